@@ -1,0 +1,89 @@
+#include "ByteSource.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace morvane {
+
+TFileSource::TFileSource(const std::string& path) {
+    // O_RDONLY only: the database is never opened for writing, and no lock is
+    // taken, so other programs may go on reading it.
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) {
+        const int err = errno;
+        throw EFileOpenError("Не удалось открыть файл \"" + path + "\": " + std::strerror(err));
+    }
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) {
+        const int err = errno;
+        ::close(fd_);
+        throw EFileOpenError("Не удалось открыть файл \"" + path + "\": " + std::strerror(err));
+    }
+    if (S_ISDIR(st.st_mode)) {
+        ::close(fd_);
+        throw EFileOpenError("Не удалось открыть файл \"" + path + "\": " + std::strerror(EISDIR));
+    }
+    size_ = static_cast<uint64_t>(st.st_size);
+}
+
+TFileSource::~TFileSource() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void TFileSource::AdviseSequential() {
+#ifdef POSIX_FADV_SEQUENTIAL
+    ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+#endif
+}
+
+std::size_t TFileSource::RawRead(uint64_t offset, uint8_t* dst, std::size_t n) {
+    std::size_t done = 0;
+    while (done < n) {
+        ++calls_;
+        const ssize_t r = ::pread(fd_, dst + done, n - done, static_cast<off_t>(offset + done));
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            break; // an I/O error reads as a short read
+        }
+        if (r == 0) break;
+        done += static_cast<std::size_t>(r);
+    }
+    return done;
+}
+
+std::size_t TFileSource::ReadAt(uint64_t offset, std::span<uint8_t> out) {
+    if (offset >= size_ || out.empty()) return 0;
+    const std::size_t want = static_cast<std::size_t>(std::min<uint64_t>(out.size(), size_ - offset));
+    if (want >= kBlock) return RawRead(offset, out.data(), want);
+    std::size_t done = 0;
+    while (done < want) {
+        const uint64_t pos = offset + done;
+        if (!blockValid_ || pos < blockStart_ || pos >= blockStart_ + blockLen_) {
+            if (block_.empty()) block_.resize(kBlock);
+            blockStart_ = pos - pos % kBlock;
+            blockLen_ = RawRead(blockStart_, block_.data(), kBlock);
+            blockValid_ = true;
+            if (pos >= blockStart_ + blockLen_) break;
+        }
+        const std::size_t in = static_cast<std::size_t>(pos - blockStart_);
+        const std::size_t n = std::min(want - done, blockLen_ - in);
+        std::memcpy(out.data() + done, block_.data() + in, n);
+        done += n;
+    }
+    return done;
+}
+
+std::size_t TMemorySource::ReadAt(uint64_t offset, std::span<uint8_t> out) {
+    if (offset >= view_.size()) return 0;
+    const std::size_t n = static_cast<std::size_t>(std::min<uint64_t>(out.size(), view_.size() - offset));
+    std::memcpy(out.data(), view_.data() + offset, n);
+    return n;
+}
+
+std::shared_ptr<TByteSource> OpenFileSource(const std::string& path) { return std::make_shared<TFileSource>(path); }
+
+} // namespace morvane

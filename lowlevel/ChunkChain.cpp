@@ -1,0 +1,41 @@
+#include "ChunkChain.h"
+
+#include <algorithm>
+
+#include "Bytes.h"
+#include "DBException.h"
+
+namespace morvane {
+
+std::vector<uint8_t> ReadChunkChain(const TDBFileDataPage& object, uint32_t first, uint64_t limit) {
+    std::vector<uint8_t> out;
+    const uint64_t chunks = object.Length() / kChunkSize;
+    uint64_t visited = 0;
+    uint32_t i = first;
+    uint8_t chunk[kChunkSize];
+    while (out.size() < limit) {
+        if (uint64_t(i) * kChunkSize + 6 > object.Length()) throw EDB8Exception(kMsgBadOffset);
+        if (++visited > chunks) throw EDB8Exception("Цепочка блоков блоба зациклена [" + std::to_string(first) + "]");
+        const uint64_t at = uint64_t(i) * kChunkSize;
+        const std::size_t avail = static_cast<std::size_t>(std::min<uint64_t>(kChunkSize, object.Length() - at));
+        object.ReadAt(at, std::span<uint8_t>(chunk, avail));
+        const uint32_t next = Le32(chunk);
+        const uint16_t n = Le16(chunk + 4);
+        if (n > kChunkData) throw EDB8Exception("Неверная длина данных в блоке блоба [" + std::to_string(i) + "]");
+        if (6u + n > avail) throw EDB8Exception(kMsgBadOffset);
+        const std::size_t take = static_cast<std::size_t>(std::min<uint64_t>(n, limit - out.size()));
+        out.insert(out.end(), chunk + 6, chunk + 6 + take);
+        if (next == 0) break;
+        i = next;
+    }
+    return out;
+}
+
+std::optional<std::vector<uint8_t>> ReadBlob(const TDBFile& file, uint32_t first, uint32_t length, uint32_t blobPage) {
+    TDBFileDataPage blob(file, blobPage);
+    if (blob.Pages().empty()) return std::nullopt;
+    if (length == 0) return std::vector<uint8_t>{};
+    return ReadChunkChain(blob, first, length);
+}
+
+} // namespace morvane

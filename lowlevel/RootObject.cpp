@@ -1,0 +1,167 @@
+#include "RootObject.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Bytes.h"
+#include "ChunkChain.h"
+#include "DBException.h"
+
+namespace morvane {
+
+std::string Utf16ToUtf8(const uint8_t* data, std::size_t units) {
+    std::string out;
+    out.reserve(units);
+    auto put = [&out](uint32_t cp) {
+        if (cp < 0x80) out.push_back(char(cp));
+        else if (cp < 0x800) { out.push_back(char(0xC0 | (cp >> 6))); out.push_back(char(0x80 | (cp & 0x3F))); }
+        else if (cp < 0x10000) {
+            out.push_back(char(0xE0 | (cp >> 12)));
+            out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(char(0x80 | (cp & 0x3F)));
+        } else {
+            out.push_back(char(0xF0 | (cp >> 18)));
+            out.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
+            out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(char(0x80 | (cp & 0x3F)));
+        }
+    };
+    for (std::size_t i = 0; i < units; ++i) {
+        const uint32_t u = Le16(data + 2 * i);
+        if (u == 0) break;
+        if (u >= 0xD800 && u < 0xDC00 && i + 1 < units) {
+            const uint32_t lo = Le16(data + 2 * (i + 1));
+            if (lo >= 0xDC00 && lo < 0xE000) {
+                put(0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00));
+                ++i;
+                continue;
+            }
+        }
+        if (u >= 0xD800 && u < 0xE000) put('?');
+        else put(u);
+    }
+    return out;
+}
+
+TDBFileFirstDataPage::TDBFileFirstDataPage(const TDBFile& file, uint32_t version) : file_(file) {
+    const uint64_t base = file_.PageOffset(2);
+    uint8_t head[28];
+    if (file_.ReadAt(base, std::span<uint8_t>(head, 8)) != 8) throw EDB8Exception(kMsgShortRead);
+    if (std::memcmp(head, "1CDBOBV8", 8) != 0) throw EDB8Exception(kMsgBadSignature);
+    file_.ReadExact(base + 8, std::span<uint8_t>(head + 8, 8));
+    file_.ReadExact(base + 24, std::span<uint8_t>(head + 24, 4));
+    length_ = Le32(head + 8);
+    allocPage_ = Le32(head + 24);
+
+    // The first allocation table only; entries after the first 0 stay 0.
+    const uint64_t at = SeekPage(file_, allocPage_, kMsgBadOffset);
+    uint8_t cnt[4];
+    file_.ReadExact(at, cnt);
+    const uint64_t n = Le32(cnt);
+    const uint64_t needed = (length_ + file_.PageSize - 1) / file_.PageSize;
+    // Entries past what the length can reach are never used.
+    for (uint64_t k = 0; k < std::min(n, needed); ++k) {
+        uint8_t e[4];
+        file_.ReadExact(at + 4 + 4 * k, e);
+        const uint32_t page = Le32(e);
+        if (page == 0) break;
+        pages_.push_back(page);
+    }
+    // Zero entries stand for page 0; only the ones the length can reach matter.
+    if (pages_.size() < std::min(n, needed)) pages_.resize(std::min(n, needed), 0);
+
+    const std::size_t L = version == kVersion805 ? 8 : 32;
+    Seek(0);
+    std::string lang(L, '\0');
+    Read(reinterpret_cast<uint8_t*>(lang.data()), L);
+    language_ = lang.substr(0, lang.find('\0'));
+    uint8_t c4[4];
+    Read(c4, 4);
+    const uint32_t c = Le32(c4);
+    for (uint32_t i = 0; i < c; ++i) {
+        Read(c4, 4);
+        const uint32_t page = Le32(c4);
+        if (page == 0) break;
+        tablePages_.push_back(page);
+    }
+}
+
+void TDBFileFirstDataPage::Seek(uint64_t offset) {
+    if (offset > length_) throw EDB8Exception(kMsgBadOffset);
+    const uint64_t k = offset / file_.PageSize;
+    if (k >= pages_.size() && offset != length_) throw EDB8Exception(kMsgBadOffset);
+    position_ = offset;
+}
+
+void TDBFileFirstDataPage::Read(uint8_t* out, std::size_t n) {
+    const uint32_t P = file_.PageSize;
+    uint8_t tmp[64];
+    std::size_t done = 0;
+    while (done < n) {
+        const uint64_t k = position_ / P;
+        if (k >= pages_.size()) throw EDB8Exception(kMsgBadOffset);
+        const std::size_t m = std::min<std::size_t>(P - position_ % P, n - done);
+        if (file_.ReadAt(file_.PageOffset(pages_[k]) + position_ % P, std::span<uint8_t>(tmp + done, m)) != m)
+            throw std::runtime_error(kMsgShortRead);
+        done += m;
+        Seek(position_ + m);
+    }
+    std::memcpy(out, tmp, n);
+}
+
+TTableDescription TDBFileFirstDataPage::ReadDescription(uint32_t d) const {
+    TDBFileDataPage obj(file_, d);
+    TTableDescription desc;
+    desc.Length = obj.Length();
+    if (desc.Length == 0) return desc;
+    if (desc.Length > uint64_t(obj.Pages().size()) * file_.PageSize)
+        throw EDB8Exception(std::string(kMsgShortRead) + " [0]");
+    std::vector<uint8_t> bytes(desc.Length);
+    obj.Seek(0);
+    obj.Read(bytes);
+    desc.Text = Utf16ToUtf8(bytes.data(), bytes.size() / 2);
+    return desc;
+}
+
+std::vector<uint32_t> TDBFileFirstDataPage::OwnPages() const {
+    std::vector<uint32_t> p{2, allocPage_};
+    p.insert(p.end(), pages_.begin(), pages_.end());
+    return p;
+}
+
+TDBRootObject838::TDBRootObject838(const TDBFile& file) : object_(file, 2) {
+    const std::vector<uint8_t> list = ReadChunkChain(object_, 1, UINT64_MAX);
+    if (list.size() < 36) throw EDB8Exception(kMsgShortRead);
+    language_.assign(reinterpret_cast<const char*>(list.data()), 32);
+    language_ = language_.substr(0, language_.find('\0'));
+    const uint32_t c = Le32(&list[32]);
+    for (uint64_t i = 0; i < c; ++i) {
+        if (36 + 4 * (i + 1) > list.size()) throw EDB8Exception(kMsgShortRead);
+        const uint32_t idx = Le32(&list[36 + 4 * i]);
+        if (idx == 0) break;
+        tablePages_.push_back(idx);
+    }
+}
+
+TTableDescription TDBRootObject838::ReadDescription(uint32_t d) const {
+    TTableDescription desc;
+    const std::vector<uint8_t> bytes = ReadChunkChain(object_, d, UINT64_MAX);
+    desc.Length = bytes.size();
+    desc.Text.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    desc.Text = desc.Text.substr(0, desc.Text.find('\0'));
+    return desc;
+}
+
+std::vector<uint32_t> TDBRootObject838::OwnPages() const {
+    std::vector<uint32_t> p{2};
+    p.insert(p.end(), object_.AllocationPages().begin(), object_.AllocationPages().end());
+    p.insert(p.end(), object_.Pages().begin(), object_.Pages().end());
+    return p;
+}
+
+std::unique_ptr<TRootReader> OpenRoot(const TDBFile& file) {
+    if (file.Layout == TDBLayout::V838) return std::make_unique<TDBRootObject838>(file);
+    return std::make_unique<TDBFileFirstDataPage>(file, file.Version);
+}
+
+} // namespace morvane

@@ -1,0 +1,175 @@
+#include "MetaParser.h"
+
+#include <cctype>
+
+namespace morvane {
+
+void TMetaStringTree::Parse(std::string_view text) {
+    if (text.empty()) return;
+    Source = std::string(text);
+    TZelkTreeNode* root = AddChild(nullptr, "ROOT");
+    if (root != Root()) throw EInvalidOperation("Parent node must exists");
+
+    struct Frame {
+        TZelkTreeNode* node;
+        std::string acc;
+        bool inside;
+    };
+    std::vector<Frame> stack;
+    const std::size_t len = text.size();
+    // Positions are 0-based here; the top-level loop reads groups while the
+    // position is before the last character, so the last character never
+    // starts a top-level group.
+    std::size_t p = 0;
+    bool first = true;
+    while (first || p + 1 < len) {
+        first = false;
+        stack.push_back({AddChild(root, std::string()), std::string(), false});
+        while (p < len && !stack.empty()) {
+            const unsigned char ch = static_cast<unsigned char>(text[p]);
+            Frame& f = stack.back();
+            if (ch == '?') {
+                f.acc.push_back(' ');
+            } else if (ch == '{') {
+                if (!f.inside) {
+                    f.inside = true;
+                } else {
+                    TZelkTreeNode* child = AddChild(f.node, std::string());
+                    stack.push_back({child, std::string(), true});
+                }
+            } else if (ch == '}') {
+                if (!f.inside) throw EParserError("Ошибка разбора метаданных");
+                f.node->Text = std::move(f.acc);
+                stack.pop_back();
+                if (stack.empty()) break; // top-level group closed: position stays on its brace
+            } else if (ch > 13) {
+                f.acc.push_back(static_cast<char>(ch));
+            }
+            ++p;
+        }
+        stack.clear(); // groups left open at the end keep empty text
+        ++p;
+    }
+}
+
+namespace {
+
+enum class SplitState { ItemStart, NumberItem, WordItem, QuoteOpened, InQuotes, QuoteSeen, InInnerQuotes, InnerQuoteSeen };
+
+bool IsHexDigit(unsigned char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+bool IsWordLetter(unsigned char c) { return (c >= 'G' && c <= 'Z') || (c >= 'g' && c <= 'z'); }
+
+// The whole UTF-8 character that starts at i, so the message stays readable text.
+std::string CharAt(std::string_view s, std::size_t i) {
+    std::size_t n = 1;
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c >= 0xF0) n = 4;
+    else if (c >= 0xE0) n = 3;
+    else if (c >= 0xC0) n = 2;
+    return std::string(s.substr(i, n));
+}
+
+} // namespace
+
+std::vector<std::string> SplitValueList(std::string_view text) {
+    std::size_t b = 0, e = text.size();
+    while (b < e && static_cast<unsigned char>(text[b]) <= 32) ++b;
+    while (e > b && static_cast<unsigned char>(text[e - 1]) <= 32) --e;
+    std::vector<std::string> out;
+    if (b == e) return out;
+    const std::string_view t = text.substr(b, e - b);
+
+    SplitState st = SplitState::ItemStart;
+    std::string item;
+    auto emit = [&] {
+        out.push_back(std::move(item));
+        item.clear();
+    };
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(t[i]);
+        bool bad = false;
+        switch (st) {
+        case SplitState::ItemStart:
+            if (c == '"') { item.clear(); st = SplitState::QuoteOpened; }
+            else if (c == ',') { out.emplace_back(); }
+            else if (IsHexDigit(c)) { item.push_back(char(c)); st = SplitState::NumberItem; }
+            else if (IsWordLetter(c) || c == '/' || c == '=') { item.push_back(char(c)); st = SplitState::WordItem; }
+            else bad = true;
+            break;
+        case SplitState::NumberItem:
+            if (IsHexDigit(c) || c == '-') item.push_back(char(c));
+            else if (IsWordLetter(c) || c == '+' || c == '/' || c == '=') { item.push_back(char(c)); st = SplitState::WordItem; }
+            else if (c == ',') { emit(); st = SplitState::ItemStart; }
+            else bad = true;
+            break;
+        case SplitState::WordItem:
+            if (c == ',') { emit(); st = SplitState::ItemStart; }
+            else item.push_back(char(c));
+            break;
+        case SplitState::QuoteOpened:
+            if (c == '"') st = SplitState::QuoteSeen;
+            else if (c == ',') bad = true;
+            else { item.push_back(char(c)); st = SplitState::InQuotes; }
+            break;
+        case SplitState::InQuotes:
+            if (c == '"') st = SplitState::QuoteSeen;
+            else item.push_back(char(c));
+            break;
+        case SplitState::QuoteSeen:
+            if (c == '"') { item.push_back('"'); st = SplitState::InInnerQuotes; }
+            else if (c == ',') { emit(); st = SplitState::ItemStart; }
+            else bad = true;
+            break;
+        case SplitState::InInnerQuotes:
+            if (c == '"') st = SplitState::InnerQuoteSeen;
+            else item.push_back(char(c));
+            break;
+        case SplitState::InnerQuoteSeen:
+            if (c == '"') { item.push_back('"'); st = SplitState::InQuotes; }
+            else bad = true;
+            break;
+        }
+        if (bad)
+            throw EParserError("Неверный символ в потоке: [" + CharAt(t, i) + "] [" + std::string(t) + "]");
+    }
+    if (st == SplitState::NumberItem || st == SplitState::WordItem || st == SplitState::InQuotes ||
+        st == SplitState::QuoteSeen)
+        emit();
+    return out;
+}
+
+std::string NodeField(const TZelkTreeNode& node, std::size_t i) {
+    auto items = SplitValueList(node.Text);
+    if (i >= items.size()) throw EInvalidOperation("Wrong index");
+    return std::move(items[i]);
+}
+
+bool BeginsWithGuid(std::string_view text, std::string_view guid) {
+    if (text.size() < 36 || guid.size() < 36) return false;
+    for (std::size_t i = 0; i < 36; ++i)
+        if (std::toupper(static_cast<unsigned char>(text[i])) != std::toupper(static_cast<unsigned char>(guid[i])))
+            return false;
+    return true;
+}
+
+std::string Dequote(std::string_view text) {
+    if (text.empty() || text[0] != '"') return std::string(text);
+    std::string out;
+    std::size_t i = 1;
+    for (; i < text.size(); ++i) {
+        if (text[i] == '"') {
+            if (i + 1 < text.size() && text[i + 1] == '"') {
+                out.push_back('"');
+                ++i;
+            } else {
+                break;
+            }
+        } else {
+            out.push_back(text[i]);
+        }
+    }
+    if (out.empty()) return std::string(text);
+    return out;
+}
+
+} // namespace morvane

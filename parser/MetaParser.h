@@ -1,0 +1,45 @@
+#pragma once
+// Parser of the brace notation in which the platform writes table descriptions
+// and configuration files: {item,item,{nested},"quoted ""text"""}.
+//
+// The tree parser knows braces only: each brace group becomes one node whose
+// text is the group's own level with nested groups cut out (their commas stay,
+// so item positions survive). SplitValueList then splits one node text into
+// items. Text is UTF-8; bytes are compared as unsigned values, so every byte
+// of a multi-byte character falls under "any other character".
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ZelkTree.h"
+
+namespace morvane {
+
+// "Ошибка разбора метаданных" and "Неверный символ в потоке: [...] [...]".
+class EParserError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class TMetaStringTree : public TZelkTree {
+public:
+    std::string Source;
+    // Builds the tree from text; the tree must be empty.
+    void Parse(std::string_view text);
+};
+
+std::vector<std::string> SplitValueList(std::string_view text);
+
+// Path notation used by the metadata readers: field i of a node is item i of
+// SplitValueList(node.Text). Throws EInvalidOperation when the field is missing.
+std::string NodeField(const TZelkTreeNode& node, std::size_t i);
+
+// True when the first 36 characters of text equal guid, ignoring ASCII case.
+bool BeginsWithGuid(std::string_view text, std::string_view guid);
+
+// Text of a quoted item with doubled quotes reduced; the whole text when it is
+// not quoted or the quoted part is empty (table and field names).
+std::string Dequote(std::string_view text);
+
+} // namespace morvane

@@ -1,0 +1,89 @@
+#include "Analysis.h"
+
+#include <algorithm>
+
+#include "DBException.h"
+namespace morvane { class TMetaInfoMngr {}; } // placeholder until the catalogue lands
+
+namespace morvane {
+
+namespace {
+std::string UpperAscii(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = char(c - 32);
+    return s;
+}
+} // namespace
+
+TAnalysis::TAnalysis() = default;
+TAnalysis::~TAnalysis() = default;
+
+bool TAnalysis::LoadDatabase(const std::string& fileName, bool analyseDeleted) {
+    lastFileName_ = fileName;
+    rows_.Clear();
+    manager_.reset();
+    return LoadDatabase(OpenFileSource(fileName), fileName, analyseDeleted);
+}
+
+bool TAnalysis::LoadDatabase(std::shared_ptr<TByteSource> source, const std::string& fileName, bool analyseDeleted) {
+    lastFileName_ = fileName;
+    rows_.Clear();
+    manager_.reset();
+    metaManager_.reset();
+    tableNames_.clear();
+    config_ = {};
+    analysedDeleted_ = analyseDeleted;
+    manager_ = std::make_unique<T1CDManager>(std::move(source), fileName, TTableLogEvent{}, OnProgress);
+    manager_->SetAnalyseDeleted(analyseDeleted);
+    if (!manager_->Open()) return false;
+    if (OnStatus) OnStatus("Чтение конфигурации 1С");
+    LoadConfiguration();
+    if (OnStatus) OnStatus("Чтение схемы данных");
+    LoadDBNames();
+    BuildRows();
+    return true;
+}
+
+std::size_t TAnalysis::DBNamesCount() const { return tableNames_.size(); }
+
+std::string TAnalysis::FindObjectName(const std::string& tableName) const {
+    const std::size_t u = tableName.find('_', 1);
+    const std::string key = u == std::string::npos ? tableName : tableName.substr(u);
+    auto it = tableNames_.find(UpperAscii(key));
+    return it == tableNames_.end() ? std::string() : it->second;
+}
+
+std::string TAnalysis::FindOwnerName(const std::string& tableName) const {
+    const std::size_t u = tableName.find('_', 1);
+    const std::string key = u == std::string::npos ? tableName : tableName.substr(0, u);
+    auto it = tableNames_.find(UpperAscii(key));
+    return it == tableNames_.end() ? std::string() : it->second;
+}
+
+void TAnalysis::BuildRows() {
+    rows_.Clear();
+    const auto& tables = manager_->Tables();
+    for (std::size_t i = 0; i < tables.Count(); ++i) {
+        const TV8Table& t = tables[i];
+        TRowRecord r;
+        r.TableName = t.Name;
+        r.ObjectName = FindObjectName(t.Name);
+        r.DataSize = t.DataSize;
+        r.IndexSize = t.IndexSize;
+        r.BlobSize = t.BlobSize;
+        r.DeletedSize = t.DeletedSize;
+        r.DeletedCount = t.DeletedCount;
+        r.RecordCount = t.RecordCount;
+        r.RecordLength = t.RecordLength;
+        r.FreeSize = t.DeletedSize;
+        r.TableIndex = static_cast<int>(i);
+        const std::string owner = t.Name.find("_VT") != std::string::npos ? FindOwnerName(t.Name) : std::string();
+        rows_.AddTableRow(r, owner);
+    }
+    rows_.Sort(colTotal, true);
+}
+
+void TAnalysis::LoadConfiguration() {}
+void TAnalysis::LoadDBNames() {}
+
+} // namespace morvane

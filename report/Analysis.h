@@ -1,0 +1,73 @@
+#pragma once
+// One analysis run without a window: opens the database, builds every table
+// with its figures, loads the configuration and the DBNames list, names each
+// table by its configuration object and builds the grouped row tree.
+// The GUI's main window owns one of these; the CLI runs one per command.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "Manager.h"
+#include "Rows.h"
+
+namespace morvane {
+
+class TMetaInfoMngr;
+
+// What the configuration loading found, for reports.
+struct TConfigInfo {
+    bool Loaded = false;
+    std::string Layout;    // "rows", "packed" or empty
+    std::string MainFile;
+    std::string ConfigGuid;
+    std::size_t Objects = 0;
+    std::vector<std::pair<std::string, std::size_t>> Kinds; // English kind key -> object count
+    std::string Error;     // the absorbed failure, for diagnostics only
+};
+
+class TAnalysis {
+public:
+    TAnalysis();
+    ~TAnalysis();
+
+    TProgressEvent OnProgress;                               // per table: name, index, last index
+    std::function<void(const std::string& text)> OnStatus;    // "Чтение конфигурации 1С", ...
+
+    // The whole run. False for a bad header page ("Ошибка чтения БД"); other
+    // failures (a file that cannot be opened, a damaged root) throw with
+    // their message. The previous run's results are dropped first.
+    bool LoadDatabase(const std::string& fileName, bool analyseDeleted);
+    bool LoadDatabase(std::shared_ptr<TByteSource> source, const std::string& fileName, bool analyseDeleted);
+
+    const std::string& LastFileName() const { return lastFileName_; }
+    T1CDManager* Manager() const { return manager_.get(); }
+    const TMetaInfoMngr* MetaManager() const { return metaManager_.get(); }
+    TRowTree& Rows() { return rows_; }
+    const TRowTree& Rows() const { return rows_; }
+    bool AnalysedDeleted() const { return analysedDeleted_; }
+    const TConfigInfo& Config() const { return config_; }
+    std::size_t DBNamesCount() const;
+
+    // Display names from the DBNames map (empty when the key has no line).
+    std::string FindObjectName(const std::string& tableName) const;
+    std::string FindOwnerName(const std::string& tableName) const;
+
+    void LoadConfiguration();
+    void LoadDBNames();
+
+private:
+    void BuildRows();
+    std::string lastFileName_;
+    bool analysedDeleted_ = false;
+    std::unique_ptr<T1CDManager> manager_;
+    std::unique_ptr<TMetaInfoMngr> metaManager_;
+    // TableNames: table key (such as _Reference15) -> display name; keys
+    // ignore ASCII case, and the line added last answers.
+    std::unordered_map<std::string, std::string> tableNames_;
+    TConfigInfo config_;
+    TRowTree rows_;
+};
+
+} // namespace morvane

@@ -1,0 +1,93 @@
+#include "Json.h"
+
+namespace morvane {
+
+std::string JsonEscape(std::string_view s) {
+    std::string out;
+    out.reserve(s.size() + 2);
+    out.push_back('"');
+    for (std::size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20) {
+                    static const char* hex = "0123456789abcdef";
+                    out += "\\u00";
+                    out.push_back(hex[c >> 4]);
+                    out.push_back(hex[c & 15]);
+                } else {
+                    out.push_back(char(c));
+                }
+            }
+            ++i;
+            continue;
+        }
+        // Validate one UTF-8 sequence.
+        std::size_t n = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
+        bool ok = n != 0 && i + n <= s.size();
+        for (std::size_t k = 1; ok && k < n; ++k) ok = (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
+        if (ok) {
+            out.append(s.substr(i, n));
+            i += n;
+        } else {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        }
+    }
+    out.push_back('"');
+    return out;
+}
+
+void TJsonWriter::Newline() {
+    if (!pretty_) return;
+    out_.push_back('\n');
+    out_.append(first_.size(), ' ');
+}
+
+void TJsonWriter::Separate() {
+    if (afterKey_) {
+        afterKey_ = false;
+        return;
+    }
+    if (!first_.empty()) {
+        if (!first_.back()) out_.push_back(',');
+        first_.back() = false;
+        Newline();
+    }
+}
+
+TJsonWriter& TJsonWriter::BeginObject() { Separate(); out_.push_back('{'); first_.push_back(true); return *this; }
+TJsonWriter& TJsonWriter::EndObject() {
+    const bool empty = first_.back();
+    first_.pop_back();
+    if (!empty) Newline();
+    out_.push_back('}');
+    return *this;
+}
+TJsonWriter& TJsonWriter::BeginArray() { Separate(); out_.push_back('['); first_.push_back(true); return *this; }
+TJsonWriter& TJsonWriter::EndArray() {
+    const bool empty = first_.back();
+    first_.pop_back();
+    if (!empty) Newline();
+    out_.push_back(']');
+    return *this;
+}
+TJsonWriter& TJsonWriter::Key(std::string_view key) {
+    Separate();
+    out_ += JsonEscape(key);
+    out_ += pretty_ ? ": " : ":";
+    afterKey_ = true;
+    return *this;
+}
+TJsonWriter& TJsonWriter::String(std::string_view s) { Separate(); out_ += JsonEscape(s); return *this; }
+TJsonWriter& TJsonWriter::Number(uint64_t v) { Separate(); out_ += std::to_string(v); return *this; }
+TJsonWriter& TJsonWriter::Bool(bool v) { Separate(); out_ += v ? "true" : "false"; return *this; }
+TJsonWriter& TJsonWriter::Null() { Separate(); out_ += "null"; return *this; }
+
+} // namespace morvane

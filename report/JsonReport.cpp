@@ -1,0 +1,69 @@
+#include "JsonReport.h"
+
+#include "Analysis.h"
+#include "Json.h"
+
+namespace morvane {
+
+namespace {
+void WriteRow(TJsonWriter& w, const TRowNode& n) {
+    const TRowRecord& r = n.Row;
+    w.BeginObject();
+    w.Key("table").String(r.TableName);
+    w.Key("object").String(r.ObjectName);
+    w.Key("total").Number(r.TotalSize);
+    w.Key("data").Number(r.DataSize);
+    w.Key("index").Number(r.IndexSize);
+    w.Key("blob").Number(r.BlobSize);
+    w.Key("deleted_size").Number(r.DeletedSize);
+    w.Key("deleted_count").Number(r.DeletedCount);
+    w.Key("records").Number(r.RecordCount);
+    w.Key("record_length").Number(r.RecordLength);
+    w.Key("group").Bool(r.IsGroup);
+    w.Key("children").BeginArray();
+    for (const auto& c : n.Children) WriteRow(w, *c);
+    w.EndArray();
+    w.EndObject();
+}
+} // namespace
+
+std::string RenderJsonReport(const TAnalysis& a) {
+    TJsonWriter w;
+    const T1CDManager* m = a.Manager();
+    w.BeginObject();
+    w.Key("file").String(a.LastFileName());
+    w.Key("version").String(m && m->Header() ? m->Header()->VersionText() : "");
+    w.Key("page_size").Number(m ? m->File().PageSize : 0);
+    w.Key("page_count").Number(m && m->Header() ? m->Header()->PageCount : 0);
+    w.Key("analyse_deleted").Bool(a.AnalysedDeleted());
+    w.Key("tables").BeginArray();
+    if (m) {
+        const auto& tables = m->Tables();
+        for (std::size_t i = 0; i < tables.Count(); ++i) {
+            const TV8Table& t = tables[i];
+            w.BeginObject();
+            w.Key("name").String(t.Name);
+            w.Key("fields").Number(t.FieldCount());
+            w.Key("record_length").Number(t.RecordLength);
+            w.Key("data_size").Number(t.DataSize);
+            w.Key("index_size").Number(t.IndexSize);
+            w.Key("blob_size").Number(t.BlobSize);
+            w.Key("record_count").Number(t.RecordCount);
+            w.Key("deleted_count").Number(t.DeletedCount);
+            w.Key("deleted_size").Number(t.DeletedSize);
+            w.Key("object").String(a.FindObjectName(t.Name));
+            w.Key("error");
+            if (t.Error.empty()) w.Null();
+            else w.String(t.Error);
+            w.EndObject();
+        }
+    }
+    w.EndArray();
+    w.Key("rows").BeginArray();
+    for (const auto& n : a.Rows().Top) WriteRow(w, *n);
+    w.EndArray();
+    w.EndObject();
+    return w.Text() + "\n";
+}
+
+} // namespace morvane

@@ -1,0 +1,111 @@
+#pragma once
+// The result tree of an analysis run: one row per table, tables of one
+// configuration object gathered under a group row that carries their sums.
+// All figures are 64-bit: sums never wrap.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace morvane {
+
+struct TRowRecord {
+    std::string TableName;
+    std::string ObjectName;
+    uint64_t DataSize = 0;
+    uint64_t IndexSize = 0;
+    uint64_t BlobSize = 0;
+    uint64_t TotalSize = 0;
+    uint64_t RecordCount = 0;
+    uint64_t DeletedCount = 0;
+    uint64_t DeletedSize = 0;
+    uint64_t RecordLength = 0;
+    // Free bytes inside the row's objects: deleted slots, free blob chunks and
+    // free index blocks (summed in group rows).
+    uint64_t FreeSize = 0;
+    bool IsGroup = false;
+    // Index of the table in the database's table list; -1 for none.
+    int TableIndex = -1;
+};
+
+struct TRowNode {
+    TRowRecord Row;
+    TRowNode* Parent = nullptr;
+    std::vector<std::unique_ptr<TRowNode>> Children;
+    // Position among its siblings (kept current by sorting).
+    int IndexInParent = 0;
+};
+
+// Column identities of the result tree (the display order may differ).
+enum TColumn : int {
+    colTable = 0,
+    colObject = 1,
+    colTotal = 2,
+    colData = 3,
+    colIndex = 4,
+    colBlob = 5,
+    colDeletedSize = 6,
+    colDeletedCount = 7,
+    colRecords = 8,
+    colRecordLength = 9,
+    colFree = 10,
+    ColumnCount = 11
+};
+
+struct TColumnInfo {
+    const char* Title;
+    int Width;
+    int MaxWidth; // 0: no maximum
+    bool RightAlign;
+};
+
+const TColumnInfo& ColumnInfo(int column);
+
+// The number shown in a column (columns 2 and up); 0 for the text columns.
+uint64_t ColumnValue(const TRowRecord& row, int column);
+// The text shown in a cell: names unchanged, numbers through FormatNumber.
+std::string CellText(const TRowRecord& row, int column, bool separate);
+
+// Compares two texts for the text columns; negative, 0 or positive.
+using TTextCompare = std::function<int(std::string_view, std::string_view)>;
+
+class TRowTree {
+public:
+    std::vector<std::unique_ptr<TRowNode>> Top;
+
+    void Clear();
+    bool Empty() const { return Top.empty(); }
+
+    // Adds the row of one table as the analysis run does: a "_VT" table goes
+    // under its owner's row, other tables under the first row with the same
+    // object name; the parent becomes a group row that carries the sums.
+    TRowNode& AddTableRow(const TRowRecord& row, const std::string& ownerName);
+
+    // The first node in depth-first order whose ObjectName equals name
+    // exactly; none for an empty name.
+    TRowNode* FindNodeByObject(const std::string& name) const;
+
+    // Stable sort of every sibling list by a column; descending is the exact
+    // reverse of the comparison. column -1 (or any column outside the table)
+    // keeps the order. Text columns use compare (byte order when unset).
+    void Sort(int column, bool descending, const TTextCompare& compare = {});
+
+    // Depth-first visit: node before its children.
+    void ForEach(const std::function<void(const TRowNode&, int level)>& fn) const;
+    int DeepestLevel() const;
+    std::size_t NodeCount() const;
+
+private:
+    void Renumber(std::vector<std::unique_ptr<TRowNode>>& list);
+    // Object name -> first node carrying it in depth-first order. Nodes are only
+    // ever appended, and a new node comes after every node already indexed
+    // whose subtree order it could precede only when its parent is indexed
+    // earlier, so the index must be recomputed on insertion under a parent;
+    // see AddTableRow.
+    std::unordered_map<std::string, TRowNode*> byObject_;
+};
+
+} // namespace morvane

@@ -1,0 +1,34 @@
+#include "ExportView.h"
+
+namespace morvane {
+
+std::vector<TExportRow> AllRows(const TRowTree& tree) {
+    std::vector<TExportRow> rows;
+    rows.reserve(tree.NodeCount());
+    tree.ForEach([&](const TRowNode& node, int level) { rows.push_back({&node, level}); });
+    return rows;
+}
+
+TExportColumn DefaultColumn(int column) {
+    const TColumnInfo& info = ColumnInfo(column);
+    return {column, info.Width, info.RightAlign ? TAlign::Right : TAlign::Left};
+}
+
+TExportView MakeExportView(const TRowTree& tree, const TViewOptions& options) {
+    TExportView view;
+    view.Rows = AllRows(tree);
+    view.DeepestLevel = tree.DeepestLevel();
+    view.Separate = options.Separate;
+    view.Plain = options.Plain;
+    view.FilePath = options.FilePath;
+
+    // The plain build has no record-count and record-length columns.
+    const int lastDeleted = options.Plain ? colDeletedCount : colRecordLength;
+    for (int c = colTable; c <= colBlob; ++c) view.Columns.push_back(DefaultColumn(c));
+    if (options.ShowDeleted)
+        for (int c = colDeletedSize; c <= lastDeleted; ++c) view.Columns.push_back(DefaultColumn(c));
+    if (options.WithFree) view.Columns.push_back(DefaultColumn(colFree));
+    return view;
+}
+
+} // namespace morvane

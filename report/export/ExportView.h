@@ -1,0 +1,74 @@
+#pragma once
+// A snapshot of the result tree as the exports see it: the rows in display
+// order with their depth, the visible columns in display order, and the view
+// settings that change the cell texts.
+#include <string>
+#include <vector>
+
+#include "Rows.h"
+
+namespace morvane {
+
+enum class TAlign { Left, Right, Center };
+
+struct TExportRow {
+    const TRowNode* Node = nullptr;
+    // 0 for a top-level row, 1 for a row below a group row, and so on.
+    int Level = 0;
+};
+
+struct TExportColumn {
+    // Column identity (TColumn); the title comes from ColumnInfo.
+    int Column = colTable;
+    int Width = 0; // pixels
+    TAlign Align = TAlign::Left;
+};
+
+// Look of the HTML and RTF renderings. Heights and widths are screen pixels.
+struct TExportStyle {
+    std::string FontName = "Segoe UI";
+    int FontSize = 9; // points
+    bool HeaderBold = true;
+    int HeaderHeight = 22;
+    int RowHeight = 18;
+    int Margin = 4; // cell padding
+    int PixelsPerInch = 96;
+};
+
+struct TExportView {
+    std::vector<TExportRow> Rows;
+    std::vector<TExportColumn> Columns;
+    // Deepest level of the whole tree: the tree column spans DeepestLevel + 1
+    // table columns in every format.
+    int DeepestLevel = 0;
+    // The column that carries the tree structure, wherever it stands.
+    int TreeColumn = colTable;
+    // Thousands separated in number cells.
+    bool Separate = true;
+    // The plain build's variant of the renderings.
+    bool Plain = false;
+    // The database file shown: the title of the HTML page.
+    std::string FilePath;
+    TExportStyle Style;
+};
+
+struct TViewOptions {
+    bool Separate = true;
+    // Columns 6-9 (6-7 in the plain build) shown by the deleted-record switch.
+    bool ShowDeleted = true;
+    // The free-space column 10 after the others.
+    bool WithFree = false;
+    bool Plain = false;
+    std::string FilePath;
+};
+
+// Every row of the tree depth-first, groups expanded.
+std::vector<TExportRow> AllRows(const TRowTree& tree);
+
+// The column as the tree starts with it: its width and alignment.
+TExportColumn DefaultColumn(int column);
+
+// The view of the whole tree with the columns in their initial order.
+TExportView MakeExportView(const TRowTree& tree, const TViewOptions& options = {});
+
+} // namespace morvane

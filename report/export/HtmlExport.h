@@ -1,0 +1,22 @@
+#pragma once
+// The HTML rendering of the result tree: a table whose first column carries
+// the tree through indentation cells and column spans. UTF-8, CR LF.
+#include <string>
+#include <string_view>
+
+#include "ExportView.h"
+
+namespace morvane {
+
+// & < > " as entities; invalid UTF-8 replaced. Safe in text and in quoted
+// attribute values.
+std::string HtmlEscape(std::string_view text);
+
+// The table with its style sheet: what the clipboard's HTML format holds and
+// what the page's body holds. The last line has no line end.
+std::string RenderHtmlTable(const TExportView& view);
+
+// The whole page written as "Export.html", titled with the database path.
+std::string RenderHtml(const TExportView& view);
+
+} // namespace morvane

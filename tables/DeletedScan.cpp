@@ -1,0 +1,82 @@
+#include "DeletedScan.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <vector>
+
+#include "DBException.h"
+#include "DBFile.h"
+#include "DataPage.h"
+
+namespace morvane {
+
+namespace {
+constexpr std::size_t kRunBytes = 1 << 20;
+}
+
+void ScanDeleted(const TDBFile& file, uint32_t dataPage, uint32_t recordLength, TDeletedScan& out) {
+    out = {};
+    TDBFileDataPage obj(file, dataPage);
+    const TPages& pages = obj.Pages();
+    if (pages.empty()) return;
+    const uint64_t L = obj.Length();
+    const uint64_t P = file.PageSize;
+    const uint64_t RL = recordLength;
+    // Offsets that the page list can position at; beyond it only the end.
+    const uint64_t limitValid = uint64_t(pages.size()) * P;
+    auto seekable = [&](uint64_t o) { return o < limitValid || o == L; };
+    if (!seekable(0)) throw EDB8Exception(kMsgBadOffset);
+
+    const std::size_t runPages = RL > P ? 1 : std::max<std::size_t>(1, kRunBytes / P);
+    std::vector<uint8_t> buf(runPages * P);
+    uint64_t runFirst = 0, runCount = 0; // object pages [runFirst, runFirst + runCount) are in buf
+    std::size_t runGot = 0;              // bytes of buf that the file supplied
+
+    uint64_t off = 0;
+    while (off < L) {
+        const uint64_t k = off / P;
+        if (k < runFirst || k >= runFirst + runCount) {
+            // Load a run of physically consecutive pages starting at k.
+            uint64_t n = 1;
+            while (n < runPages && k + n < pages.size() && uint64_t(k + n) * P < L &&
+                   pages[k + n] == pages[k] + n)
+                ++n;
+            runFirst = k;
+            runCount = n;
+            runGot = file.ReadAt(file.PageOffset(pages[k]), std::span<uint8_t>(buf.data(), n * P));
+        }
+        const std::size_t in = static_cast<std::size_t>((k - runFirst) * P + off % P);
+        if (in >= runGot) throw std::runtime_error(kMsgShortRead);
+        const uint8_t state = buf[in];
+        if (!seekable(off + 1)) throw EDB8Exception(kMsgBadOffset);
+        ++out.RecordCount;
+        if (state == 1 && off > 0) {
+            ++out.DeletedCount;
+            out.DeletedSize += RL;
+        }
+        off += RL;
+        if (off > L || !seekable(off)) throw EDB8Exception(kMsgBadOffset);
+    }
+}
+
+void ScanDeletedBySlot(const TDBFile& file, uint32_t dataPage, uint32_t recordLength, TDeletedScan& out) {
+    out = {};
+    TDBFileDataPage obj(file, dataPage);
+    if (obj.Pages().empty()) return;
+    const uint64_t L = obj.Length();
+    obj.Seek(0);
+    uint64_t off = 0;
+    while (off < L) {
+        uint8_t b = 0;
+        obj.Read(std::span<uint8_t>(&b, 1));
+        ++out.RecordCount;
+        if (b == 1 && off > 0) {
+            ++out.DeletedCount;
+            out.DeletedSize += recordLength;
+        }
+        off += recordLength;
+        obj.Seek(off);
+    }
+}
+
+} // namespace morvane

@@ -1,0 +1,27 @@
+#pragma once
+// The deleted-record scan: the state byte of every record slot of a table's
+// record data object. Slot k starts at k * RecordLength; state byte 1 marks a
+// free (deleted) slot; slot 0 heads the free chain and never counts.
+#include <cstdint>
+
+namespace morvane {
+
+class TDBFile;
+
+struct TDeletedScan {
+    uint64_t RecordCount = 0;
+    uint64_t DeletedCount = 0;
+    uint64_t DeletedSize = 0;
+};
+
+// Reads each data page once, in runs of physically consecutive pages. The
+// figures, and the error a damaged object ends with, are those of visiting
+// the slots one positioned read at a time: a partial last slot is counted,
+// then fails with the offset message; out keeps what was counted.
+void ScanDeleted(const TDBFile& file, uint32_t dataPage, uint32_t recordLength, TDeletedScan& out);
+
+// The same scan done literally, one Seek and one 1-byte Read per slot through
+// the object stream. Reference for tests.
+void ScanDeletedBySlot(const TDBFile& file, uint32_t dataPage, uint32_t recordLength, TDeletedScan& out);
+
+} // namespace morvane

@@ -1,0 +1,112 @@
+#include "V8Table.h"
+
+#include <new>
+
+#include "DBFile.h"
+#include "DataPage.h"
+#include "DeletedScan.h"
+#include "MetaParser.h"
+#include "RootObject.h"
+
+namespace morvane {
+
+TV8Table::TV8Table(const TDBFile& file, const TRootReader& root, bool analyseDeleted, uint32_t d, TTableLogEvent onLog)
+    : DescriptionPage(d), onLog_(std::move(onLog)) {
+    try {
+        Build(file, root, analyseDeleted);
+    } catch (const std::bad_alloc&) {
+        const std::string msg = "Ошибка создания таблицы [" + std::to_string(d) + "] : Out of memory";
+        if (Error.empty()) Error = msg;
+        Log(msg);
+    } catch (const std::exception& e) {
+        const std::string msg = "Ошибка создания таблицы [" + std::to_string(d) + "] : " + e.what();
+        if (Error.empty()) Error = msg;
+        Log(msg);
+    }
+}
+
+void TV8Table::Log(const std::string& text) const {
+    if (onLog_) onLog_(text, *this);
+}
+
+void TV8Table::Build(const TDBFile& file, const TRootReader& root, bool analyseDeleted) {
+    TTableDescription desc = root.ReadDescription(DescriptionPage);
+    DescriptionLength = desc.Length;
+    if (DescriptionLength == 0) return;
+    Description = std::move(desc.Text);
+
+    TMetaStringTree tree;
+    tree.Parse(Description + "}");
+    const TZelkTreeNode* group = nullptr;
+    if (tree.Root() && !tree.Root()->Children.empty()) {
+        group = tree.Root()->Children[0].get();
+        Name = Dequote(group->Text);
+    }
+    Fields = std::make_unique<TV8FieldDefList>(tree);
+    Log("Таблица: " + Name + " кол-во полей = " + std::to_string(Fields->Count()));
+
+    if (group) {
+        for (const auto& sub : group->Children) {
+            if (sub->Text.starts_with("\"Files\"")) {
+                const auto items = SplitValueList(sub->Text);
+                if (items.size() == 4) {
+                    DataPage = static_cast<uint32_t>(StrToInt(items[1]));
+                    BlobPage = static_cast<uint32_t>(StrToInt(items[2]));
+                    IndexPage = static_cast<uint32_t>(StrToInt(items[3]));
+                }
+                break;
+            }
+        }
+        for (const auto& sub : group->Children) {
+            if (sub->Text.starts_with("\"Recordlock\"")) {
+                const auto items = SplitValueList(sub->Text);
+                if (items.size() == 2) Recordlock = items[1] == "1";
+                break;
+            }
+        }
+    }
+    PlaceFields();
+    ReadSizes(file);
+    if (analyseDeleted) {
+        TDeletedScan scan;
+        auto keep = [&] {
+            RecordCount = scan.RecordCount;
+            DeletedCount = scan.DeletedCount;
+            DeletedSize = scan.DeletedSize;
+        };
+        try {
+            ScanDeleted(file, DataPage, RecordLength, scan);
+        } catch (...) {
+            keep();
+            throw;
+        }
+        keep();
+    }
+}
+
+void TV8Table::PlaceFields() {
+    TV8FieldDef* rv = nullptr;
+    for (const auto& f : Fields->Items)
+        if (f->FieldType == TV8FieldType::RV) { rv = f.get(); break; }
+    int64_t offset = rv ? 1 + rv->Size : (Recordlock ? 9 : 1);
+    if (rv) rv->Offset = 1;
+    int64_t sum = 0;
+    for (const auto& f : Fields->Items) {
+        sum += f->Size;
+        if (f->FieldType == TV8FieldType::RV) continue;
+        f->Offset = static_cast<int32_t>(std::min<int64_t>(offset, INT32_MAX));
+        offset += f->Size;
+    }
+    int64_t len = 1 + sum + ((Recordlock && !rv) ? 8 : 0);
+    // A table with fields never has slots shorter than a free slot's link.
+    if (!Fields->Items.empty() && len < kMinRecordLength) len = kMinRecordLength;
+    RecordLength = static_cast<uint32_t>(std::min<int64_t>(len, UINT32_MAX));
+}
+
+void TV8Table::ReadSizes(const TDBFile& file) {
+    if (DataPage != 0) DataSize = TDBFileDataPage(file, DataPage).Length();
+    if (BlobPage != 0) BlobSize = TDBFileDataPage(file, BlobPage).Length();
+    if (IndexPage != 0) IndexSize = TDBFileDataPage(file, IndexPage).Length();
+}
+
+} // namespace morvane

@@ -1,0 +1,62 @@
+#pragma once
+// One database table: its description, field list, record layout and the
+// size figures of its three objects (record data, blobs, index).
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "FieldDef.h"
+
+namespace morvane {
+
+class TDBFile;
+class TRootReader;
+class TV8Table;
+
+using TTableLogEvent = std::function<void(const std::string& text, const TV8Table& table)>;
+using TProgressEvent = std::function<void(const std::string& text, int32_t position, int32_t maximum)>;
+
+// A free slot holds its state byte and a 4-byte link to the next free slot,
+// so the platform never makes a record slot shorter than this.
+inline constexpr uint32_t kMinRecordLength = 5;
+
+class TV8Table {
+public:
+    // Never throws: every failure is logged as "Ошибка создания таблицы [d] : ..."
+    // and the table keeps what it had read.
+    TV8Table(const TDBFile& file, const TRootReader& root, bool analyseDeleted, uint32_t descriptionPage,
+             TTableLogEvent onLog);
+
+    std::string Name;
+    std::string Description;
+    uint64_t DescriptionLength = 0;
+    std::unique_ptr<TV8FieldDefList> Fields;  // none when the description failed
+    uint32_t DescriptionPage = 0;
+    uint32_t DataPage = 0;
+    uint32_t BlobPage = 0;
+    uint32_t IndexPage = 0;
+    bool Recordlock = false;
+    uint32_t RecordLength = 0;
+
+    uint64_t DataSize = 0;
+    uint64_t BlobSize = 0;
+    uint64_t IndexSize = 0;
+    uint64_t RecordCount = 0;
+    uint64_t DeletedCount = 0;
+    uint64_t DeletedSize = 0;
+
+    // First message logged that begins "Ошибка создания таблицы [", or empty.
+    std::string Error;
+
+    std::size_t FieldCount() const { return Fields ? Fields->Count() : 0; }
+    void Log(const std::string& text) const;
+
+private:
+    void Build(const TDBFile& file, const TRootReader& root, bool analyseDeleted);
+    void PlaceFields();
+    void ReadSizes(const TDBFile& file);
+    TTableLogEvent onLog_;
+};
+
+} // namespace morvane
