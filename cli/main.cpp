@@ -1,36 +1,126 @@
+// morvane-cli: the analysis of a database file from the command line, with
+// the same core calls as the desktop program.
 #include <cstdio>
+#include <fstream>
 #include <iostream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "Analysis.h"
 #include "JsonReport.h"
+#include "Options.h"
+#include "ExportView.h"
+#include "HtmlExport.h"
+#include "RtfExport.h"
+#include "TextExport.h"
+#include "TextTable.h"
+#include "XlsxExport.h"
 
 using namespace morvane;
+using namespace morvane::cli;
 
-int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() < 2 || args[0] != "report") {
-        std::cerr << "usage: morvane-cli report FILE [--json]\n";
-        return 2;
+namespace {
+
+// The view the exports render: all rows (or, with --tables, every table once
+// without the group rows), the columns the report shows.
+TExportView ReportView(const TAnalysis& a, const TOptions& o) {
+    TViewOptions vo;
+    vo.Separate = o.Separate;
+    vo.ShowDeleted = o.AnalyseDeleted;
+    vo.WithFree = o.Free;
+    vo.FilePath = a.LastFileName();
+    TExportView view = MakeExportView(a.Rows(), vo);
+    if (o.Tables) {
+        std::vector<TExportRow> flat;
+        for (const auto& r : view.Rows)
+            if (!r.Node->Row.IsGroup) flat.push_back({r.Node, 0});
+        view.Rows = std::move(flat);
+        view.DeepestLevel = 0;
     }
-    bool json = false, noDeleted = false;
-    std::string file;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        if (args[i] == "--json") json = true;
-        else if (args[i] == "--no-deleted") noDeleted = true;
-        else file = args[i];
+    return view;
+}
+
+int WriteOutput(const TOptions& o, const std::string& text) {
+    if (o.Output.empty() || o.Output == "-") {
+        std::cout << text;
+        std::cout.flush();
+        return std::cout ? 0 : 1;
     }
+    std::ofstream f(o.Output, std::ios::binary | std::ios::trunc);
+    if (!f) {
+        std::cerr << "Не удалось записать файл \"" << o.Output << "\"\n";
+        return 1;
+    }
+    f << text;
+    f.close();
+    if (!f) {
+        std::cerr << "Не удалось записать файл \"" << o.Output << "\"\n";
+        return 1;
+    }
+    return 0;
+}
+
+int RunReport(const TOptions& o) {
     TAnalysis a;
+    if (isatty(STDERR_FILENO)) {
+        a.OnProgress = [](const std::string& text, int32_t pos, int32_t max) {
+            std::fprintf(stderr, "\r\033[K%d/%d %s", pos + 1, max + 1, text.c_str());
+            std::fflush(stderr);
+        };
+        a.OnStatus = [](const std::string& text) {
+            std::fprintf(stderr, "\r\033[K%s", text.c_str());
+            std::fflush(stderr);
+        };
+    }
+    bool ok = false;
     try {
-        if (!a.LoadDatabase(file, !noDeleted)) {
-            std::cerr << "Ошибка чтения БД\n";
-            return 1;
-        }
+        ok = a.LoadDatabase(o.File, o.AnalyseDeleted);
     } catch (const std::exception& e) {
+        if (isatty(STDERR_FILENO)) std::fprintf(stderr, "\r\033[K");
         std::cerr << e.what() << "\n";
         return 1;
     }
-    if (json) std::cout << RenderJsonReport(a);
-    return 0;
+    if (isatty(STDERR_FILENO)) std::fprintf(stderr, "\r\033[K");
+    if (!ok) {
+        std::cerr << "Ошибка чтения БД\n";
+        return 1;
+    }
+    if (o.Format == "json") return WriteOutput(o, RenderJsonReport(a));
+    const TExportView view = ReportView(a, o);
+    if (o.Format == "xlsx") {
+        const std::string out = o.Output.empty() || o.Output == "-" ? "Export.xlsx" : o.Output;
+        try {
+            WriteXlsx(view, out);
+        } catch (const std::exception& e) {
+            std::cerr << e.what() << "\n";
+            return 1;
+        }
+        return 0;
+    }
+    std::string text;
+    if (o.Format == "csv") text = RenderCsv(view, ",");
+    else if (o.Format == "html") text = RenderHtml(view);
+    else if (o.Format == "rtf") text = RenderRtf(view, TMeasureSystem::Metric);
+    else text = RenderTextTable(view);
+    return WriteOutput(o, text);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    const auto opts = ParseOptions(args, error);
+    if (!opts) {
+        std::cerr << "morvane-cli: " << error << "\n\n" << UsageText();
+        return 2;
+    }
+    switch (opts->Command) {
+    case TCommand::Help: std::cout << UsageText(); return 0;
+    case TCommand::Version: std::cout << "morvane-cli 0.1.0\n"; return 0;
+    case TCommand::Report: return RunReport(*opts);
+    case TCommand::MakeDemo: std::cerr << "make-demo: not available in this build\n"; return 1;
+    }
+    return 2;
 }

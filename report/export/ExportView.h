@@ -48,7 +48,7 @@ struct TExportView {
     // The plain build's variant of the renderings.
     bool Plain = false;
     // The database file shown: the title of the HTML page.
-    std::string FilePath;
+    std::string FilePath{};
     TExportStyle Style;
 };
 
@@ -59,16 +59,19 @@ struct TViewOptions {
     // The free-space column 10 after the others.
     bool WithFree = false;
     bool Plain = false;
-    std::string FilePath;
+    std::string FilePath{};
 };
 
-// Every row of the tree depth-first, groups expanded.
+// Every row of the tree depth-first, groups expanded. The rows point into the
+// tree, so a temporary tree is refused.
 std::vector<TExportRow> AllRows(const TRowTree& tree);
+std::vector<TExportRow> AllRows(TRowTree&&) = delete;
 
 // The column as the tree starts with it: its width and alignment.
 TExportColumn DefaultColumn(int column);
 
 // The view of the whole tree with the columns in their initial order.
 TExportView MakeExportView(const TRowTree& tree, const TViewOptions& options = {});
+TExportView MakeExportView(TRowTree&&, const TViewOptions& = {}) = delete;
 
 } // namespace morvane

@@ -45,10 +45,8 @@ public:
 
     std::string FontTable() const {
         std::string t = "{\\fonttbl";
-        for (std::size_t i = 0; i < fonts_.size(); ++i) {
-            // Font names are the program's own; escaped all the same.
-            t += "{\\f" + std::to_string(i) + " " + RtfEscape(fonts_[i]) + ";}";
-        }
+        for (std::size_t i = 0; i < fonts_.size(); ++i)
+            t += "{\\f" + std::to_string(i) + " " + FontName(fonts_[i]) + ";}";
         return t + "}";
     }
 
@@ -59,6 +57,14 @@ public:
     }
 
 private:
+    // Readers take a font name as plain text up to ";". The names are the
+    // program's own; anything that could end or escape the entry is dropped.
+    static std::string FontName(std::string_view name) {
+        std::string out;
+        for (char c : name)
+            if (c >= 0x20 && c < 0x7F && c != '\\' && c != '{' && c != '}' && c != ';') out.push_back(c);
+        return out;
+    }
     static std::string ColorEntry(const TRgb& c) {
         return "\\red" + std::to_string(c.R) + "\\green" + std::to_string(c.G) + "\\blue" +
                std::to_string(c.B) + ";";

@@ -1,0 +1,103 @@
+#include "Options.h"
+
+namespace morvane::cli {
+
+const char* UsageText() {
+    return R"(morvane-cli - where the space inside a 1C:Enterprise 8 file database (*.1CD) goes
+
+Usage:
+  morvane-cli report FILE [options]   analyse FILE (read-only) and print every table's figures
+  morvane-cli make-demo FILE          write a demonstration database to FILE
+  morvane-cli --help | --version
+
+Report options:
+  --no-deleted        skip the deleted-record scan (faster; the record and
+                      deleted-record columns are then left out)
+  --no-separators     print numbers without thousands separators
+  --tables            print the flat list of tables instead of the grouped tree
+  --free              add the "Свободно" column (free bytes inside each table)
+  --json              same as --format json
+  --format FMT        text (default), json, csv, html, rtf or xlsx
+  -o, --output OUT    write the report to OUT instead of standard output
+                      (xlsx needs a file; by default Export.xlsx)
+
+The report lists one row per table: "Таблица", "Объект 1С" (the configuration
+object that owns the table), "Всего" (data + indexes + blobs), "Размер данных",
+"Размер индексов", "Размер блобов", "Размер удал-х", "Кол-во удал-х",
+"Кол-во записей" and "Размер записи". Tables of one object are gathered under a
+group row that carries their sums; rows are sorted by "Всего", largest first.
+Sizes are bytes. Progress goes to standard error when it is a terminal.
+
+Exit status: 0 done; 1 the file could not be analysed (the reason is printed
+on standard error; "Ошибка чтения БД" for a file that is not a database);
+2 bad usage.
+)";
+}
+
+std::optional<TOptions> ParseOptions(const std::vector<std::string>& args, std::string& error) {
+    TOptions o;
+    if (args.empty()) {
+        error = "no command given";
+        return std::nullopt;
+    }
+    std::size_t i = 0;
+    const std::string& cmd = args[i++];
+    if (cmd == "--help" || cmd == "-h" || cmd == "help") {
+        o.Command = TCommand::Help;
+        return o;
+    }
+    if (cmd == "--version") {
+        o.Command = TCommand::Version;
+        return o;
+    }
+    if (cmd == "report") o.Command = TCommand::Report;
+    else if (cmd == "make-demo") o.Command = TCommand::MakeDemo;
+    else {
+        error = "unknown command: " + cmd;
+        return std::nullopt;
+    }
+    for (; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](const char* what) -> std::optional<std::string> {
+            if (i + 1 >= args.size()) {
+                error = std::string("option ") + what + " needs a value";
+                return std::nullopt;
+            }
+            return args[++i];
+        };
+        if (a == "--help" || a == "-h") { o.Command = TCommand::Help; return o; }
+        if (o.Command == TCommand::Report && a == "--no-deleted") o.AnalyseDeleted = false;
+        else if (o.Command == TCommand::Report && a == "--no-separators") o.Separate = false;
+        else if (o.Command == TCommand::Report && a == "--tables") o.Tables = true;
+        else if (o.Command == TCommand::Report && a == "--free") o.Free = true;
+        else if (o.Command == TCommand::Report && a == "--json") o.Format = "json";
+        else if (o.Command == TCommand::Report && (a == "--format" || a.starts_with("--format="))) {
+            if (a.size() > 8 && a[8] == '=') o.Format = a.substr(9);
+            else if (auto v = value("--format")) o.Format = *v;
+            else return std::nullopt;
+            if (o.Format != "text" && o.Format != "json" && o.Format != "csv" && o.Format != "html" &&
+                o.Format != "rtf" && o.Format != "xlsx") {
+                error = "unknown format: " + o.Format;
+                return std::nullopt;
+            }
+        } else if (o.Command == TCommand::Report && (a == "-o" || a == "--output")) {
+            if (auto v = value("-o")) o.Output = *v;
+            else return std::nullopt;
+        } else if (!a.empty() && a[0] == '-' && a != "-") {
+            error = "unknown option: " + a;
+            return std::nullopt;
+        } else if (o.File.empty()) {
+            o.File = a;
+        } else {
+            error = "unexpected argument: " + a;
+            return std::nullopt;
+        }
+    }
+    if (o.File.empty()) {
+        error = "no database file given";
+        return std::nullopt;
+    }
+    return o;
+}
+
+} // namespace morvane::cli

@@ -1,0 +1,26 @@
+#pragma once
+// Command line of morvane-cli.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace morvane::cli {
+
+enum class TCommand { Report, MakeDemo, Help, Version };
+
+struct TOptions {
+    TCommand Command = TCommand::Help;
+    std::string File;
+    bool AnalyseDeleted = true;
+    bool Separate = true;
+    bool Tables = false;     // flat table list instead of the tree
+    bool Free = false;       // the "Свободно" column
+    std::string Format = "text";
+    std::string Output;      // -o; empty: standard output (or the export's default name for binary formats)
+};
+
+// Parses argv after the program name; on a usage error returns none and sets error.
+std::optional<TOptions> ParseOptions(const std::vector<std::string>& args, std::string& error);
+const char* UsageText();
+
+} // namespace morvane::cli

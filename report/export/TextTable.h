@@ -1,0 +1,13 @@
+#pragma once
+// The result tree as an aligned text table for a terminal: a header line, a
+// rule, one line per row; rows below a group row are indented under it.
+#include <string>
+
+#include "ExportView.h"
+
+namespace morvane {
+
+// Lines end with "\n"; no line has trailing spaces.
+std::string RenderTextTable(const TExportView& view);
+
+} // namespace morvane

@@ -1,0 +1,85 @@
+#include "Inflate.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <limits>
+
+namespace morvane {
+namespace {
+
+// Ends the inflate stream however the call leaves.
+struct InflateStream {
+    z_stream z{};
+    InflateStream()
+    {
+        const int rc = inflateInit2(&z, -15);
+        if (rc != Z_OK)
+            throw EZDecompressionError(rc, zError(rc), z.msg ? z.msg : "");
+    }
+    ~InflateStream() { inflateEnd(&z); }
+    InflateStream(const InflateStream&) = delete;
+    InflateStream& operator=(const InflateStream&) = delete;
+};
+
+std::string LimitMessage(uint64_t limit)
+{
+    return "Распакованные данные превышают допустимый размер [" + std::to_string(limit) + " байт]";
+}
+
+} // namespace
+
+std::vector<uint8_t> InflateRaw(std::span<const uint8_t> input, uint64_t maxOutput)
+{
+    InflateStream s;
+    // The first guess is the input size rounded up to 256; the buffer then
+    // doubles, so a high packing ratio costs few reallocations.
+    const uint64_t step = std::max<uint64_t>(256, (uint64_t(input.size()) + 255) & ~uint64_t(255));
+    std::vector<uint8_t> out;
+    out.resize(std::min(step, maxOutput));
+
+    const uInt kMaxChunk = std::numeric_limits<uInt>::max();
+    const uint8_t* in = input.data();
+    uint64_t inLeft = input.size();
+    uint64_t produced = 0;
+    uint8_t noRoom = 0;
+    for (;;) {
+        if (s.z.avail_in == 0 && inLeft > 0) {
+            s.z.next_in = const_cast<Bytef*>(in);
+            s.z.avail_in = uInt(std::min<uint64_t>(inLeft, kMaxChunk));
+        }
+        // At the ceiling inflate still runs with no output room: it may yet
+        // reach the stream's end without producing another byte.
+        bool full = false;
+        if (produced == out.size()) {
+            if (out.size() < maxOutput)
+                out.resize(std::min<uint64_t>(std::max<uint64_t>(out.size() * 2, step), maxOutput));
+            else
+                full = true;
+        }
+        s.z.next_out = full ? &noRoom : out.data() + produced;
+        s.z.avail_out = full ? 0 : uInt(std::min<uint64_t>(out.size() - produced, kMaxChunk));
+        const uInt inBefore = s.z.avail_in;
+        const uInt outBefore = s.z.avail_out;
+
+        const int rc = inflate(&s.z, Z_NO_FLUSH);
+
+        const uInt consumed = inBefore - s.z.avail_in;
+        in += consumed;
+        inLeft -= consumed;
+        produced += outBefore - s.z.avail_out;
+        if (rc == Z_STREAM_END)
+            break;
+        if (full && rc == Z_BUF_ERROR) // output pending and nowhere to put it
+            throw EZDecompressionError(Z_MEM_ERROR, LimitMessage(maxOutput));
+        if (rc == Z_NEED_DICT) // raw deflate has no dictionary id; cannot happen
+            throw EZDecompressionError(Z_DATA_ERROR, zError(Z_DATA_ERROR));
+        if (rc < 0)
+            throw EZDecompressionError(rc, zError(rc), s.z.msg ? s.z.msg : "");
+    }
+    out.resize(produced);
+    out.shrink_to_fit();
+    return out;
+}
+
+} // namespace morvane

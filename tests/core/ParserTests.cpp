@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include "MetaParser.h"
+#include "ZelkTree.h"
+
+using namespace morvane;
+
+namespace {
+// Indented dump of a tree: one line per node, two spaces per level.
+std::string Dump(const TZelkTreeNode& n, int level = 0) {
+    std::string out = std::string(level * 2, ' ') + "[" + n.Text + "]\n";
+    for (const auto& c : n.Children) out += Dump(*c, level + 1);
+    return out;
+}
+std::string Parsed(const std::string& text) {
+    TMetaStringTree t;
+    t.Parse(text);
+    return t.Root() ? Dump(*t.Root()) : "(empty)";
+}
+} // namespace
+
+TEST(ZelkTree, OrderIndexesAndDeleteNotifications) {
+    TZelkTree t;
+    EXPECT_THROW(t.NodeByIndex(0), EInvalidOperation);
+    int dummy = 0;
+    auto* root = t.AddChild(reinterpret_cast<TZelkTreeNode*>(&dummy), "root"); // parent ignored for the root
+    EXPECT_EQ(root->Parent, nullptr);
+    EXPECT_THROW(t.AddChild(nullptr, "x"), EInvalidOperation);
+    auto* a = t.AddChild(root, "A");
+    t.AddChild(a, "A1");
+    t.AddChild(a, "A2");
+    t.AddChild(root, "B");
+    std::string order;
+    for (int i = 0; i < 5; ++i) order += t.NodeByIndex(i)->Text + " ";
+    EXPECT_EQ(order, "root A A1 A2 B ");
+    try {
+        t.NodeByIndex(5);
+        FAIL();
+    } catch (const EInvalidOperation& e) {
+        EXPECT_STREQ(e.what(), "Wrong index");
+    }
+    std::string deleted;
+    t.OnDeleteNode = [&](TZelkTreeNode& n) { deleted += n.Text + " "; };
+    t.Clear();
+    EXPECT_EQ(deleted, "root A A1 A2 B ");
+    EXPECT_EQ(t.Root(), nullptr);
+    t.Clear();
+    EXPECT_NE(t.AddChild(nullptr, "new"), nullptr);
+}
+
+TEST(MetaParser, TreeShapes) {
+    struct Case { const char* text; const char* dump; };
+    const Case cases[] = {
+        {"{1,{7,8},{2,{3}},9}", "[ROOT]\n  [1,,,9]\n    [7,8]\n    [2,]\n      [3]\n"},
+        {"{a}\r\n", "[ROOT]\n  [a]\n  []\n"},       // the trailing line break opens a node that never closes
+        {"{a}\n", "[ROOT]\n  [a]\n"},               // the last character never starts a group
+        {"{a,{b", "[ROOT]\n  []\n    []\n"},        // unbalanced: open nodes keep empty text
+        {"{\"x\ny\"?z}", "[ROOT]\n  [\"xy\" z]\n"},  // control codes dropped, ? becomes a space
+        {"{a},{b}", "[ROOT]\n  [a]\n  [,b]\n"},       // text between groups belongs to the next one
+        {"{\"Имя\",{1}}", "[ROOT]\n  [\"Имя\",]\n    [1]\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Parsed(c.text), c.dump) << c.text;
+}
+
+TEST(MetaParser, EmptyTextLeavesTreeAndErrorsAreReported) {
+    TMetaStringTree t;
+    t.Parse("");
+    EXPECT_EQ(t.Root(), nullptr);
+    EXPECT_EQ(t.Source, "");
+    try {
+        TMetaStringTree u;
+        u.Parse("}{a}");
+        FAIL();
+    } catch (const EParserError& e) {
+        EXPECT_STREQ(e.what(), "Ошибка разбора метаданных");
+    }
+    TMetaStringTree v;
+    v.Parse("{a}");
+    EXPECT_THROW(v.Parse("{b}"), EInvalidOperation);
+}
+
+TEST(MetaParser, DeepNestingDoesNotExhaustTheStack) {
+    std::string text(200000, '{');
+    text += std::string(200000, '}');
+    TMetaStringTree t;
+    t.Parse(text);
+    int depth = 0;
+    for (const TZelkTreeNode* n = t.Root(); !n->Children.empty(); n = n->Children[0].get()) ++depth;
+    EXPECT_EQ(depth, 200000);
+}
+
+TEST(SplitValueList, Items) {
+    struct Case { const char* text; std::vector<std::string> items; };
+    const Case cases[] = {
+        {"\"Files\",118,119,120", {"Files", "118", "119", "120"}},
+        {"1,,3", {"1", "", "3"}},
+        {",3", {"", "3"}},
+        {"1,", {"1"}},
+        {"  7 \r\n", {"7"}},
+        {"", {}},
+        {"\"9FCD25A0-4822-11D4-9414-008048DA11F9\"", {"9FCD25A0-4822-11D4-9414-008048DA11F9"}},
+        {"9FCD25A0-4822-11D4-9414-008048DA11F9,x", {"9FCD25A0-4822-11D4-9414-008048DA11F9", "x"}},
+        {"\"\"", {""}},
+        {"\"a\"\"b\"\"c\"", {"a\"b\"c"}},
+        {"\"a\"\"b\"", {}},                         // one doubled quote: the item never ends
+        {"Files=/x y", {"Files=/x y"}},            // words take anything up to a comma
+        {"12ab+cd", {"12ab+cd"}},                   // a plus turns a number into a word
+        {"\"Справочник\",1", {"Справочник", "1"}},
+        {"rUon3g+xyz", {"rUon3g+xyz"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SplitValueList(c.text), c.items) << c.text;
+}
+
+TEST(SplitValueList, Errors) {
+    struct Case { const char* text; const char* message; };
+    const Case cases[] = {
+        {"-1", "Неверный символ в потоке: [-] [-1]"},
+        {"1.5", "Неверный символ в потоке: [.] [1.5]"},
+        {"1, 2", "Неверный символ в потоке: [ ] [1, 2]"},
+        {"\",x\"", "Неверный символ в потоке: [,] [\",x\"]"},
+        {"\"a\"\"b\",1", "Неверный символ в потоке: [,] [\"a\"\"b\",1]"},
+        {"Я", "Неверный символ в потоке: [Я] [Я]"},
+        {"+AbC", "Неверный символ в потоке: [+] [+AbC]"},
+    };
+    for (const auto& c : cases) {
+        try {
+            SplitValueList(c.text);
+            ADD_FAILURE() << "no error for " << c.text;
+        } catch (const EParserError& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+    }
+}
