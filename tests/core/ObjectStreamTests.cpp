@@ -1,0 +1,207 @@
+// Object streams of both layouts, the root object and the manager's walk.
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "DBException.h"
+#include "DataPage.h"
+#include "FixtureSupport.h"
+
+using namespace morvane;
+using namespace morvane::test;
+
+namespace {
+struct LayoutCase {
+    const char* name;
+    fx::Layout layout;
+    uint32_t pageSize;
+};
+const LayoutCase kLayouts[] = {
+    {"older", fx::Layout::Older, 4096},
+    {"838-4k", fx::Layout::Newer, 4096},
+    {"838-8k", fx::Layout::Newer, 8192},
+    {"838-16k", fx::Layout::Newer, 16384},
+    {"838-64k", fx::Layout::Newer, 65536},
+};
+} // namespace
+
+class Layouts : public ::testing::TestWithParam<LayoutCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Both, Layouts, ::testing::ValuesIn(kLayouts),
+                         [](const auto& info) { return std::string(info.param.name) == "older" ? std::string("older")
+                                                                                               : "v" + std::string(info.param.name).substr(4); });
+
+TEST_P(Layouts, TablesFiguresAndProgressInRootOrder) {
+    fx::DbSpec spec;
+    spec.layout = GetParam().layout;
+    spec.pageSize = GetParam().pageSize;
+    spec.tables.push_back(SimpleTable("X", 5, {2, 4}));
+    spec.tables.push_back(SimpleTable("Y", 0));
+    spec.tables.push_back(SimpleTable("Z", 300, {1, 299}));
+    auto o = BuildAndOpen(spec);
+    const auto& tables = o->manager->Tables();
+    ASSERT_EQ(tables.Count(), 3u);
+    EXPECT_EQ(o->progress, (std::vector<std::string>{"X:0/2", "Y:1/2", "Z:2/2"}));
+    const TV8Table& x = tables[0];
+    EXPECT_EQ(x.Name, "X");
+    EXPECT_EQ(x.RecordLength, 70u);  // 1 + 16 + (1 + 2 + 50)
+    EXPECT_EQ(x.DataSize, 8u * 70);  // slot 0 and seven records
+    EXPECT_EQ(x.RecordCount, 8u);
+    EXPECT_EQ(x.DeletedCount, 2u);
+    EXPECT_EQ(x.DeletedSize, 140u);
+    EXPECT_TRUE(x.Error.empty()) << x.Error;
+    EXPECT_EQ(tables[1].RecordCount, 0u);
+    EXPECT_EQ(tables[2].RecordCount, 303u);
+    EXPECT_EQ(tables[2].DeletedCount, 2u);
+    EXPECT_EQ(o->log.size(), 3u);
+    EXPECT_EQ(o->log[0], "Таблица: X кол-во полей = 2");
+}
+
+TEST_P(Layouts, ObjectReadsCrossPagesThroughThePageList) {
+    // Scattered pages: consecutive object pages are never neighbours in the file.
+    fx::DbSpec spec;
+    spec.layout = GetParam().layout;
+    spec.pageSize = GetParam().pageSize;
+    spec.scatterPages = true;
+    spec.tables.push_back(SimpleTable("BIG", 3000));
+    auto o = BuildAndOpen(spec);
+    const TV8Table& t = o->manager->Tables()[0];
+    const auto& placed = o->layout.tables[0].data;
+    TDBFileDataPage obj(o->manager->File(), t.DataPage);
+    ASSERT_EQ(obj.Pages(), placed.dataPages);
+    const uint32_t P = GetParam().pageSize;
+    // 10 bytes across the boundary of data pages 0 and 1.
+    obj.Seek(P - 6);
+    std::vector<uint8_t> got(10);
+    obj.Read(got);
+    std::vector<uint8_t> want(o->image.begin() + uint64_t(placed.dataPages[0]) * P + P - 6,
+                              o->image.begin() + uint64_t(placed.dataPages[0]) * P + P);
+    want.insert(want.end(), o->image.begin() + uint64_t(placed.dataPages[1]) * P,
+                o->image.begin() + uint64_t(placed.dataPages[1]) * P + 4);
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(obj.Position(), P + 4);
+    // Seek to the end is allowed, one past it is not; a read past the end
+    // fails and leaves the buffer untouched.
+    EXPECT_NO_THROW(obj.Seek(obj.Length()));
+    EXPECT_THROW(obj.Seek(obj.Length() + 1), EDB8Exception);
+    obj.Seek(obj.Length() - 5);
+    std::vector<uint8_t> buf(10, 0xAB);
+    EXPECT_THROW(obj.Read(buf), std::exception);
+    EXPECT_EQ(buf, std::vector<uint8_t>(10, 0xAB));
+    EXPECT_EQ(t.RecordCount, 3001u);
+}
+
+TEST(ObjectStreams, OlderLayoutObjectOverSeveralAllocationTables) {
+    // 1023 data pages fill one allocation table; more need a second one.
+    fx::DbSpec spec;
+    fx::TableSpec t;
+    t.name = "WIDE";
+    t.fields = {{"F", "B", false, 4000}};
+    for (int k = 0; k < 1100; ++k) t.records.push_back({false, {fx::Raw(fx::Bytes(4000, uint8_t(k)))}, {}});
+    spec.tables.push_back(t);
+    auto o = BuildAndOpen(spec);
+    const auto& placed = o->layout.tables[0].data;
+    ASSERT_GE(placed.tablePages.size(), 2u);
+    TDBFileDataPage obj(o->manager->File(), o->manager->Tables()[0].DataPage);
+    EXPECT_EQ(obj.Pages(), placed.dataPages);
+    EXPECT_EQ(obj.AllocationPages(), placed.tablePages);
+    EXPECT_EQ(o->manager->Tables()[0].RecordCount, 1101u);
+}
+
+TEST(ObjectStreams, NewerLayoutTwoLevelPageList) {
+    // More than (P-24)/4 pages: the header lists map pages.
+    fx::DbSpec spec;
+    spec.layout = fx::Layout::Newer;
+    spec.pageSize = 4096;
+    fx::TableSpec t;
+    t.name = "HUGE";
+    t.fields = {{"F", "B", false, 4000}};
+    t.bulk = fx::BulkRecords{1100, 7, {}, {}};
+    spec.tables.push_back(t);
+    auto o = BuildAndOpen(spec);
+    const auto& placed = o->layout.tables[0].data;
+    ASSERT_FALSE(placed.tablePages.empty());
+    TDBFileDataPage obj(o->manager->File(), o->manager->Tables()[0].DataPage);
+    EXPECT_EQ(obj.Pages(), placed.dataPages);
+    EXPECT_GT(obj.Pages().size(), (4096u - 24) / 4);
+    EXPECT_EQ(o->manager->Tables()[0].RecordCount, 1101u);
+    EXPECT_EQ(o->manager->Tables()[0].DeletedCount, 1100u / 7);
+}
+
+TEST(ObjectStreams, RootLanguageFieldDependsOnVersion) {
+    for (auto version : {std::array<uint8_t, 4>{8, 0, 5, 0}, std::array<uint8_t, 4>{8, 2, 14, 0}}) {
+        fx::DbSpec spec;
+        spec.version = version;
+        spec.tables.push_back(SimpleTable("A", 1));
+        auto o = BuildAndOpen(spec);
+        EXPECT_EQ(o->manager->Root()->Language(), "ru_RU");
+        ASSERT_EQ(o->manager->Tables().Count(), 1u);
+        EXPECT_EQ(o->manager->Tables()[0].Name, "A");
+    }
+}
+
+TEST(Manager, HeaderAndRootFailures) {
+    struct Case { const char* what; std::function<void(fx::Bytes&)> damage; bool opens; const char* error; };
+    const Case cases[] = {
+        {"lower-case signature", [](fx::Bytes& b) { b[0] = 'l'; }, false, nullptr},
+        {"16 bytes only", [](fx::Bytes& b) { b.resize(16); }, false, nullptr},
+        {"garbage on page 2", [](fx::Bytes& b) { std::fill(b.begin() + 8192, b.begin() + 8200, 'x'); }, true,
+         "Неверная сигнатура в заголовке страницы данных"},
+        {"file ends before page 2", [](fx::Bytes& b) { b.resize(8192 + 4); }, true,
+         "Не удалось прочитать заданное кол-во байт"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fx::DbSpec spec;
+        spec.tables.push_back(SimpleTable("A", 1));
+        fx::DbLayout layout;
+        fx::Bytes image = fx::BuildImage(spec, &layout);
+        c.damage(image);
+        auto o = OpenImage(std::move(image), layout);
+        if (!c.opens) {
+            EXPECT_FALSE(o->manager->Open());
+            continue;
+        }
+        try {
+            o->manager->Open();
+            ADD_FAILURE() << "no error";
+        } catch (const EDB8Exception& e) {
+            EXPECT_STREQ(e.what(), c.error);
+        }
+    }
+}
+
+TEST(Manager, NewerLayoutHeaderWithBadPageSizeIsABadHeader) {
+    for (uint32_t ps : {0u, 2048u, 12288u, 131072u}) {
+        fx::DbSpec spec;
+        spec.layout = fx::Layout::Newer;
+        spec.tables.push_back(SimpleTable("A", 1));
+        fx::DbLayout layout;
+        fx::Bytes image = fx::BuildImage(spec, &layout);
+        std::memcpy(&image[20], &ps, 4);
+        auto o = OpenImage(std::move(image), layout);
+        EXPECT_FALSE(o->manager->Open()) << ps;
+    }
+}
+
+TEST(Manager, EmptyRootListAndUnreadableDescription) {
+    fx::DbSpec empty;
+    auto o = BuildAndOpen(empty);
+    EXPECT_EQ(o->manager->Tables().Count(), 0u);
+    EXPECT_TRUE(o->progress.empty());
+
+    fx::DbSpec spec;
+    spec.tables.push_back(SimpleTable("A", 1));
+    spec.tables.push_back(SimpleTable("B", 1));
+    fx::DbLayout layout;
+    fx::Bytes image = fx::BuildImage(spec, &layout);
+    const uint32_t d = layout.tables[0].description.headerPage;
+    image[uint64_t(d) * 4096] = 'X'; // the description object loses its signature
+    auto p = OpenImage(std::move(image), layout);
+    ASSERT_TRUE(p->manager->Open());
+    ASSERT_EQ(p->manager->Tables().Count(), 2u);
+    EXPECT_EQ(p->progress[0], ":0/1"); // the failed table's progress call carries an empty name
+    EXPECT_EQ(p->manager->Tables()[0].Error,
+              "Ошибка создания таблицы [" + std::to_string(d) + "] : Неверная сигнатура в заголовке страницы данных");
+    EXPECT_EQ(p->manager->Tables()[1].Name, "B");
+}
