@@ -3,19 +3,13 @@
 #include <algorithm>
 
 #include "DBException.h"
-namespace morvane { class TMetaInfoMngr {}; } // placeholder until the catalogue lands
+#include "DBNames.h"
+#include "HashedStringList.h"
+#include "MetaInfoMngr.h"
 
 namespace morvane {
 
-namespace {
-std::string UpperAscii(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = char(c - 32);
-    return s;
-}
-} // namespace
-
-TAnalysis::TAnalysis() = default;
+TAnalysis::TAnalysis() : tableNames_(std::make_unique<THashedStringList>(THashedStringList::TDuplicates::LastAdded)) {}
 TAnalysis::~TAnalysis() = default;
 
 bool TAnalysis::LoadDatabase(const std::string& fileName, bool analyseDeleted) {
@@ -30,7 +24,7 @@ bool TAnalysis::LoadDatabase(std::shared_ptr<TByteSource> source, const std::str
     rows_.Clear();
     manager_.reset();
     metaManager_.reset();
-    tableNames_.clear();
+    tableNames_->Clear();
     config_ = {};
     analysedDeleted_ = analyseDeleted;
     manager_ = std::make_unique<T1CDManager>(std::move(source), fileName, TTableLogEvent{}, OnProgress);
@@ -44,20 +38,14 @@ bool TAnalysis::LoadDatabase(std::shared_ptr<TByteSource> source, const std::str
     return true;
 }
 
-std::size_t TAnalysis::DBNamesCount() const { return tableNames_.size(); }
+std::size_t TAnalysis::DBNamesCount() const { return tableNames_->Count(); }
 
 std::string TAnalysis::FindObjectName(const std::string& tableName) const {
-    const std::size_t u = tableName.find('_', 1);
-    const std::string key = u == std::string::npos ? tableName : tableName.substr(u);
-    auto it = tableNames_.find(UpperAscii(key));
-    return it == tableNames_.end() ? std::string() : it->second;
+    return morvane::FindObjectName(*tableNames_, tableName);
 }
 
 std::string TAnalysis::FindOwnerName(const std::string& tableName) const {
-    const std::size_t u = tableName.find('_', 1);
-    const std::string key = u == std::string::npos ? tableName : tableName.substr(0, u);
-    auto it = tableNames_.find(UpperAscii(key));
-    return it == tableNames_.end() ? std::string() : it->second;
+    return morvane::FindOwnerName(*tableNames_, tableName);
 }
 
 void TAnalysis::BuildRows() {
@@ -83,7 +71,5 @@ void TAnalysis::BuildRows() {
     rows_.Sort(colTotal, true);
 }
 
-void TAnalysis::LoadConfiguration() {}
-void TAnalysis::LoadDBNames() {}
 
 } // namespace morvane

@@ -15,6 +15,7 @@
 namespace morvane {
 
 class TMetaInfoMngr;
+class THashedStringList;
 
 // What the configuration loading found, for reports.
 struct TConfigInfo {
@@ -65,7 +66,7 @@ private:
     std::unique_ptr<TMetaInfoMngr> metaManager_;
     // TableNames: table key (such as _Reference15) -> display name; keys
     // ignore ASCII case, and the line added last answers.
-    std::unordered_map<std::string, std::string> tableNames_;
+    std::unique_ptr<THashedStringList> tableNames_;
     TConfigInfo config_;
     TRowTree rows_;
 };

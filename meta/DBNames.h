@@ -1,0 +1,42 @@
+#pragma once
+// The database's list of table names (the DBNames row of its parameters
+// table), which ties each table's type word and number to the GUID of the
+// configuration object that owns it. Text: lines split at CR, LF or CR LF;
+// a line that yields an entry reads, with anything around it,
+//     {GUID,"TypeWord",number}
+// and becomes the map line _<TypeWord><number>=<owner path>.<local name>.
+#include <cstddef>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "HashedStringList.h"
+
+namespace morvane {
+
+class TMetaInfoMngr;
+
+struct TDBNamesStats {
+    struct TTypeCount {
+        std::size_t Entries = 0;
+        std::size_t Skipped = 0; // a type word that is never a table, or a bad number
+    };
+    std::size_t Lines = 0;
+    std::size_t Entries = 0;
+    std::map<std::string, TTypeCount> Types; // by type word, as written
+};
+
+// Appends one line to out per entry. The bytes are taken as they stand (no
+// decoding). Without a manager, a GUID's display name is "." and the GUID.
+void ParseDBNamesText(std::string_view text, const TMetaInfoMngr* mngr, THashedStringList& out,
+                      TDBNamesStats* stats = nullptr);
+
+// The display name of a database table's own object: the key is the name from
+// its first underscore after the first character on (_Reference13_VT22 ->
+// _VT22), or the whole name. Empty when the map has no such key.
+std::string FindObjectName(const THashedStringList& tableNames, std::string_view tableName);
+// The display name of the object that owns a tabular-section table: the key
+// is the name before that underscore (_Reference13), or the whole name.
+std::string FindOwnerName(const THashedStringList& tableNames, std::string_view tableName);
+
+} // namespace morvane

@@ -1,0 +1,113 @@
+#include "HashedStringList.h"
+
+#include <algorithm>
+
+namespace morvane {
+
+namespace {
+
+std::string FoldKey(std::string_view key) {
+    std::string out(key);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+// Next code point of s from position i, folded to small letters; bytes that
+// are not valid UTF-8 come back one at a time, above every code point, so the
+// order stays total.
+std::uint32_t NextFolded(std::string_view s, std::size_t& i) {
+    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char c = b(i);
+    std::uint32_t cp = c;
+    std::size_t n = 1;
+    if (c >= 0xC0 && c < 0xE0 && i + 1 < s.size() && (b(i + 1) & 0xC0) == 0x80) {
+        cp = ((c & 0x1Fu) << 6) | (b(i + 1) & 0x3Fu);
+        n = 2;
+    } else if (c >= 0xE0 && c < 0xF0 && i + 2 < s.size() && (b(i + 1) & 0xC0) == 0x80 &&
+               (b(i + 2) & 0xC0) == 0x80) {
+        cp = ((c & 0x0Fu) << 12) | ((b(i + 1) & 0x3Fu) << 6) | (b(i + 2) & 0x3Fu);
+        n = 3;
+    } else if (c >= 0xF0 && i + 3 < s.size() && (b(i + 1) & 0xC0) == 0x80 && (b(i + 2) & 0xC0) == 0x80 &&
+               (b(i + 3) & 0xC0) == 0x80) {
+        cp = ((c & 0x07u) << 18) | ((b(i + 1) & 0x3Fu) << 12) | ((b(i + 2) & 0x3Fu) << 6) | (b(i + 3) & 0x3Fu);
+        n = 4;
+    } else if (c >= 0x80) {
+        cp = 0x110000u + c;
+    }
+    i += n;
+    if (cp >= 'A' && cp <= 'Z') return cp + 0x20;
+    if (cp >= 0x0410 && cp <= 0x042F) return cp + 0x20; // А..Я
+    if (cp >= 0x0400 && cp <= 0x040F) return cp + 0x50; // Ѐ..Џ, Ё among them
+    return cp;
+}
+
+} // namespace
+
+int CompareTextIgnoringCase(std::string_view a, std::string_view b) {
+    std::size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        const std::uint32_t x = NextFolded(a, i);
+        const std::uint32_t y = NextFolded(b, j);
+        if (x != y) return x < y ? -1 : 1;
+    }
+    if (i < a.size()) return 1;
+    if (j < b.size()) return -1;
+    return 0;
+}
+
+bool THashedStringList::Answers(const Entry& candidate, const Entry& current) const {
+    if (rule_ == TDuplicates::LastSorted) {
+        const int c = CompareTextIgnoringCase(candidate.Text, current.Text);
+        if (c != 0) return c > 0;
+    }
+    return candidate.Serial > current.Serial;
+}
+
+void THashedStringList::Index(std::size_t i) {
+    const Entry& e = lines_[i];
+    auto [it, inserted] = index_.try_emplace(FoldKey(std::string_view(e.Text).substr(0, e.KeyLength)), i);
+    if (!inserted && Answers(e, lines_[it->second])) it->second = i;
+}
+
+void THashedStringList::Add(std::string line) {
+    const std::size_t eq = line.find('=');
+    const std::size_t keyLength = eq == std::string::npos ? line.size() : eq;
+    lines_.push_back({std::move(line), keyLength, serial_++});
+    Index(lines_.size() - 1);
+}
+
+void THashedStringList::Add(std::string_view key, std::string_view value) {
+    std::string line;
+    line.reserve(key.size() + 1 + value.size());
+    line.append(key).append("=").append(value);
+    Add(std::move(line));
+}
+
+void THashedStringList::Clear() {
+    lines_.clear();
+    index_.clear();
+}
+
+void THashedStringList::Sort() {
+    std::stable_sort(lines_.begin(), lines_.end(), [](const Entry& a, const Entry& b) {
+        return CompareTextIgnoringCase(a.Text, b.Text) < 0;
+    });
+    index_.clear();
+    for (std::size_t i = 0; i < lines_.size(); ++i) Index(i);
+}
+
+std::optional<std::string_view> THashedStringList::Find(std::string_view key) const {
+    const auto it = index_.find(FoldKey(key));
+    if (it == index_.end()) return std::nullopt;
+    const Entry& e = lines_[it->second];
+    if (e.KeyLength >= e.Text.size()) return std::string_view();
+    return std::string_view(e.Text).substr(e.KeyLength + 1);
+}
+
+std::string THashedStringList::Value(std::string_view key) const {
+    const auto v = Find(key);
+    return v ? std::string(*v) : std::string();
+}
+
+} // namespace morvane

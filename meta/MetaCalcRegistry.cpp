@@ -1,0 +1,15 @@
+#include "MetaCalcRegistry.h"
+
+#include "HashedStringList.h"
+
+namespace morvane {
+
+void TMetaCalcRegistry::RegisterNames(THashedStringList& names, THashedStringList& owners) const {
+    TMetaKindObject::RegisterNames(names, owners);
+    for (const TMetaRecalculation& r : Recalculations) {
+        names.Add(r.Guid, Name + ".Перерасчеты." + r.Name);
+        owners.Add(r.Guid, GetCollectionName());
+    }
+}
+
+} // namespace morvane

@@ -1,0 +1,29 @@
+#pragma once
+// Calculation registers and their recalculations. Where a register's file
+// lists its recalculations is not known, so the reader leaves the list empty;
+// registration already covers filled lists.
+#include <string>
+#include <vector>
+
+#include "MetaObject.h"
+
+namespace morvane {
+
+struct TMetaRecalculation {
+    std::string Guid;
+    std::string Name;
+};
+
+class TMetaCalcRegistry : public TMetaKindObject {
+public:
+    TMetaCalcRegistry(const TMetaKindInfo& kind, std::string_view fileName, const TMetaStringTree& file)
+        : TMetaKindObject(kind, fileName, file) {}
+    // Own lines, then per recalculation: Names r=<register>.Перерасчеты.<r>,
+    // Owners r=РегистрыРасчета.
+    void RegisterNames(THashedStringList& names, THashedStringList& owners) const override;
+
+    std::vector<TMetaRecalculation> Recalculations;
+};
+using TMetaCalcRegList = TMetaList<TMetaCalcRegistry>;
+
+} // namespace morvane

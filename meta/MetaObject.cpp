@@ -1,0 +1,22 @@
+#include "MetaObject.h"
+
+#include "HashedStringList.h"
+#include "MetaFile.h"
+
+namespace morvane {
+
+std::string TMetaObject::GetFullName() const {
+    std::string out(GetCollectionName());
+    out.append(".").append(Name);
+    return out;
+}
+
+void TMetaObject::RegisterNames(THashedStringList& names, THashedStringList& owners) const {
+    names.Add(Guid, Name);
+    owners.Add(Guid, GetCollectionName());
+}
+
+TMetaKindObject::TMetaKindObject(const TMetaKindInfo& kind, std::string_view fileName, const TMetaStringTree& file)
+    : TMetaObject(GuidFromFileName(fileName), NodeField(FileNode(file, kind.NamePath), 2)), kind_(&kind) {}
+
+} // namespace morvane

@@ -1,0 +1,44 @@
+#include "MetaTabular.h"
+
+#include "HashedStringList.h"
+#include "MetaFile.h"
+
+namespace morvane {
+
+namespace {
+
+std::unique_ptr<TMetaTabularSectionList> ReadSections(const TZelkTreeNode& node) {
+    auto list = std::make_unique<TMetaTabularSectionList>();
+    const std::vector<std::string> fields = SplitValueList(node.Text);
+    // The count is checked but not trusted: every nested group is a section.
+    if (fields.size() > 1) ParseCount(fields[1], "табличные части");
+    list->Reserve(node.Count());
+    for (const auto& child : node.Children) list->Add(std::make_unique<TMetaTabularSection>(*child));
+    return list;
+}
+
+} // namespace
+
+TMetaTabularSection::TMetaTabularSection(const TZelkTreeNode& node)
+    : TMetaObject(GuidFromFileName(NodeField(NodeAt(node, {0, 0, 0, 0, 0}), 2)),
+                  NodeField(NodeAt(node, {0, 0, 0, 0}), 2)) {}
+
+TMetaTableOwner::TMetaTableOwner(const TMetaKindInfo& kind, std::string_view fileName, const TMetaStringTree& file,
+                                 std::string_view tablesGuid)
+    : TMetaKindObject(kind, fileName, file) {
+    for (const auto& child : NodeAt(TreeRoot(file), {0}).Children)
+        if (BeginsWithGuid(child->Text, tablesGuid)) TabularSections = ReadSections(*child);
+}
+
+void TMetaTableOwner::RegisterNames(THashedStringList& names, THashedStringList& owners) const {
+    TMetaKindObject::RegisterNames(names, owners);
+    if (!TabularSections) return;
+    const std::string ownerPath = GetFullName();
+    for (std::size_t i = 0; i < TabularSections->Count(); ++i) {
+        const TMetaTabularSection& t = TabularSections->Items(i);
+        names.Add(t.Guid, std::string(t.GetCollectionName()) + "." + t.Name);
+        owners.Add(t.Guid, ownerPath);
+    }
+}
+
+} // namespace morvane

@@ -1,0 +1,164 @@
+// Configuration loading and the DBNames map of an analysis run. Every failure
+// here is absorbed: the run goes on, and tables are then shown without names.
+#include "ConfigLoader.h"
+
+#include "Analysis.h"
+#include "ConfigRows.h"
+#include "ConfigText.h"
+#include "DBNames.h"
+#include "Inflate.h"
+#include "MetaInfoMngr.h"
+#include "MetaParser.h"
+#include "StorageReader.h"
+#include "TableStorageReader.h"
+
+namespace morvane {
+
+namespace {
+
+// Drops n code points from the front of UTF-8 text.
+void EraseFront(std::string& s, std::size_t n) {
+    std::size_t i = 0;
+    while (n-- && i < s.size()) {
+        ++i;
+        while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
+    }
+    s.erase(0, i);
+}
+
+void EraseBack(std::string& s) {
+    if (s.empty()) return;
+    std::size_t i = s.size() - 1;
+    while (i > 0 && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) --i;
+    s.erase(i);
+}
+
+} // namespace
+
+std::string ParseRootFile(std::span<const uint8_t> bytes) {
+    std::string text = ConfigTextFromUtf8(bytes);
+    EraseFront(text, 2); // the byte-order mark (one character) and the opening brace
+    EraseBack(text);     // the closing brace
+    std::vector<std::string> items;
+    try {
+        items = SplitValueList(text);
+    } catch (const EParserError&) {
+        // A later item that does not split (a base64 text starting with "+")
+        // must not cost the main file's name: split only the first two items.
+        std::size_t comma = text.find(',');
+        if (comma != std::string::npos) comma = text.find(',', comma + 1);
+        if (comma == std::string::npos) throw;
+        items = SplitValueList(std::string_view(text).substr(0, comma));
+    }
+    return items.size() >= 2 ? items[1] : std::string();
+}
+
+void TAnalysis::LoadConfiguration() {
+    metaManager_.reset();
+    config_ = {};
+    const TDBFile& file = manager_->File();
+    TV8Table* table = manager_->Tables().TableByName("Config");
+    if (!table) return;
+    TConfigTable rows(file, *table);
+    if (!rows.Usable() || table->DataPage == 0) return;
+    if (TDBFileDataPage(file, table->DataPage).Pages().empty()) return;
+
+    std::unique_ptr<TMetaInfoMngr> packed, byRows;
+    std::string packedMain, rowsMain;
+
+    // Packed layout: one row "metadata" holding a whole container.
+    if (auto i = rows.FindFirst("metadata", true); i && rows.Rows()[*i].Blob.Length != 0) {
+        try {
+            auto stored = rows.ReadFileBytes(*i, true);
+            if (stored) {
+                std::vector<uint8_t> container = InflateRaw(*stored);
+                auto root = FindContainerFile(container, "root");
+                if (root) {
+                    packedMain = ParseRootFile(*root);
+                    auto main = FindContainerFile(container, packedMain);
+                    if (main) {
+                        TStorageReader reader(std::move(container));
+                        packed = std::make_unique<TMetaInfoMngr>(ConfigTextFromUtf8(*main), reader);
+                    }
+                }
+            }
+        } catch (const std::exception& e) {
+            config_.Error = e.what();
+            packed.reset();
+        }
+    }
+
+    // Row layout: "root" names the main file; every object file is a row.
+    if (auto i = rows.FindFirst("root", true); i) {
+        try {
+            if (rows.Rows()[*i].Blob.Length != 0) {
+                auto stored = rows.ReadFileBytes(*i, true);
+                if (stored) rowsMain = ParseRootFile(InflateRaw(*stored));
+            }
+        } catch (const std::exception& e) {
+            config_.Error = e.what();
+        }
+        if (!rowsMain.empty()) {
+            if (auto m = rows.FindFirst(rowsMain, true); m && rows.Rows()[*m].Blob.Length != 0) {
+                try {
+                    auto stored = rows.ReadFileBytes(*m, true);
+                    if (stored) {
+                        const std::string text = ConfigTextFromUtf8(InflateRaw(*stored));
+                        TTableStorageReader reader(file, *table);
+                        byRows = std::make_unique<TMetaInfoMngr>(text, reader);
+                    }
+                } catch (const std::exception& e) {
+                    config_.Error = e.what();
+                    byRows.reset();
+                }
+            }
+        }
+    }
+
+    // A database holding both layouts is named by the row layout when it loads.
+    if (byRows) {
+        metaManager_ = std::move(byRows);
+        config_.Layout = "rows";
+        config_.MainFile = rowsMain;
+    } else if (packed) {
+        metaManager_ = std::move(packed);
+        config_.Layout = "packed";
+        config_.MainFile = packedMain;
+    }
+    if (metaManager_) {
+        config_.Loaded = true;
+        config_.Error.clear();
+        config_.ConfigGuid = metaManager_->ConfigGuid();
+        config_.Objects = metaManager_->RegisteredCount();
+        for (const auto& [kind, n] : metaManager_->KindCounts()) config_.Kinds.emplace_back(std::string(kind), n);
+    }
+}
+
+void TAnalysis::LoadDBNames() {
+    tableNames_->Clear();
+    if (!metaManager_) return;
+    TV8Table* table = manager_->Tables().TableByName("params");
+    if (!table) return;
+    TConfigTable rows(manager_->File(), *table);
+    if (!rows.Usable() || table->DataPage == 0) return;
+    auto i = rows.FindFirst("DBNames", true);
+    if (!i) return;
+    const TBlobRef ref = rows.Rows()[*i].Blob;
+    if (ref.Length == 0) return;
+    try {
+        auto stored = rows.ReadFileBytes(*i, true);
+        if (!stored) return;
+        std::vector<uint8_t> text;
+        try {
+            text = InflateRaw(*stored);
+        } catch (const EZDecompressionError&) {
+            text = std::move(*stored); // stored without compression
+        }
+        ParseDBNamesText(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()),
+                         metaManager_.get(), *tableNames_);
+    } catch (const std::exception&) {
+        // The entries added before the failure stay.
+    }
+}
+
+} // namespace morvane

@@ -1,0 +1,84 @@
+#include "ConfigRows.h"
+
+#include <algorithm>
+#include <map>
+
+#include "ChunkChain.h"
+#include "FieldDef.h"
+#include "V8Table.h"
+
+namespace morvane {
+
+int64_t DecodeNumeric(const TV8FieldDef& f, std::span<const uint8_t> r) {
+    std::size_t p = static_cast<std::size_t>(std::max(f.Offset, 0));
+    if (f.Nullable) {
+        if (p >= r.size() || r[p] == 0) return 0;
+        ++p;
+    }
+    const std::size_t bytes = static_cast<std::size_t>(std::max(0, (f.Length + 2) / 2));
+    if (p > r.size() || bytes > r.size() - p) return 0;
+    auto nibble = [&](std::size_t k) { const uint8_t b = r[p + k / 2]; return k % 2 ? b & 15 : b >> 4; };
+    const bool negative = nibble(0) == 0;
+    int64_t v = 0;
+    for (int k = 1; k <= f.Length && k <= 18; ++k) v = v * 10 + nibble(k);
+    return negative ? -v : v;
+}
+
+TConfigTable::TConfigTable(const TDBFile& file, const TV8Table& table) : file_(file), table_(table) {
+    if (!table.Fields) return;
+    fileName_ = table.Fields->FieldByName("FILENAME");
+    binaryData_ = table.Fields->FieldByName("BINARYDATA");
+    partNo_ = table.Fields->FieldByName("PARTNO");
+}
+
+const std::vector<TConfigRow>& TConfigTable::Rows() {
+    if (rows_) return *rows_;
+    rows_.emplace();
+    if (!Usable() || table_.DataPage == 0) return *rows_;
+    ForEachLiveRecord(file_, table_, [&](std::span<const uint8_t> rec) {
+        TConfigRow row;
+        row.FileName = DecodeString(*fileName_, rec).Text;
+        row.Blob = DecodeBlobRef(*binaryData_, rec);
+        if (partNo_ && partNo_->FieldType == TV8FieldType::N) {
+            row.HasPart = true;
+            row.PartNo = DecodeNumeric(*partNo_, rec);
+        }
+        rows_->push_back(std::move(row));
+        return true;
+    });
+    return *rows_;
+}
+
+std::optional<std::size_t> TConfigTable::FindFirst(std::string_view name, bool ignoreCase) {
+    const auto& rows = Rows();
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (ignoreCase ? SameTextAscii(rows[i].FileName, name) : rows[i].FileName == name) return i;
+    return std::nullopt;
+}
+
+std::optional<std::vector<uint8_t>> TConfigTable::ReadBlobBytes(const TBlobRef& ref) const {
+    return ReadBlob(file_, ref.Index, ref.Length, table_.BlobPage);
+}
+
+std::optional<std::vector<uint8_t>> TConfigTable::ReadFileBytes(std::size_t i, bool ignoreCase) {
+    const auto& rows = Rows();
+    const TConfigRow& first = rows.at(i);
+    // Parts of the same file: rows of that name with a part number; a later
+    // row with the same part number replaces an earlier one.
+    std::map<int64_t, TBlobRef> parts;
+    if (first.HasPart) {
+        for (const auto& r : rows)
+            if (ignoreCase ? SameTextAscii(r.FileName, first.FileName) : r.FileName == first.FileName)
+                parts[r.PartNo] = r.Blob;
+    }
+    if (parts.size() <= 1) return ReadBlobBytes(first.Blob);
+    std::vector<uint8_t> joined;
+    for (const auto& [no, ref] : parts) {
+        auto bytes = ReadBlobBytes(ref);
+        if (!bytes) return std::nullopt;
+        joined.insert(joined.end(), bytes->begin(), bytes->end());
+    }
+    return joined;
+}
+
+} // namespace morvane
