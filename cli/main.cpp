@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Analysis.h"
+#include "Demo.h"
 #include "JsonReport.h"
 #include "Options.h"
 #include "ExportView.h"
@@ -120,7 +121,15 @@ int main(int argc, char** argv) {
     case TCommand::Help: std::cout << UsageText(); return 0;
     case TCommand::Version: std::cout << "morvane-cli 0.1.0\n"; return 0;
     case TCommand::Report: return RunReport(*opts);
-    case TCommand::MakeDemo: std::cerr << "make-demo: not available in this build\n"; return 1;
+    case TCommand::MakeDemo:
+        try {
+            MakeDemoDatabase(opts->File);
+        } catch (const std::exception& e) {
+            std::cerr << e.what() << "\n";
+            return 1;
+        }
+        std::cout << "written: " << opts->File << "\n";
+        return 0;
     }
     return 2;
 }

@@ -295,6 +295,8 @@ struct FailureCase {
     std::string from, to; // from empty: the file is removed; "*": its whole text becomes to
 };
 
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.what; }
+
 class CatalogueFailures : public ::testing::TestWithParam<FailureCase> {};
 
 const std::string kConfig = "d2a791cb-97e5-461c-8941-db6a12b6da5b";

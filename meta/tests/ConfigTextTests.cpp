@@ -11,6 +11,8 @@ struct TextCase {
     std::string text;
 };
 
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.what; }
+
 class ConfigTextCases : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(ConfigTextCases, Decodes) {

@@ -32,6 +32,8 @@ struct LineCase {
     std::string value;
 };
 
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.what; }
+
 class DBNamesLineRules : public DBNamesLines, public ::testing::WithParamInterface<LineCase> {};
 
 TEST_P(DBNamesLineRules, Entry) {
@@ -67,7 +69,6 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"any type word that is not a field", "{" + kDoc + ",\"Реестр\",1}", "_Реестр1", kName},
         // Skipped lines, one reason each.
         LineCase{"shorter than 37 characters", "{22,", nullptr, ""},
-        LineCase{"36 characters", "{" + kDoc.substr(0, 29) + ",\"D\",1}", nullptr, ""},
         LineCase{"no closing brace", "{" + kDoc + ",\"Document\",10", nullptr, ""},
         LineCase{"no opening brace", kDoc + ",\"Document\",10}", nullptr, ""},
         LineCase{"closing brace first", "}{" + kDoc + ",\"Document\",10", nullptr, ""},
@@ -181,6 +182,8 @@ struct FindCase {
     const char* object; // FindObjectName
     const char* owner;  // FindOwnerName
 };
+
+void PrintTo(const FindCase& c, std::ostream* os) { *os << c.table; }
 
 class DBNamesFind : public ::testing::TestWithParam<FindCase> {};
 

@@ -18,6 +18,8 @@ struct KindCase {
     const char* display;
 };
 
+void PrintTo(const KindCase& c, std::ostream* os) { *os << c.key; }
+
 class Kinds : public ::testing::TestWithParam<KindCase> {};
 
 TEST_P(Kinds, DisplayNameOfOneObject) {
