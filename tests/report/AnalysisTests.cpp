@@ -1,0 +1,277 @@
+// The whole analysis on fixture databases: configuration in either layout,
+// names, groups, and the failures that must be absorbed.
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "Analysis.h"
+#include "ConfigLoader.h"
+#include "ConfigTables.h"
+#include "Deflate.h"
+#include "JsonReport.h"
+
+using namespace morvane;
+namespace fx = morvane::fixtures;
+
+namespace {
+
+struct Demo {
+    fx::ConfigFiles files;
+    std::map<std::string, std::string> keyOf; // object/section name -> table key
+};
+
+// A configuration with a document (two tabular sections), a catalog, a
+// register, a constant and an enumeration.
+fx::ConfigFiles SmallConfig() {
+    fx::ConfigBuilder b;
+    b.ConfigGuid(fx::MakeGuid(7001)).MainFileGuid(fx::MakeGuid(7002));
+    fx::ConfigObject doc("Заказ", fx::MakeGuid(100));
+    doc.tabularSections = {{"Товары", fx::MakeGuid(101)}, {"Услуги", fx::MakeGuid(102)}};
+    b.Add(fx::ConfigKind::Documents, doc);
+    b.Add(fx::ConfigKind::Catalogs, fx::ConfigObject("Склады", fx::MakeGuid(110)));
+    b.Add(fx::ConfigKind::AccumRegs, fx::ConfigObject("Остатки", fx::MakeGuid(120)));
+    b.Add(fx::ConfigKind::Constants, fx::ConfigObject("Валюта", fx::MakeGuid(130)));
+    b.Add(fx::ConfigKind::Enums, fx::ConfigObject("Виды", fx::MakeGuid(140)));
+    return b.Build();
+}
+
+std::string KeyOf(const fx::ConfigFiles& f, const std::string& guid, const std::string& type) {
+    for (const auto& [key, g] : f.tableKeys)
+        if (g == guid && key.rfind("_" + type, 0) == 0 && std::isdigit(static_cast<unsigned char>(key[type.size() + 1])))
+            return key;
+    return "?";
+}
+
+fx::TableSpec DataTable(const std::string& name, uint64_t size) {
+    fx::TableSpec t;
+    t.name = name;
+    t.fields = {{"_IDRRef", "B", false, 16}};
+    t.bulk = fx::BulkRecords{size, 0, {}, {}};
+    return t;
+}
+
+std::unique_ptr<TAnalysis> Analyse(const fx::DbSpec& spec, bool deleted = true) {
+    auto a = std::make_unique<TAnalysis>();
+    auto src = std::make_shared<TMemorySource>(fx::BuildImage(spec));
+    EXPECT_TRUE(a->LoadDatabase(src, "test.1CD", deleted));
+    return a;
+}
+
+std::string Dump(const TRowTree& rows) {
+    std::string out;
+    rows.ForEach([&](const TRowNode& n, int level) {
+        out += std::string(level * 2, ' ') + n.Row.TableName + " | " + n.Row.ObjectName + (n.Row.IsGroup ? " [group]" : "") +
+               "\n";
+    });
+    return out;
+}
+
+fx::DbSpec SpecWith(const fx::ConfigFiles& f, fx::ConfigLayout layout, fx::Layout fileLayout) {
+    fx::DbSpec spec;
+    spec.layout = fileLayout;
+    spec.tables.push_back(fx::ConfigTable(f, layout));
+    spec.tables.push_back(fx::ParamsTable(f));
+    const std::string doc = KeyOf(f, fx::MakeGuid(100), "Document");
+    spec.tables.push_back(DataTable(doc, 300));
+    spec.tables.push_back(DataTable(doc + KeyOf(f, fx::MakeGuid(101), "VT"), 200));
+    spec.tables.push_back(DataTable(doc + KeyOf(f, fx::MakeGuid(102), "VT"), 100));
+    spec.tables.push_back(DataTable(KeyOf(f, fx::MakeGuid(110), "Reference"), 50));
+    spec.tables.push_back(DataTable(KeyOf(f, fx::MakeGuid(120), "AccumRg"), 80));
+    spec.tables.push_back(DataTable(KeyOf(f, fx::MakeGuid(120), "AccumRgT"), 10));
+    spec.tables.push_back(DataTable(KeyOf(f, fx::MakeGuid(130), "Const"), 1));
+    spec.tables.push_back(DataTable(KeyOf(f, fx::MakeGuid(140), "Enum"), 3));
+    return spec;
+}
+
+} // namespace
+
+TEST(Analysis, NamesAndGroupsInEveryLayout) {
+    const fx::ConfigFiles f = SmallConfig();
+    for (auto fileLayout : {fx::Layout::Older, fx::Layout::Newer}) {
+        for (auto layout : {fx::ConfigLayout::Rows, fx::ConfigLayout::Packed}) {
+            SCOPED_TRACE(std::to_string(int(fileLayout)) + "/" + std::to_string(int(layout)));
+            auto a = Analyse(SpecWith(f, layout, fileLayout));
+            EXPECT_TRUE(a->Config().Loaded) << a->Config().Error;
+            EXPECT_EQ(a->Config().Layout, layout == fx::ConfigLayout::Rows ? "rows" : "packed");
+            const std::string doc = KeyOf(f, fx::MakeGuid(100), "Document");
+            const std::string vt1 = doc + KeyOf(f, fx::MakeGuid(101), "VT");
+            const std::string vt2 = doc + KeyOf(f, fx::MakeGuid(102), "VT");
+            const std::string reg = KeyOf(f, fx::MakeGuid(120), "AccumRg");
+            const std::string regT = KeyOf(f, fx::MakeGuid(120), "AccumRgT");
+            EXPECT_EQ(a->FindObjectName(doc), "Документы.Заказ");
+            EXPECT_EQ(a->FindObjectName(vt1), "Документы.Заказ.ТабличныеЧасти.Товары");
+            EXPECT_EQ(a->FindOwnerName(vt1), "Документы.Заказ");
+            EXPECT_EQ(a->FindObjectName(KeyOf(f, fx::MakeGuid(110), "Reference")), "Справочники.Склады");
+            EXPECT_EQ(a->FindObjectName(regT), "РегистрыНакопления.Остатки");
+            EXPECT_EQ(a->FindObjectName(KeyOf(f, fx::MakeGuid(130), "Const")), "Константы.Валюта");
+            EXPECT_EQ(a->FindObjectName(KeyOf(f, fx::MakeGuid(140), "Enum")), "Перечисления.Виды");
+            // Groups: the document with its sections, the register with its totals.
+            const std::string dump = Dump(a->Rows());
+            EXPECT_NE(dump.find(doc + " | Документы.Заказ [group]\n  " + doc + " | Документы.Заказ\n  " + vt1), std::string::npos)
+                << dump;
+            EXPECT_NE(dump.find(reg + " | РегистрыНакопления.Остатки [group]\n  " + reg), std::string::npos) << dump;
+            const TRowNode* group = a->Rows().FindNodeByObject("Документы.Заказ");
+            ASSERT_NE(group, nullptr);
+            EXPECT_EQ(group->Children.size(), 3u);
+            uint64_t data = 0;
+            for (const auto& c : group->Children) data += c->Row.DataSize;
+            EXPECT_EQ(group->Row.DataSize, data);
+            EXPECT_EQ(group->Row.RecordLength, group->Children[0]->Row.RecordLength);
+            (void)vt2;
+        }
+    }
+}
+
+TEST(Analysis, ConfigurationFailuresAreAbsorbed) {
+    const fx::ConfigFiles good = SmallConfig();
+    struct Case {
+        const char* what;
+        std::function<void(fx::DbSpec&)> change;
+    };
+    const Case cases[] = {
+        {"no CONFIG table", [](fx::DbSpec& s) { s.tables.erase(s.tables.begin()); }},
+        {"CONFIG without BINARYDATA",
+         [](fx::DbSpec& s) { s.tables[0].fields[5].name = "OTHER"; }},
+        {"main file missing", [&](fx::DbSpec& s) {
+             auto rows = fx::ConfigRows(good, fx::ConfigLayout::Rows);
+             std::erase_if(rows, [&](const fx::ConfigRow& r) { return r.fileName == good.mainFileName; });
+             s.tables[0] = fx::ConfigStyleTable("CONFIG", rows);
+         }},
+        {"an object file missing", [&](fx::DbSpec& s) {
+             auto rows = fx::ConfigRows(good, fx::ConfigLayout::Rows);
+             std::erase_if(rows, [](const fx::ConfigRow& r) { return r.fileName == fx::MakeGuid(110); });
+             s.tables[0] = fx::ConfigStyleTable("CONFIG", rows);
+         }},
+        {"root blob is not deflate data", [&](fx::DbSpec& s) {
+             auto rows = fx::ConfigRows(good, fx::ConfigLayout::Rows);
+             rows[0].stored = {1, 2, 3, 4, 5};
+             s.tables[0] = fx::ConfigStyleTable("CONFIG", rows);
+         }},
+        {"packed container damaged", [&](fx::DbSpec& s) {
+             auto rows = fx::ConfigRows(good, fx::ConfigLayout::Packed);
+             rows[0].stored = fx::DeflateRaw(std::string_view("not a container at all"));
+             s.tables[0] = fx::ConfigStyleTable("CONFIG", rows);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fx::DbSpec spec = SpecWith(good, fx::ConfigLayout::Rows, fx::Layout::Older);
+        c.change(spec);
+        auto a = Analyse(spec);
+        EXPECT_FALSE(a->Config().Loaded);
+        EXPECT_EQ(a->DBNamesCount(), 0u);
+        a->Rows().ForEach([](const TRowNode& n, int level) {
+            EXPECT_EQ(n.Row.ObjectName, "");
+            EXPECT_EQ(level, 0);
+        });
+    }
+}
+
+TEST(Analysis, BothLayoutsPresentTheRowLayoutNames) {
+    // A "metadata" row naming the catalog "Старое" and rows naming it "Склады".
+    fx::ConfigBuilder old;
+    old.ConfigGuid(fx::MakeGuid(7001)).MainFileGuid(fx::MakeGuid(7003));
+    fx::ConfigObject doc("Заказ", fx::MakeGuid(100));
+    doc.tabularSections = {{"Товары", fx::MakeGuid(101)}, {"Услуги", fx::MakeGuid(102)}};
+    old.Add(fx::ConfigKind::Documents, doc);
+    old.Add(fx::ConfigKind::Catalogs, fx::ConfigObject("Старое", fx::MakeGuid(110)));
+    const fx::ConfigFiles good = SmallConfig();
+    auto rows = fx::ConfigRows(old.Build(), fx::ConfigLayout::Packed);
+    auto more = fx::ConfigRows(good, fx::ConfigLayout::Rows);
+    rows.insert(rows.end(), more.begin(), more.end());
+    fx::DbSpec spec = SpecWith(good, fx::ConfigLayout::Rows, fx::Layout::Older);
+    spec.tables[0] = fx::ConfigStyleTable("CONFIG", rows);
+    auto a = Analyse(spec);
+    EXPECT_EQ(a->Config().Layout, "rows");
+    EXPECT_EQ(a->FindObjectName(KeyOf(good, fx::MakeGuid(110), "Reference")), "Справочники.Склады");
+}
+
+TEST(Analysis, RootFileWithBase64ItemStartingWithPlus) {
+    const std::string guid = fx::MakeGuid(42);
+    const auto bytes = fx::WithBom("{2," + guid + ",+rUon3g\r\r\nV6/t=}");
+    EXPECT_EQ(ParseRootFile(bytes), guid);
+    EXPECT_EQ(ParseRootFile(fx::WithBom("{2," + guid + ",}")), guid);
+    EXPECT_EQ(ParseRootFile(fx::TextBytes("{2," + guid + ",}")), guid);  // no byte-order mark: item 0 is then empty
+    EXPECT_EQ(ParseRootFile(fx::WithBom("{" + guid + "}")), "");
+
+    // And end to end: the names survive a root row whose third item does not split.
+    const fx::ConfigFiles good = SmallConfig();
+    auto rows = fx::ConfigRows(good, fx::ConfigLayout::Rows);
+    rows[0].stored = fx::DeflateRaw(fx::WithBom("{2," + good.mainFileName + ",+AbC\r\r\nxyz=}"));
+    fx::DbSpec spec = SpecWith(good, fx::ConfigLayout::Rows, fx::Layout::Newer);
+    spec.tables[0] = fx::ConfigStyleTable("CONFIG", rows);
+    auto a = Analyse(spec);
+    EXPECT_TRUE(a->Config().Loaded);
+    EXPECT_EQ(a->FindObjectName(KeyOf(good, fx::MakeGuid(110), "Reference")), "Справочники.Склады");
+}
+
+TEST(Analysis, FileSplitIntoPartsJoinsInPartOrder) {
+    const fx::ConfigFiles good = SmallConfig();
+    auto rows = fx::ConfigRows(good, fx::ConfigLayout::Rows);
+    // The main file in three rows, stored out of order.
+    std::vector<fx::ConfigRow> split;
+    for (auto& r : rows) {
+        if (r.fileName != good.mainFileName) {
+            split.push_back(r);
+            continue;
+        }
+        const auto& b = r.stored;
+        const std::size_t third = b.size() / 3;
+        split.push_back({r.fileName, fx::Bytes(b.begin() + 2 * third, b.end()), false, 2});
+        split.push_back({r.fileName, fx::Bytes(b.begin(), b.begin() + third), false, 0});
+        split.push_back({r.fileName, fx::Bytes(b.begin() + third, b.begin() + 2 * third), false, 1});
+    }
+    fx::DbSpec spec = SpecWith(good, fx::ConfigLayout::Rows, fx::Layout::Older);
+    spec.tables[0] = fx::ConfigStyleTable("CONFIG", split);
+    auto a = Analyse(spec);
+    EXPECT_TRUE(a->Config().Loaded) << a->Config().Error;
+    EXPECT_EQ(a->FindObjectName(KeyOf(good, fx::MakeGuid(140), "Enum")), "Перечисления.Виды");
+}
+
+TEST(Analysis, LoopingBlobChainIsAnErrorNotAHang) {
+    const fx::ConfigFiles good = SmallConfig();
+    fx::DbSpec spec = SpecWith(good, fx::ConfigLayout::Rows, fx::Layout::Older);
+    fx::DbLayout layout;
+    fx::Bytes image = fx::BuildImage(spec, &layout);
+    // Make the last chunk of PARAMS's DBNames blob point back at its first.
+    const auto& params = layout.tables[1];
+    const fx::BlobPlacement* dbnames = nullptr;
+    for (const auto& b : params.blobs)
+        if (b.chunks.size() >= 1 && b.record == 2) dbnames = &b;
+    ASSERT_NE(dbnames, nullptr);
+    const uint32_t last = dbnames->chunks.back();
+    const uint64_t at = uint64_t(params.blob.dataPages[last * 256 / 4096]) * 4096 + (last * 256) % 4096;
+    const uint32_t first = dbnames->chunks.front();
+    std::memcpy(&image[at], &first, 4);
+    std::memset(&image[at + 4], 250, 1); // a full chunk, so the blob's length is never reached
+    image[at + 5] = 0;
+    TAnalysis a;
+    ASSERT_TRUE(a.LoadDatabase(std::make_shared<TMemorySource>(std::move(image)), "x", true));
+    EXPECT_TRUE(a.Config().Loaded);
+    EXPECT_FALSE(a.Rows().Empty());
+}
+
+TEST(Analysis, SecondDatabaseKeepsNoNamesOfTheFirst) {
+    const fx::ConfigFiles good = SmallConfig();
+    TAnalysis a;
+    ASSERT_TRUE(a.LoadDatabase(std::make_shared<TMemorySource>(fx::BuildImage(SpecWith(good, fx::ConfigLayout::Rows, fx::Layout::Older))), "a", true));
+    EXPECT_GT(a.DBNamesCount(), 0u);
+    fx::DbSpec plain;
+    plain.tables.push_back(DataTable(KeyOf(good, fx::MakeGuid(110), "Reference"), 5));
+    ASSERT_TRUE(a.LoadDatabase(std::make_shared<TMemorySource>(fx::BuildImage(plain)), "b", true));
+    EXPECT_EQ(a.DBNamesCount(), 0u);
+    EXPECT_EQ(a.Rows().Top.at(0)->Row.ObjectName, "");
+}
+
+TEST(Analysis, BadHeaderIsFalseAndJsonShape) {
+    TAnalysis a;
+    EXPECT_FALSE(a.LoadDatabase(std::make_shared<TMemorySource>(std::vector<uint8_t>(100, 'x')), "bad", true));
+    fx::DbSpec spec;
+    spec.layout = fx::Layout::Newer;
+    spec.tables.push_back(DataTable("_Reference5", 10));
+    auto b = Analyse(spec);
+    const std::string json = RenderJsonReport(*b);
+    EXPECT_NE(json.find("\"version\": \"8.3.8.0\""), std::string::npos);
+    EXPECT_NE(json.find("\"page_size\": 8192"), std::string::npos);
+    EXPECT_NE(json.find("\"error\": null"), std::string::npos);
+}

@@ -1,0 +1,430 @@
+// The page map's builder: every page classified for both layouts, damage
+// handled page by page, and little memory per page.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "DBMap.h"
+#include "DataPage.h"
+#include "FreePageList.h"
+#include "MapColours.h"
+#include "UiFixtures.h"
+
+namespace morvane {
+namespace {
+
+using namespace uitest;
+
+std::shared_ptr<TByteSource> Memory(const fx::Bytes& b) { return std::make_shared<TMemorySource>(b); }
+
+struct TExpected {
+    std::string Data;
+    uint8_t Kind;
+    uint8_t Status;
+};
+
+// Expected entry of every page from where the writer put things.
+std::map<uint32_t, TExpected> ExpectedPages(const fx::DbLayout& l) {
+    std::map<uint32_t, TExpected> e;
+    e[0] = {"Header", pkNone, psUsed};
+    e[1] = {"Free blocks", pkService, psUsed};
+    e[2] = {"Directory", pkService, psUsed};
+    const bool newer = l.layout == fx::Layout::Newer;
+    if (newer) {
+        for (uint32_t p : l.freeListPages) e[p] = {"Free blocks", pkService, psUsed};
+        for (uint32_t p : l.root.tablePages) e[p] = {"Directory", pkService, psUsed};
+        for (uint32_t p : l.root.dataPages) e[p] = {"Directory", pkService, psUsed};
+    }
+    for (const auto& t : l.tables) {
+        if (!newer) e[t.description.headerPage] = {t.name, pkService, psUsed};
+        for (uint32_t p : t.data.dataPages) e[p] = {t.name + " данные", pkData, psUsed};
+        for (uint32_t p : t.index.dataPages) e[p] = {t.name + " индексы", pkIndex, psUsed};
+        for (uint32_t p : t.blob.dataPages) e[p] = {t.name + " блобы", pkBlob, psUsed};
+    }
+    return e;
+}
+
+void ExpectPages(const TDBMap& map, const std::map<uint32_t, TExpected>& expected) {
+    for (std::size_t i = 0; i < map.PageCountOf(); ++i) {
+        const TPageInfo got = map.Entries()[i];
+        auto it = expected.find(uint32_t(i));
+        const TExpected want = it == expected.end() ? TExpected{"", pkNone, psEmpty} : it->second;
+        EXPECT_EQ(std::string(got.Data), want.Data) << "page " << i;
+        EXPECT_EQ(got.Kind, want.Kind) << "page " << i;
+        EXPECT_EQ(got.Status, want.Status) << "page " << i;
+    }
+}
+
+class MapLayouts : public ::testing::TestWithParam<fx::Layout> {};
+
+TEST_P(MapLayouts, EveryPageIsClassifiedByWhatHoldsIt) {
+    fx::DbSpec spec = SampleDb(GetParam());
+    spec.scatterPages = true;  // object pages out of order: marks follow the page lists
+    fx::DbLayout layout;
+    const fx::Bytes image = fx::BuildImage(spec, &layout);
+    TDBMap map(Memory(image), "sample.1CD");
+    map.Build();
+    ASSERT_EQ(map.PageSize(), layout.pageSize);
+    ASSERT_EQ(map.PageCountOf(), layout.pageCount);
+    ExpectPages(map, ExpectedPages(layout));
+    // The free pages the writer listed stay empty.
+    ASSERT_FALSE(layout.freePages.empty());
+    for (uint32_t p : layout.freePages) EXPECT_EQ(map.Entries()[p].Status, psEmpty) << p;
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLayouts, MapLayouts, ::testing::Values(fx::Layout::Older, fx::Layout::Newer),
+                         [](const auto& info) { return info.param == fx::Layout::Older ? "Older" : "Newer"; });
+
+TEST(MapBuild, LargeObjectsWithMapPagesMarkOnlyTheirDataPages) {
+    // 8.3.8 objects beyond one header page list their data through map pages.
+    fx::DbSpec spec;
+    spec.layout = fx::Layout::Newer;
+    spec.pageSize = 4096;
+    fx::TableSpec big = NamedTable("_InfoRg7", 0, 0, false, false);
+    big.bulk.emplace();
+    big.bulk->count = 40000;
+    spec.tables = {big};
+    fx::DbLayout layout;
+    const fx::Bytes image = fx::BuildImage(spec, &layout);
+    ASSERT_FALSE(layout.tables[0].data.tablePages.empty());
+    TDBMap map(Memory(image), "big.1CD");
+    map.Build();
+    ExpectPages(map, ExpectedPages(layout));
+}
+
+// Patches a little-endian word of an image.
+void Put32(fx::Bytes& b, std::size_t at, uint32_t v) { std::memcpy(&b[at], &v, 4); }
+
+TEST(MapBuild, HeaderPageCountOtherThanTheFileSizeMarksTheHeaderAsErrors) {
+    for (fx::Layout layout : {fx::Layout::Older, fx::Layout::Newer}) {
+        fx::DbLayout l;
+        fx::Bytes image = fx::BuildImage(SampleDb(layout), &l);
+        Put32(image, 12, l.pageCount + 1);
+        TDBMap map(Memory(image), "x.1CD");
+        map.Build();
+        EXPECT_EQ(map.Entries()[0].Status, psErrors);
+        EXPECT_EQ(MapColourOf(map.Entries()[0].Kind, map.Entries()[0].Status), TMapColour::Errors);
+        // The rest is built as usual.
+        auto expected = ExpectedPages(l);
+        expected[0].Status = psErrors;
+        ExpectPages(map, expected);
+    }
+}
+
+TEST(MapBuild, BadFilesMarkPageZeroOnly) {
+    const fx::Bytes good = fx::BuildImage(SampleDb(fx::Layout::Older));
+    struct Case {
+        const char* what;
+        fx::Bytes image;
+        std::size_t entries;
+        uint8_t headerStatus;
+    };
+    fx::Bytes badSignature = good;
+    badSignature[0] = 'X';
+    fx::Bytes ragged = good;
+    ragged.resize(good.size() + 100);
+    const Case cases[] = {
+        {"signature", badSignature, good.size() / 4096, psErrors},
+        // The header reads and its count is the whole pages, but the file has
+        // a tail: the header itself is fine, nothing else is read.
+        {"size not whole pages", ragged, good.size() / 4096, psUsed},
+        {"zero bytes", fx::Bytes(3 * 4096, 0), 3, psErrors},
+    };
+    for (const Case& c : cases) {
+        TDBMap map(Memory(c.image), "x.1CD");
+        map.Build();
+        ASSERT_EQ(map.PageCountOf(), c.entries) << c.what;
+        EXPECT_EQ(map.Entries()[0].Status, c.headerStatus) << c.what;
+        EXPECT_EQ(std::string(map.Entries()[0].Data), "Header") << c.what;
+        for (std::size_t i = 1; i < map.PageCountOf(); ++i) ASSERT_EQ(map.Entries()[i].Status, psEmpty) << c.what << i;
+    }
+}
+
+TEST(MapBuild, FilesTooShortForTheFixedPagesDropTheirMarks) {
+    const fx::Bytes good = fx::BuildImage(SampleDb(fx::Layout::Older));
+    // Shorter than one page: no entries at all.
+    TDBMap none(Memory(fx::Bytes(good.begin(), good.begin() + 100)), "x.1CD");
+    none.Build();
+    EXPECT_EQ(none.PageCountOf(), 0u);
+    // One page with a header claiming more: page 0 only, nothing beyond.
+    TDBMap one(Memory(fx::Bytes(good.begin(), good.begin() + 4096)), "x.1CD");
+    one.Build();
+    ASSERT_EQ(one.PageCountOf(), 1u);
+    EXPECT_EQ(one.Entries()[0].Status, psErrors);
+}
+
+TEST(MapBuild, DamagedRootKeepsTheFixedPagesOnly) {
+    for (fx::Layout layout : {fx::Layout::Older, fx::Layout::Newer}) {
+        fx::DbLayout l;
+        fx::Bytes image = fx::BuildImage(SampleDb(layout), &l);
+        image[std::size_t(2) * l.pageSize] ^= 0xFF;  // root signature
+        TDBMap map(Memory(image), "x.1CD");
+        map.Build();
+        EXPECT_EQ(std::string(map.Entries()[0].Data), "Header");
+        EXPECT_EQ(map.Entries()[0].Status, psUsed);
+        EXPECT_EQ(std::string(map.Entries()[1].Data), "Free blocks");
+        for (std::size_t i = 2; i < map.PageCountOf(); ++i) ASSERT_EQ(map.Entries()[i].Status, psEmpty) << i;
+    }
+}
+
+TEST(MapBuild, DamagedObjectSkipsTheRestOfItsTableOnly) {
+    for (fx::Layout layout : {fx::Layout::Older, fx::Layout::Newer}) {
+        fx::DbLayout l;
+        fx::Bytes image = fx::BuildImage(SampleDb(layout), &l);
+        // _Reference10's index object loses its signature: its data pages are
+        // marked, its index and blob pages are not; the next tables are.
+        const auto& t = l.tables[0];
+        ASSERT_NE(t.index.headerPage, 0u);
+        image[std::size_t(t.index.headerPage) * l.pageSize] ^= 0xFF;
+        TDBMap map(Memory(image), "x.1CD");
+        map.Build();
+        auto expected = ExpectedPages(l);
+        for (uint32_t p : t.index.dataPages) expected.erase(p);
+        for (uint32_t p : t.blob.dataPages) expected.erase(p);
+        ExpectPages(map, expected);
+    }
+}
+
+TEST(MapBuild, PageNumbersBeyondTheFileAreDropped) {
+    fx::DbLayout l;
+    fx::Bytes image = fx::BuildImage(SampleDb(fx::Layout::Older), &l);
+    // The first allocation table of _Document20's data object names a page
+    // far beyond the end of the file.
+    const auto& t = l.tables[1];
+    ASSERT_FALSE(t.data.tablePages.empty());
+    Put32(image, std::size_t(t.data.tablePages[0]) * 4096 + 4, 0x7FFFFFF0);
+    TDBMap map(Memory(image), "x.1CD");
+    map.Build();
+    auto expected = ExpectedPages(l);
+    expected.erase(t.data.dataPages[0]);
+    ExpectPages(map, expected);
+}
+
+TEST(MapBuild, MissingFileThrowsAndLeavesNoEntries) {
+    TDBMap map("/nonexistent/folder/1Cv8.1CD");
+    EXPECT_THROW(map.Build(), EFileOpenError);
+    EXPECT_EQ(map.PageCountOf(), 0u);
+}
+
+TEST(MapBuild, RebuildAndClearPages) {
+    const fx::Bytes image = fx::BuildImage(SampleDb(fx::Layout::Newer));
+    TDBMap map(Memory(image), "x.1CD");
+    map.Build();
+    const std::size_t pages = map.PageCountOf();
+    map.Build();  // a second build gives the same, not twice the texts
+    EXPECT_EQ(map.PageCountOf(), pages);
+    EXPECT_EQ(std::string(map.Entries()[2].Data), "Directory");
+    map.ClearPages();
+    ASSERT_EQ(map.PageCountOf(), pages);
+    for (std::size_t i = 0; i < pages; ++i) {
+        ASSERT_EQ(map.Entries()[i].Data, "");
+        ASSERT_EQ(map.Entries()[i].Kind, 0);
+        ASSERT_EQ(map.Entries()[i].Status, 0);
+    }
+}
+
+TEST(MapTexts, StatusTextsAndColours) {
+    EXPECT_EQ(StatusText(0), "Пусто");
+    EXPECT_EQ(StatusText(1), "Занято");
+    EXPECT_EQ(StatusText(2), "Ошибки");
+    EXPECT_EQ(StatusText(3), "?");
+    EXPECT_EQ(StatusText(255), "?");
+    struct Case {
+        uint8_t kind, status;
+        TMapColour colour;
+    };
+    const Case cases[] = {
+        {0, 0, TMapColour::Empty},   {2, 0, TMapColour::Empty},   {0, 2, TMapColour::Errors},
+        {3, 2, TMapColour::Errors},  {0, 1, TMapColour::Header},  {1, 1, TMapColour::Service},
+        {2, 1, TMapColour::Data},    {3, 1, TMapColour::Index},   {4, 1, TMapColour::Blob},
+        {9, 1, TMapColour::Header},  {2, 7, TMapColour::Data},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MapColourOf(c.kind, c.status), c.colour) << int(c.kind) << "/" << int(c.status);
+    const TRgb maroon = RgbOf(TMapColour::Service), aqua = RgbOf(TMapColour::Header);
+    EXPECT_EQ((std::array{maroon.R, maroon.G, maroon.B}), (std::array<uint8_t, 3>{128, 0, 0}));
+    EXPECT_EQ((std::array{aqua.R, aqua.G, aqua.B}), (std::array<uint8_t, 3>{0, 255, 255}));
+}
+
+// Real databases: every page is accounted for. Object pages carry their
+// table's kind in the numbers the table's lengths give, and in the 8.3.8
+// layout the only empty pages are the listed free pages.
+TEST(MapRealDb, PagesMatchTheTablesObjects) {
+    const std::string dir = RealDbDir();
+    if (dir.empty()) GTEST_SKIP() << "real sample databases not found at " << MORVANE_REALDB_DIR;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        if (entry.path().extension() != ".1CD") continue;
+        const std::string file = entry.path().string();
+        SCOPED_TRACE(file);
+        TDBMap map(file);
+        map.Build();
+        const uint64_t size = std::filesystem::file_size(entry.path());
+        ASSERT_EQ(map.PageCountOf(), size / map.PageSize());
+
+        T1CDManager db(file, {}, {});
+        ASSERT_TRUE(db.Open());
+        std::map<uint8_t, uint64_t> byKind, expected;
+        std::size_t empty = 0, errors = 0;
+        for (std::size_t i = 0; i < map.PageCountOf(); ++i) {
+            const TPageInfo e = map.Entries()[i];
+            if (e.Status == psEmpty) ++empty;
+            if (e.Status == psErrors) ++errors;
+            if (e.Status == psUsed) ++byKind[e.Kind];
+        }
+        EXPECT_EQ(errors, 0u);
+        const uint32_t P = map.PageSize();
+        for (std::size_t i = 0; i < db.Tables().Count(); ++i) {
+            const TV8Table& t = db.Tables()[i];
+            expected[pkData] += (t.DataSize + P - 1) / P;
+            expected[pkIndex] += (t.IndexSize + P - 1) / P;
+            expected[pkBlob] += (t.BlobSize + P - 1) / P;
+        }
+        for (uint8_t k : {pkData, pkIndex, pkBlob}) EXPECT_EQ(byKind[k], expected[k]) << "kind " << int(k);
+        if (map.Layout() == TDBLayout::V838) {
+            // Besides the free pages, only the tables' object header pages
+            // are left unmarked.
+            uint64_t headers = 0;
+            for (std::size_t i = 0; i < db.Tables().Count(); ++i) {
+                const TV8Table& t = db.Tables()[i];
+                headers += (t.DataPage != 0) + (t.IndexPage != 0) + (t.BlobPage != 0);
+            }
+            const TFreePageList free = ReadFreePageList838(db.File());
+            EXPECT_EQ(empty, free.Count + headers);
+        }
+    }
+}
+
+// A sparse older-layout file with several tables whose data objects each
+// reach the 32-bit length limit: millions of pages, almost none written.
+class TSparseDb {
+public:
+    TSparseDb(const std::string& path, int tables, uint32_t pagesPerTable) : path_(path) {
+        fd_ = ::open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
+        if (fd_ < 0) throw std::runtime_error("cannot create " + path);
+        uint32_t next = 5;  // 0 header, 1 free object, 2-4 root
+        std::vector<uint32_t> descriptions;
+        for (int t = 0; t < tables; ++t) {
+            const uint32_t desc = next;
+            next += 3;
+            const uint32_t data = next++;
+            const uint32_t allocs = (pagesPerTable + 1022) / 1023;
+            const uint32_t firstAlloc = next;
+            next += allocs;
+            const uint32_t firstData = next;
+            next += pagesPerTable;
+            descriptions.push_back(desc);
+            const std::string text = "{\"T" + std::to_string(t) + "\",0,\n{\"Fields\",\n{\"F\",\"B\",0,10,0,\"CS\"}\n},\n"
+                                     "{\"Indexes\"},\n{\"Recordlock\",\"0\"},\n{\"Files\"," + std::to_string(data) +
+                                     ",0,0}\n}";
+            std::vector<uint8_t> utf16;
+            for (char c : text) utf16.insert(utf16.end(), {uint8_t(c), 0});
+            Object(desc, uint32_t(utf16.size()), {desc + 1}, {desc + 2});
+            Page(desc + 2, utf16);
+            std::vector<uint32_t> allocPages(allocs);
+            for (uint32_t a = 0; a < allocs; ++a) allocPages[a] = firstAlloc + a;
+            ObjectHeader(data, uint32_t(uint64_t(pagesPerTable) * 4096 - 1), allocPages);
+            for (uint32_t a = 0; a < allocs; ++a) {
+                const uint32_t from = a * 1023, n = std::min(1023u, pagesPerTable - from);
+                std::vector<uint32_t> list{n};
+                for (uint32_t k = 0; k < n; ++k) list.push_back(firstData + from + k);
+                Page(firstAlloc + a, Words(list));
+            }
+        }
+        pageCount_ = next;
+        std::vector<uint8_t> header(24, 0);
+        std::memcpy(header.data(), "1CDBMSV8", 8);
+        const uint32_t words[] = {0x000E0208, next, 1};
+        std::memcpy(&header[8], words, 12);
+        Page(0, header);
+        std::vector<uint8_t> free(24, 0);
+        std::memcpy(free.data(), "1CDBOBV8", 8);
+        Page(1, free);
+        std::vector<uint8_t> root(32, 0);
+        std::memcpy(root.data(), "ru_RU", 5);
+        const auto list = Words([&] {
+            std::vector<uint32_t> w{uint32_t(descriptions.size())};
+            w.insert(w.end(), descriptions.begin(), descriptions.end());
+            return w;
+        }());
+        root.insert(root.end(), list.begin(), list.end());
+        Object(2, uint32_t(root.size()), {3}, {4});
+        Page(4, root);
+        if (::ftruncate(fd_, off_t(uint64_t(next) * 4096)) != 0) throw std::runtime_error("ftruncate");
+        ::close(fd_);
+    }
+    ~TSparseDb() { std::filesystem::remove(path_); }
+    uint32_t PageCount() const { return pageCount_; }
+
+private:
+    static std::vector<uint8_t> Words(const std::vector<uint32_t>& w) {
+        std::vector<uint8_t> b(w.size() * 4);
+        std::memcpy(b.data(), w.data(), b.size());
+        return b;
+    }
+    void Page(uint32_t page, const std::vector<uint8_t>& bytes) {
+        if (::pwrite(fd_, bytes.data(), bytes.size(), off_t(uint64_t(page) * 4096)) != ssize_t(bytes.size()))
+            throw std::runtime_error("pwrite");
+    }
+    void ObjectHeader(uint32_t page, uint32_t length, const std::vector<uint32_t>& allocPages) {
+        std::vector<uint8_t> h(24, 0);
+        std::memcpy(h.data(), "1CDBOBV8", 8);
+        std::memcpy(&h[8], &length, 4);
+        const auto list = Words(allocPages);
+        h.insert(h.end(), list.begin(), list.end());
+        Page(page, h);
+    }
+    // A small object: one allocation table listing its data pages.
+    void Object(uint32_t page, uint32_t length, std::vector<uint32_t> alloc, std::vector<uint32_t> data) {
+        ObjectHeader(page, length, alloc);
+        std::vector<uint32_t> list{uint32_t(data.size())};
+        list.insert(list.end(), data.begin(), data.end());
+        Page(alloc[0], Words(list));
+    }
+    std::string path_;
+    int fd_ = -1;
+    uint32_t pageCount_ = 0;
+};
+
+TEST(MapMemory, MillionsOfPagesTakeAFewBytesEach) {
+    const auto path = std::filesystem::temp_directory_path() / ("morvane-map-" + std::to_string(::getpid()) + ".1CD");
+    TSparseDb db(path.string(), 8, 1'000'000);
+    const uint64_t pages = db.PageCount();
+    ASSERT_GT(pages, 8'000'000u);
+
+    // The build runs in a child process so its peak memory is its own.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int code = 1;
+        try {
+            TDBMap map(path.string());
+            map.Build();
+            const bool ok = map.PageCountOf() == pages && map.Entries()[pages - 1].Kind == pkData &&
+                            std::string(map.Entries()[pages - 1].Data) == "T7 данные";
+            code = ok ? 0 : 2;
+        } catch (...) {
+            code = 3;
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    rusage usage{};
+    ASSERT_EQ(::wait4(child, &status, 0, &usage), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "the map of the sparse file was not as expected";
+    const uint64_t peak = uint64_t(usage.ru_maxrss) * 1024;
+    const uint64_t budget = 64ull * 1024 * 1024 + 8 * pages;
+ RecordProperty("PeakBytes", std::to_string(peak));
+    EXPECT_LE(peak, budget) << "peak " << peak / (1024 * 1024) << " MB for " << pages << " pages";
+}
+
+} // namespace
+} // namespace morvane
