@@ -205,3 +205,40 @@ TEST(Manager, EmptyRootListAndUnreadableDescription) {
               "Ошибка создания таблицы [" + std::to_string(d) + "] : Неверная сигнатура в заголовке страницы данных");
     EXPECT_EQ(p->manager->Tables()[1].Name, "B");
 }
+
+TEST(ObjectStreams, NewerLayoutRootChainsThatLoop) {
+    fx::DbSpec spec;
+    spec.layout = fx::Layout::Newer;
+    spec.tables.push_back(SimpleTable("A", 1));
+    spec.tables.push_back(SimpleTable("B", 1));
+    fx::DbLayout layout;
+    const fx::Bytes image = fx::BuildImage(spec, &layout);
+    const uint32_t P = layout.pageSize;
+    auto chunkAt = [&](uint32_t chunk) {
+        const uint64_t off = uint64_t(chunk) * 256;
+        return uint64_t(layout.root.dataPages[off / P]) * P + off % P;
+    };
+    // A description chain whose last chunk points back at its first: that
+    // table fails, the other one stands.
+    {
+        fx::Bytes damaged = image;
+        const auto& chain = layout.tables[0].descriptionChunks;
+        const uint32_t first = chain.front();
+        std::memcpy(&damaged[chunkAt(chain.back())], &first, 4);
+        damaged[chunkAt(chain.back()) + 4] = 250;
+        damaged[chunkAt(chain.back()) + 5] = 0;
+        auto o = OpenImage(std::move(damaged), layout);
+        ASSERT_TRUE(o->manager->Open());
+        EXPECT_NE(o->manager->Tables()[0].Error.find("зациклена"), std::string::npos) << o->manager->Tables()[0].Error;
+        EXPECT_EQ(o->manager->Tables()[1].Name, "B");
+    }
+    // The root list itself looping: the root cannot be read.
+    {
+        fx::Bytes damaged = image;
+        const uint32_t one = 1;
+        std::memcpy(&damaged[chunkAt(layout.rootListChunks.back())], &one, 4);
+        damaged[chunkAt(layout.rootListChunks.back()) + 4] = 250;
+        auto o = OpenImage(std::move(damaged), layout);
+        EXPECT_THROW(o->manager->Open(), EDB8Exception);
+    }
+}
