@@ -59,6 +59,7 @@ std::size_t TFileSource::ReadAt(uint64_t offset, std::span<uint8_t> out) {
     if (offset >= size_ || out.empty()) return 0;
     const std::size_t want = static_cast<std::size_t>(std::min<uint64_t>(out.size(), size_ - offset));
     if (want >= kBlock) return RawRead(offset, out.data(), want);
+    std::lock_guard lock(blockMutex_);
     std::size_t done = 0;
     while (done < want) {
         const uint64_t pos = offset + done;
@@ -78,7 +79,9 @@ std::size_t TFileSource::ReadAt(uint64_t offset, std::span<uint8_t> out) {
 }
 
 std::size_t TMemorySource::ReadAt(uint64_t offset, std::span<uint8_t> out) {
-    if (offset >= view_.size()) return 0;
+    // An allocation table may hold no entries: its read is empty, and an
+    // empty buffer may have no address to copy to.
+    if (offset >= view_.size() || out.empty()) return 0;
     const std::size_t n = static_cast<std::size_t>(std::min<uint64_t>(out.size(), view_.size() - offset));
     std::memcpy(out.data(), view_.data() + offset, n);
     return n;

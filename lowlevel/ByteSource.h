@@ -5,7 +5,9 @@
 // bytes, and the readers above turn that into their own message.
 #include <cstddef>
 #include <cstdint>
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -32,7 +34,8 @@ public:
 
 // pread-backed file with a small block cache, so the many small reads of
 // headers, records and blob chunks do not each cost a system call; large
-// reads go straight into the caller's buffer.
+// reads go straight into the caller's buffer. Safe to read from several
+// threads at once (the tables of a database are built in parallel).
 class TFileSource final : public TByteSource {
 public:
     explicit TFileSource(const std::string& path);
@@ -51,7 +54,8 @@ private:
     static constexpr std::size_t kBlock = 64 * 1024;
     int fd_ = -1;
     uint64_t size_ = 0;
-    uint64_t calls_ = 0;
+    std::atomic<uint64_t> calls_{0};
+    std::mutex blockMutex_;
     std::vector<uint8_t> block_;
     uint64_t blockStart_ = 0;
     std::size_t blockLen_ = 0;

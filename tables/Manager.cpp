@@ -1,20 +1,74 @@
 #include "Manager.h"
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include "DBException.h"
 
 namespace morvane {
 
 TV8TableList::TV8TableList(const TDBFile& file, const TRootReader& root, bool analyseDeleted,
-                           const TTableInfoArray& pages, const TProgressEvent& progress, const TTableLogEvent& log) {
-    Items.reserve(pages.size());
+                           const TTableInfoArray& pages, const TProgressEvent& progress, const TTableLogEvent& log,
+                           unsigned threads) {
     const int32_t last = static_cast<int32_t>(pages.size()) - 1;
-    for (std::size_t i = 0; i < pages.size(); ++i) {
-        auto t = std::make_unique<TV8Table>(file, root, analyseDeleted, pages[i], log);
-        if (progress) progress(t->Name, static_cast<int32_t>(i), last);
-        Items.push_back(std::move(t));
+    const std::size_t n = pages.size();
+    Items.resize(n);
+    // Each table's messages are kept while it is built and handed on in
+    // table order, so that callers see exactly the sequential order.
+    std::vector<std::vector<std::string>> messages(n);
+    auto build = [&](std::size_t i) {
+        Items[i] = std::make_unique<TV8Table>(file, root, analyseDeleted, pages[i],
+                                              [&messages, i](const std::string& text, const TV8Table&) {
+                                                  messages[i].push_back(text);
+                                              });
+    };
+    auto report = [&](std::size_t i) {
+        if (log)
+            for (const auto& m : messages[i]) log(m, *Items[i]);
+        messages[i].clear();
+        if (progress) progress(Items[i]->Name, static_cast<int32_t>(i), last);
+    };
+    threads = std::max(1u, std::min<unsigned>(threads, static_cast<unsigned>(n)));
+    if (threads == 1) {
+        for (std::size_t i = 0; i < n; ++i) {
+            build(i);
+            report(i);
+        }
+        return;
     }
+    std::atomic<std::size_t> next{0};
+    std::mutex m;
+    std::condition_variable cv;
+    std::vector<char> done(n, 0);
+    std::vector<std::thread> workers;
+    for (unsigned t = 0; t < threads; ++t)
+        workers.emplace_back([&] {
+            for (std::size_t i; (i = next.fetch_add(1)) < n;) {
+                build(i);
+                {
+                    std::lock_guard lock(m);
+                    done[i] = 1;
+                }
+                cv.notify_all();
+            }
+        });
+    for (std::size_t i = 0; i < n; ++i) {
+        {
+            std::unique_lock lock(m);
+            cv.wait(lock, [&] { return done[i] != 0; });
+        }
+        report(i);
+    }
+    for (auto& w : workers) w.join();
+}
+
+unsigned T1CDManager::DefaultThreads() {
+    const unsigned hw = std::thread::hardware_concurrency();
+    return std::clamp(hw, 1u, 8u);
 }
 
 TV8Table* TV8TableList::TableByName(std::string_view name) const {
@@ -44,7 +98,7 @@ bool T1CDManager::Open() {
     TTableLogEvent relay = [this](const std::string& text, const TV8Table& table) {
         if (OnLog) OnLog(text, table);
     };
-    tables_ = TV8TableList(*file_, *root_, AnalyseDeleted, root_->TablePages(), OnProgress, relay);
+    tables_ = TV8TableList(*file_, *root_, AnalyseDeleted, root_->TablePages(), OnProgress, relay, Threads);
     return true;
 }
 

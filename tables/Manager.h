@@ -14,8 +14,11 @@ namespace morvane {
 class TV8TableList {
 public:
     TV8TableList() = default;
+    // Builds the tables on up to threads threads; the log and progress calls
+    // still come in table order, on the calling thread, each table's after it
+    // is complete.
     TV8TableList(const TDBFile& file, const TRootReader& root, bool analyseDeleted, const TTableInfoArray& pages,
-                 const TProgressEvent& progress, const TTableLogEvent& log);
+                 const TProgressEvent& progress, const TTableLogEvent& log, unsigned threads = 1);
 
     std::vector<std::unique_ptr<TV8Table>> Items;
     std::size_t Count() const { return Items.size(); }
@@ -44,6 +47,9 @@ public:
     TV8TableList& Tables() { return tables_; }
     const TV8TableList& Tables() const { return tables_; }
     bool AnalyseDeleted = false;
+    // Threads that build tables at once (1: all on the calling thread).
+    unsigned Threads = DefaultThreads();
+    static unsigned DefaultThreads();
     TTableLogEvent OnLog;
     TProgressEvent OnProgress;
 

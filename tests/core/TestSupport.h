@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -38,8 +39,8 @@ public:
         return inner_.ReadAt(offset, out);
     }
     uint64_t ReadCalls() const override { return calls; }
-    uint64_t calls = 0;
-    uint64_t bytes = 0;
+    std::atomic<uint64_t> calls{0};
+    std::atomic<uint64_t> bytes{0};
 
 private:
     TMemorySource inner_;

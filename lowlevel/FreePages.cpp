@@ -1,0 +1,77 @@
+#include "FreePages.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_set>
+
+#include "Bytes.h"
+
+namespace morvane {
+
+namespace {
+std::string Num(uint64_t v) { return "[" + std::to_string(v) + "]"; }
+} // namespace
+
+TFreePages ReadFreePages(const TDBFile& file) {
+    TFreePages out;
+    const uint32_t P = file.PageSize;
+    std::vector<uint8_t> page(P);
+    if (file.ReadAt(file.PageOffset(1), page) != P) {
+        out.Problems.push_back("Не удалось прочитать страницу свободных страниц");
+        return out;
+    }
+    const bool v838 = file.Layout == TDBLayout::V838;
+    const bool signatureOk = v838 ? (page[0] == 0x1C && page[1] == 0xFF) : std::memcmp(page.data(), "1CDBOBV8", 8) == 0;
+    if (!signatureOk) {
+        out.Problems.push_back("Неверная сигнатура страницы свободных страниц");
+        return out;
+    }
+    out.Count = Le32(&page[v838 ? 4 : 8]);
+    const std::size_t listAt = v838 ? 12 : 24;
+    const uint32_t perPage = P / 4;
+    const uint32_t pageCount = file.PageCount;
+
+    std::unordered_set<uint32_t> seen;
+    auto firstTime = [&](uint32_t p) {
+        if (seen.insert(p).second) return true;
+        out.Problems.push_back("Свободная страница " + Num(p) + " указана дважды");
+        return false;
+    };
+
+    uint32_t remaining = out.Count;
+    std::vector<uint8_t> entries;
+    for (std::size_t at = listAt; at + 4 <= P; at += 4) {
+        const uint32_t q = Le32(&page[at]);
+        if (q == 0) break;
+        if (q >= pageCount) {
+            out.Problems.push_back("Страница списка свободных страниц " + Num(q) + " за пределами файла");
+            return out;
+        }
+        if (!firstTime(q)) return out;
+        out.ListPages.push_back(q);
+        // Only the first F entries over all list pages are valid; the rest
+        // of a list page is stale and never read.
+        const uint32_t take = std::min(remaining, perPage);
+        remaining -= take;
+        if (take == 0) continue;
+        entries.resize(std::size_t(take) * 4);
+        if (file.ReadAt(file.PageOffset(q), entries) != entries.size()) {
+            out.Problems.push_back("Не удалось прочитать страницу списка свободных страниц " + Num(q));
+            return out;
+        }
+        for (uint32_t k = 0; k < take; ++k) {
+            const uint32_t p = Le32(&entries[std::size_t(k) * 4]);
+            if (p == 0 || p >= pageCount) {
+                out.Problems.push_back("Неверный номер свободной страницы " + Num(p) + " на странице списка " + Num(q));
+                continue;
+            }
+            if (firstTime(p)) out.FreePages.push_back(p);
+        }
+    }
+    if (remaining != 0)
+        out.Problems.push_back("Число свободных страниц " + Num(out.Count) + " больше, чем вмещают страницы списка " +
+                               Num(out.ListPages.size()));
+    return out;
+}
+
+} // namespace morvane
