@@ -57,7 +57,7 @@ private slots:
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.SetTree(&tree);
         const QString expected = QStringLiteral(
-            "_Document12 | Документ.Заказ | 1 238 067 | 4 000 | 2 500 | 1 234 567 | 100 | 1 | 40 | 100\n"
+            "_Document12 | Документ.Заказ | 1 241 067 | 4 000 | 2 500 | 1 234 567 | 100 | 1 | 40 | 100\n"
             "  _Document12_VT30 | Документ.Заказ.Товары | 1 238 067 | 3 000 | 500 | 1 234 567 | 0 | 0 | 30 | 64\n"
             "  _Document12 | Документ.Заказ | 3 000 | 1 000 | 2 000 | 0 | 100 | 1 | 10 | 100\n"
             "_Reference5 | Справочник.Номенклатура | 4 000 000 006 | 4 000 000 005 | 1 | 0 | 0 | 0 | 8 | 200\n"
@@ -79,7 +79,7 @@ private slots:
         QCOMPARE(model.VSTGetText(first, -1), QString());
         QCOMPARE(model.VSTGetText(first, 10), QString());
         QCOMPARE(model.VSTGetText(nullptr, 2), QString());
-        QCOMPARE(model.VSTGetHint(first, 2), QStringLiteral("1 238 067"));
+        QCOMPARE(model.VSTGetHint(first, 2), QStringLiteral("1 241 067"));
         QVERIFY(!model.index(0, 10).isValid());
 
         model.SetTree(nullptr);
@@ -97,7 +97,7 @@ private slots:
         // The top rows and the rows of both groups are reported changed.
         QCOMPARE(changed.count(), 3);
         QCOMPARE(DumpModel(model, {0, 2, 3, 6}),
-                 QStringLiteral("_Document12 | 1238067 | 4000 | 100\n"
+                 QStringLiteral("_Document12 | 1241067 | 4000 | 100\n"
                                 "  _Document12_VT30 | 1238067 | 3000 | 0\n"
                                 "  _Document12 | 3000 | 1000 | 100\n"
                                 "_Reference5 | 4000000006 | 4000000005 | 0\n"

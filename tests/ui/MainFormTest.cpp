@@ -1,0 +1,450 @@
+// The main window of both builds on fixture databases: the run with its
+// progress and messages, the header clicks, the two view switches, the map
+// command and the plain build's differences.
+#include <QAbstractItemModelTester>
+#include <QFileDialog>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QtTest>
+#include <memory>
+
+#include "FakeDialogs.h"
+#include "FormatNumber.h"
+#include "MainForm.h"
+#include "MapPanel.h"
+#include "ModelDump.h"
+#include "ResultTree.h"
+#include "RowModel.h"
+#include "TreeHeader.h"
+#include "UiFixtures.h"
+
+using namespace morvane;
+using namespace morvane::uitest;
+
+namespace {
+
+struct TForm {
+    TFakeDialogs* Dialogs;
+    std::unique_ptr<TfrmMain> Window;
+    TfrmMain* operator->() const { return Window.get(); }
+};
+
+TForm MakeForm(const TVariant& variant) {
+    auto dialogs = std::make_unique<TFakeDialogs>();
+    TFakeDialogs* raw = dialogs.get();
+    return {raw, std::make_unique<TfrmMain>(variant, std::move(dialogs))};
+}
+
+QString WriteDb(const fx::DbSpec& spec, const std::string& name, fx::DbLayout* layout = nullptr) {
+    return QString::fromStdString(WriteTempFile(fx::BuildImage(spec, layout), name));
+}
+
+QString Sep(uint64_t v) { return QString::fromStdString(FormatNumber(v, true)); }
+
+// The tree the window should show for a fixture: one top row per table
+// (the fixture has no configuration), largest total first, ties in table
+// order, figures from where the writer put the objects.
+QString ExpectedDump(const fx::DbLayout& l, bool deleted, int columns) {
+    struct Line {
+        uint64_t total;
+        QString text;
+    };
+    std::vector<Line> lines;
+    for (const auto& t : l.tables) {
+        const uint64_t total = t.data.length + t.index.length + t.blob.length;
+        QStringList cells{QString::fromStdString(t.name), QString(), Sep(total), Sep(t.data.length),
+                          Sep(t.index.length), Sep(t.blob.length)};
+        const uint64_t del = deleted ? t.deletedSlots.size() : 0;
+        const uint64_t records = deleted && t.recordLength ? t.data.length / t.recordLength : 0;
+        cells << Sep(del * t.recordLength) << Sep(del) << Sep(records) << Sep(t.recordLength);
+        lines.push_back({total, QStringList(cells.mid(0, columns)).join(QStringLiteral(" | "))});
+    }
+    std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.total > b.total; });
+    QStringList out;
+    for (const Line& x : lines) out << x.text;
+    return out.join('\n');
+}
+
+QStringList TopColumn(const QAbstractItemModel& m, int column) {
+    QStringList v;
+    for (int r = 0; r < m.rowCount(); ++r) v << m.index(r, column).data().toString();
+    return v;
+}
+
+QPoint SectionCentre(const TTreeHeader* h, int logical) {
+    return {h->sectionViewportPosition(logical) + h->sectionSize(logical) / 2, h->height() / 2};
+}
+
+void ClickHeader(TfrmMain& w, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
+    QTest::mouseClick(w.VSTHeader->viewport(), button, {}, at);
+}
+
+// Halfway between the last column and the right edge of the header.
+QPoint EmptyHeaderArea(const TfrmMain& w) {
+    const int right = w.VSTHeader->length() - w.VSTHeader->offset();
+    const int x = (right + w.VSTHeader->viewport()->width()) / 2;
+    if (x < right + 8) qWarning("no empty header area to click");
+    return {x, w.VSTHeader->height() / 2};
+}
+
+// Rows sorted by one column in one direction (ties in any order).
+bool SortedBy(const QAbstractItemModel& m, int column, bool descending) {
+    const TRowModel& model = static_cast<const TRowModel&>(m);
+    for (int r = 1; r < m.rowCount(); ++r) {
+        const int c = model.VSTCompareNodes(model.NodeOf(m.index(r - 1, 0)), model.NodeOf(m.index(r, 0)), column);
+        if (descending ? c < 0 : c > 0) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+class MainFormTest : public QObject {
+    Q_OBJECT
+    QString olderDb_, newerDb_, badDb_;
+    fx::DbLayout olderLayout_, newerLayout_;
+
+private slots:
+    void initTestCase() {
+        olderDb_ = WriteDb(SampleDb(fx::Layout::Older), "older.1CD", &olderLayout_);
+        newerDb_ = WriteDb(SampleDb(fx::Layout::Newer), "newer.1CD", &newerLayout_);
+        badDb_ = QString::fromStdString(WriteTempFile(fx::Bytes(3 * 4096, 'x'), "bad.1CD"));
+    }
+
+    void startState_data() {
+        QTest::addColumn<bool>("full");
+        QTest::newRow("Morvane") << true;
+        QTest::newRow("MorvanePlain") << false;
+    }
+
+    void startState() {
+        QFETCH(bool, full);
+        const TVariant& v = full ? FullVariant() : PlainVariant();
+        TForm f = MakeForm(v);
+        QCOMPARE(f->windowTitle(), QStringLiteral("Размеры объектов базы"));
+        QCOMPARE(f->size(), full ? QSize(1221, 727) : QSize(1009, 727));
+        QStringList menu;
+        for (QAction* a : f->menuBar()->actions()) menu << a->text();
+        QStringList expectedMenu{"Открыть", "Настройки", "Экспорт"};
+        if (full) expectedMenu << "Карта 1СD";
+        QCOMPARE(menu, expectedMenu);
+        QCOMPARE(f->N1->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+        QCOMPARE(f->N4->text(), QStringLiteral("Разделять тысячи"));
+        QCOMPARE(f->N5->text(), QStringLiteral("Анализ удаленных записей (медленно!)"));
+        QVERIFY(f->N4->isCheckable() && f->N4->isChecked());
+        QVERIFY(f->N5->isCheckable());
+        QCOMPARE(f->N5->isChecked(), full);
+        QStringList exports;
+        for (QAction* a : f->N3->actions()) {
+            exports << a->text();
+            QVERIFY(!a->isEnabled());
+        }
+        QCOMPARE(exports, (QStringList{"-> html", "-> Word", "-> EXCEL"}));
+        QCOMPARE(f->mniCDmap != nullptr, full);
+        QCOMPARE(f->pnlMap != nullptr, full);
+        if (full) QVERIFY(!f->mniCDmap->isVisible() && !f->mniCDmap->isChecked());
+        QVERIFY(f->statusBar()->isHidden());
+
+        QCOMPARE(f->VSTModel->columnCount(), full ? 10 : 8);
+        const int widths[] = {120, 300, 100, 100, 100, 100, 85, 80, 100, 100};
+        // The plain build starts without the deleted-record columns; shown,
+        // they have their widths too.
+        for (int c = 0; c < f->VSTModel->columnCount(); ++c) QCOMPARE(f->VSTHeader->isSectionHidden(c), !full && c >= 6);
+        if (!full) f->N5->trigger();
+        for (int c = 0; c < f->VSTModel->columnCount(); ++c) QCOMPARE(f->VSTHeader->sectionSize(c), widths[c]);
+        QCOMPARE(f->VSTHeader->sortIndicatorSection(), -1);
+        QVERIFY(f->VSTHeader->sectionsMovable());
+        QCOMPARE(f->VST->selectionMode(), QAbstractItemView::ExtendedSelection);
+        QCOMPARE(f->VST->selectionBehavior(), QAbstractItemView::SelectRows);
+        QVERIFY(f->VST->rootIsDecorated());
+        QVERIFY(f->VST->uniformRowHeights());
+        // "Объект 1С" never grows past 500 pixels.
+        f->VSTHeader->resizeSection(1, 900);
+        QCOMPARE(f->VSTHeader->sectionSize(1), 500);
+    }
+
+    void openDialog() {
+        QFileDialog dialog;
+        ConfigureOpenDialog(dialog);
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Открытие файла базы"));
+        QCOMPARE(dialog.defaultSuffix(), QStringLiteral("1CD"));
+        QCOMPARE(dialog.nameFilters(), (QStringList{"*.1CD (*.1CD)", "Все файлы (*)"}));
+        QCOMPARE(dialog.fileMode(), QFileDialog::ExistingFile);
+
+        TForm f = MakeForm(FullVariant());
+        f.Dialogs->Answers = {QString()};
+        f->N1->trigger();
+        QCOMPARE(f.Dialogs->Asked, 1);
+        QCOMPARE(f->windowTitle(), QStringLiteral("Размеры объектов базы"));
+        QCOMPARE(f->LastFileName(), QString());
+        QCOMPARE(f->VSTModel->rowCount(), 0);
+    }
+
+    void runShowsProgressThenTheSortedRows() {
+        TForm f = MakeForm(FullVariant());
+        QAbstractItemModelTester tester(f->VSTModel, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        struct Step {
+            QString text;
+            int position, maximum;
+            bool barShown, progressShown;
+        };
+        std::vector<Step> steps;
+        QStringList statuses;
+        connect(f.Window.get(), &TfrmMain::ProgressStepShown, this, [&](const QString& t, int p, int m) {
+            steps.push_back({t, p, m, !f->statusBar()->isHidden(), !f->ProgressBar->isHidden()});
+        });
+        connect(f.Window.get(), &TfrmMain::StatusShown, this, [&](const QString& t) {
+            statuses << t;
+            QVERIFY(f->ProgressBar->isHidden());
+        });
+        f.Dialogs->Answers = {olderDb_};
+        f->N1->trigger();
+        QVERIFY(f.Dialogs->Errors.isEmpty());
+
+        const int last = int(olderLayout_.tables.size()) - 1;
+        QCOMPARE(int(steps.size()), last + 1);
+        for (int i = 0; i <= last; ++i) {
+            QCOMPARE(steps[i].text, QString::fromStdString(olderLayout_.tables[i].name));
+            QCOMPARE(steps[i].position, i);
+            QCOMPARE(steps[i].maximum, last);
+            QVERIFY(steps[i].barShown && steps[i].progressShown);
+        }
+        QCOMPARE(statuses, (QStringList{"Чтение конфигурации 1С", "Чтение схемы данных"}));
+
+        QCOMPARE(f->windowTitle(), QStringLiteral("Размеры таблиц: ") + olderDb_);
+        QCOMPARE(f->LastFileName(), olderDb_);
+        QVERIFY(f->statusBar()->isHidden());
+        QVERIFY(f->mniCDmap->isVisible());
+        QCOMPARE(f->VSTHeader->sortIndicatorSection(), 2);
+        QCOMPARE(f->VSTHeader->sortIndicatorOrder(), Qt::DescendingOrder);
+        QCOMPARE(DumpModel(*f->VSTModel), ExpectedDump(olderLayout_, true, 10));
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+    }
+
+    void headerClicksFlipTheDirection() {
+        TForm f = MakeForm(FullVariant());
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.Window.get()));
+        f->LoadDatabase(olderDb_);
+        const QAbstractItemModel& m = *f->VSTModel;
+        QVERIFY(SortedBy(m, colTotal, true));
+
+        // First click on any column after the run: ascending.
+        ClickHeader(*f.Window, SectionCentre(f->VSTHeader, colData));
+        QCOMPARE(f->SortColumn(), int(colData));
+        QVERIFY(!f->SortDescending());
+        QCOMPARE(f->VSTHeader->sortIndicatorSection(), int(colData));
+        QCOMPARE(f->VSTHeader->sortIndicatorOrder(), Qt::AscendingOrder);
+        QVERIFY(SortedBy(m, colData, false));
+        // Again: descending.
+        ClickHeader(*f.Window, SectionCentre(f->VSTHeader, colData));
+        QVERIFY(f->SortDescending());
+        QVERIFY(SortedBy(m, colData, true));
+        QCOMPARE(f->VSTHeader->sortIndicatorOrder(), Qt::DescendingOrder);
+        // Another mouse button does nothing.
+        ClickHeader(*f.Window, SectionCentre(f->VSTHeader, colTable), Qt::RightButton);
+        QCOMPARE(f->SortColumn(), int(colData));
+
+        // Right of the last column: the direction flips, the mark goes, the
+        // rows stay where they are.
+        const QStringList before = TopColumn(m, colTable);
+        const QPoint empty = EmptyHeaderArea(*f.Window);
+        ClickHeader(*f.Window, empty);
+        QCOMPARE(f->SortColumn(), -1);
+        QVERIFY(!f->SortDescending());
+        QCOMPARE(f->VSTHeader->sortIndicatorSection(), -1);
+        QCOMPARE(TopColumn(m, colTable), before);
+        // The next click on a column therefore sorts descending.
+        ClickHeader(*f.Window, SectionCentre(f->VSTHeader, colTable));
+        QVERIFY(f->SortDescending());
+        QVERIFY(SortedBy(m, colTable, true));
+
+        // The deleted-record columns, switched off and on again, no longer
+        // take clicks: a click on them is a click on no column.
+        f->N5->trigger();
+        for (int c = 6; c <= 9; ++c) QVERIFY(f->VSTHeader->isSectionHidden(c));
+        f->N5->trigger();
+        for (int c = 6; c <= 9; ++c) QVERIFY(!f->VSTHeader->isSectionHidden(c));
+        QCOMPARE(f->VSTHeader->sortIndicatorSection(), 2);  // the run sorted again
+        const QStringList rerun = TopColumn(m, colTable);
+        ClickHeader(*f.Window, SectionCentre(f->VSTHeader, colRecords));
+        QCOMPARE(f->SortColumn(), -1);
+        QVERIFY(!f->SortDescending());
+        QCOMPARE(f->VSTHeader->sortIndicatorSection(), -1);
+        QCOMPARE(TopColumn(m, colTable), rerun);
+        // Still resizable by the mouse.
+        const int x = f->VSTHeader->sectionViewportPosition(colRecords) + f->VSTHeader->sectionSize(colRecords) - 1;
+        QTest::mousePress(f->VSTHeader->viewport(), Qt::LeftButton, {}, QPoint(x, 5));
+        QTest::mouseMove(f->VSTHeader->viewport(), QPoint(x + 30, 5));
+        QTest::mouseRelease(f->VSTHeader->viewport(), Qt::LeftButton, {}, QPoint(x + 30, 5));
+        QCOMPARE(f->VSTHeader->sectionSize(colRecords), 130);
+    }
+
+    void plainHeaderIgnoresClicksOnNoColumn() {
+        TForm f = MakeForm(PlainVariant());
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.Window.get()));
+        f->LoadDatabase(olderDb_);
+        QCOMPARE(DumpModel(*f->VSTModel), ExpectedDump(olderLayout_, false, 8));
+        QVERIFY(!f->Analysis().AnalysedDeleted());
+        const QStringList before = TopColumn(*f->VSTModel, colTable);
+        ClickHeader(*f.Window, EmptyHeaderArea(*f.Window));
+        QCOMPARE(f->SortColumn(), int(colTotal));
+        QVERIFY(f->SortDescending());
+        QCOMPARE(f->VSTHeader->sortIndicatorSection(), int(colTotal));
+        // Switched on, the two deleted-record columns show, scanned, and
+        // clicks on them change nothing.
+        f->N5->trigger();
+        QVERIFY(f->Analysis().AnalysedDeleted());
+        QVERIFY(!f->VSTHeader->isSectionHidden(6) && !f->VSTHeader->isSectionHidden(7));
+        QCOMPARE(DumpModel(*f->VSTModel), ExpectedDump(olderLayout_, true, 8));
+        ClickHeader(*f.Window, SectionCentre(f->VSTHeader, colDeletedCount));
+        QCOMPARE(f->SortColumn(), int(colTotal));
+        QCOMPARE(TopColumn(*f->VSTModel, colTable), before);
+        // A clickable column works as in the full build.
+        ClickHeader(*f.Window, SectionCentre(f->VSTHeader, colBlob));
+        QCOMPARE(f->SortColumn(), int(colBlob));
+        QVERIFY(!f->SortDescending());
+    }
+
+    void thousandsSwitchReformats() {
+        TForm f = MakeForm(FullVariant());
+        f->LoadDatabase(olderDb_);
+        const QModelIndex big = f->VSTModel->index(0, colTotal);
+        const uint64_t total = f->VSTModel->NodeOf(big)->Row.TotalSize;
+        QVERIFY(total >= 1000);
+        QCOMPARE(big.data().toString(), Sep(total));
+        f->N4->trigger();
+        QVERIFY(!f->N4->isChecked());
+        QCOMPARE(big.data().toString(), QString::number(total));
+        QCOMPARE(big.data(Qt::ToolTipRole).toString(), QString::number(total));
+        f->N4->trigger();
+        QCOMPARE(big.data().toString(), Sep(total));
+    }
+
+    void deletedSwitchRerunsTheAnalysis() {
+        TForm f = MakeForm(FullVariant());
+        // Before any run it only hides and shows the columns.
+        f->N5->trigger();
+        QVERIFY(f->VSTHeader->isSectionHidden(6));
+        QCOMPARE(f->LastFileName(), QString());
+        QCOMPARE(f->VSTModel->rowCount(), 0);
+        QVERIFY(f.Dialogs->Errors.isEmpty());
+        f->N5->trigger();
+        QVERIFY(!f->VSTHeader->isSectionHidden(6));
+
+        f->LoadDatabase(newerDb_);
+        QVERIFY(f->Analysis().AnalysedDeleted());
+        QCOMPARE(DumpModel(*f->VSTModel), ExpectedDump(newerLayout_, true, 10));
+        int steps = 0;
+        connect(f.Window.get(), &TfrmMain::ProgressStepShown, this, [&] { ++steps; });
+        f->N5->trigger();
+        QCOMPARE(steps, int(newerLayout_.tables.size()));  // a new run
+        QVERIFY(!f->Analysis().AnalysedDeleted());
+        QCOMPARE(DumpModel(*f->VSTModel), ExpectedDump(newerLayout_, false, 10));
+        for (int c = 6; c <= 9; ++c) QVERIFY(f->VSTHeader->isSectionHidden(c));
+    }
+
+    void badHeaderShowsReadError() {
+        TForm f = MakeForm(FullVariant());
+        f.Dialogs->Answers = {badDb_};
+        f->N1->trigger();
+        QCOMPARE(f.Dialogs->Errors, QStringList{"Ошибка чтения БД"});
+        QCOMPARE(f->VSTModel->rowCount(), 0);
+        QCOMPARE(f->windowTitle(), QStringLiteral("Размеры таблиц: ") + badDb_);
+        QVERIFY(!f->mniCDmap->isVisible());
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+        // The switch retries the same file.
+        f->N5->trigger();
+        QCOMPARE(f.Dialogs->Errors, (QStringList{"Ошибка чтения БД", "Ошибка чтения БД"}));
+    }
+
+    void otherErrorsReachTheErrorBoxAndTheProgramGoesOn() {
+        TForm f = MakeForm(FullVariant());
+        const QString missing = QStringLiteral("/nonexistent/folder/1Cv8.1CD");
+        f.Dialogs->Answers = {missing, olderDb_};
+        f->N1->trigger();
+        QCOMPARE(f.Dialogs->Errors.size(), 1);
+        QVERIFY(f.Dialogs->Errors[0] != QStringLiteral("Ошибка чтения БД"));
+        QVERIFY(!f.Dialogs->Errors[0].isEmpty());
+        QCOMPARE(f->LastFileName(), missing);
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+        f->N1->trigger();
+        QCOMPARE(f.Dialogs->Errors.size(), 1);
+        QCOMPARE(f->VSTModel->rowCount(), int(olderLayout_.tables.size()));
+    }
+
+    void mapFollowsTheAnalysedFile() {
+        TForm f = MakeForm(FullVariant());
+        f->resize(1221, 727);
+        f->LoadDatabase(olderDb_);
+        f->mniCDmap->trigger();
+        QVERIFY(f->mniCDmap->isChecked());
+        QVERIFY(f->VST->isHidden());
+        QVERIFY(!f->pnlMap->isHidden());
+        QVERIFY(f->Map());
+        QCOMPARE(QString::fromStdString(f->Map()->FileName()), olderDb_);
+        QCOMPARE(f->Map()->PageCountOf(), std::size_t(olderLayout_.pageCount));
+        QCOMPARE(f->pnlMap->dgMap->Entries(), &f->Map()->Entries());
+        // Page 0 aqua, 1 and 2 maroon, the first data page green.
+        const auto colourOf = [&](std::size_t page) {
+            const std::size_t cols = f->pnlMap->dgMap->ColCount();
+            return f->pnlMap->dgMap->CellColour(page % cols, page / cols);
+        };
+        QCOMPARE(colourOf(0), QColor(0, 255, 255));
+        QCOMPARE(colourOf(1), QColor(128, 0, 0));
+        QCOMPARE(colourOf(2), QColor(128, 0, 0));
+        QCOMPARE(colourOf(olderLayout_.tables[0].data.dataPages[0]), QColor(0, 128, 0));
+        QCOMPARE(colourOf(olderLayout_.tables[0].index.dataPages[0]), QColor(255, 255, 0));
+        QCOMPARE(colourOf(olderLayout_.tables[0].blob.dataPages[0]), QColor(128, 128, 0));
+
+        f->mniCDmap->trigger();
+        QVERIFY(!f->VST->isHidden());
+        QVERIFY(f->pnlMap->isHidden());
+        const TDBMap* first = f->Map();
+        f->mniCDmap->trigger();
+        QCOMPARE(f->Map(), first);  // same file: not built again
+
+        // Another database: the next click builds the map of that file.
+        f->mniCDmap->trigger();
+        f->LoadDatabase(newerDb_);
+        f->mniCDmap->trigger();
+        QCOMPARE(QString::fromStdString(f->Map()->FileName()), newerDb_);
+        QCOMPARE(f->Map()->PageSize(), 8192u);
+        QCOMPARE(f->Map()->PageCountOf(), std::size_t(newerLayout_.pageCount));
+        QVERIFY(f.Dialogs->Errors.isEmpty());
+    }
+
+    void mapBeforeAnyDatabase() {
+        TForm f = MakeForm(FullVariant());
+        f->mniCDmap->setVisible(true);
+        f->mniCDmap->trigger();
+        QCOMPARE(f.Dialogs->Messages, QStringList{"Вначале нужно открыть базу"});
+        QVERIFY(!f->pnlMap->isHidden());
+        QVERIFY(!f->Map());
+    }
+
+    void droppedDatabaseOpens() {
+        TForm f = MakeForm(FullVariant());
+        QMimeData other;
+        other.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/notes.txt"))});
+        QDragEnterEvent refuse(QPoint(10, 10), Qt::CopyAction, &other, Qt::LeftButton, {});
+        QApplication::sendEvent(f.Window.get(), &refuse);
+        QVERIFY(!refuse.isAccepted());
+
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(olderDb_)});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(f.Window.get(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(f.Window.get(), &drop);
+        QTRY_COMPARE(f->LastFileName(), olderDb_);
+        QCOMPARE(f->VSTModel->rowCount(), int(olderLayout_.tables.size()));
+    }
+};
+
+QTEST_MAIN(MainFormTest)
+#include "MainFormTest.moc"
