@@ -6,42 +6,9 @@
 #include "Bytes.h"
 #include "ChunkChain.h"
 #include "DBException.h"
+#include "Utf16.h"
 
 namespace morvane {
-
-std::string Utf16ToUtf8(const uint8_t* data, std::size_t units) {
-    std::string out;
-    out.reserve(units);
-    auto put = [&out](uint32_t cp) {
-        if (cp < 0x80) out.push_back(char(cp));
-        else if (cp < 0x800) { out.push_back(char(0xC0 | (cp >> 6))); out.push_back(char(0x80 | (cp & 0x3F))); }
-        else if (cp < 0x10000) {
-            out.push_back(char(0xE0 | (cp >> 12)));
-            out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(char(0x80 | (cp & 0x3F)));
-        } else {
-            out.push_back(char(0xF0 | (cp >> 18)));
-            out.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
-            out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(char(0x80 | (cp & 0x3F)));
-        }
-    };
-    for (std::size_t i = 0; i < units; ++i) {
-        const uint32_t u = Le16(data + 2 * i);
-        if (u == 0) break;
-        if (u >= 0xD800 && u < 0xDC00 && i + 1 < units) {
-            const uint32_t lo = Le16(data + 2 * (i + 1));
-            if (lo >= 0xDC00 && lo < 0xE000) {
-                put(0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00));
-                ++i;
-                continue;
-            }
-        }
-        if (u >= 0xD800 && u < 0xE000) put('?');
-        else put(u);
-    }
-    return out;
-}
 
 TDBFileFirstDataPage::TDBFileFirstDataPage(const TDBFile& file, uint32_t version) : file_(file) {
     const uint64_t base = file_.PageOffset(2);

@@ -75,8 +75,4 @@ private:
 // The root reader that fits the file's layout.
 std::unique_ptr<TRootReader> OpenRoot(const TDBFile& file);
 
-// UTF-16LE code units to UTF-8, ending at the first zero unit; unpaired
-// surrogates become "?".
-std::string Utf16ToUtf8(const uint8_t* data, std::size_t units);
-
 } // namespace morvane

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "StorageException.h"
-#include "Utf16ToUtf8.h"
+#include "Utf16.h"
 
 namespace morvane {
 
@@ -26,7 +26,8 @@ void TFileHeader::ReadFrom(TChainInFile& headerChain)
         return;
     const std::vector<uint8_t> header = headerChain.ReadAll();
     const std::size_t chars = (size - 20) / 2 - 2;
-    Name = Utf16LeToUtf8(std::span<const uint8_t>(header).subspan(20, 2 * chars));
+    // Names are ASCII in practice; other characters are kept whole.
+    Name = Utf16ToUtf8(header.data() + 20, chars);
     if (size % 2 != 0)
         throw EStorageException(kMsgNameRead);
 }

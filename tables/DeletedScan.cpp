@@ -27,7 +27,10 @@ void ScanDeleted(const TDBFile& file, uint32_t dataPage, uint32_t recordLength, 
     auto seekable = [&](uint64_t o) { return o < limitValid || o == L; };
     if (!seekable(0)) throw EDB8Exception(kMsgBadOffset);
 
-    const std::size_t runPages = RL > P ? 1 : std::max<std::size_t>(1, kRunBytes / P);
+    // A run never holds more pages than the object lists: most tables have a
+    // few pages, and a run buffer sized for a megabyte would be filled for nothing.
+    const std::size_t runPages =
+        std::min<std::size_t>(pages.size(), RL > P ? 1 : std::max<std::size_t>(1, kRunBytes / P));
     std::vector<uint8_t> buf(runPages * P);
     uint64_t runFirst = 0, runCount = 0; // object pages [runFirst, runFirst + runCount) are in buf
     std::size_t runGot = 0;              // bytes of buf that the file supplied

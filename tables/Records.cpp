@@ -7,7 +7,7 @@
 #include "DataPage.h"
 #include "DBException.h"
 #include "FieldDef.h"
-#include "RootObject.h"
+#include "Utf16.h"
 #include "V8Table.h"
 
 namespace morvane {

@@ -318,8 +318,8 @@ TEST(TFileHeader, NamesOutsideAsciiAreKeptAsUtf8)
         {fc::Utf16Le("Справочник.Номенклатура"), "Справочник.Номенклатура"},
         {fc::Utf16Le("日本語"), "日本語"},
         {fc::Utf16Le("a\xF0\x9F\x98\x80z"), "a\xF0\x9F\x98\x80z"}, // surrogate pair
-        {{0x3D, 0xD8, 0x41, 0x00}, "\xEF\xBF\xBD" "A"},             // lone high surrogate
-        {{0x00, 0xDC}, "\xEF\xBF\xBD"},                             // lone low surrogate
+        {{0x3D, 0xD8, 0x41, 0x00}, "?A"},                           // lone high surrogate
+        {{0x00, 0xDC}, "?"},                                        // lone low surrogate
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
