@@ -14,6 +14,7 @@
 #include "ExportView.h"
 #include "HtmlExport.h"
 #include "RtfExport.h"
+#include "SpaceText.h"
 #include "TextExport.h"
 #include "TextTable.h"
 #include "XlsxExport.h"
@@ -103,7 +104,14 @@ int RunReport(const TOptions& o) {
     if (o.Format == "csv") text = RenderCsv(view, ",");
     else if (o.Format == "html") text = RenderHtml(view);
     else if (o.Format == "rtf") text = RenderRtf(view, TMeasureSystem::Metric);
-    else text = RenderTextTable(view);
+    else {
+        text = RenderTextTable(view);
+        // The free-space findings, then the summary line that ends the report.
+        if (const TSpaceReport* space = a.Space()) {
+            for (const auto& line : SpaceProblemLines(*space)) text += line + "\n";
+            text += SpaceSummaryLine(*space, o.Separate) + "\n";
+        }
+    }
     return WriteOutput(o, text);
 }
 

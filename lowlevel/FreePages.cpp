@@ -10,6 +10,7 @@ namespace morvane {
 
 namespace {
 std::string Num(uint64_t v) { return "[" + std::to_string(v) + "]"; }
+constexpr uint64_t kMaxNamed = 10;
 } // namespace
 
 TFreePages ReadFreePages(const TDBFile& file) {
@@ -31,44 +32,59 @@ TFreePages ReadFreePages(const TDBFile& file) {
     const uint32_t perPage = P / 4;
     const uint32_t pageCount = file.PageCount;
 
+    // A damaged count or list could name thousands of bad entries; the first
+    // few of each kind say enough, then one line gives the rest's number.
+    uint64_t invalid = 0, repeated = 0;
     std::unordered_set<uint32_t> seen;
     auto firstTime = [&](uint32_t p) {
         if (seen.insert(p).second) return true;
-        out.Problems.push_back("Свободная страница " + Num(p) + " указана дважды");
+        if (++repeated <= kMaxNamed) out.Problems.push_back("Свободная страница " + Num(p) + " указана дважды");
         return false;
     };
 
     uint32_t remaining = out.Count;
     std::vector<uint8_t> entries;
-    for (std::size_t at = listAt; at + 4 <= P; at += 4) {
-        const uint32_t q = Le32(&page[at]);
-        if (q == 0) break;
+    // One list page: itself, then its share of the F valid entries; the rest
+    // of the page is stale and never read. False when it cannot be used.
+    auto readListPage = [&](uint32_t q) {
         if (q >= pageCount) {
             out.Problems.push_back("Страница списка свободных страниц " + Num(q) + " за пределами файла");
-            return out;
+            return false;
         }
-        if (!firstTime(q)) return out;
+        if (!firstTime(q)) return false;
         out.ListPages.push_back(q);
-        // Only the first F entries over all list pages are valid; the rest
-        // of a list page is stale and never read.
         const uint32_t take = std::min(remaining, perPage);
         remaining -= take;
-        if (take == 0) continue;
         entries.resize(std::size_t(take) * 4);
         if (file.ReadAt(file.PageOffset(q), entries) != entries.size()) {
             out.Problems.push_back("Не удалось прочитать страницу списка свободных страниц " + Num(q));
-            return out;
+            return false;
         }
         for (uint32_t k = 0; k < take; ++k) {
             const uint32_t p = Le32(&entries[std::size_t(k) * 4]);
             if (p == 0 || p >= pageCount) {
-                out.Problems.push_back("Неверный номер свободной страницы " + Num(p) + " на странице списка " + Num(q));
+                if (++invalid <= kMaxNamed)
+                    out.Problems.push_back("Неверный номер свободной страницы " + Num(p) + " на странице списка " +
+                                           Num(q));
                 continue;
             }
             if (firstTime(p)) out.FreePages.push_back(p);
         }
+        return true;
+    };
+    // A list page that cannot be used ends the reading: the entries of the
+    // pages after it would be counted against the wrong share of F.
+    bool stopped = false;
+    for (std::size_t at = listAt; at + 4 <= P && !stopped; at += 4) {
+        const uint32_t q = Le32(&page[at]);
+        if (q == 0) break;
+        stopped = !readListPage(q);
     }
-    if (remaining != 0)
+    if (invalid > kMaxNamed)
+        out.Problems.push_back("Ещё неверных номеров свободных страниц: " + std::to_string(invalid - kMaxNamed));
+    if (repeated > kMaxNamed)
+        out.Problems.push_back("Ещё свободных страниц, указанных дважды: " + std::to_string(repeated - kMaxNamed));
+    if (remaining != 0 && !stopped)
         out.Problems.push_back("Число свободных страниц " + Num(out.Count) + " больше, чем вмещают страницы списка " +
                                Num(out.ListPages.size()));
     return out;

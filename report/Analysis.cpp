@@ -6,6 +6,7 @@
 #include "DBNames.h"
 #include "HashedStringList.h"
 #include "MetaInfoMngr.h"
+#include "SpaceReport.h"
 
 namespace morvane {
 
@@ -26,10 +27,12 @@ bool TAnalysis::LoadDatabase(std::shared_ptr<TByteSource> source, const std::str
     metaManager_.reset();
     tableNames_->Clear();
     config_ = {};
+    space_.reset();
     analysedDeleted_ = analyseDeleted;
     manager_ = std::make_unique<T1CDManager>(std::move(source), fileName, TTableLogEvent{}, OnProgress);
     manager_->SetAnalyseDeleted(analyseDeleted);
     if (!manager_->Open()) return false;
+    if (analyseDeleted) space_ = std::make_unique<TSpaceReport>(AnalyseSpace(*manager_));
     if (OnStatus) OnStatus("Чтение конфигурации 1С");
     LoadConfiguration();
     if (OnStatus) OnStatus("Чтение схемы данных");
@@ -63,7 +66,7 @@ void TAnalysis::BuildRows() {
         r.DeletedCount = t.DeletedCount;
         r.RecordCount = t.RecordCount;
         r.RecordLength = t.RecordLength;
-        r.FreeSize = t.DeletedSize;
+        r.FreeSize = space_ ? space_->Tables[i].FreeBytes() : t.DeletedSize;
         r.TableIndex = static_cast<int>(i);
         const std::string owner = t.Name.find("_VT") != std::string::npos ? FindOwnerName(t.Name) : std::string();
         rows_.AddTableRow(r, owner);

@@ -16,6 +16,7 @@ namespace morvane {
 
 class TMetaInfoMngr;
 class THashedStringList;
+struct TSpaceReport;
 
 // What the configuration loading found, for reports.
 struct TConfigInfo {
@@ -49,6 +50,9 @@ public:
     const TRowTree& Rows() const { return rows_; }
     bool AnalysedDeleted() const { return analysedDeleted_; }
     const TConfigInfo& Config() const { return config_; }
+    // Free space and page accounting, read with the deleted-record scan;
+    // none when the run went without it.
+    const TSpaceReport* Space() const { return space_.get(); }
     std::size_t DBNamesCount() const;
 
     // Display names from the DBNames map (empty when the key has no line).
@@ -68,6 +72,7 @@ private:
     // ignore ASCII case, and the line added last answers.
     std::unique_ptr<THashedStringList> tableNames_;
     TConfigInfo config_;
+    std::unique_ptr<TSpaceReport> space_;
     TRowTree rows_;
 };
 

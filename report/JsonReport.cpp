@@ -2,6 +2,7 @@
 
 #include "Analysis.h"
 #include "Json.h"
+#include "SpaceReport.h"
 
 namespace morvane {
 
@@ -19,9 +20,26 @@ void WriteRow(TJsonWriter& w, const TRowNode& n) {
     w.Key("deleted_count").Number(r.DeletedCount);
     w.Key("records").Number(r.RecordCount);
     w.Key("record_length").Number(r.RecordLength);
+    w.Key("free").Number(r.FreeSize);
     w.Key("group").Bool(r.IsGroup);
     w.Key("children").BeginArray();
     for (const auto& c : n.Children) WriteRow(w, *c);
+    w.EndArray();
+    w.EndObject();
+}
+
+// File-wide free space: null without the deleted-record scan.
+void WriteSpace(TJsonWriter& w, const TSpaceReport& s) {
+    w.BeginObject();
+    w.Key("file_bytes").Number(s.FileBytes);
+    w.Key("free_pages").Number(s.FreePageCount());
+    w.Key("free_page_bytes").Number(s.FreePageBytes());
+    w.Key("unclaimed_pages").Number(s.UnclaimedPages.size());
+    w.Key("free_inside_tables").Number(s.FreeInsideTables());
+    w.Key("double_claimed_pages").Number(s.DoubleClaims.size());
+    w.Key("free_root_bytes").Number(s.FreeRootBytes());
+    w.Key("problems").BeginArray();
+    for (const auto& p : s.Problems) w.String(p);
     w.EndArray();
     w.EndObject();
 }
@@ -36,6 +54,7 @@ std::string RenderJsonReport(const TAnalysis& a) {
     w.Key("page_size").Number(m ? m->File().PageSize : 0);
     w.Key("page_count").Number(m && m->Header() ? m->Header()->PageCount : 0);
     w.Key("analyse_deleted").Bool(a.AnalysedDeleted());
+    const TSpaceReport* space = a.Space();
     w.Key("tables").BeginArray();
     if (m) {
         const auto& tables = m->Tables();
@@ -55,6 +74,13 @@ std::string RenderJsonReport(const TAnalysis& a) {
             w.Key("error");
             if (t.Error.empty()) w.Null();
             else w.String(t.Error);
+            const TTableSpace* ts = space && i < space->Tables.size() ? &space->Tables[i] : nullptr;
+            w.Key("free_blob_bytes").Number(ts ? ts->FreeBlobBytes() : 0);
+            w.Key("free_index_bytes").Number(ts ? ts->FreeIndexBytes() : 0);
+            w.Key("free_bytes").Number(ts ? ts->FreeBytes() : t.DeletedSize);
+            w.Key("space_error");
+            if (!ts || ts->Error.empty()) w.Null();
+            else w.String(ts->Error);
             w.EndObject();
         }
     }
@@ -62,6 +88,9 @@ std::string RenderJsonReport(const TAnalysis& a) {
     w.Key("rows").BeginArray();
     for (const auto& n : a.Rows().Top) WriteRow(w, *n);
     w.EndArray();
+    w.Key("space");
+    if (space) WriteSpace(w, *space);
+    else w.Null();
     w.EndObject();
     return w.Text() + "\n";
 }

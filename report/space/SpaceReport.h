@@ -1,0 +1,75 @@
+#pragma once
+// Where the unused space of a database file lies. Kinds that do not overlap,
+// so their sizes add up:
+//   free pages        page 1's list pages and the pages they list
+//   unclaimed pages   pages that neither an object nor page 1 accounts for
+//                     (none on a sound file: a sign of damage, not free space)
+//   per table         free blob chunks (256 bytes each), free index blocks,
+//                     deleted record slots (from the deleted-record scan)
+//   8.3.8 root        free chunks of the chunked root object
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "FreePages.h"
+#include "PageAccounting.h"
+
+namespace morvane {
+
+class T1CDManager;
+
+struct TTableSpace {
+    std::string Name;
+    uint64_t FreeChunks = 0;       // free chunks of the blob object
+    uint64_t FreeIndexBlocks = 0;  // free blocks of the index object
+    uint32_t IndexBlockSize = 0;
+    uint64_t FreeSlots = 0;        // members of the free-slot chain
+    uint64_t DeletedBytes = 0;     // deleted slots as the deleted-record scan counted them
+    // First failure reading this table's free space or pages, prefixed with
+    // the object it concerns; kept apart from the table's own error.
+    std::string Error;
+
+    uint64_t FreeBlobBytes() const;
+    uint64_t FreeIndexBytes() const { return FreeIndexBlocks * IndexBlockSize; }
+    // Deleted slots + free blob chunks + free index blocks.
+    uint64_t FreeBytes() const { return DeletedBytes + FreeBlobBytes() + FreeIndexBytes(); }
+};
+
+struct TSpaceReport {
+    uint64_t FileBytes = 0;
+    uint32_t PageSize = 0;
+    uint32_t PageCount = 0;      // from the header
+    TFreePages Free;             // page 1
+    uint64_t FreeRootChunks = 0; // 8.3.8 only
+    std::vector<uint32_t> UnclaimedPages;
+    std::vector<TDoubleClaim> DoubleClaims;
+    std::vector<TOutsideClaim> OutsideClaims;
+    std::vector<TTableSpace> Tables;    // parallel to the manager's table list
+    // File-wide findings: page 1, the file size, the root's free chunks, and
+    // the page accounting (pages outside the file, claimed twice, unclaimed).
+    std::vector<std::string> Problems;
+
+    uint64_t FreePageCount() const { return Free.Total(); }
+    uint64_t FreePageBytes() const { return FreePageCount() * PageSize; }
+    uint64_t UnclaimedBytes() const { return uint64_t(UnclaimedPages.size()) * PageSize; }
+    uint64_t FreeRootBytes() const;
+    uint64_t FreeInsideTables() const;
+    // Every kind above added up.
+    uint64_t Reclaimable() const;
+    // Every page claimed exactly once and none outside the file.
+    bool AccountingCloses() const {
+        return UnclaimedPages.empty() && DoubleClaims.empty() && OutsideClaims.empty();
+    }
+};
+
+// Share of the file in percent; 0 for an empty file.
+double ShareOfFile(const TSpaceReport& report, uint64_t bytes);
+
+// Reads page 1, the free chains of every table (and of the 8.3.8 root), and
+// accounts for every page. Reads chain heads and links and the objects' page
+// lists only. Damage is reported in the result, never thrown: an error in one
+// table's object stays with that table. The manager must be open; the
+// deleted-slot figures come from its tables (zero without the scan).
+TSpaceReport AnalyseSpace(const T1CDManager& manager);
+
+} // namespace morvane

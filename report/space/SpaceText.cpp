@@ -1,0 +1,35 @@
+#include "SpaceText.h"
+
+#include <cmath>
+
+#include "FormatNumber.h"
+
+namespace morvane {
+
+std::string FormatShare(uint64_t part, uint64_t whole) {
+    const uint64_t tenths = whole == 0 ? 0 : static_cast<uint64_t>(std::llround(1000.0 * double(part) / double(whole)));
+    return std::to_string(tenths / 10) + "," + std::to_string(tenths % 10) + " %";
+}
+
+std::string SpaceSummaryLine(const TSpaceReport& r, bool separate) {
+    auto bytes = [&](uint64_t v) { return FormatNumber(v, separate) + " байт"; };
+    const uint64_t inside = r.FreeInsideTables();
+    std::string line = "Файл: " + bytes(r.FileBytes);
+    line += "; свободные страницы: " + FormatNumber(r.FreePageCount(), separate) + " (" + bytes(r.FreePageBytes()) +
+            ", " + FormatShare(r.FreePageBytes(), r.FileBytes) + ")";
+    line += "; свободно внутри таблиц: " + bytes(inside) + " (" + FormatShare(inside, r.FileBytes) + ")";
+    if (!r.UnclaimedPages.empty())
+        line += "; страницы без владельца: " + FormatNumber(r.UnclaimedPages.size(), separate) + " (" +
+                bytes(r.UnclaimedBytes()) + ")";
+    if (!r.DoubleClaims.empty()) line += "; страницы, занятые дважды: " + FormatNumber(r.DoubleClaims.size(), separate);
+    return line;
+}
+
+std::vector<std::string> SpaceProblemLines(const TSpaceReport& r) {
+    std::vector<std::string> lines = r.Problems;
+    for (const auto& t : r.Tables)
+        if (!t.Error.empty()) lines.push_back((t.Name.empty() ? std::string("?") : t.Name) + ": " + t.Error);
+    return lines;
+}
+
+} // namespace morvane
