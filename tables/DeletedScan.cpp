@@ -1,9 +1,11 @@
 #include "DeletedScan.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
+#include "Bytes.h"
 #include "DBException.h"
 #include "DBFile.h"
 #include "DataPage.h"
@@ -12,7 +14,37 @@ namespace morvane {
 
 namespace {
 constexpr std::size_t kRunBytes = 1 << 20;
+
+std::string Num(uint64_t v) { return "[" + std::to_string(v) + "]"; }
+
+// Follows the free-slot chain through the links gathered by the scan: slots
+// holds every slot whose state byte is 1 (slot 0 first), links their bytes 1..4.
+void WalkFreeChain(const std::vector<uint32_t>& slots, const std::vector<uint32_t>& links, uint64_t slotCount,
+                   TDeletedScan& out) {
+    out.FreeChainWalked = true;
+    out.FreeChainSlots = 0;
+    if (slots.empty() || slots[0] != 0) return;
+    std::vector<bool> seen(slotCount, false);
+    for (uint64_t k = links[0]; k != 0;) {
+        if (k >= slotCount) {
+            out.FreeChainError = "Номер " + Num(k) + " в цепочке свободных записей за пределами объекта";
+            return;
+        }
+        if (seen[k]) {
+            out.FreeChainError = "Цепочка свободных записей зациклена " + Num(k);
+            return;
+        }
+        seen[k] = true;
+        const auto it = std::lower_bound(slots.begin(), slots.end(), uint32_t(k));
+        if (it == slots.end() || *it != k) {
+            out.FreeChainError = "Свободная запись " + Num(k) + " не помечена как удалённая";
+            return;
+        }
+        ++out.FreeChainSlots;
+        k = links[static_cast<std::size_t>(it - slots.begin())];
+    }
 }
+} // namespace
 
 void ScanDeleted(const TDBFile& file, uint32_t dataPage, uint32_t recordLength, TDeletedScan& out) {
     out = {};
@@ -34,6 +66,11 @@ void ScanDeleted(const TDBFile& file, uint32_t dataPage, uint32_t recordLength, 
     std::vector<uint8_t> buf(runPages * P);
     uint64_t runFirst = 0, runCount = 0; // object pages [runFirst, runFirst + runCount) are in buf
     std::size_t runGot = 0;              // bytes of buf that the file supplied
+
+    // Slots marked free and their links, for the free-chain walk. Slot
+    // indices beyond 32 bits cannot be linked; such objects skip the walk.
+    const bool chain = RL >= 5 && L / RL < UINT32_MAX;
+    std::vector<uint32_t> freeSlots, freeLinks;
 
     uint64_t off = 0;
     while (off < L) {
@@ -57,9 +94,17 @@ void ScanDeleted(const TDBFile& file, uint32_t dataPage, uint32_t recordLength, 
             ++out.DeletedCount;
             out.DeletedSize += RL;
         }
+        if (state == 1 && chain && off + 5 <= L) {
+            uint8_t link[4];
+            if (in + 5 <= runGot) std::memcpy(link, &buf[in + 1], 4);
+            else obj.ReadAt(off + 1, link); // the link crosses into a page not loaded
+            freeSlots.push_back(static_cast<uint32_t>(off / RL));
+            freeLinks.push_back(Le32(link));
+        }
         off += RL;
         if (off > L || !seekable(off)) throw EDB8Exception(kMsgBadOffset);
     }
+    if (chain) WalkFreeChain(freeSlots, freeLinks, L / RL, out);
 }
 
 void ScanDeletedBySlot(const TDBFile& file, uint32_t dataPage, uint32_t recordLength, TDeletedScan& out) {

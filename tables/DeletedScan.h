@@ -3,6 +3,7 @@
 // record data object. Slot k starts at k * RecordLength; state byte 1 marks a
 // free (deleted) slot; slot 0 heads the free chain and never counts.
 #include <cstdint>
+#include <string>
 
 namespace morvane {
 
@@ -12,6 +13,12 @@ struct TDeletedScan {
     uint64_t RecordCount = 0;
     uint64_t DeletedCount = 0;
     uint64_t DeletedSize = 0;
+    // The free-slot chain: slot 0's bytes 1..4 name the first free slot, each
+    // free slot the next (0 ends it). Walked from the links the scan saw, so
+    // it costs no further reads; set when the scan went through.
+    bool FreeChainWalked = false;
+    uint64_t FreeChainSlots = 0;
+    std::string FreeChainError;  // a loop, a link outside the object, a member not marked free
 };
 
 // Reads each data page once, in runs of physically consecutive pages. The

@@ -73,6 +73,9 @@ void TV8Table::Build(const TDBFile& file, const TRootReader& root, bool analyseD
             RecordCount = scan.RecordCount;
             DeletedCount = scan.DeletedCount;
             DeletedSize = scan.DeletedSize;
+            FreeChainWalked = scan.FreeChainWalked;
+            FreeChainSlots = scan.FreeChainSlots;
+            FreeChainError = scan.FreeChainError;
         };
         try {
             ScanDeleted(file, DataPage, RecordLength, scan);

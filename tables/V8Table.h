@@ -45,6 +45,10 @@ public:
     uint64_t RecordCount = 0;
     uint64_t DeletedCount = 0;
     uint64_t DeletedSize = 0;
+    // The free-slot chain as the scan walked it (see TDeletedScan).
+    bool FreeChainWalked = false;
+    uint64_t FreeChainSlots = 0;
+    std::string FreeChainError;
 
     // First message logged that begins "Ошибка создания таблицы [", or empty.
     std::string Error;

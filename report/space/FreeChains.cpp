@@ -1,7 +1,7 @@
 #include "FreeChains.h"
 
 #include <string>
-#include <unordered_set>
+#include <vector>
 
 #include "Bytes.h"
 #include "ChunkChain.h"
@@ -18,13 +18,13 @@ std::string Num(uint64_t v) { return "[" + std::to_string(v) + "]"; }
 // member i and returns its link. `what` names the chain in the messages.
 template <class Next>
 void Walk(uint32_t head, uint64_t members, const char* what, uint64_t& count, Next next) {
-    std::unordered_set<uint32_t> seen;
+    std::vector<bool> seen(members, false);
     for (uint32_t i = head; i != 0;) {
         if (i >= members)
             throw EDB8Exception(std::string("Номер ") + Num(i) + " в цепочке свободных " + what +
                                 " за пределами объекта");
-        if (!seen.insert(i).second)
-            throw EDB8Exception(std::string("Цепочка свободных ") + what + " зациклена " + Num(i));
+        if (seen[i]) throw EDB8Exception(std::string("Цепочка свободных ") + what + " зациклена " + Num(i));
+        seen[i] = true;
         const uint32_t link = next(i);
         ++count;
         i = link;
@@ -52,19 +52,6 @@ void WalkFreeChunks(const TDBFileDataPage& object, uint64_t& count) {
         if (n != 0)
             throw EDB8Exception("Свободный блок " + Num(i) + " содержит данные (" + std::to_string(n) + " байт)");
         return Le32(b);
-    });
-}
-
-void WalkFreeSlots(const TDBFileDataPage& object, uint32_t recordLength, uint64_t& count) {
-    count = 0;
-    if (recordLength < kMinRecordLength) return;  // no room for a link
-    const uint64_t slots = object.Length() / recordLength;
-    if (slots == 0) return;
-    Walk(Head(object, 1), slots, "записей", count, [&](uint32_t k) {
-        uint8_t b[5];
-        object.ReadAt(uint64_t(k) * recordLength, b);
-        if (b[0] != 1) throw EDB8Exception("Свободная запись " + Num(k) + " не помечена как удалённая");
-        return Le32(b + 1);
     });
 }
 

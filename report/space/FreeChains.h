@@ -21,7 +21,6 @@
 namespace morvane {
 
 void WalkFreeChunks(const TDBFileDataPage& object, uint64_t& count);
-void WalkFreeSlots(const TDBFileDataPage& object, uint32_t recordLength, uint64_t& count);
 void WalkFreeIndexBlocks(const TDBFileDataPage& object, uint32_t blockSize, uint64_t& count);
 
 // Index block size of the file's layout.

@@ -48,11 +48,14 @@ void ReadTable(const TDBFile& file, const TV8Table& t, bool scanned, TPageAccoun
     const std::string name = t.Name.empty() ? Num(t.DescriptionPage) : t.Name;
     // In 8.3.8 the description is a chain inside the root object, not pages.
     if (file.Layout == TDBLayout::Legacy) ReadObject(file, t.DescriptionPage, "описание", name, acc, ts);
-    ReadObject(file, t.DataPage, "данные", name, acc, ts, [&](const TDBFileDataPage& o) {
-        WalkFreeSlots(o, t.RecordLength, ts.FreeSlots);
-        // The chain and the state bytes name the same slots on a sound file;
-        // compared only when the scan went through.
-        if (scanned && t.Error.empty() && t.RecordLength >= kMinRecordLength && ts.FreeSlots != t.DeletedCount)
+    // The free-slot chain was walked by the deleted-record scan from the
+    // links it read anyway; the chain and the state bytes name the same
+    // slots on a sound file.
+    ReadObject(file, t.DataPage, "данные", name, acc, ts, [&](const TDBFileDataPage&) {
+        if (!scanned || !t.FreeChainWalked) return;
+        ts.FreeSlots = t.FreeChainSlots;
+        if (!t.FreeChainError.empty()) throw EDB8Exception(t.FreeChainError);
+        if (t.Error.empty() && ts.FreeSlots != t.DeletedCount)
             throw EDB8Exception("Цепочка свободных записей содержит " + Num(ts.FreeSlots) +
                                 " записей, а помечено удалёнными " + Num(t.DeletedCount));
     });
