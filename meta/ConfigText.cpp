@@ -1,5 +1,7 @@
 #include "ConfigText.h"
 
+#include <cstring>
+
 namespace morvane {
 
 namespace {
@@ -50,17 +52,46 @@ std::size_t SequenceAt(std::string_view s, std::size_t i, bool& valid) {
 } // namespace
 
 std::string ConfigTextFromUtf8(std::string_view bytes) {
+    // Valid text is copied in whole runs; only a byte-order mark or a broken
+    // sequence interrupts a run and becomes "?".
     std::string out;
     out.reserve(bytes.size());
-    std::size_t i = 0;
-    while (i < bytes.size()) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t size = bytes.size();
+    std::size_t i = 0, run = 0;
+    while (i < size) {
+        // Eight ASCII bytes at a time.
+        while (i + 8 <= size) {
+            uint64_t w;
+            std::memcpy(&w, p + i, 8);
+            if (w & 0x8080808080808080ull) break;
+            i += 8;
+        }
+        if (i >= size) break;
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        // Two-byte sequences (Cyrillic) take the short way.
+        if (c >= 0xC2 && c <= 0xDF && i + 1 < size && (p[i + 1] & 0xC0) == 0x80) {
+            i += 2;
+            continue;
+        }
         bool valid = false;
         const std::size_t n = SequenceAt(bytes, i, valid);
         // U+FEFF is EF BB BF.
-        if (!valid || bytes.compare(i, n, "\xEF\xBB\xBF") == 0) out.push_back('?');
-        else out.append(bytes.substr(i, n));
+        const bool bom = n == 3 && c == 0xEF && p[i + 1] == 0xBB && p[i + 2] == 0xBF;
+        if (valid && !bom) {
+            i += n;
+            continue;
+        }
+        out.append(bytes.data() + run, i - run);
+        out.push_back('?');
         i += n;
+        run = i;
     }
+    out.append(bytes.data() + run, size - run);
     return out;
 }
 

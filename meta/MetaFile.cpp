@@ -36,7 +36,7 @@ const TZelkTreeNode& FileNode(const TMetaStringTree& tree, const TNodePath& path
 
 const TZelkTreeNode* FindChildByGuid(const TZelkTreeNode& parent, std::string_view guid) {
     for (const auto& child : parent.Children)
-        if (BeginsWithGuid(child->Text, guid)) return child.get();
+        if (BeginsWithGuid(child->Text, guid)) return child;
     return nullptr;
 }
 

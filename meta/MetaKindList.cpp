@@ -4,6 +4,12 @@
 
 namespace morvane {
 
+std::unique_ptr<TMetaObject> CreateFromFile(const TMetaKindInfo& kind, std::string_view fileName,
+                                            IConfigFileSource& source) {
+    const auto file = ReadObjectFile(source, fileName);
+    return kind.MakeObject(kind, fileName, *file, source);
+}
+
 std::unique_ptr<TMetaObjectList> CreateFromRoot(const TMetaKindInfo& kind, const TMetaStringTree& root,
                                                 IConfigFileSource& source) {
     std::unique_ptr<TMetaObjectList> list = kind.MakeList();
@@ -14,10 +20,7 @@ std::unique_ptr<TMetaObjectList> CreateFromRoot(const TMetaKindInfo& kind, const
     if (!section) return list;
     const std::vector<std::string> files = ListedFiles(*section);
     list->Reserve(files.size());
-    for (const std::string& name : files) {
-        const auto file = ReadObjectFile(source, name);
-        list->Add(kind.MakeObject(kind, name, *file, source));
-    }
+    for (const std::string& name : files) list->Add(CreateFromFile(kind, name, source));
     return list;
 }
 

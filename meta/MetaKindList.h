@@ -8,6 +8,11 @@
 
 namespace morvane {
 
+// One object of the kind from its file in the configuration: Guid is the file
+// name in upper case; the file is read and parsed once.
+std::unique_ptr<TMetaObject> CreateFromFile(const TMetaKindInfo& kind, std::string_view fileName,
+                                            IConfigFileSource& source);
+
 // A missing group, an empty section list or a missing section give an empty
 // list. Only the first group with the kind's GUID is looked at. Anything else
 // that is wrong throws, and the objects built so far are released.

@@ -13,7 +13,7 @@ std::unique_ptr<TMetaTabularSectionList> ReadSections(const TZelkTreeNode& node)
     // The count is checked but not trusted: every nested group is a section.
     if (fields.size() > 1) ParseCount(fields[1], "табличные части");
     list->Reserve(node.Count());
-    for (const auto& child : node.Children) list->Add(std::make_unique<TMetaTabularSection>(*child));
+    for (const auto& child : node.Children) list->Add(TMetaTabularSection::CreateFromNode(*child));
     return list;
 }
 

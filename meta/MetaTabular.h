@@ -16,6 +16,9 @@ class TMetaTabularSection : public TMetaObject {
 public:
     // From a section node that the caller's tree owns; nothing is kept of it.
     explicit TMetaTabularSection(const TZelkTreeNode& node);
+    static std::unique_ptr<TMetaTabularSection> CreateFromNode(const TZelkTreeNode& node) {
+        return std::make_unique<TMetaTabularSection>(node);
+    }
     std::string_view GetCollectionName() const override { return "ТабличныеЧасти"; }
 };
 using TMetaTabularSectionList = TMetaList<TMetaTabularSection>;

@@ -1,21 +1,76 @@
 #include "MetaParser.h"
 
 #include <cctype>
+#include <cstdint>
+#include <cstring>
 
 namespace morvane {
+
+namespace {
+// Characters the tree parser treats apart: braces, the question mark (read
+// as a space) and the control codes 0 to 13, which are dropped.
+struct TSpecialTable {
+    bool v[256] = {};
+    constexpr TSpecialTable() {
+        for (int c = 0; c <= 13; ++c) v[c] = true;
+        v[int('?')] = v[int('{')] = v[int('}')] = true;
+    }
+    constexpr bool operator[](unsigned char c) const { return v[c]; }
+};
+constexpr TSpecialTable kSpecial;
+
+// Position of the first special character at or after p (or the end),
+// testing eight bytes at a time.
+std::size_t SkipOrdinary(std::string_view text, std::size_t p) {
+    constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    auto hasZero = [](uint64_t v) { return (v - ones) & ~v & highs; };
+    const std::size_t len = text.size();
+    while (p + 8 <= len) {
+        uint64_t w;
+        std::memcpy(&w, text.data() + p, 8);
+        // A byte below 14 (no byte of a multi-byte character is), or one of ? { }.
+        const uint64_t below14 = (w - ones * 14) & ~w & highs;
+        if (below14 | hasZero(w ^ (ones * '?')) | hasZero(w ^ (ones * '{')) | hasZero(w ^ (ones * '}'))) break;
+        p += 8;
+    }
+    while (p < len && !kSpecial[static_cast<unsigned char>(text[p])]) ++p;
+    return p;
+}
+} // namespace
 
 void TMetaStringTree::Parse(std::string_view text) {
     if (text.empty()) return;
     Source = std::string(text);
+    ParseSource();
+}
+
+void TMetaStringTree::Parse(std::string&& text) {
+    if (text.empty()) return;
+    Source = std::move(text);
+    ParseSource();
+}
+
+void TMetaStringTree::ParseSource() {
+    const std::string_view text = Source;
     TZelkTreeNode* root = AddChild(nullptr, "ROOT");
     if (root != Root()) throw EInvalidOperation("Parent node must exists");
 
+    // One frame per open group; frames keep their accumulators between
+    // groups so that the text buffers are reused, not reallocated.
     struct Frame {
-        TZelkTreeNode* node;
+        TZelkTreeNode* node = nullptr;
         std::string acc;
-        bool inside;
+        bool inside = false;
     };
-    std::vector<Frame> stack;
+    std::vector<Frame> frames;
+    std::size_t depth = 0;
+    auto push = [&](TZelkTreeNode* node, bool inside) {
+        if (depth == frames.size()) frames.emplace_back();
+        Frame& f = frames[depth++];
+        f.node = node;
+        f.acc.clear();
+        f.inside = inside;
+    };
     const std::size_t len = text.size();
     // Positions are 0-based here; the top-level loop reads groups while the
     // position is before the last character, so the last character never
@@ -24,30 +79,32 @@ void TMetaStringTree::Parse(std::string_view text) {
     bool first = true;
     while (first || p + 1 < len) {
         first = false;
-        stack.push_back({AddChild(root, std::string()), std::string(), false});
-        while (p < len && !stack.empty()) {
+        push(AddChild(root, std::string_view()), false);
+        while (p < len && depth > 0) {
+            // Ordinary characters go to the accumulator in whole runs.
+            std::size_t q = SkipOrdinary(text, p);
+            if (q > p) {
+                frames[depth - 1].acc.append(text.data() + p, q - p);
+                p = q;
+                if (p >= len) break;
+            }
             const unsigned char ch = static_cast<unsigned char>(text[p]);
-            Frame& f = stack.back();
+            Frame& f = frames[depth - 1];
             if (ch == '?') {
                 f.acc.push_back(' ');
             } else if (ch == '{') {
-                if (!f.inside) {
-                    f.inside = true;
-                } else {
-                    TZelkTreeNode* child = AddChild(f.node, std::string());
-                    stack.push_back({child, std::string(), true});
-                }
+                if (!f.inside) f.inside = true;
+                else push(AddChild(f.node, std::string_view()), true);
             } else if (ch == '}') {
                 if (!f.inside) throw EParserError("Ошибка разбора метаданных");
-                f.node->Text = std::move(f.acc);
-                stack.pop_back();
-                if (stack.empty()) break; // top-level group closed: position stays on its brace
-            } else if (ch > 13) {
-                f.acc.push_back(static_cast<char>(ch));
+                SetText(*f.node, f.acc);
+                --depth;
+                if (depth == 0) break; // top-level group closed: position stays on its brace
             }
+            // Control codes 0 to 13 are dropped.
             ++p;
         }
-        stack.clear(); // groups left open at the end keep empty text
+        depth = 0; // groups left open at the end keep empty text
         ++p;
     }
 }

@@ -1,5 +1,7 @@
 #include "ZelkTree.h"
 
+#include <cstring>
+
 namespace morvane {
 
 TZelkTreeNode& TZelkTreeNode::Child(std::size_t k) const {
@@ -7,58 +9,63 @@ TZelkTreeNode& TZelkTreeNode::Child(std::size_t k) const {
     return *Children[k];
 }
 
+TZelkTree::TZelkTree() : arena_(std::make_unique<std::pmr::monotonic_buffer_resource>(16 * 1024)) {}
+
 TZelkTree::~TZelkTree() { Clear(); }
 
-TZelkTreeNode* TZelkTree::AddChild(TZelkTreeNode* parent, std::string text, int32_t value) {
-    auto node = std::make_unique<TZelkTreeNode>();
-    node->Text = std::move(text);
-    node->Value = value;
-    node->Tree = this;
-    TZelkTreeNode* raw = node.get();
-    if (!root_) {
-        root_ = std::move(node);
-        return raw;
+void TZelkTree::SetText(TZelkTreeNode& node, std::string_view text) {
+    if (text.empty()) {
+        node.Text = {};
+        return;
     }
-    if (!parent) throw EInvalidOperation("Parent node must exists");
-    node->Parent = parent;
-    parent->Children.push_back(std::move(node));
-    return raw;
+    char* at = static_cast<char*>(arena_->allocate(text.size(), 1));
+    std::memcpy(at, text.data(), text.size());
+    node.Text = std::string_view(at, text.size());
 }
 
-void TZelkTree::Notify(TZelkTreeNode& node) {
-    // Iterative pre-order walk: deep trees must not exhaust the stack.
-    std::vector<TZelkTreeNode*> stack{&node};
-    while (!stack.empty()) {
-        TZelkTreeNode* n = stack.back();
-        stack.pop_back();
-        OnDeleteNode(*n);
-        for (auto it = n->Children.rbegin(); it != n->Children.rend(); ++it) stack.push_back(it->get());
+TZelkTreeNode* TZelkTree::AddChild(TZelkTreeNode* parent, std::string_view text, int32_t value) {
+    if (root_ && !parent) throw EInvalidOperation("Parent node must exists");
+    void* at = arena_->allocate(sizeof(TZelkTreeNode), alignof(TZelkTreeNode));
+    auto* node = new (at) TZelkTreeNode(arena_.get());
+    node->Value = value;
+    node->Tree = this;
+    SetText(*node, text);
+    if (!root_) {
+        root_ = node; // the parent argument is ignored for the root
+        return node;
     }
+    node->Parent = parent;
+    parent->Children.push_back(node);
+    return node;
 }
 
 void TZelkTree::Clear() {
     if (!root_) return;
-    if (OnDeleteNode) Notify(*root_);
-    // Free bottom-up without recursion.
-    std::vector<std::unique_ptr<TZelkTreeNode>> pending;
-    pending.push_back(std::move(root_));
-    while (!pending.empty()) {
-        std::unique_ptr<TZelkTreeNode> n = std::move(pending.back());
-        pending.pop_back();
-        for (auto& c : n->Children) pending.push_back(std::move(c));
+    if (OnDeleteNode) {
+        // Pre-order, without recursion: deep trees must not exhaust the stack.
+        std::vector<TZelkTreeNode*> stack{root_};
+        while (!stack.empty()) {
+            TZelkTreeNode* n = stack.back();
+            stack.pop_back();
+            OnDeleteNode(*n);
+            for (auto it = n->Children.rbegin(); it != n->Children.rend(); ++it) stack.push_back(*it);
+        }
     }
+    // Every node, child list and text lives in the arena: freeing it frees them all.
+    root_ = nullptr;
+    arena_->release();
 }
 
 TZelkTreeNode* TZelkTree::NodeByIndex(int32_t index) const {
     if (!root_ || index < 0) throw EInvalidOperation("Wrong index");
     int32_t number = 0;
-    std::vector<TZelkTreeNode*> stack{root_.get()};
+    std::vector<TZelkTreeNode*> stack{root_};
     while (!stack.empty()) {
         TZelkTreeNode* n = stack.back();
         stack.pop_back();
         if (number == index) return n;
         ++number;
-        for (auto it = n->Children.rbegin(); it != n->Children.rend(); ++it) stack.push_back(it->get());
+        for (auto it = n->Children.rbegin(); it != n->Children.rend(); ++it) stack.push_back(*it);
     }
     throw EInvalidOperation("Wrong index");
 }

@@ -1,11 +1,18 @@
 #pragma once
 // Ordered tree of text nodes. Children keep the order in which they were added;
 // readers of brace texts address items by position, so that order matters.
+//
+// The tree owns its nodes and their texts in one arena: a configuration of
+// thousands of objects parses into tens of millions of small nodes, and
+// building and freeing them one allocation at a time would cost more than
+// reading the file. Nodes stay where they are until the tree is cleared.
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <memory_resource>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace morvane {
@@ -20,11 +27,13 @@ public:
 
 class TZelkTreeNode {
 public:
+    explicit TZelkTreeNode(std::pmr::memory_resource* arena) : Children(arena) {}
+
     TZelkTreeNode* Parent = nullptr;
     TZelkTree* Tree = nullptr;
-    std::vector<std::unique_ptr<TZelkTreeNode>> Children;
+    std::pmr::vector<TZelkTreeNode*> Children;  // owned by the tree
     int32_t Value = 0;
-    std::string Text;
+    std::string_view Text;                      // held by the tree
 
     std::size_t Count() const { return Children.size(); }
     // Child k; throws EInvalidOperation when there is none (a path into a
@@ -34,7 +43,7 @@ public:
 
 class TZelkTree {
 public:
-    TZelkTree() = default;
+    TZelkTree();
     TZelkTree(const TZelkTree&) = delete;
     TZelkTree& operator=(const TZelkTree&) = delete;
     virtual ~TZelkTree();
@@ -42,14 +51,18 @@ public:
     // Called for every node as it is freed, parent before children.
     std::function<void(TZelkTreeNode&)> OnDeleteNode;
 
-    TZelkTreeNode* Root() const { return root_.get(); }
-    TZelkTreeNode* AddChild(TZelkTreeNode* parent, std::string text, int32_t value = 0);
+    TZelkTreeNode* Root() const { return root_; }
+    TZelkTreeNode* AddChild(TZelkTreeNode* parent, std::string_view text, int32_t value = 0);
     void Clear();
     TZelkTreeNode* NodeByIndex(int32_t index) const;
 
+protected:
+    // Gives a node of this tree a new text, copied into the tree.
+    void SetText(TZelkTreeNode& node, std::string_view text);
+
 private:
-    void Notify(TZelkTreeNode& node);
-    std::unique_ptr<TZelkTreeNode> root_;
+    std::unique_ptr<std::pmr::monotonic_buffer_resource> arena_;
+    TZelkTreeNode* root_ = nullptr;
 };
 
 } // namespace morvane

@@ -4,11 +4,13 @@
 // platform versions, a part number "PARTNO" (N): one file may be stored in
 // several rows whose blobs join in part order.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "DataPage.h"
 #include "Records.h"
 
 namespace morvane {
@@ -49,6 +51,8 @@ private:
     const TV8FieldDef* binaryData_ = nullptr;
     const TV8FieldDef* partNo_ = nullptr;
     std::optional<std::vector<TConfigRow>> rows_;
+    // The blob object, opened once for all the files read from it.
+    mutable std::unique_ptr<TDBFileDataPage> blob_;
 };
 
 // Value of an "N" field: packed decimal digits after a sign nibble (1 for

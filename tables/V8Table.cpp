@@ -39,7 +39,7 @@ void TV8Table::Build(const TDBFile& file, const TRootReader& root, bool analyseD
     tree.Parse(Description + "}");
     const TZelkTreeNode* group = nullptr;
     if (tree.Root() && !tree.Root()->Children.empty()) {
-        group = tree.Root()->Children[0].get();
+        group = tree.Root()->Children[0];
         Name = Dequote(group->Text);
     }
     Fields = std::make_unique<TV8FieldDefList>(tree);

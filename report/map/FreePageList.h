@@ -8,6 +8,9 @@
 // A list page holds up to P/4 free-page numbers; only the first F in all
 // are valid, the rest of a list page is stale. The list pages themselves are
 // free space too.
+//
+// The map reads only the list pages: the listed pages need no mark of their
+// own (they stay empty), so a file of many free pages costs nothing extra.
 #include <cstdint>
 #include <vector>
 

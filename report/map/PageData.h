@@ -26,8 +26,8 @@ enum TPageStatus : uint8_t {
     psErrors = 2,
 };
 
-// One entry as the map shows it. Data views the shared owner text and stays
-// valid while the entries live.
+// One entry as the map shows it. Data views the shared owner text: it stays
+// valid until the entries are changed (a new owner, a reset).
 struct TPageInfo {
     std::string_view Data;
     uint8_t Kind = pkNone;

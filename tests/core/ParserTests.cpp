@@ -8,7 +8,7 @@ using namespace morvane;
 namespace {
 // Indented dump of a tree: one line per node, two spaces per level.
 std::string Dump(const TZelkTreeNode& n, int level = 0) {
-    std::string out = std::string(level * 2, ' ') + "[" + n.Text + "]\n";
+    std::string out = std::string(level * 2, ' ') + "[" + std::string(n.Text) + "]\n";
     for (const auto& c : n.Children) out += Dump(*c, level + 1);
     return out;
 }
@@ -31,7 +31,7 @@ TEST(ZelkTree, OrderIndexesAndDeleteNotifications) {
     t.AddChild(a, "A2");
     t.AddChild(root, "B");
     std::string order;
-    for (int i = 0; i < 5; ++i) order += t.NodeByIndex(i)->Text + " ";
+    for (int i = 0; i < 5; ++i) order += std::string(t.NodeByIndex(i)->Text) + " ";
     EXPECT_EQ(order, "root A A1 A2 B ");
     try {
         t.NodeByIndex(5);
@@ -40,7 +40,7 @@ TEST(ZelkTree, OrderIndexesAndDeleteNotifications) {
         EXPECT_STREQ(e.what(), "Wrong index");
     }
     std::string deleted;
-    t.OnDeleteNode = [&](TZelkTreeNode& n) { deleted += n.Text + " "; };
+    t.OnDeleteNode = [&](TZelkTreeNode& n) { deleted += std::string(n.Text) + " "; };
     t.Clear();
     EXPECT_EQ(deleted, "root A A1 A2 B ");
     EXPECT_EQ(t.Root(), nullptr);
@@ -85,7 +85,7 @@ TEST(MetaParser, DeepNestingDoesNotExhaustTheStack) {
     TMetaStringTree t;
     t.Parse(text);
     int depth = 0;
-    for (const TZelkTreeNode* n = t.Root(); !n->Children.empty(); n = n->Children[0].get()) ++depth;
+    for (const TZelkTreeNode* n = t.Root(); !n->Children.empty(); n = n->Children[0]) ++depth;
     EXPECT_EQ(depth, 200000);
 }
 
