@@ -9,7 +9,19 @@
 
 namespace morvane {
 
-TFileSource::TFileSource(const std::string& path) {
+namespace {
+std::atomic<uint64_t> nextSourceId{1};
+
+struct TThreadBlock {
+    uint64_t source = 0;
+    uint64_t start = 0;
+    std::size_t len = 0;
+    uint8_t data[4096];
+};
+thread_local TThreadBlock threadBlock;
+} // namespace
+
+TFileSource::TFileSource(const std::string& path) : id_(nextSourceId.fetch_add(1)) {
     // O_RDONLY only: the database is never opened for writing, and no lock is
     // taken, so other programs may go on reading it.
     fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -59,20 +71,20 @@ std::size_t TFileSource::ReadAt(uint64_t offset, std::span<uint8_t> out) {
     if (offset >= size_ || out.empty()) return 0;
     const std::size_t want = static_cast<std::size_t>(std::min<uint64_t>(out.size(), size_ - offset));
     if (want >= kBlock) return RawRead(offset, out.data(), want);
-    std::lock_guard lock(blockMutex_);
+    TThreadBlock& block = threadBlock;
+    static_assert(sizeof(block.data) == kBlock);
     std::size_t done = 0;
     while (done < want) {
         const uint64_t pos = offset + done;
-        if (!blockValid_ || pos < blockStart_ || pos >= blockStart_ + blockLen_) {
-            if (block_.empty()) block_.resize(kBlock);
-            blockStart_ = pos - pos % kBlock;
-            blockLen_ = RawRead(blockStart_, block_.data(), kBlock);
-            blockValid_ = true;
-            if (pos >= blockStart_ + blockLen_) break;
+        if (block.source != id_ || pos < block.start || pos >= block.start + block.len) {
+            block.source = id_;
+            block.start = pos - pos % kBlock;
+            block.len = RawRead(block.start, block.data, kBlock);
+            if (pos >= block.start + block.len) break;
         }
-        const std::size_t in = static_cast<std::size_t>(pos - blockStart_);
-        const std::size_t n = std::min(want - done, blockLen_ - in);
-        std::memcpy(out.data() + done, block_.data() + in, n);
+        const std::size_t in = static_cast<std::size_t>(pos - block.start);
+        const std::size_t n = std::min(want - done, block.len - in);
+        std::memcpy(out.data() + done, block.data + in, n);
         done += n;
     }
     return done;

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -51,15 +50,14 @@ public:
 
 private:
     std::size_t RawRead(uint64_t offset, uint8_t* dst, std::size_t n);
-    static constexpr std::size_t kBlock = 64 * 1024;
+    // One page-sized block per thread: the small reads of a reader that walks
+    // records or chains hit it, while the scattered header reads of thousands
+    // of objects cost one small read each, not a large one.
+    static constexpr std::size_t kBlock = 4096;
     int fd_ = -1;
     uint64_t size_ = 0;
+    uint64_t id_ = 0;  // tells this source's cached blocks from another's
     std::atomic<uint64_t> calls_{0};
-    std::mutex blockMutex_;
-    std::vector<uint8_t> block_;
-    uint64_t blockStart_ = 0;
-    std::size_t blockLen_ = 0;
-    bool blockValid_ = false;
 };
 
 class TMemorySource final : public TByteSource {
