@@ -66,10 +66,10 @@ void ExpectPages(const TDBMap& map, const std::map<uint32_t, TExpected>& expecte
 class MapLayouts : public ::testing::TestWithParam<fx::Layout> {};
 
 TEST_P(MapLayouts, EveryPageIsClassifiedByWhatHoldsIt) {
-    fx::DbSpec spec = SampleDb(GetParam());
-    spec.scatterPages = true;  // object pages out of order: marks follow the page lists
+    fx::DbSpec dbDesc = SampleDb(GetParam());
+    dbDesc.scatterPages = true;  // object pages out of order: marks follow the page lists
     fx::DbLayout layout;
-    const fx::Bytes image = fx::BuildImage(spec, &layout);
+    const fx::Bytes image = fx::BuildImage(dbDesc, &layout);
     TDBMap map(Memory(image), "sample.1CD");
     map.Build();
     ASSERT_EQ(map.PageSize(), layout.pageSize);
@@ -85,15 +85,15 @@ INSTANTIATE_TEST_SUITE_P(BothLayouts, MapLayouts, ::testing::Values(fx::Layout::
 
 TEST(MapBuild, LargeObjectsWithMapPagesMarkOnlyTheirDataPages) {
     // 8.3.8 objects beyond one header page list their data through map pages.
-    fx::DbSpec spec;
-    spec.layout = fx::Layout::Newer;
-    spec.pageSize = 4096;
+    fx::DbSpec dbDesc;
+    dbDesc.layout = fx::Layout::Newer;
+    dbDesc.pageSize = 4096;
     fx::TableSpec big = NamedTable("_InfoRg7", 0, 0, false, false);
     big.bulk.emplace();
     big.bulk->count = 40000;
-    spec.tables = {big};
+    dbDesc.tables = {big};
     fx::DbLayout layout;
-    const fx::Bytes image = fx::BuildImage(spec, &layout);
+    const fx::Bytes image = fx::BuildImage(dbDesc, &layout);
     ASSERT_FALSE(layout.tables[0].data.tablePages.empty());
     TDBMap map(Memory(image), "big.1CD");
     map.Build();
@@ -394,6 +394,9 @@ private:
 };
 
 TEST(MapMemory, MillionsOfPagesTakeAFewBytesEach) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "peak memory says nothing under AddressSanitizer";
+#endif
     const auto path = std::filesystem::temp_directory_path() / ("morvane-map-" + std::to_string(::getpid()) + ".1CD");
     TSparseDb db(path.string(), 8, 1'000'000);
     const uint64_t pages = db.PageCount();

@@ -2,7 +2,11 @@
 // progress and messages, the header clicks, the two view switches, the map
 // command and the plain build's differences.
 #include <QAbstractItemModelTester>
+#include <QDir>
 #include <QFileDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QProgressBar>
@@ -37,8 +41,8 @@ TForm MakeForm(const TVariant& variant) {
     return {raw, std::make_unique<TfrmMain>(variant, std::move(dialogs))};
 }
 
-QString WriteDb(const fx::DbSpec& spec, const std::string& name, fx::DbLayout* layout = nullptr) {
-    return QString::fromStdString(WriteTempFile(fx::BuildImage(spec, layout), name));
+QString WriteDb(const fx::DbSpec& dbDesc, const std::string& name, fx::DbLayout* layout = nullptr) {
+    return QString::fromStdString(WriteTempFile(fx::BuildImage(dbDesc, layout), name));
 }
 
 QString Sep(uint64_t v) { return QString::fromStdString(FormatNumber(v, true)); }
@@ -65,6 +69,19 @@ QString ExpectedDump(const fx::DbLayout& l, bool deleted, int columns) {
     QStringList out;
     for (const Line& x : lines) out << x.text;
     return out.join('\n');
+}
+
+// The expected tree of a real database, from its "rows" figures.
+void ExpectedRows(const QJsonArray& rows, int level, QStringList& out) {
+    for (const QJsonValue& v : rows) {
+        const QJsonObject r = v.toObject();
+        QStringList cells{r["table"].toString(), r["object"].toString()};
+        for (const char* key : {"total", "data", "index", "blob", "deleted_size", "deleted_count", "records",
+                                "record_length"})
+            cells << Sep(uint64_t(r[key].toDouble()));
+        out << QString(level * 2, ' ') + cells.join(QStringLiteral(" | "));
+        ExpectedRows(r["children"].toArray(), level + 1, out);
+    }
 }
 
 QStringList TopColumn(const QAbstractItemModel& m, int column) {
@@ -223,6 +240,26 @@ private slots:
         QCOMPARE(QApplication::overrideCursor(), nullptr);
     }
 
+    void realDatabasesShowTheExpectedTree() {
+        const std::string dir = RealDbDir();
+        if (dir.empty()) QSKIP("real sample databases not found");
+        const QDir expected(QString::fromStdString(dir) + QStringLiteral("/expected"));
+        TForm f = MakeForm(FullVariant());
+        QAbstractItemModelTester tester(f->VSTModel, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const QStringList files = expected.entryList({QStringLiteral("*.json")});
+        QVERIFY(!files.isEmpty());
+        for (const QString& name : files) {
+            QFile json(expected.filePath(name));
+            QVERIFY(json.open(QIODevice::ReadOnly));
+            QStringList want;
+            ExpectedRows(QJsonDocument::fromJson(json.readAll()).object()["rows"].toArray(), 0, want);
+            const QString db = QString::fromStdString(dir) + '/' + QFileInfo(name).completeBaseName() + ".1CD";
+            f->LoadDatabase(db);
+            QVERIFY2(f.Dialogs->Errors.isEmpty(), qPrintable(db));
+            QCOMPARE(DumpModel(*f->VSTModel), want.join('\n'));
+        }
+    }
+
     void headerClicksFlipTheDirection() {
         TForm f = MakeForm(FullVariant());
         f->show();
@@ -274,6 +311,19 @@ private slots:
         QVERIFY(!f->SortDescending());
         QCOMPARE(f->VSTHeader->sortIndicatorSection(), -1);
         QCOMPARE(TopColumn(m, colTable), rerun);
+        // Not draggable any more; other columns still are.
+        const auto drag = [&](int logical, int dx) {
+            const QPoint from = SectionCentre(f->VSTHeader, logical);
+            QTest::mousePress(f->VSTHeader->viewport(), Qt::LeftButton, {}, from);
+            for (int step = 1; step <= 4; ++step)
+                QTest::mouseMove(f->VSTHeader->viewport(), from + QPoint(dx * step / 4, 0));
+            QTest::mouseRelease(f->VSTHeader->viewport(), Qt::LeftButton, {}, from + QPoint(dx, 0));
+        };
+        drag(colRecords, -250);
+        QCOMPARE(f->VSTHeader->visualIndex(colRecords), int(colRecords));
+        drag(colBlob, -250);
+        QVERIFY(f->VSTHeader->visualIndex(colBlob) < int(colBlob));
+        f->VSTHeader->moveSection(f->VSTHeader->visualIndex(colBlob), colBlob);
         // Still resizable by the mouse.
         const int x = f->VSTHeader->sectionViewportPosition(colRecords) + f->VSTHeader->sectionSize(colRecords) - 1;
         QTest::mousePress(f->VSTHeader->viewport(), Qt::LeftButton, {}, QPoint(x, 5));
@@ -399,6 +449,17 @@ private slots:
         QCOMPARE(colourOf(olderLayout_.tables[0].data.dataPages[0]), QColor(0, 128, 0));
         QCOMPARE(colourOf(olderLayout_.tables[0].index.dataPages[0]), QColor(255, 255, 0));
         QCOMPARE(colourOf(olderLayout_.tables[0].blob.dataPages[0]), QColor(128, 128, 0));
+
+        // The map re-flows when the window changes width.
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.Window.get()));
+        QTRY_COMPARE(f->pnlMap->dgMap->ColCount(), std::size_t(f->pnlMap->dgMap->viewport()->width() / kMapCell));
+        const std::size_t wide = f->pnlMap->dgMap->ColCount();
+        f->resize(900, 600);
+        QTRY_VERIFY(f->pnlMap->dgMap->ColCount() < wide);
+        QCOMPARE(f->pnlMap->dgMap->ColCount(), std::size_t(f->pnlMap->dgMap->viewport()->width() / kMapCell));
+        QCOMPARE(colourOf(0), QColor(0, 255, 255));
+        QCOMPARE(colourOf(olderLayout_.tables[0].data.dataPages[0]), QColor(0, 128, 0));
 
         f->mniCDmap->trigger();
         QVERIFY(!f->VST->isHidden());

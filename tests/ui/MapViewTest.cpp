@@ -1,0 +1,211 @@
+// The map panel: geometry and re-flow, cell colours as drawn, the labels of
+// the selected page, and drawing a map of millions of pages.
+#include <QLabel>
+#include <QScrollBar>
+#include <QtTest>
+
+#include "DBMapUtils.h"
+#include "MapPanel.h"
+#include "PageData.h"
+
+using namespace morvane;
+
+namespace {
+
+// Entries with page 0 the header, then runs of the other kinds.
+TPageData Sample(std::size_t pages) {
+    TPageData d;
+    d.Reset(pages);
+    d.Mark(0, d.AddOwner("Header"), pkNone, psUsed);
+    d.Mark(1, d.AddOwner("Free blocks"), pkService, psUsed);
+    const uint32_t data = d.AddOwner("_Reference10 данные"), index = d.AddOwner("_Reference10 индексы"),
+                   blob = d.AddOwner("_Reference10 блобы");
+    for (std::size_t p = 2; p < pages; ++p) {
+        switch (p % 5) {
+        case 0: d.Mark(p, data, pkData, psUsed); break;
+        case 1: d.Mark(p, index, pkIndex, psUsed); break;
+        case 2: d.Mark(p, blob, pkBlob, psUsed); break;
+        case 3: break;  // empty
+        default: d.Mark(p, 0, pkData, psErrors); break;
+        }
+    }
+    return d;
+}
+
+// The colour actually painted at the middle of a cell.
+QColor Painted(TMapGrid& grid, std::size_t col, std::size_t row) {
+    const QImage image = grid.viewport()->grab().toImage();
+    const int y = int(qint64(row) * kMapCell - grid.verticalScrollBar()->value()) + 3;
+    return image.pixelColor(int(col) * kMapCell + 3, y);
+}
+
+} // namespace
+
+class MapViewTest : public QObject {
+    Q_OBJECT
+private slots:
+    void geometry_data() {
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("1000 in 400") << 1000 << 400 << 50 << 20;
+        QTest::newRow("1050 in 400") << 1050 << 400 << 50 << 21;
+        QTest::newRow("1000 in 407") << 1000 << 407 << 50 << 20;
+        QTest::newRow("1000 in 408") << 1000 << 408 << 51 << 20;
+        QTest::newRow("narrower than a cell") << 10 << 5 << 1 << 10;
+        QTest::newRow("no pages") << 0 << 400 << 50 << 0;
+    }
+
+    void geometry() {
+        QFETCH(int, pages);
+        QFETCH(int, width);
+        QFETCH(int, columns);
+        QFETCH(int, rows);
+        const TPageData d = Sample(std::size_t(pages));
+        const TMapGeometry g = SizeMapGrid(&d, width);
+        QCOMPARE(g.Columns, std::size_t(columns));
+        QCOMPARE(g.Rows, std::size_t(rows));
+        const TMapGeometry none = SizeMapGrid(nullptr, width);
+        QCOMPARE(none.Columns, std::size_t(1));
+        QCOMPARE(none.Rows, std::size_t(1));
+    }
+
+    void gridReflowsWithItsWidth() {
+        const TPageData d = Sample(1000);
+        TMapGrid grid;
+        grid.SetEntries(&d);
+        grid.resize(400, 400);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QCOMPARE(grid.viewport()->width(), 400);
+        QCOMPARE(grid.ColCount(), std::size_t(50));
+        QCOMPARE(grid.RowCount(), std::size_t(20));
+        grid.resize(800, 400);
+        QTRY_COMPARE(grid.ColCount(), std::size_t(100));
+        QCOMPARE(grid.RowCount(), std::size_t(10));
+        // Taller than the view: a scroll bar, and the columns of what is left.
+        grid.resize(400, 100);
+        QTRY_VERIFY(grid.verticalScrollBar()->isVisible());
+        QCOMPARE(grid.ColCount(), std::size_t(grid.viewport()->width() / kMapCell));
+        QCOMPARE(grid.verticalScrollBar()->maximum(), int(grid.RowCount()) * kMapCell - grid.viewport()->height());
+
+        TMapPanel panel;
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QCOMPARE(panel.pnlInfo->height(), 61);
+    }
+
+    void cellsArePaintedInTheirColours() {
+        const TPageData d = Sample(1000);
+        TMapPanel panel;
+        QPalette system = panel.palette();
+        system.setColor(QPalette::Disabled, QPalette::WindowText, QColor(109, 109, 109));
+        panel.SetMapPalette(SystemMapPalette(system));
+        panel.dgMap->SetEntries(&d);
+        panel.resize(400, 400);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        TMapGrid& grid = *panel.dgMap;
+        struct Case {
+            std::size_t page;
+            QColor colour;
+        };
+        const Case cases[] = {
+            {0, QColor(0, 255, 255)},   {1, QColor(128, 0, 0)},       {5, QColor(0, 128, 0)},
+            {6, QColor(255, 255, 0)},   {7, QColor(128, 128, 0)},     {8, QColor(109, 109, 109)},
+            {9, QColor(255, 0, 0)},     {999, QColor(255, 0, 0)},     {53, QColor(109, 109, 109)},
+        };
+        for (const Case& c : cases) {
+            QCOMPARE(grid.CellColour(c.page % 50, c.page / 50), c.colour);
+            QCOMPARE(Painted(grid, c.page % 50, c.page / 50), c.colour);
+        }
+        QVERIFY(!grid.CellColour(0, 20).isValid());  // past the last page
+        QVERIFY(!grid.CellColour(50, 0).isValid());
+        // One-pixel lines between the cells.
+        const QImage image = grid.viewport()->grab().toImage();
+        QVERIFY(image.pixelColor(7, 3) != QColor(0, 255, 255));
+        QVERIFY(image.pixelColor(3, 7) != QColor(0, 255, 255));
+        QCOMPARE(image.pixelColor(6, 6), QColor(0, 255, 255));
+    }
+
+    void labelsDescribeTheSelectedPage() {
+        TPageData d = Sample(1000);
+        TMapPanel panel;
+        QCOMPARE(panel.lblData->text(), QStringLiteral("Данные:"));
+        QCOMPARE(panel.lblStatus->text(), QStringLiteral("Статус:"));
+        QCOMPARE(panel.lblOffset->text(), QStringLiteral("Смещение:"));
+        panel.dgMap->SetEntries(&d);
+        panel.resize(400, 400);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        // Labels come from the panel's map; without one the texts are empty.
+        panel.dgMap->SelectCell(5, 0);
+        QCOMPARE(panel.lblData->text(), QStringLiteral("Данные: "));
+
+        const TMapLabels five = MapCellLabels(&d, 5);
+        QCOMPARE(five.Data, QStringLiteral("Данные: _Reference10 данные"));
+        QCOMPARE(five.Status, QStringLiteral("Статус: Занято"));
+        QCOMPARE(five.Offset, QStringLiteral("Смещение: 5"));
+        QCOMPARE(MapCellLabels(&d, 8).Status, QStringLiteral("Статус: Пусто"));
+        QCOMPARE(MapCellLabels(&d, 9).Status, QStringLiteral("Статус: Ошибки"));
+        QCOMPARE(MapCellLabels(&d, 0).Data, QStringLiteral("Данные: Header"));
+        const TMapLabels beyond = MapCellLabels(&d, 1000);
+        QCOMPARE(beyond.Data, QStringLiteral("Данные: "));
+        QCOMPARE(beyond.Status, QStringLiteral("Статус: "));
+        QCOMPARE(beyond.Offset, QStringLiteral("Смещение: "));
+    }
+
+    void clickSelectsTheCellUnderThePointer() {
+        // A real map: the panel reads its entries.
+        const QString file = QStringLiteral(MORVANE_REALDB_DIR "/real-8214-c.1CD");
+        if (!QFile::exists(file)) QSKIP("real sample databases not found");
+        TDBMap map(file.toStdString());
+        map.Build();
+        TMapPanel panel;
+        panel.SetMap(&map);
+        panel.resize(400, 400);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QTest::mouseClick(panel.dgMap->viewport(), Qt::LeftButton, {}, QPoint(5 * kMapCell + 2, 2));
+        QCOMPARE(panel.lblOffset->text(), QStringLiteral("Смещение: 5"));
+        QCOMPARE(panel.lblStatus->text(), QStringLiteral("Статус: Занято"));
+        QTest::mouseClick(panel.dgMap->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
+        QCOMPARE(panel.lblData->text(), QStringLiteral("Данные: Header"));
+        QTest::keyClick(panel.dgMap, Qt::Key_Right);
+        QCOMPARE(panel.lblData->text(), QStringLiteral("Данные: Free blocks"));
+        QCOMPARE(panel.lblOffset->text(), QStringLiteral("Смещение: 1"));
+        // A cell of the last row past the last page.
+        const std::size_t cols = panel.dgMap->ColCount(), last = map.PageCountOf() - 1;
+        if (last % cols + 1 < cols) {
+            panel.dgMap->SelectCell(cols - 1, last / cols);
+            QCOMPARE(panel.lblData->text(), QStringLiteral("Данные: "));
+            QCOMPARE(panel.lblOffset->text(), QStringLiteral("Смещение: "));
+        }
+    }
+
+    void millionsOfPagesDrawOnlyWhatIsInView() {
+        const std::size_t pages = 8'000'000;
+        TPageData d;
+        d.Reset(pages);
+        const uint32_t data = d.AddOwner("T данные");
+        d.Mark(pages - 1, data, pkData, psUsed);
+        TMapPanel panel;
+        panel.dgMap->SetEntries(&d);
+        panel.resize(800, 600);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        TMapGrid& grid = *panel.dgMap;
+        const std::size_t cols = grid.ColCount();
+        QCOMPARE(grid.RowCount(), (pages + cols - 1) / cols);
+        grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
+        const std::size_t col = (pages - 1) % cols, row = (pages - 1) / cols;
+        QCOMPARE(Painted(grid, col, row), QColor(0, 128, 0));
+        QTest::keyClick(&grid, Qt::Key_Down);  // selection starts at the top
+        QCOMPARE(grid.SelectedRow(), std::size_t(1));
+        QCOMPARE(grid.verticalScrollBar()->value(), kMapCell);  // scrolled back to it
+    }
+};
+
+QTEST_MAIN(MapViewTest)
+#include "MapViewTest.moc"

@@ -1,0 +1,106 @@
+#include "MapPanel.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace morvane {
+
+namespace {
+// A small square of a map colour for the key.
+QLabel* Swatch(const QColor& colour, QWidget* parent) {
+    auto* l = new QLabel(parent);
+    l->setFixedSize(12, 12);
+    l->setAutoFillBackground(true);
+    QPalette p = l->palette();
+    p.setColor(QPalette::Window, colour);
+    l->setPalette(p);
+    l->setFrameShape(QFrame::Box);
+    return l;
+}
+} // namespace
+
+TMapPanel::TMapPanel(QWidget* parent) : QWidget(parent), palette_(SystemMapPalette(palette())) {
+    setObjectName(QStringLiteral("pnlMap"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    dgMap = new TMapGrid(this);
+    dgMap->setObjectName(QStringLiteral("dgMap"));
+    dgMap->SetPalette(palette_);
+    layout->addWidget(dgMap, 1);
+
+    pnlInfo = new QWidget(this);
+    pnlInfo->setObjectName(QStringLiteral("pnlInfo"));
+    pnlInfo->setFixedHeight(61);
+    auto* strip = new QHBoxLayout(pnlInfo);
+    strip->setContentsMargins(10, 4, 10, 4);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(1);
+    const TMapLabels initial = InitialMapLabels();
+    lblData = new QLabel(initial.Data, pnlInfo);
+    lblStatus = new QLabel(initial.Status, pnlInfo);
+    lblOffset = new QLabel(initial.Offset, pnlInfo);
+    for (QLabel* l : {lblData, lblStatus, lblOffset}) {
+        l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        texts->addWidget(l);
+    }
+    strip->addLayout(texts, 1);
+    legend_ = new QWidget(pnlInfo);
+    BuildLegend(legend_);
+    strip->addWidget(legend_, 0, Qt::AlignRight | Qt::AlignVCenter);
+    layout->addWidget(pnlInfo);
+
+    connect(dgMap, &TMapGrid::CellSelected, this, &TMapPanel::dgMapSelectCell);
+}
+
+void TMapPanel::BuildLegend(QWidget* host) {
+    struct Item { TMapColour colour; const char* text; };
+    static const Item items[] = {
+        {TMapColour::Header, "заголовок"},  {TMapColour::Service, "служебные"}, {TMapColour::Data, "данные"},
+        {TMapColour::Index, "индексы"},     {TMapColour::Blob, "блобы"},        {TMapColour::Empty, "пусто"},
+        {TMapColour::Errors, "ошибки"},
+    };
+    auto* grid = new QGridLayout(host);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(3);
+    int i = 0;
+    for (const Item& item : items) {
+        const int row = i % 2, col = (i / 2) * 2;
+        grid->addWidget(Swatch(ColourOf(palette_, item.colour), host), row, col);
+        auto* text = new QLabel(QString::fromUtf8(item.text), host);
+        text->setForegroundRole(QPalette::PlaceholderText);
+        grid->addWidget(text, row, col + 1);
+        ++i;
+    }
+}
+
+void TMapPanel::SetMap(const TDBMap* map) {
+    map_ = map;
+    dgMap->SetEntries(map ? &map->Entries() : nullptr);
+    const TMapLabels initial = InitialMapLabels();
+    lblData->setText(initial.Data);
+    lblStatus->setText(initial.Status);
+    lblOffset->setText(initial.Offset);
+}
+
+void TMapPanel::SetMapPalette(const TMapPalette& palette) {
+    palette_ = palette;
+    dgMap->SetPalette(palette);
+}
+
+void TMapPanel::SizeMapGrid() { dgMap->SizeMapGrid(); }
+
+void TMapPanel::dgMapSelectCell(std::size_t col, std::size_t row) {
+    const TPageData* entries = map_ ? &map_->Entries() : nullptr;
+    TMapLabels l{QStringLiteral("Данные: "), QStringLiteral("Статус: "), QStringLiteral("Смещение: ")};
+    if (entries && col < dgMap->ColCount()) l = MapCellLabels(entries, col + row * dgMap->ColCount());
+    lblData->setText(l.Data);
+    lblStatus->setText(l.Status);
+    lblOffset->setText(l.Offset);
+}
+
+} // namespace morvane

@@ -1,0 +1,64 @@
+#pragma once
+// Item model of the result tree over the analysis rows. It reads the row
+// tree in place: no copies of the rows, one index per node. Sorting reorders
+// the tree's sibling lists and reports a layout change, so expansion,
+// selection and the current item follow their rows.
+#include <QAbstractItemModel>
+#include <QColor>
+#include <QString>
+
+namespace morvane {
+
+class TRowTree;
+struct TRowNode;
+
+class TRowModel final : public QAbstractItemModel {
+    Q_OBJECT
+public:
+    // columnCount: the columns shown, 0 .. columnCount-1 of the row columns.
+    explicit TRowModel(int columnCount, QObject* parent = nullptr);
+
+    // The rows shown; nullptr shows an empty tree. The tree must not change
+    // while it is set, except through SortBy.
+    void SetTree(TRowTree* tree);
+    const TRowTree* Tree() const { return tree_; }
+
+    bool SeparateThousands() const { return separate_; }
+    // Numbers are formatted again with or without thousands separators.
+    void SetSeparateThousands(bool separate);
+
+    // Stable sort of every sibling list; a column outside the model keeps
+    // the order (every row compares equal). Text columns use the user's
+    // locale collation, case-sensitive; numbers compare as unsigned.
+    void SortBy(int column, bool descending);
+
+    const TRowNode* NodeOf(const QModelIndex& index) const;
+    QModelIndex IndexOf(const TRowNode* node, int column = 0) const;
+
+    // The cell text; empty for no node or a column outside the model.
+    QString VSTGetText(const TRowNode* node, int column) const;
+    // The hint of a cell: its text.
+    QString VSTGetHint(const TRowNode* node, int column) const { return VSTGetText(node, column); }
+    // The background of a cell (invalid for no node).
+    QColor VSTBeforeCellPaint(const TRowNode* node, int column) const;
+    // Negative when node1 sorts before node2 in ascending order.
+    int VSTCompareNodes(const TRowNode* node1, const TRowNode* node2, int column) const;
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    bool hasChildren(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    void EmitNumbersChanged(const QModelIndex& parent);
+
+    int columnCount_;
+    TRowTree* tree_ = nullptr;
+    bool separate_ = true;
+};
+
+} // namespace morvane

@@ -1,0 +1,38 @@
+#pragma once
+// The window's questions and messages to the user, behind an interface so
+// tests can answer them without a modal loop.
+#include <QString>
+
+class QFileDialog;
+class QWidget;
+
+namespace morvane {
+
+class TUserDialogs {
+public:
+    virtual ~TUserDialogs() = default;
+    // The open dialog of "Открыть"; empty when the user cancels.
+    virtual QString AskDatabaseFile(QWidget* parent) = 0;
+    // A message box with the error icon and one OK button.
+    virtual void ShowError(QWidget* parent, const QString& text) = 0;
+    // A plain message box with one OK button.
+    virtual void ShowMessage(QWidget* parent, const QString& text) = 0;
+};
+
+// Title "Открытие файла базы", default suffix 1CD, database files first,
+// then all files.
+void ConfigureOpenDialog(QFileDialog& dialog);
+
+// The platform's dialogs. The open dialog starts in the folder of the file
+// chosen last during this run.
+class TQtDialogs final : public TUserDialogs {
+public:
+    QString AskDatabaseFile(QWidget* parent) override;
+    void ShowError(QWidget* parent, const QString& text) override;
+    void ShowMessage(QWidget* parent, const QString& text) override;
+
+private:
+    QString lastFolder_;
+};
+
+} // namespace morvane

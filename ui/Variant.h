@@ -1,0 +1,28 @@
+#pragma once
+// What tells the two programs apart. Both run the same window; everything
+// that differs between Morvane and MorvanePlain is read from here.
+#include <QSize>
+#include <QString>
+#include <vector>
+
+namespace morvane {
+
+struct TVariant {
+    QString ProgramName;            // shown in the command-line help
+    QString DesktopName;            // the installed .desktop entry, without suffix
+    int ColumnCount = 10;           // result-tree columns 0 .. ColumnCount-1
+    std::vector<int> DeletedColumns;  // shown and hidden by "Анализ удаленных записей"
+    QSize WindowSize;               // at start, centred on the screen
+    bool SeparateThousands = true;  // "Разделять тысячи" at start
+    bool AnalyseDeleted = true;     // "Анализ удаленных записей (медленно!)" at start
+    // A header click on no clickable column flips the direction and clears
+    // the sort mark (true), or does nothing at all (false).
+    bool NoColumnClickSorts = true;
+    bool HasMap = true;             // "Карта 1СD" and the page map
+    bool Skinned = true;            // the full build's own look
+};
+
+const TVariant& FullVariant();
+const TVariant& PlainVariant();
+
+} // namespace morvane
