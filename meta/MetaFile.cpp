@@ -1,5 +1,7 @@
 #include "MetaFile.h"
 
+#include "ObjectFilePrefetch.h"
+
 #include <charconv>
 
 #include "ConfigFileSource.h"
@@ -9,10 +11,19 @@
 namespace morvane {
 
 std::unique_ptr<TMetaStringTree> ReadObjectFile(IConfigFileSource& source, std::string_view fileName) {
-    const std::optional<std::vector<std::uint8_t>> bytes = source.ReadFile(fileName);
-    if (!bytes) throw EMetaError("Нет файла объекта конфигурации [" + std::string(fileName) + "]");
-    auto tree = std::make_unique<TMetaStringTree>();
-    tree->Parse(ConfigTextFromUtf8(*bytes));
+    std::unique_ptr<TMetaStringTree> tree;
+    auto* prefetch = dynamic_cast<TObjectFilePrefetch*>(&source);
+    TObjectFilePrefetch::TTaken taken;
+    if (prefetch) taken = prefetch->Take(fileName);
+    if (taken.Prefetched) {
+        if (taken.Missing) throw EMetaError("Нет файла объекта конфигурации [" + std::string(fileName) + "]");
+        tree = std::move(taken.Tree);
+    } else {
+        const std::optional<std::vector<std::uint8_t>> bytes = source.ReadFile(fileName);
+        if (!bytes) throw EMetaError("Нет файла объекта конфигурации [" + std::string(fileName) + "]");
+        tree = std::make_unique<TMetaStringTree>();
+        tree->Parse(ConfigTextFromUtf8(*bytes));
+    }
     if (!tree->Root()) throw EMetaError("Пустой файл объекта конфигурации [" + std::string(fileName) + "]");
     return tree;
 }

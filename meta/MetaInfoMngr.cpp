@@ -2,6 +2,10 @@
 
 #include "MetaFile.h"
 #include "MetaKindList.h"
+#include "ObjectFilePrefetch.h"
+
+#include <algorithm>
+#include <thread>
 
 namespace morvane {
 
@@ -10,9 +14,18 @@ TMetaInfoMngr::TMetaInfoMngr(std::string_view rootText, IConfigFileSource& sourc
     tree.Parse(rootText);
     const TZelkTreeNode& top = NodeAt(TreeRoot(tree), {0});
 
+    // The object files the kinds will read, in their order: read and parsed
+    // ahead on worker threads (the sources allow concurrent reads).
+    std::vector<std::string> files = ObjectFilesInOrder(tree);
+    std::unique_ptr<TObjectFilePrefetch> prefetch;
+    const unsigned threads = std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
+    if (files.size() > 1 && threads > 1)
+        prefetch = std::make_unique<TObjectFilePrefetch>(source, std::move(files), threads);
+    IConfigFileSource& reader = prefetch ? static_cast<IConfigFileSource&>(*prefetch) : source;
+
     for (const TMetaKindInfo& kind : MetaKinds()) {
         auto& list = lists_[static_cast<std::size_t>(kind.Kind)];
-        list = CreateFromRoot(kind, tree, source);
+        list = CreateFromRoot(kind, tree, reader);
         for (std::size_t i = 0; i < list->Count(); ++i) list->Items(i).RegisterNames(names_, owners_);
     }
 

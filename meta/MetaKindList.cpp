@@ -10,13 +10,34 @@ std::unique_ptr<TMetaObject> CreateFromFile(const TMetaKindInfo& kind, std::stri
     return kind.MakeObject(kind, fileName, *file, source);
 }
 
+namespace {
+// The section node of a kind, or none.
+const TZelkTreeNode* KindSection(const TMetaKindInfo& kind, const TMetaStringTree& root) {
+    const TZelkTreeNode* group = FindChildByGuid(NodeAt(TreeRoot(root), {0}), kind.GroupGuid);
+    if (!group) return nullptr;
+    const TZelkTreeNode& sections = kind.MainGroup ? NodeAt(*group, {0, 0}) : NodeAt(*group, {0});
+    return FindChildByGuid(sections, kind.SectionGuid);
+}
+} // namespace
+
+std::vector<std::string> ObjectFilesInOrder(const TMetaStringTree& root) {
+    std::vector<std::string> out;
+    try {
+        for (const TMetaKindInfo& kind : MetaKinds()) {
+            const TZelkTreeNode* section = KindSection(kind, root);
+            if (!section) continue;
+            for (std::string& name : ListedFiles(*section)) out.push_back(std::move(name));
+        }
+    } catch (const std::exception&) {
+        // The catalogue meets the same failure when it gets there.
+    }
+    return out;
+}
+
 std::unique_ptr<TMetaObjectList> CreateFromRoot(const TMetaKindInfo& kind, const TMetaStringTree& root,
                                                 IConfigFileSource& source) {
     std::unique_ptr<TMetaObjectList> list = kind.MakeList();
-    const TZelkTreeNode* group = FindChildByGuid(NodeAt(TreeRoot(root), {0}), kind.GroupGuid);
-    if (!group) return list;
-    const TZelkTreeNode& sections = kind.MainGroup ? NodeAt(*group, {0, 0}) : NodeAt(*group, {0});
-    const TZelkTreeNode* section = FindChildByGuid(sections, kind.SectionGuid);
+    const TZelkTreeNode* section = KindSection(kind, root);
     if (!section) return list;
     const std::vector<std::string> files = ListedFiles(*section);
     list->Reserve(files.size());

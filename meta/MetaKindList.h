@@ -19,4 +19,8 @@ std::unique_ptr<TMetaObject> CreateFromFile(const TMetaKindInfo& kind, std::stri
 std::unique_ptr<TMetaObjectList> CreateFromRoot(const TMetaKindInfo& kind, const TMetaStringTree& root,
                                                 IConfigFileSource& source);
 
+// Every kind's object files in the order the kinds read them; stops at the
+// first kind whose section cannot be read (its list will fail the same way).
+std::vector<std::string> ObjectFilesInOrder(const TMetaStringTree& root);
+
 } // namespace morvane

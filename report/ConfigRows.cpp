@@ -56,6 +56,10 @@ std::optional<std::size_t> TConfigTable::FindFirst(std::string_view name, bool i
     return std::nullopt;
 }
 
+void TConfigTable::OpenBlobObject() const {
+    if (!blob_ && table_.BlobPage != 0) blob_ = std::make_unique<TDBFileDataPage>(file_, table_.BlobPage);
+}
+
 std::optional<std::vector<uint8_t>> TConfigTable::ReadBlobBytes(const TBlobRef& ref) const {
     if (!blob_) blob_ = std::make_unique<TDBFileDataPage>(file_, table_.BlobPage);
     if (blob_->Pages().empty()) return std::nullopt;

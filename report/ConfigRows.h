@@ -43,6 +43,8 @@ public:
     // blob joined in part order. None when the blob object has no pages.
     std::optional<std::vector<uint8_t>> ReadFileBytes(std::size_t i, bool ignoreCase);
     std::optional<std::vector<uint8_t>> ReadBlobBytes(const TBlobRef& ref) const;
+    // Opens the blob object now (it is otherwise opened on first use).
+    void OpenBlobObject() const;
 
 private:
     const TDBFile& file_;

@@ -15,6 +15,9 @@ TTableStorageReader::TTableStorageReader(const TDBFile& file, const TV8Table& co
         if (!added && rows[i].HasPart && rows[i].PartNo != it->second.second)
             multiPart_.emplace(rows[i].FileName, it->second.first);
     }
+    // Indexes built now: ReadFile may then be called from several threads.
+    cash_.Sort();
+    table_.OpenBlobObject();
 }
 
 std::optional<std::vector<uint8_t>> TTableStorageReader::ReadFile(std::string_view name) {

@@ -15,6 +15,7 @@ public:
     // The rows are listed once here; names are matched case-sensitively.
     TTableStorageReader(const TDBFile& file, const TV8Table& configTable);
     // The unpacked bytes of the named row; none for no row or an empty blob.
+    // Safe to call from several threads at once.
     std::optional<std::vector<uint8_t>> ReadFile(std::string_view name) override;
 
 private:

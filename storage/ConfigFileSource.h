@@ -12,6 +12,8 @@ class IConfigFileSource {
 public:
     virtual ~IConfigFileSource() = default;
     // The file's bytes, already unpacked; none when there is no such file.
+    // The catalogue reads files ahead on several threads: implementations
+    // must allow concurrent calls.
     virtual std::optional<std::vector<uint8_t>> ReadFile(std::string_view name) = 0;
 };
 

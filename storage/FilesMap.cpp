@@ -31,6 +31,11 @@ void TFilesMap::Add(std::string name, uint32_t dataAddress)
     sorted_ = false;
 }
 
+void TFilesMap::Sort()
+{
+    Find(std::string_view());
+}
+
 const TFileInfo* TFilesMap::Find(std::string_view name)
 {
     auto less = [](const TFileInfo& a, const TFileInfo& b) { return CompareFolded(a.Name, b.Name) < 0; };

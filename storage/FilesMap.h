@@ -20,6 +20,8 @@ public:
     // files whose names match, the one added last is found. The pointer is
     // valid until the next Add.
     const TFileInfo* Find(std::string_view name);
+    // Sorts now, so that later look-ups only read (safe from several threads).
+    void Sort();
 
     std::size_t Count() const { return items_.size(); }
     bool Sorted() const { return sorted_; }

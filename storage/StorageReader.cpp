@@ -73,6 +73,8 @@ void TStorageReader::Load()
     ForEachFile(bytes_, fileTable_, budget, [this](const TFileHeader& header, const TDirRecord& record) {
         filesMap_.Add(header.Name, record.DataAddress);
     });
+    // Sorted once here: ReadFile may then be called from several threads.
+    filesMap_.Sort();
 }
 
 std::optional<std::vector<uint8_t>> TStorageReader::ReadFile(std::string_view name)

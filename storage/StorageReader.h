@@ -30,6 +30,7 @@ public:
     // Finds the name ignoring ASCII case. The data is unpacked when it is raw
     // deflate and handed back as stored when it does not unpack (also when it
     // would exceed the inflate limit). Chain errors throw EStorageException.
+    // Safe to call from several threads at once.
     std::optional<std::vector<uint8_t>> ReadFile(std::string_view name) override;
 
     bool TableMode() const { return false; }

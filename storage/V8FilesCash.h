@@ -25,6 +25,8 @@ public:
     const TCashItem& Item(std::size_t index) const;
     std::size_t Count() const;
     void Clear();
+    // Sorts now, so that later look-ups only read (safe from several threads).
+    void Sort() const { Normalize(); }
 
 private:
     // Adds append in O(1); the list is sorted and freed of repeated names

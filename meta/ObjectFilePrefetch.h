@@ -1,0 +1,62 @@
+#pragma once
+// Reads, unpacks and parses the configuration's object files ahead of the
+// catalogue, on worker threads, in the order the catalogue will ask for them.
+// Unpacking and parsing thousands of files is most of a configuration's
+// loading time; the catalogue itself still takes the files one by one, in
+// its own order, so every name, error and registration stays as it was.
+#include <condition_variable>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ConfigFileSource.h"
+#include "MetaParser.h"
+
+namespace morvane {
+
+class TObjectFilePrefetch final : public IConfigFileSource {
+public:
+    // names: the files in the order they will be taken. The source must
+    // allow concurrent ReadFile calls once one call has returned.
+    TObjectFilePrefetch(IConfigFileSource& source, std::vector<std::string> names, unsigned threads);
+    ~TObjectFilePrefetch() override;
+    TObjectFilePrefetch(const TObjectFilePrefetch&) = delete;
+    TObjectFilePrefetch& operator=(const TObjectFilePrefetch&) = delete;
+
+    // Files asked for out of the expected order go to the source directly.
+    std::optional<std::vector<uint8_t>> ReadFile(std::string_view name) override { return source_.ReadFile(name); }
+
+    struct TTaken {
+        bool Prefetched = false;  // false: the name was not the next expected one
+        bool Missing = false;     // the source has no such file
+        std::unique_ptr<TMetaStringTree> Tree;
+    };
+    // The next expected file, parsed; rethrows what reading or parsing it threw.
+    TTaken Take(std::string_view name);
+
+private:
+    struct TSlot {
+        bool ready = false;
+        bool missing = false;
+        std::unique_ptr<TMetaStringTree> tree;
+        std::exception_ptr error;
+    };
+    void Work();
+
+    IConfigFileSource& source_;
+    std::vector<std::string> names_;
+    std::vector<TSlot> slots_;
+    std::size_t window_;
+    std::size_t claimed_ = 0;   // next slot a worker takes
+    std::size_t consumed_ = 0;  // next slot the catalogue takes
+    bool stop_ = false;
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::vector<std::thread> workers_;
+};
+
+} // namespace morvane
