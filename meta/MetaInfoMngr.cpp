@@ -5,7 +5,7 @@
 #include "ObjectFilePrefetch.h"
 
 #include <algorithm>
-#include <thread>
+#include "Threads.h"
 
 namespace morvane {
 
@@ -18,7 +18,7 @@ TMetaInfoMngr::TMetaInfoMngr(std::string_view rootText, IConfigFileSource& sourc
     // ahead on worker threads (the sources allow concurrent reads).
     std::vector<std::string> files = ObjectFilesInOrder(tree);
     std::unique_ptr<TObjectFilePrefetch> prefetch;
-    const unsigned threads = std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
+    const unsigned threads = WorkerThreads();
     if (files.size() > 1 && threads > 1)
         prefetch = std::make_unique<TObjectFilePrefetch>(source, std::move(files), threads);
     IConfigFileSource& reader = prefetch ? static_cast<IConfigFileSource&>(*prefetch) : source;

@@ -5,60 +5,88 @@
 namespace morvane {
 
 TObjectFilePrefetch::TObjectFilePrefetch(IConfigFileSource& source, std::vector<std::string> names, unsigned threads)
-    : source_(source), names_(std::move(names)), slots_(names_.size()), window_(std::max(2u, threads) * 4) {
-    for (unsigned t = 0; t < threads; ++t) workers_.emplace_back([this] { Work(); });
-}
+    : source_(source), names_(std::move(names)), slots_(names_.size()),
+      window_(std::size_t(std::max(2u, threads)) * kBatch * 2), threads_(threads) {}
 
 TObjectFilePrefetch::~TObjectFilePrefetch() {
     {
         std::lock_guard lock(m_);
         stop_ = true;
     }
-    cv_.notify_all();
+    workCv_.notify_all();
     for (auto& w : workers_) w.join();
 }
 
 void TObjectFilePrefetch::Work() {
     for (;;) {
-        std::size_t i;
+        std::size_t first, last;
         {
             std::unique_lock lock(m_);
-            // Stay at most a window ahead of the catalogue: parsed files wait in memory.
-            cv_.wait(lock, [&] { return stop_ || claimed_ >= names_.size() || claimed_ < consumed_ + window_; });
+            // Stay at most a window ahead of the catalogue: parsed files wait
+            // in memory. Files are claimed a few at a time, so that small
+            // files do not cost a hand-over each.
+            workCv_.wait(lock, [&] { return stop_ || claimed_ >= names_.size() || claimed_ < consumed_ + window_; });
             if (stop_ || claimed_ >= names_.size()) return;
-            i = claimed_++;
+            first = claimed_;
+            last = std::min(names_.size(), first + kBatch);
+            claimed_ = last;
         }
-        TSlot slot;
-        try {
-            if (auto bytes = source_.ReadFile(names_[i])) {
-                slot.tree = std::make_unique<TMetaStringTree>();
-                slot.tree->Parse(ConfigTextFromUtf8(*bytes));
-            } else {
-                slot.missing = true;
+        for (std::size_t i = first; i < last; ++i) {
+            TSlot slot;
+            try {
+                if (auto bytes = source_.ReadFile(names_[i])) {
+                    slot.tree = std::make_unique<TMetaStringTree>();
+                    slot.tree->Parse(ConfigTextFromUtf8(*bytes));
+                } else {
+                    slot.missing = true;
+                }
+            } catch (...) {
+                slot.tree.reset();
+                slot.error = std::current_exception();
             }
-        } catch (...) {
-            slot.tree.reset();
-            slot.error = std::current_exception();
+            bool wanted;
+            {
+                std::lock_guard lock(m_);
+                if (stop_) return;
+                slot.ready = true;
+                slots_[i] = std::move(slot);
+                wanted = i == consumed_;
+            }
+            if (wanted) readyCv_.notify_one();
         }
-        {
-            std::lock_guard lock(m_);
-            slot.ready = true;
-            slots_[i] = std::move(slot);
-        }
-        cv_.notify_all();
     }
 }
 
 TObjectFilePrefetch::TTaken TObjectFilePrefetch::Take(std::string_view name) {
     TTaken taken;
+    if (workers_.empty()) {
+        // The first files are read here, one by one: threads pay off only
+        // for files large enough to outweigh handing them over.
+        if (consumed_ >= names_.size() || names_[consumed_] != name) return taken;
+        taken.Prefetched = true;
+        auto bytes = source_.ReadFile(name);
+        ++consumed_;
+        if (!bytes) {
+            taken.Missing = true;
+        } else {
+            probedBytes_ += bytes->size();
+            taken.Tree = std::make_unique<TMetaStringTree>();
+            taken.Tree->Parse(ConfigTextFromUtf8(*bytes));
+        }
+        if (consumed_ == kProbe && probedBytes_ >= kProbe * kWorthyFileSize && consumed_ < names_.size()) {
+            claimed_ = consumed_;
+            for (unsigned t = 0; t < threads_; ++t) workers_.emplace_back([this] { Work(); });
+        }
+        return taken;
+    }
     std::unique_lock lock(m_);
     if (consumed_ >= names_.size() || names_[consumed_] != name) return taken;
     const std::size_t i = consumed_;
-    cv_.wait(lock, [&] { return slots_[i].ready; });
+    readyCv_.wait(lock, [&] { return slots_[i].ready; });
     TSlot slot = std::move(slots_[i]);
     ++consumed_;
     lock.unlock();
-    cv_.notify_all();
+    workCv_.notify_one();
     if (slot.error) std::rethrow_exception(slot.error);
     taken.Prefetched = true;
     taken.Missing = slot.missing;

@@ -46,6 +46,11 @@ private:
         std::exception_ptr error;
     };
     void Work();
+    static constexpr std::size_t kBatch = 16;  // files a worker claims at once
+    // Files read on the calling thread before deciding whether threads pay off,
+    // and the average size from which they do.
+    static constexpr std::size_t kProbe = 32;
+    static constexpr std::size_t kWorthyFileSize = 32 * 1024;
 
     IConfigFileSource& source_;
     std::vector<std::string> names_;
@@ -54,8 +59,11 @@ private:
     std::size_t claimed_ = 0;   // next slot a worker takes
     std::size_t consumed_ = 0;  // next slot the catalogue takes
     bool stop_ = false;
+    unsigned threads_;
+    std::size_t probedBytes_ = 0;
     std::mutex m_;
-    std::condition_variable cv_;
+    std::condition_variable workCv_;   // workers wait for room in the window
+    std::condition_variable readyCv_;  // the catalogue waits for its next file
     std::vector<std::thread> workers_;
 };
 

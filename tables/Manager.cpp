@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "DBException.h"
+#include "Threads.h"
 
 namespace morvane {
 
@@ -66,10 +67,7 @@ TV8TableList::TV8TableList(const TDBFile& file, const TRootReader& root, bool an
     for (auto& w : workers) w.join();
 }
 
-unsigned T1CDManager::DefaultThreads() {
-    const unsigned hw = std::thread::hardware_concurrency();
-    return std::clamp(hw, 1u, 8u);
-}
+unsigned T1CDManager::DefaultThreads() { return WorkerThreads(); }
 
 TV8Table* TV8TableList::TableByName(std::string_view name) const {
     for (const auto& t : Items)
