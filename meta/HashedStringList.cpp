@@ -90,9 +90,21 @@ void THashedStringList::Clear() {
 }
 
 void THashedStringList::Sort() {
-    std::stable_sort(lines_.begin(), lines_.end(), [](const Entry& a, const Entry& b) {
-        return CompareTextIgnoringCase(a.Text, b.Text) < 0;
-    });
+    // Each line is folded once; the sort then compares the folded code points
+    // (the same order as CompareTextIgnoringCase).
+    std::vector<std::u32string> keys(lines_.size());
+    for (std::size_t k = 0; k < lines_.size(); ++k) {
+        const std::string_view t = lines_[k].Text;
+        keys[k].reserve(t.size());
+        for (std::size_t i = 0; i < t.size();) keys[k].push_back(NextFolded(t, i));
+    }
+    std::vector<std::size_t> order(lines_.size());
+    for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+    std::vector<Entry> sorted;
+    sorted.reserve(lines_.size());
+    for (std::size_t k : order) sorted.push_back(std::move(lines_[k]));
+    lines_ = std::move(sorted);
     index_.clear();
     for (std::size_t i = 0; i < lines_.size(); ++i) Index(i);
 }

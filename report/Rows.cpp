@@ -61,10 +61,18 @@ std::string CellText(const TRowRecord& r, int column, bool separate) {
 void TRowTree::Clear() {
     Top.clear();
     byObject_.clear();
+    byObjectStale_ = false;
 }
 
-TRowNode* TRowTree::FindNodeByObject(const std::string& name) const {
+TRowNode* TRowTree::FindNodeByObject(const std::string& name) {
     if (name.empty()) return nullptr;
+    if (byObjectStale_) {
+        byObjectStale_ = false;
+        byObject_.clear();
+        ForEach([this](const TRowNode& n, int) {
+            if (!n.Row.ObjectName.empty()) byObject_.emplace(n.Row.ObjectName, const_cast<TRowNode*>(&n));
+        });
+    }
     auto it = byObject_.find(name);
     return it == byObject_.end() ? nullptr : it->second;
 }
@@ -145,11 +153,8 @@ void TRowTree::Sort(int column, bool descending, const TTextCompare& compare) {
         for (auto& n : *list)
             if (!n->Children.empty()) lists.push_back(&n->Children);
     }
-    // Depth-first order changed: rebuild the object index.
-    byObject_.clear();
-    ForEach([this](const TRowNode& n, int) {
-        if (!n.Row.ObjectName.empty()) byObject_.emplace(n.Row.ObjectName, const_cast<TRowNode*>(&n));
-    });
+    // Depth-first order changed: the object index is rebuilt when next asked.
+    byObjectStale_ = true;
 }
 
 void TRowTree::ForEach(const std::function<void(const TRowNode&, int)>& fn) const {

@@ -86,7 +86,7 @@ public:
 
     // The first node in depth-first order whose ObjectName equals name
     // exactly; none for an empty name.
-    TRowNode* FindNodeByObject(const std::string& name) const;
+    TRowNode* FindNodeByObject(const std::string& name);
 
     // Stable sort of every sibling list by a column; descending is the exact
     // reverse of the comparison. column -1 (or any column outside the table)
@@ -106,6 +106,7 @@ private:
     // earlier, so the index must be recomputed on insertion under a parent;
     // see AddTableRow.
     std::unordered_map<std::string, TRowNode*> byObject_;
+    bool byObjectStale_ = false;  // sorting changed the order; rebuilt on the next look-up
 };
 
 } // namespace morvane

@@ -36,7 +36,9 @@ std::vector<uint8_t> InflateRaw(std::span<const uint8_t> input, uint64_t maxOutp
     // doubles, so a high packing ratio costs few reallocations.
     const uint64_t step = std::max<uint64_t>(256, (uint64_t(input.size()) + 255) & ~uint64_t(255));
     std::vector<uint8_t> out;
-    out.resize(std::min(step, maxOutput));
+    // Configuration text packs about five to one: start near that, so that
+    // most files need no growing.
+    out.resize(std::min(step * 4, maxOutput));
 
     const uInt kMaxChunk = std::numeric_limits<uInt>::max();
     const uint8_t* in = input.data();
