@@ -1,0 +1,164 @@
+#!/usr/bin/env bash
+# Benchmarks of the analysis against its baselines, all in one run on a warm
+# page cache, written to BENCHMARKS.md at the top of the repository.
+#
+#   bench/run.sh            build, write the big databases once, measure
+#
+# Environment (all optional):
+#   MORVANE_BENCH_BUILD   build directory        (default: ../build-bench beside the repository)
+#   MORVANE_BIGDB_DIR     where the databases go (default: ../bigdb beside the repository)
+#   MORVANE_BENCH_REPORT  the report written     (default: BENCHMARKS.md in the repository)
+#   MORVANE_BENCH_PROFILE 0 skips the perf profiles of missed targets
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+BUILD=${MORVANE_BENCH_BUILD:-$(dirname "$ROOT")/build-bench}
+DBDIR=${MORVANE_BIGDB_DIR:-$(dirname "$ROOT")/bigdb}
+REPORT=${MORVANE_BENCH_REPORT:-$ROOT/BENCHMARKS.md}
+PROFILE=${MORVANE_BENCH_PROFILE:-1}
+BIN=$BUILD/bin
+WORK=$BUILD/bench-run
+BIG=$DBDIR/big.1CD
+ERP=$DBDIR/erp.1CD
+
+log() { printf '\n== %s\n' "$*" >&2; }
+need() { command -v "$1" >/dev/null || { echo "run.sh: $1 is needed ($2)" >&2; exit 1; }; }
+need hyperfine "apt-get install hyperfine"
+need python3 "apt-get install python3"
+need cmake "apt-get install cmake"
+[ -x /usr/bin/time ] || { echo "run.sh: /usr/bin/time is needed (apt-get install time)" >&2; exit 1; }
+
+started=$(date +%s)
+rm -rf "$WORK"
+mkdir -p "$WORK" "$DBDIR"
+
+log "build ($BUILD)"
+if [ ! -f "$BUILD/CMakeCache.txt" ]; then
+  cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DMORVANE_GUI=OFF -DMORVANE_TESTS=OFF -DMORVANE_BENCH=ON >&2
+fi
+cmake --build "$BUILD" --target morvane_bench >&2
+
+# Each database is written again only when the writer or its arguments change.
+make_db() {
+  local file=$1; shift
+  local stamp
+  stamp="$(sha256sum "$BIN/make-big-db" | cut -d' ' -f1) $*"
+  if [ -f "$file" ] && [ -f "$file.stamp" ] && [ "$(cat "$file.stamp")" = "$stamp" ]; then
+    echo "reusing $file" >&2
+    return
+  fi
+  log "writing $file"
+  rm -f "$file" "$file.stamp" "$file.summary"
+  "$BIN/make-big-db" "$file" "$@" | tee "$file.summary" >&2
+  echo "$stamp" >"$file.stamp"
+}
+df -h "$DBDIR" >&2
+make_db "$BIG" --preset big
+make_db "$ERP" --preset erp
+cp "$BIG.summary" "$WORK/big.summary"
+cp "$ERP.summary" "$WORK/erp.summary"
+
+log "warming the page cache"
+for f in "$BIG" "$ERP"; do cat "$f" >/dev/null; cat "$f" >/dev/null; done
+
+CLI=$BIN/morvane-cli
+CMD_CAT="cat $BIG > /dev/null"
+CMD_FULL="$CLI report $BIG"
+CMD_NODEL="$CLI report $BIG --no-deleted"
+CMD_NAIVE="$BIN/naive-scan $BIG"
+CMD_INFLATE="$BIN/inflate-all $ERP"
+CMD_ERP="$CLI report $ERP --no-deleted"
+CMD_MAP="$BIN/map-build $BIG"
+
+HF_BIG=(hyperfine --style basic --warmup 2 --runs 10 --export-json "$WORK/big.json"
+        -n cat -n full -n no-deleted "$CMD_CAT" "$CMD_FULL" "$CMD_NODEL")
+HF_ERP=(hyperfine --style basic --warmup 1 --runs 3 --export-json "$WORK/erp.json"
+        -n inflate-all -n erp-no-deleted "$CMD_INFLATE" "$CMD_ERP")
+HF_NAIVE=(hyperfine --style basic --runs 1 --output "$WORK/naive.out" --export-json "$WORK/naive.json"
+          -n naive-scan "$CMD_NAIVE")
+# Five repetitions each; the report takes their median.
+GB=(--benchmark_repetitions=5 --benchmark_report_aggregates_only=true --benchmark_out_format=json)
+SORT=("$BIN/sort-bench" "${GB[@]}" --benchmark_out="$WORK/sort.json")
+SORTQT=("$BIN/sort-bench-qt" "${GB[@]}" --benchmark_out="$WORK/sort-qt.json")
+SORTMODEL=("$BIN/sort-bench-model" "${GB[@]}" --benchmark_out="$WORK/sort-model.json")
+
+log "4 GiB database: cat, full analysis, --no-deleted"
+"${HF_BIG[@]}" >&2
+log "ERP configuration: inflate-all, --no-deleted"
+"${HF_ERP[@]}" >&2
+log "naive slot scan (one run)"
+"${HF_NAIVE[@]}" >&2
+
+log "checks: the baseline counts what the analysis counts; tables are named"
+"$CLI" report "$BIG" --json -o "$WORK/big-report.json"
+"$CLI" report "$ERP" --json --no-deleted -o "$WORK/erp-report.json"
+
+log "peak memory"
+/usr/bin/time -f '%M' -o "$WORK/rss-full.txt" $CMD_FULL >/dev/null
+/usr/bin/time -f '%M' -o "$WORK/rss-map.txt" $CMD_MAP >"$WORK/map.out"
+/usr/bin/time -f '%M' -o "$WORK/rss-erp.txt" $CMD_ERP >/dev/null
+
+log "sorting the result tree"
+if [ -x "$BIN/sort-bench" ]; then "${SORT[@]}" >/dev/null; fi
+if [ -x "$BIN/sort-bench-qt" ]; then "${SORTQT[@]}" >/dev/null; fi
+if [ -x "$BIN/sort-bench-model" ]; then QT_QPA_PLATFORM=offscreen "${SORTMODEL[@]}" >/dev/null; fi
+
+# The exact commands, as run, for the report.
+{
+  printf '%q ' "${HF_BIG[@]}"; echo
+  printf '%q ' "${HF_ERP[@]}"; echo
+  printf '%q ' "${HF_NAIVE[@]}"; echo
+  echo "/usr/bin/time -f %M $CMD_FULL"
+  echo "/usr/bin/time -f %M $CMD_MAP"
+  echo "/usr/bin/time -f %M $CMD_ERP"
+  [ -x "$BIN/sort-bench" ] && { printf '%q ' "${SORT[@]}"; echo; }
+  [ -x "$BIN/sort-bench-qt" ] && { printf '%q ' "${SORTQT[@]}"; echo; }
+  [ -x "$BIN/sort-bench-model" ] && { printf '%q ' "${SORTMODEL[@]}"; echo; }
+} >"$WORK/commands.txt"
+
+{
+  echo "cores $(nproc)"
+  echo "cpu $(lscpu | sed -n 's/^Model name: *//p' | head -1)"
+  echo "memory $(free -g | awk '/^Mem:/ {print $2 " GiB"}')"
+  echo "kernel $(uname -r)"
+  echo "load $(cut -d' ' -f1-3 /proc/loadavg)"
+  echo "compiler $(c++ --version | head -1)"
+  echo "build $(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$BUILD/CMakeCache.txt")"
+  echo "hyperfine $(hyperfine --version | cut -d' ' -f2)"
+  echo "date $(date -u '+%Y-%m-%d %H:%M UTC')"
+} >"$WORK/machine.txt"
+
+python3 "$ROOT/bench/summarize.py" "$WORK" "$REPORT" --pass1 >"$WORK/missed.txt"
+
+# Where a target is missed: where the time goes, by function.
+if [ "$PROFILE" != 0 ] && command -v perf >/dev/null && [ -s "$WORK/missed.txt" ]; then
+  log "profiling the missed targets"
+  # perf pads its lines to the terminal's width with empty columns.
+  tidy() { sed -E 's/([[:space:]]+-)+[[:space:]]*$//; s/[[:space:]]+$//' | cut -c1-160; }
+  while read -r name; do
+    # Sampling rates that give a few thousand samples for each command.
+    case $name in
+      full) cmd=$CMD_FULL; hz=4999; dwarf=997 ;;
+      no-deleted) cmd=$CMD_NODEL; hz=4999; dwarf=997 ;;
+      erp-no-deleted) cmd=$CMD_ERP; hz=499; dwarf=97 ;;
+      *) continue ;;
+    esac
+    # Self time, then time including callees (stacks unwound from DWARF,
+    # sampled more sparsely), of our own functions.
+    if perf record -q -F "$hz" -o "$WORK/$name.perf" -- $cmd >/dev/null 2>"$WORK/$name.perf.err"; then
+      perf report -i "$WORK/$name.perf" --no-children --sort symbol --stdio --percent-limit 1.5 \
+        2>/dev/null | grep '%' | tidy | head -20 >"$WORK/profile-$name.txt" || true
+    fi
+    if perf record -q -F "$dwarf" --call-graph dwarf,16384 -o "$WORK/$name.dwarf.perf" -- $cmd >/dev/null \
+         2>>"$WORK/$name.perf.err"; then
+      perf report -i "$WORK/$name.dwarf.perf" --children --sort symbol --stdio -g none --percent-limit 3 \
+        2>/dev/null | grep '%' | grep 'morvane::' | grep -v 'std::' | tidy | head -20 >"$WORK/callers-$name.txt" || true
+    fi
+    rm -f "$WORK/$name.perf" "$WORK/$name.dwarf.perf"
+  done <"$WORK/missed.txt"
+fi
+
+echo "$(( $(date +%s) - started ))" >"$WORK/elapsed.txt"
+python3 "$ROOT/bench/summarize.py" "$WORK" "$REPORT"
+echo "written $REPORT" >&2

@@ -1,0 +1,275 @@
+#!/usr/bin/env python3
+"""Turns the measurements of bench/run.sh into BENCHMARKS.md.
+
+usage: summarize.py WORKDIR REPORT [--pass1]
+
+With --pass1 nothing is written: the names of the timed measurements that
+miss their target are printed, one a line, so that run.sh can profile them.
+"""
+import json
+import os
+import sys
+
+MB = 1000 * 1000
+
+
+def load(path):
+    with open(path, encoding="utf-8") as f:
+        return json.load(f)
+
+
+def read(path, default=""):
+    try:
+        with open(path, encoding="utf-8") as f:
+            return f.read()
+    except OSError:
+        return default
+
+
+def pairs(text):
+    out = {}
+    for line in text.splitlines():
+        key, _, value = line.partition(" ")
+        if key:
+            out[key] = value.strip()
+    return out
+
+
+def timings(work):
+    out = {}
+    for name in ("big", "erp", "naive"):
+        path = os.path.join(work, name + ".json")
+        if os.path.exists(path):
+            for r in load(path)["results"]:
+                out[r["command"]] = r
+    return out
+
+
+def sort_results(work):
+    out = {}
+    for name in ("sort", "sort-qt", "sort-model"):
+        path = os.path.join(work, name + ".json")
+        if os.path.exists(path):
+            for b in load(path)["benchmarks"]:
+                # The median of the repetitions when there are several.
+                if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
+                    continue
+                scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b.get("time_unit", "ns")]
+                name = b.get("run_name", b["name"])
+                out[name] = {"ms": b["real_time"] * scale, "error": b.get("error_occurred", False),
+                             "message": b.get("error_message", ""), "rows": b.get("rows")}
+    return out
+
+
+def ms(seconds):
+    return f"{seconds * 1000:.0f} ms" if seconds < 10 else f"{seconds:.1f} s"
+
+
+class Targets:
+    def __init__(self):
+        self.rows = []
+        self.missed = []
+
+    def add(self, what, figure, target, met, key=None, by=""):
+        self.rows.append((what, figure, target, met, by))
+        if not met and key:
+            self.missed.append(key)
+
+
+def evaluate(work):
+    t = timings(work)
+    mean = {k: v["mean"] for k, v in t.items()}
+    s = Targets()
+    if {"cat", "full"} <= mean.keys():
+        r = mean["full"] / mean["cat"]
+        s.add("full analysis with the deleted-record scan / `cat FILE > /dev/null`", f"{r:.2f} ×", "≤ 1.3 ×",
+              r <= 1.3, "full", f"{r / 1.3:.1f} × over" if r > 1.3 else "")
+    if {"naive-scan", "full"} <= mean.keys():
+        r = mean["naive-scan"] / mean["full"]
+        s.add("naive-scan / full analysis (how much faster the analysis is)", f"{r:.0f} ×", "≥ 30 ×", r >= 30,
+              "full", f"{30 / r:.1f} × short" if r < 30 else "")
+    if {"cat", "no-deleted"} <= mean.keys():
+        r = mean["no-deleted"] / mean["cat"]
+        s.add("analysis with `--no-deleted` / `cat FILE > /dev/null`", f"{r:.2f} ×", "≤ 0.1 ×", r <= 0.1,
+              "no-deleted", f"{r / 0.1:.1f} × over" if r > 0.1 else "")
+    if {"inflate-all", "erp-no-deleted"} <= mean.keys():
+        r = mean["erp-no-deleted"] / mean["inflate-all"]
+        s.add("ERP configuration: `report --no-deleted` / inflate-all", f"{r:.2f} ×", "≤ 1.5 ×", r <= 1.5,
+              "erp-no-deleted", f"{r / 1.5:.1f} × over" if r > 1.5 else "")
+
+    rss_full = read(os.path.join(work, "rss-full.txt")).strip()
+    if rss_full:
+        b = int(rss_full) * 1024
+        s.add("peak memory of `morvane-cli report` on the 4 GiB database", f"{b / MB:.1f} MB", "≤ 100 MB",
+              b <= 100 * MB, None, f"{b / (100 * MB):.1f} × over" if b > 100 * MB else "")
+    rss_map = read(os.path.join(work, "rss-map.txt")).strip()
+    pages = pairs(read(os.path.join(work, "map.out"))).get("pages")
+    if rss_map and pages:
+        b = int(rss_map) * 1024
+        limit = 64 * MB + 8 * int(pages)
+        s.add(f"peak memory of the page map's build ({int(pages):,} pages)", f"{b / MB:.1f} MB",
+              f"≤ {limit / MB:.1f} MB (64 MB + 8 B/page)", b <= limit, None,
+              f"{b / limit:.1f} × over" if b > limit else "")
+
+    sorts = sort_results(work)
+    number = [v for k, v in sorts.items() if k in ("BM_SortByTotal", "BM_SortByRecords")]
+    text = [v for k, v in sorts.items() if k in ("BM_SortByTableName", "BM_SortByObjectName")]
+    if number:
+        worst = max(v["ms"] for v in number)
+        s.add("re-sort of the 20,000-row tree by a number column (slowest column)", f"{worst:.1f} ms", "≤ 30 ms",
+              worst <= 30)
+    if text:
+        worst = max(v["ms"] for v in text)
+        s.add("re-sort by a text column, byte order (slowest column)", f"{worst:.1f} ms", "≤ 150 ms", worst <= 150)
+    qt = [v for k, v in sorts.items() if k.startswith("BM_Collator")]
+    if qt:
+        worst = max(v["ms"] for v in qt)
+        s.add("re-sort by a text column, QCollator as the desktop program (slowest column)", f"{worst:.1f} ms",
+              "≤ 150 ms", worst <= 150, None, f"{worst / 150:.1f} × over" if worst > 150 else "")
+    model = {k: v for k, v in sorts.items() if k.startswith("BM_Model")}
+    for k, what, limit in (("BM_ModelSortByTotal", "number", 30), ("BM_ModelSortByObjectName", "text", 150)):
+        if k in model:
+            v = model[k]["ms"]
+            s.add(f"the desktop program's item model re-sorted by a {what} column (QCollator for text)",
+                  f"{v:.1f} ms", f"≤ {limit} ms", v <= limit, None, f"{v / limit:.1f} × over" if v > limit else "")
+    if sorts:
+        rebuilt = [k for k, v in sorts.items() if v["error"]]
+        what = "re-sorting keeps every node of the tree" + (" and never resets the model" if model else "")
+        s.add(what, "kept" if not rebuilt else "REBUILT: " + ", ".join(f"{k} ({sorts[k]['message']})"
+                                                                        for k in rebuilt), "kept", not rebuilt)
+    return t, sorts, s
+
+
+def checks(work):
+    lines = []
+    naive = pairs(read(os.path.join(work, "naive.out")))
+    rep_path = os.path.join(work, "big-report.json")
+    if naive and os.path.exists(rep_path):
+        rep = load(rep_path)
+        tables = rep["tables"]
+        core = (sum(x["record_count"] for x in tables), sum(x["deleted_count"] for x in tables),
+                sum(x["deleted_size"] for x in tables))
+        base = (int(naive.get("slots", -1)), int(naive.get("deleted", -1)), int(naive.get("deleted_bytes", -1)))
+        agree = "agree" if core == base else "DISAGREE"
+        lines.append(f"- Slot counts {agree}: naive-scan counted {base[0]:,} slots, {base[1]:,} deleted "
+                     f"({base[2]:,} bytes) with {int(naive.get('system_calls', 0)):,} system calls; the analysis "
+                     f"counted {core[0]:,}, {core[1]:,} ({core[2]:,} bytes).")
+        named = sum(1 for x in tables if x.get("object"))
+        lines.append(f"- 4 GiB database: {named:,} of {len(tables):,} tables named by their configuration object.")
+    erp_path = os.path.join(work, "erp-report.json")
+    if os.path.exists(erp_path):
+        tables = load(erp_path)["tables"]
+        named = sum(1 for x in tables if x.get("object"))
+        lines.append(f"- ERP database: {named:,} of {len(tables):,} tables named by their configuration object.")
+    rss_erp = read(os.path.join(work, "rss-erp.txt")).strip()
+    if rss_erp:
+        lines.append(f"- Peak memory of `report --no-deleted` on the ERP database: {int(rss_erp) * 1024 / MB:.1f} MB.")
+    return lines
+
+
+def write_report(work, path):
+    t, sorts, s = evaluate(work)
+    machine = pairs(read(os.path.join(work, "machine.txt")))
+    out = []
+    w = out.append
+    w("# Benchmarks\n")
+    w(f"Written by `bench/run.sh` on {machine.get('date', '?')}; every figure below comes from that one run, "
+      "on a warm page cache. Ratios compare commands measured minutes apart in the same run, so they hold "
+      "better than the absolute times on a shared machine. How long the whole run took: "
+      f"{read(os.path.join(work, 'elapsed.txt')).strip() or '?'} s.\n")
+    w("## Machine\n")
+    w("| | |\n|---|---|")
+    for key, title in (("cores", "Cores (nproc)"), ("cpu", "CPU"), ("memory", "Memory"), ("kernel", "Kernel"),
+                       ("load", "Load average at the end (other work on the machine)"), ("compiler", "Compiler"),
+                       ("build", "Build type"), ("hyperfine", "hyperfine")):
+        w(f"| {title} | {machine.get(key, '?')} |")
+    w("")
+    w("## Targets\n")
+    w("| Measurement | Figure | Target | Met |\n|---|---|---|---|")
+    for what, figure, target, met, by in s.rows:
+        verdict = "yes" if met else f"**no** ({by})" if by else "**no**"
+        w(f"| {what} | {figure} | {target} | {verdict} |")
+    w("")
+    w("## Timings\n")
+    w("| Measurement | Command | Mean | σ | Min | Runs |\n|---|---|---|---|---|---|")
+    names = {"cat": "read the file", "full": "full analysis", "no-deleted": "analysis without the scan",
+             "naive-scan": "literal slot scan", "inflate-all": "unpack CONFIG and DBNames",
+             "erp-no-deleted": "analysis of the ERP database without the scan"}
+    for key in ("cat", "full", "no-deleted", "naive-scan", "inflate-all", "erp-no-deleted"):
+        if key in t:
+            r = t[key]
+            sd = r.get("stddev") or 0
+            w(f"| {names[key]} | `{key}` | {ms(r['mean'])} | {ms(sd)} | {ms(r['min'])} | {len(r['times'])} |")
+    w("")
+    if sorts:
+        w("Sorting the result tree (Google Benchmark, wall time per re-sort from the order of another column, "
+          "median of five repetitions):\n")
+        w("| Benchmark | Time | Rows |\n|---|---|---|")
+        for k, v in sorts.items():
+            rows = f"{v['rows']:,.0f}" if v.get("rows") else ""
+            w(f"| `{k}` | {v['ms']:.2f} ms | {rows} |")
+        w("")
+    w("## Checks\n")
+    out.extend(checks(work))
+    w("")
+    w("## Databases\n")
+    for name, title in (("big", "4 GiB database (`make-big-db FILE --preset big`)"),
+                        ("erp", "ERP-sized configuration (`make-big-db FILE --preset erp`)")):
+        text = read(os.path.join(work, name + ".summary")).strip()
+        if text:
+            w(f"{title}:\n\n```\n{text}\n```\n")
+    profiles = []
+    for k in dict.fromkeys(s.missed):
+        own = read(os.path.join(work, f"profile-{k}.txt")).rstrip()
+        inclusive = read(os.path.join(work, f"callers-{k}.txt")).rstrip()
+        if own or inclusive:
+            profiles.append((k, own, inclusive))
+    if profiles:
+        w("## Where the time of the missed targets goes\n")
+        w("Self time by function (`perf record`; `perf report --no-children --sort symbol`, above "
+          "1.5 %), then the time of our functions with what they call (`perf record --call-graph "
+          "dwarf`; `perf report --children`, above 3 %):\n")
+        for k, own, inclusive in profiles:
+            w(f"`{k}`, self:\n\n```\n{own}\n```\n")
+            if inclusive:
+                w(f"`{k}`, with callees:\n\n```\n{inclusive}\n```\n")
+    w("## Commands\n")
+    w("```\n" + read(os.path.join(work, "commands.txt")).rstrip() + "\n```\n")
+    w("## How the measurements are made\n")
+    w("- `cat FILE > /dev/null` is the time to read every byte of the file once; the analysis reads only "
+      "header pages, table descriptions, the record data (for the deleted-record scan) and the configuration.")
+    w("- `naive-scan` visits every record slot as the literal slot scan does: one `lseek` and one 1-byte "
+      "`read` per slot on an unbuffered descriptor, over every table; the table list and page lists come "
+      "from the core. It is run once (it takes tens of seconds).")
+    w("- `inflate-all` reads and unpacks every CONFIG file and the DBNames row and does nothing else: the "
+      "floor under configuration loading, which also parses what it unpacks and builds the catalogue.")
+    w("- Peak memory is the maximum resident set that `/usr/bin/time` reports; `map-build` builds the page "
+      "map as the map window does.")
+    w("- The databases come from our writer of test databases (`make-big-db`): tables named as the platform "
+      "names them (`_Reference…`, `_Document…_VT…`, `_InfoRg…`), a configuration in CONFIG (one raw-deflated "
+      "row per file) and PARAMS with its DBNames row. Record counts follow a Zipf law over the tables; "
+      "index objects are sized to a share of the record data and hold only their header blocks, so their "
+      "pages are holes of a sparse file (they read as zeros, and `cat` reads them like any other page).")
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("\n".join(out).rstrip() + "\n")
+    # The table of ratios, for the terminal.
+    width = max(len(r[0]) for r in s.rows) if s.rows else 10
+    for what, figure, target, met, by in s.rows:
+        print(f"{what:<{width}}  {figure:>12}  {target:<28} {'ok' if met else 'MISSED ' + by}")
+
+
+def main():
+    if len(sys.argv) < 3:
+        print(__doc__, file=sys.stderr)
+        return 2
+    work, report = sys.argv[1], sys.argv[2]
+    if "--pass1" in sys.argv[3:]:
+        for k in dict.fromkeys(evaluate(work)[2].missed):
+            print(k)
+        return 0
+    write_report(work, report)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

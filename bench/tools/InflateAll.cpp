@@ -1,0 +1,84 @@
+// inflate-all: reads and unpacks every file of CONFIG and the DBNames row of
+// PARAMS, and does nothing else with them: the floor under configuration
+// loading, which also has to parse what it unpacks. The table's blob object
+// is opened once and every file's chunk chain read from it.
+#include <algorithm>
+#include <iostream>
+#include <unordered_map>
+
+#include "ChunkChain.h"
+#include "ConfigRows.h"
+#include "DBException.h"
+#include "Inflate.h"
+#include "Manager.h"
+
+using namespace morvane;
+
+namespace {
+
+struct Totals {
+    uint64_t files = 0, stored = 0, unpacked = 0, failed = 0;
+};
+
+// The live rows of a configuration-style table grouped into files: a file
+// split over several rows joins its parts in part-number order.
+void InflateTable(const TDBFile& file, const TV8Table& table, bool onlyDBNames, Totals& sum) {
+    TConfigTable rows(file, table);
+    if (!rows.Usable() || table.DataPage == 0 || table.BlobPage == 0) return;
+    const TDBFileDataPage blob(file, table.BlobPage);
+    if (blob.Pages().empty()) return;
+    std::vector<std::string> order;
+    std::unordered_map<std::string, std::vector<std::pair<int64_t, TBlobRef>>> parts;
+    for (const TConfigRow& r : rows.Rows()) {
+        if (onlyDBNames && !SameTextAscii(r.FileName, "DBNames")) continue;
+        auto [it, added] = parts.try_emplace(r.FileName);
+        if (added) order.push_back(r.FileName);
+        it->second.emplace_back(r.PartNo, r.Blob);
+    }
+    for (const std::string& name : order) {
+        auto& list = parts[name];
+        std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<uint8_t> stored;
+        for (const auto& [no, ref] : list) {
+            if (ref.Length == 0) continue;
+            const auto bytes = ReadChunkChain(blob, ref.Index, ref.Length);
+            stored.insert(stored.end(), bytes.begin(), bytes.end());
+        }
+        ++sum.files;
+        sum.stored += stored.size();
+        try {
+            sum.unpacked += InflateRaw(stored).size();
+        } catch (const EZDecompressionError&) {
+            ++sum.failed;  // a row stored without packing
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: inflate-all FILE\n"
+                     "Reads and unpacks every CONFIG file and the DBNames row, nothing more.\n";
+        return 2;
+    }
+    try {
+        T1CDManager manager(argv[1], {}, {});
+        manager.SetAnalyseDeleted(false);
+        if (!manager.Open()) {
+            std::cerr << kMsgReadError << '\n';
+            return 1;
+        }
+        Totals sum;
+        if (const TV8Table* config = manager.Tables().TableByName("CONFIG"))
+            InflateTable(manager.File(), *config, false, sum);
+        if (const TV8Table* params = manager.Tables().TableByName("PARAMS"))
+            InflateTable(manager.File(), *params, true, sum);
+        std::cout << "files " << sum.files << "\nstored_bytes " << sum.stored << "\nunpacked_bytes " << sum.unpacked
+                  << "\nnot_packed " << sum.failed << '\n';
+        return 0;
+    } catch (const std::exception& e) {
+        std::cerr << "inflate-all: " << e.what() << '\n';
+        return 1;
+    }
+}
