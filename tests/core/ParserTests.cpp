@@ -43,6 +43,7 @@ TEST(ZelkTree, OrderIndexesAndDeleteNotifications) {
     t.OnDeleteNode = [&](TZelkTreeNode& n) { deleted += std::string(n.Text) + " "; };
     t.Clear();
     EXPECT_EQ(deleted, "root A A1 A2 B ");
+    t.OnDeleteNode = nullptr; // `deleted` goes before the tree does
     EXPECT_EQ(t.Root(), nullptr);
     t.Clear();
     EXPECT_NE(t.AddChild(nullptr, "new"), nullptr);
