@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -14,13 +16,21 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include "ClipboardFormats.h"
 #include "DBMap.h"
 #include "ErrorHandler.h"
+#include "ExportLocale.h"
+#include "HtmlExport.h"
 #include "MapPanel.h"
 #include "ResultTree.h"
 #include "RowModel.h"
+#include "RtfExport.h"
+#include "SpaceReport.h"
+#include "SpaceText.h"
+#include "TreeExport.h"
 #include "TreeHeader.h"
 #include "UserDialogs.h"
+#include "XlsxExport.h"
 
 namespace morvane {
 
@@ -55,7 +65,11 @@ constexpr qint64 kRepaintMs = 25;
 } // namespace
 
 TfrmMain::TfrmMain(const TVariant& variant, std::unique_ptr<TUserDialogs> dialogs, QWidget* parent)
-    : QMainWindow(parent), variant_(variant), dialogs_(dialogs ? std::move(dialogs) : std::make_unique<TQtDialogs>()) {
+    : QMainWindow(parent),
+      variant_(variant),
+      dialogs_(dialogs ? std::move(dialogs) : std::make_unique<TQtDialogs>()),
+      opener_(std::make_unique<TDesktopOpener>()),
+      folders_(SystemExportFolders()) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Размеры объектов базы"));
     setWindowIcon(QIcon(QStringLiteral(":/morvane/morvane.png")));
@@ -68,11 +82,17 @@ TfrmMain::TfrmMain(const TVariant& variant, std::unique_ptr<TUserDialogs> dialog
     setCentralWidget(body_);
 
     CreateTree();
-    layout->addWidget(VST);
+    layout->addWidget(VST, 1);
+    lblSpace = new QLabel(body_);
+    lblSpace->setObjectName(QStringLiteral("lblSpace"));
+    lblSpace->setContentsMargins(6, 3, 6, 3);
+    lblSpace->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblSpace->hide();
+    layout->addWidget(lblSpace);
     if (variant_.HasMap) {
         pnlMap = new TMapPanel(body_);
         pnlMap->hide();
-        layout->addWidget(pnlMap);
+        layout->addWidget(pnlMap, 1);
     }
     CreateMenu();
     CreateStatusBar();
@@ -109,11 +129,22 @@ void TfrmMain::CreateTree() {
         VSTHeader->SetColumnOptions(c, {});
     }
     // The deleted-record columns start with the usual options, shown only
-    // when the scan is on.
+    // when the scan is on; the free-space column starts hidden.
     for (int c : variant_.DeletedColumns) VSTHeader->SetColumnOptions(c, {variant_.AnalyseDeleted, true, true});
+    for (int c : variant_.AbsentColumns) VSTHeader->SetColumnOptions(c, {false, false, false});
+    VSTHeader->SetColumnOptions(colFree, {false, true, true});
     VSTHeader->setSortIndicator(-1, Qt::AscendingOrder);
     connect(VSTHeader, &TTreeHeader::HeaderClick, this,
             [this](Qt::MouseButton button, int column) { RunCommand([&] { VSTHeaderClick(button, column); }); });
+
+    mniCopy = new QAction(QStringLiteral("Копировать"), VST);
+    mniCopy->setObjectName(QStringLiteral("mniCopy"));
+    mniCopy->setShortcut(QKeySequence::Copy);
+    mniCopy->setShortcutContext(Qt::WidgetShortcut);
+    VST->addAction(mniCopy);
+    VST->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(mniCopy, &QAction::triggered, this, [this] { RunCommand([this] { CopySelection(); }); });
+    connect(VST, &TResultTree::CopyRequested, this, [this] { RunCommand([this] { CopySelection(); }); });
 }
 
 void TfrmMain::CreateMenu() {
@@ -138,6 +169,11 @@ void TfrmMain::CreateMenu() {
     N5->setCheckable(true);
     N5->setChecked(variant_.AnalyseDeleted);
     connect(N5, &QAction::triggered, this, [this] { RunCommand([this] { N5Click(); }); });
+    mniShowFree = N2->addAction(QStringLiteral("Показывать свободное место"));
+    mniShowFree->setObjectName(QStringLiteral("mniShowFree"));
+    mniShowFree->setCheckable(true);
+    mniShowFree->setChecked(false);
+    connect(mniShowFree, &QAction::triggered, this, [this] { RunCommand([this] { mniShowFreeClick(); }); });
 
     N3 = bar->addMenu(QStringLiteral("Экспорт"));
     N3->setObjectName(QStringLiteral("N3"));
@@ -147,7 +183,9 @@ void TfrmMain::CreateMenu() {
     Word1->setObjectName(QStringLiteral("Word1"));
     mniExportXLS = N3->addAction(QStringLiteral("-> EXCEL"));
     mniExportXLS->setObjectName(QStringLiteral("mniExportXLS"));
-    for (QAction* a : {html1, Word1, mniExportXLS}) a->setEnabled(false);
+    connect(html1, &QAction::triggered, this, [this] { RunCommand([this] { html1Click(); }); });
+    connect(Word1, &QAction::triggered, this, [this] { RunCommand([this] { Word1Click(); }); });
+    connect(mniExportXLS, &QAction::triggered, this, [this] { RunCommand([this] { mniExportXLSClick(); }); });
 
     if (variant_.HasMap) {
         mniCDmap = bar->addAction(QStringLiteral("Карта 1СD"));
@@ -203,6 +241,8 @@ void TfrmMain::LoadDatabase(const QString& fileName) {
 
     lastFileName_ = fileName;
     setWindowTitle(QStringLiteral("Размеры таблиц: ") + fileName);
+    lblSpace->clear();
+    lblSpace->hide();
     // The tree shows nothing while the rows are rebuilt, and shows the rows
     // again however the run ends.
     VSTModel->SetTree(nullptr);
@@ -226,6 +266,19 @@ void TfrmMain::LoadDatabase(const QString& fileName) {
     VSTHeader->setSortIndicator(colTotal, Qt::DescendingOrder);
     statusBar()->hide();
     if (mniCDmap) mniCDmap->setVisible(true);
+    ShowSpaceSummary();
+}
+
+void TfrmMain::ShowSpaceSummary() {
+    const TSpaceReport* space = analysis_.Space();
+    if (!space) {
+        lblSpace->clear();
+        lblSpace->hide();
+        return;
+    }
+    lblSpace->setText(QString::fromStdString(SpaceSummaryLine(*space, N4->isChecked())));
+    // Under the tree: hidden with it while the map is shown.
+    lblSpace->setVisible(!VST->isHidden());
 }
 
 void TfrmMain::ShowProgress(const QString& text, int position, int maximum) {
@@ -251,7 +304,12 @@ void TfrmMain::RepaintNow(bool force) {
     sinceRepaint_.restart();
 }
 
-void TfrmMain::N4Click() { VSTModel->SetSeparateThousands(N4->isChecked()); }
+void TfrmMain::N4Click() {
+    VSTModel->SetSeparateThousands(N4->isChecked());
+    if (!lblSpace->text().isEmpty()) ShowSpaceSummary();
+}
+
+void TfrmMain::mniShowFreeClick() { VSTHeader->SetColumnOptions(colFree, {mniShowFree->isChecked(), true, true}); }
 
 void TfrmMain::SetDeletedColumnsShown(bool shown) {
     // Shown again, the columns can be resized but neither clicked nor dragged.
@@ -277,6 +335,7 @@ void TfrmMain::mniCDmapClick() {
     if (!mniCDmap || !pnlMap) return;
     const bool shown = mniCDmap->isChecked();
     VST->setVisible(!shown);
+    lblSpace->setVisible(!shown && !lblSpace->text().isEmpty());
     pnlMap->setVisible(shown);
     if (!shown) return;
     if (lastFileName_.isEmpty()) {
@@ -297,6 +356,71 @@ void TfrmMain::mniCDmapClick() {
         }
     } show{*this};
     map_->Build();
+}
+
+void TfrmMain::SetFileOpener(std::unique_ptr<TFileOpener> opener) {
+    opener_ = opener ? std::move(opener) : std::make_unique<TDesktopOpener>();
+}
+
+TTreeExportSettings TfrmMain::ExportSettings() const {
+    return {variant_.PlainExports, lastFileName_.toStdString()};
+}
+
+QString TfrmMain::ExportPath(const QString& name, bool& fellBack) const {
+    const TExportTarget target = ChooseExportFolder(folders_);
+    fellBack = target.FellBack;
+    return QDir(target.Folder).filePath(name);
+}
+
+void TfrmMain::ExportWritten(const QString& path, bool fellBack) {
+    if (fellBack) {
+        ProgressBar->hide();
+        StatusText->setText(QStringLiteral("Папка программы недоступна для записи, файл сохранён: ") +
+                            QDir::toNativeSeparators(path));
+        statusBar()->show();
+    }
+    opener_->Open(path);
+}
+
+void TfrmMain::html1Click() {
+    bool fellBack = false;
+    const QString path = ExportPath(QStringLiteral("Export.html"), fellBack);
+    WriteExportFile(path, RenderHtml(TreeExportView(*VST, *VSTModel, ExportSettings())));
+    ExportWritten(path, fellBack);
+}
+
+void TfrmMain::Word1Click() {
+    bool fellBack = false;
+    const QString path = ExportPath(QStringLiteral("Export.RTF"), fellBack);
+    WriteExportFile(path, RenderRtf(TreeExportView(*VST, *VSTModel, ExportSettings()), MeasureOf(QLocale::system())));
+    ExportWritten(path, fellBack);
+}
+
+void TfrmMain::mniExportXLSClick() {
+    if (!VSTModel->Tree() || VSTModel->Tree()->Empty()) return;
+    TWaitCursor wait;
+    bool fellBack = false;
+    const QString path = ExportPath(QStringLiteral("Export.xlsx"), fellBack);
+    // The workbook library names no reason when it cannot create the file;
+    // opening it first gives the system's.
+    const bool created = CheckWritable(path);
+    try {
+        WriteXlsx(TreeExportView(*VST, *VSTModel, ExportSettings()), LocalPath(path));
+    } catch (...) {
+        if (created) QFile::remove(path);
+        throw;
+    }
+    wait.Restore();
+    ExportWritten(path, fellBack);
+}
+
+void TfrmMain::CopySelection() {
+    const TExportView view = SelectionExportView(*VST, *VSTModel, ExportSettings());
+    if (view.Rows.empty()) return;
+    // The CSV separator follows the program's locale (the system's unless a
+    // default was set), the page size the system's measurement units.
+    QGuiApplication::clipboard()->setMimeData(
+        RowsMimeData(view, ListSeparatorOf(QLocale()), MeasureOf(QLocale::system())).release());
 }
 
 void TfrmMain::SizeMapGrid() {

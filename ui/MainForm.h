@@ -9,6 +9,8 @@
 #include <memory>
 
 #include "Analysis.h"
+#include "ExportFiles.h"
+#include "FileOpener.h"
 #include "UserDialogs.h"
 #include "Variant.h"
 
@@ -20,6 +22,7 @@ class QProgressBar;
 namespace morvane {
 
 class TDBMap;
+struct TTreeExportSettings;
 class TMapPanel;
 class TResultTree;
 class TRowModel;
@@ -52,9 +55,26 @@ public:
     // "Анализ удаленных записей (медленно!)" was switched: shows or hides
     // the deleted-record columns and analyses the last file again.
     void N5Click();
+    // "Показывать свободное место" was switched: shows or hides the column
+    // "Свободно".
+    void mniShowFreeClick();
     // "Карта 1СD" was switched: shows the map (building it for the analysed
     // file when it has none or one of another file) or the tree.
     void mniCDmapClick();
+    // "-> html", "-> Word", "-> EXCEL": write "Export.html", "Export.RTF" or
+    // "Export.xlsx" into the export folder and open it. Excel does nothing
+    // for an empty tree; the others then hold the header row only.
+    void html1Click();
+    void Word1Click();
+    void mniExportXLSClick();
+    // "Копировать" (Ctrl+C): the selected rows to the clipboard.
+    void CopySelection();
+
+    // The system's open action (tests replace it).
+    void SetFileOpener(std::unique_ptr<TFileOpener> opener);
+    // Where the exports go: the program's folder, else the fallbacks.
+    void SetExportFolders(TExportFolders folders) { folders_ = std::move(folders); }
+    const TExportFolders& ExportFolders() const { return folders_; }
     void VSTHeaderClick(Qt::MouseButton button, int column);
     void ShowProgress(const QString& text, int position, int maximum);
     void SizeMapGrid();
@@ -75,11 +95,14 @@ public:
     QMenu* N2;
     QAction* N4;
     QAction* N5;
+    QAction* mniShowFree;
     QMenu* N3;
     QAction* html1;
     QAction* Word1;
     QAction* mniExportXLS;
     QAction* mniCDmap = nullptr;  // none in a build without the map
+    QAction* mniCopy;             // the tree's context menu
+    QLabel* lblSpace;             // the file's free-space line under the tree
     QLabel* StatusText;
     QProgressBar* ProgressBar;
 
@@ -101,10 +124,17 @@ private:
     void SetDeletedColumnsShown(bool shown);
     void ShowStatus(const QString& text);
     void RepaintNow(bool force);
+    void ShowSpaceSummary();
+    TTreeExportSettings ExportSettings() const;
+    // Path of name in the export folder; fellBack when it is not the program's.
+    QString ExportPath(const QString& name, bool& fellBack) const;
+    void ExportWritten(const QString& path, bool fellBack);
     void ApplicationError(const QString& message);
 
     const TVariant variant_;
     std::unique_ptr<TUserDialogs> dialogs_;
+    std::unique_ptr<TFileOpener> opener_;
+    TExportFolders folders_;
     TAnalysis analysis_;
     QString lastFileName_;
     std::unique_ptr<TDBMap> map_;

@@ -1,5 +1,6 @@
 #include "ResultTree.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QStyledItemDelegate>
@@ -50,6 +51,15 @@ TResultTree::TResultTree(QWidget* parent) : QTreeView(parent), header_(new TTree
     QPalette p = palette();
     p.setColor(QPalette::Base, Qt::white);
     setPalette(p);
+}
+
+void TResultTree::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Copy)) {
+        event->accept();
+        emit CopyRequested();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
 }
 
 void TResultTree::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {

@@ -14,7 +14,13 @@ public:
     explicit TResultTree(QWidget* parent = nullptr);
     TTreeHeader* Header() const { return header_; }
 
+signals:
+    // The copy key (Ctrl+C) was pressed: the window copies the selected rows
+    // (the view on its own would copy the current cell's text only).
+    void CopyRequested();
+
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
     void paintEvent(QPaintEvent* event) override;

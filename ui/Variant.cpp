@@ -6,7 +6,8 @@ const TVariant& FullVariant() {
     static const TVariant v{
         .ProgramName = QStringLiteral("Morvane"),
         .DesktopName = QStringLiteral("morvane"),
-        .ColumnCount = 10,
+        .ColumnCount = 11,
+        .AbsentColumns = {},
         .DeletedColumns = {6, 7, 8, 9},
         .WindowSize = QSize(1221, 727),
         .SeparateThousands = true,
@@ -14,17 +15,21 @@ const TVariant& FullVariant() {
         .NoColumnClickSorts = true,
         .HasMap = true,
         .Skinned = true,
+        .PlainExports = false,
     };
     return v;
 }
 
 const TVariant& PlainVariant() {
-    // No record-count and record-length columns, the deleted-record scan off
-    // at start, a narrower window, no page map, the platform's plain look.
+    // No record-count and record-length columns (8 and 9 never shown, so the
+    // free-space column keeps its identity 10), the deleted-record scan off at
+    // start, a narrower window, no page map, the platform's plain look and the
+    // plain exports.
     static const TVariant v{
         .ProgramName = QStringLiteral("MorvanePlain"),
         .DesktopName = QStringLiteral("morvane-plain"),
-        .ColumnCount = 8,
+        .ColumnCount = 11,
+        .AbsentColumns = {8, 9},
         .DeletedColumns = {6, 7},
         .WindowSize = QSize(1009, 727),
         .SeparateThousands = true,
@@ -32,6 +37,7 @@ const TVariant& PlainVariant() {
         .NoColumnClickSorts = false,
         .HasMap = false,
         .Skinned = false,
+        .PlainExports = true,
     };
     return v;
 }

@@ -10,7 +10,10 @@ namespace morvane {
 struct TVariant {
     QString ProgramName;            // shown in the command-line help
     QString DesktopName;            // the installed .desktop entry, without suffix
-    int ColumnCount = 10;           // result-tree columns 0 .. ColumnCount-1
+    // Result-tree columns 0 .. ColumnCount-1 by their identity (TColumn);
+    // the absent ones are never shown, exported or copied.
+    int ColumnCount = 11;
+    std::vector<int> AbsentColumns;
     std::vector<int> DeletedColumns;  // shown and hidden by "Анализ удаленных записей"
     QSize WindowSize;               // at start, centred on the screen
     bool SeparateThousands = true;  // "Разделять тысячи" at start
@@ -20,6 +23,10 @@ struct TVariant {
     bool NoColumnClickSorts = true;
     bool HasMap = true;             // "Карта 1СD" and the page map
     bool Skinned = true;            // the full build's own look
+    // The exports' plain variants: HTML without its own charset element and
+    // top alignment, RTF without page size, margins and row line ends, Excel
+    // widths for columns B to G only.
+    bool PlainExports = false;
 };
 
 const TVariant& FullVariant();

@@ -65,14 +65,28 @@ void TDBMap::Build() {
 
         const uint32_t directory = entries_.AddOwner("Directory");
         entries_.Mark(2, directory, pkService, psUsed);
-        if (layout_ == TDBLayout::V838) {
-            // The listed free pages stay empty; the list pages are bookkeeping.
-            for (uint32_t p : ReadFreePageList838(*file_).ListPages) entries_.Mark(p, freeBlocks, pkService, psUsed);
+        MarkFreePages(freeBlocks);
+        if (layout_ == TDBLayout::V838)
             for (uint32_t p : root_->OwnPages()) entries_.Mark(p, directory, pkService, psUsed);
-        }
         MarkTables();
     } catch (const std::exception&) {
         // The map keeps what was marked before the damage.
+    }
+}
+
+void TDBMap::MarkFreePages(uint32_t bookkeeping) {
+    try {
+        const TFreePageList list = ReadFreePageList(*file_);
+        // The list pages hold the list, as page 1 does; the pages they list
+        // keep the colour of empty pages and say they are free.
+        for (uint32_t p : list.ListPages) entries_.Mark(p, bookkeeping, pkService, psUsed);
+        const uint32_t free = entries_.AddOwner("Свободная страница");
+        ForEachFreePage(*file_, list, [&](uint32_t p) {
+            if (p < entries_.size() && entries_.StatusOf(p) == psEmpty) entries_.Mark(p, free, pkNone, psEmpty);
+        });
+    } catch (const std::exception&) {
+        // A damaged list leaves the free pages it could not name unmarked;
+        // the tables are marked all the same.
     }
 }
 

@@ -6,8 +6,9 @@
 // its data pages. Older layout: 4096-byte pages, each table description is an
 // object of its own (its header page is the table's entry in the root).
 // 8.3.8 layout: pages of the header's page size; the descriptions live inside
-// the root object, whose pages are all root pages; page 1 lists free-list
-// pages, which hold free-page bookkeeping, and the pages they list are free.
+// the root object, whose pages are all root pages.
+// In both, page 1 names free-list pages, which hold free-page bookkeeping,
+// and the pages they list are free: empty, with the text "Свободная страница".
 //
 // The map opens the file a second time on its own and never writes it.
 #include <cstdint>
@@ -53,6 +54,7 @@ public:
 
 private:
     void MarkObject(uint32_t headerPage, uint32_t owner, uint8_t kind);
+    void MarkFreePages(uint32_t bookkeeping);
     void MarkTables();
 
     std::string fileName_;

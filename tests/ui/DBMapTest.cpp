@@ -38,8 +38,11 @@ std::map<uint32_t, TExpected> ExpectedPages(const fx::DbLayout& l) {
     e[1] = {"Free blocks", pkService, psUsed};
     e[2] = {"Directory", pkService, psUsed};
     const bool newer = l.layout == fx::Layout::Newer;
+    // Free pages keep the empty status and say what they are; the list pages
+    // that name them are bookkeeping, as page 1 is.
+    for (uint32_t p : l.freePages) e[p] = {"Свободная страница", pkNone, psEmpty};
+    for (uint32_t p : l.freeListPages) e[p] = {"Free blocks", pkService, psUsed};
     if (newer) {
-        for (uint32_t p : l.freeListPages) e[p] = {"Free blocks", pkService, psUsed};
         for (uint32_t p : l.root.tablePages) e[p] = {"Directory", pkService, psUsed};
         for (uint32_t p : l.root.dataPages) e[p] = {"Directory", pkService, psUsed};
     }
@@ -63,6 +66,9 @@ void ExpectPages(const TDBMap& map, const std::map<uint32_t, TExpected>& expecte
     }
 }
 
+// Patches a little-endian word of an image.
+void Put32(fx::Bytes& b, std::size_t at, uint32_t v) { std::memcpy(&b[at], &v, 4); }
+
 class MapLayouts : public ::testing::TestWithParam<fx::Layout> {};
 
 TEST_P(MapLayouts, EveryPageIsClassifiedByWhatHoldsIt) {
@@ -75,9 +81,56 @@ TEST_P(MapLayouts, EveryPageIsClassifiedByWhatHoldsIt) {
     ASSERT_EQ(map.PageSize(), layout.pageSize);
     ASSERT_EQ(map.PageCountOf(), layout.pageCount);
     ExpectPages(map, ExpectedPages(layout));
-    // The free pages the writer listed stay empty.
+    // The free pages the writer listed stay empty, in the empty colour.
     ASSERT_FALSE(layout.freePages.empty());
-    for (uint32_t p : layout.freePages) EXPECT_EQ(map.Entries()[p].Status, psEmpty) << p;
+    ASSERT_FALSE(layout.freeListPages.empty());
+    for (uint32_t p : layout.freePages) {
+        EXPECT_EQ(map.Entries()[p].Status, psEmpty) << p;
+        EXPECT_EQ(MapColourOf(map.Entries()[p].Kind, map.Entries()[p].Status), TMapColour::Empty) << p;
+    }
+}
+
+// Page 1's list as the writer can damage it: only what the list validly
+// names is free, and the tables are marked whatever the list holds.
+TEST_P(MapLayouts, FreeListLimitsAndDamage) {
+    struct Case {
+        const char* what;
+        uint32_t count;
+        bool listPage;
+        uint32_t stale;
+        bool breakList;   // the list page named beyond the file
+        bool breakPage1;  // page 1 loses its signature
+    };
+    const Case cases[] = {
+        {"stale entries after F are not free", 2, false, 5, false, false},
+        {"a list page with F = 0 names nothing", 0, true, 0, false, false},
+        {"a list page beyond the file", 3, false, 0, true, false},
+        {"page 1 without its signature", 3, false, 0, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fx::DbSpec dbDesc = SampleDb(GetParam());
+        dbDesc.freePages = {c.count, c.listPage, c.stale};
+        fx::DbLayout l;
+        fx::Bytes image = fx::BuildImage(dbDesc, &l);
+        ASSERT_EQ(l.freePages.size(), c.count);
+        ASSERT_EQ(l.freeListPages.size(), 1u);
+        auto expected = ExpectedPages(l);
+        const std::size_t listAt = std::size_t(l.pageSize) + (GetParam() == fx::Layout::Newer ? 12 : 24);
+        if (c.breakList) {
+            Put32(image, listAt, l.pageCount + 100);
+            for (uint32_t p : l.freePages) expected.erase(p);
+            expected.erase(l.freeListPages[0]);
+        }
+        if (c.breakPage1) {
+            image[l.pageSize] ^= 0xFF;
+            for (uint32_t p : l.freePages) expected.erase(p);
+            expected.erase(l.freeListPages[0]);
+        }
+        TDBMap map(Memory(image), "x.1CD");
+        map.Build();
+        ExpectPages(map, expected);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLayouts, MapLayouts, ::testing::Values(fx::Layout::Older, fx::Layout::Newer),
@@ -99,9 +152,6 @@ TEST(MapBuild, LargeObjectsWithMapPagesMarkOnlyTheirDataPages) {
     map.Build();
     ExpectPages(map, ExpectedPages(layout));
 }
-
-// Patches a little-endian word of an image.
-void Put32(fx::Bytes& b, std::size_t at, uint32_t v) { std::memcpy(&b[at], &v, 4); }
 
 TEST(MapBuild, HeaderPageCountOtherThanTheFileSizeMarksTheHeaderAsErrors) {
     for (fx::Layout layout : {fx::Layout::Older, fx::Layout::Newer}) {
@@ -296,9 +346,13 @@ TEST(MapRealDb, PagesMatchTheTablesObjects) {
                 const TV8Table& t = db.Tables()[i];
                 headers += (t.DataPage != 0) + (t.IndexPage != 0) + (t.BlobPage != 0);
             }
-            const TFreePageList free = ReadFreePageList838(db.File());
+            const TFreePageList free = ReadFreePageList(db.File());
             EXPECT_EQ(empty, free.Count + headers);
         }
+        // Each listed free page says so, in both layouts.
+        std::size_t said = 0;
+        for (std::size_t i = 0; i < map.PageCountOf(); ++i) said += map.Entries()[i].Data == "Свободная страница";
+        EXPECT_EQ(said, ReadFreePageList(db.File()).Count);
     }
 }
 

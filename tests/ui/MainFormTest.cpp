@@ -84,6 +84,16 @@ void ExpectedRows(const QJsonArray& rows, int level, QStringList& out) {
     }
 }
 
+// The tree's figure columns the build has (the free-space column aside),
+// as ExpectedDump gives them.
+QString TreeDump(const TfrmMain& w) {
+    QList<int> columns;
+    const auto& absent = w.Variant().AbsentColumns;
+    for (int c = 0; c < colFree; ++c)
+        if (std::find(absent.begin(), absent.end(), c) == absent.end()) columns << c;
+    return DumpModel(*w.VSTModel, columns);
+}
+
 QStringList TopColumn(const QAbstractItemModel& m, int column) {
     QStringList v;
     for (int r = 0; r < m.rowCount(); ++r) v << m.index(r, column).data().toString();
@@ -156,7 +166,7 @@ private slots:
         QStringList exports;
         for (QAction* a : f->N3->actions()) {
             exports << a->text();
-            QVERIFY(!a->isEnabled());
+            QVERIFY(a->isEnabled());
         }
         QCOMPARE(exports, (QStringList{"-> html", "-> Word", "-> EXCEL"}));
         QCOMPARE(f->mniCDmap != nullptr, full);
@@ -164,13 +174,29 @@ private slots:
         if (full) QVERIFY(!f->mniCDmap->isVisible() && !f->mniCDmap->isChecked());
         QVERIFY(f->statusBar()->isHidden());
 
-        QCOMPARE(f->VSTModel->columnCount(), full ? 10 : 8);
-        const int widths[] = {120, 300, 100, 100, 100, 100, 85, 80, 100, 100};
+        QStringList settings;
+        for (QAction* a : f->N2->actions()) settings << a->text();
+        QCOMPARE(settings, (QStringList{"Разделять тысячи", "Анализ удаленных записей (медленно!)",
+                                        "Показывать свободное место"}));
+        QVERIFY(f->mniShowFree->isCheckable() && !f->mniShowFree->isChecked());
+
+        // Column identities stay those of the full build: the plain build's
+        // record columns 8 and 9 are never shown, "Свободно" (10) starts hidden.
+        QCOMPARE(f->VSTModel->columnCount(), 11);
+        const int widths[] = {120, 300, 100, 100, 100, 100, 85, 80, 100, 100, 100};
         // The plain build starts without the deleted-record columns; shown,
         // they have their widths too.
-        for (int c = 0; c < f->VSTModel->columnCount(); ++c) QCOMPARE(f->VSTHeader->isSectionHidden(c), !full && c >= 6);
+        for (int c = 0; c < f->VSTModel->columnCount(); ++c)
+            QCOMPARE(f->VSTHeader->isSectionHidden(c), c == colFree || (!full && c >= 6));
         if (!full) f->N5->trigger();
-        for (int c = 0; c < f->VSTModel->columnCount(); ++c) QCOMPARE(f->VSTHeader->sectionSize(c), widths[c]);
+        f->mniShowFree->trigger();
+        for (int c = 0; c < f->VSTModel->columnCount(); ++c) {
+            const bool absent = !full && (c == colRecords || c == colRecordLength);
+            QCOMPARE(f->VSTHeader->isSectionHidden(c), absent);
+            if (!absent) QCOMPARE(f->VSTHeader->sectionSize(c), widths[c]);
+        }
+        f->mniShowFree->trigger();
+        QVERIFY(f->VSTHeader->isSectionHidden(colFree));
         QCOMPARE(f->VSTHeader->sortIndicatorSection(), -1);
         QVERIFY(f->VSTHeader->sectionsMovable());
         QCOMPARE(f->VST->selectionMode(), QAbstractItemView::ExtendedSelection);
@@ -236,7 +262,7 @@ private slots:
         QVERIFY(f->mniCDmap->isVisible());
         QCOMPARE(f->VSTHeader->sortIndicatorSection(), 2);
         QCOMPARE(f->VSTHeader->sortIndicatorOrder(), Qt::DescendingOrder);
-        QCOMPARE(DumpModel(*f->VSTModel), ExpectedDump(olderLayout_, true, 10));
+        QCOMPARE(TreeDump(*f.Window), ExpectedDump(olderLayout_, true, 10));
         QCOMPARE(QApplication::overrideCursor(), nullptr);
     }
 
@@ -256,7 +282,7 @@ private slots:
             const QString db = QString::fromStdString(dir) + '/' + QFileInfo(name).completeBaseName() + ".1CD";
             f->LoadDatabase(db);
             QVERIFY2(f.Dialogs->Errors.isEmpty(), qPrintable(db));
-            QCOMPARE(DumpModel(*f->VSTModel), want.join('\n'));
+            QCOMPARE(TreeDump(*f.Window), want.join('\n'));
         }
     }
 
@@ -337,7 +363,7 @@ private slots:
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.Window.get()));
         f->LoadDatabase(olderDb_);
-        QCOMPARE(DumpModel(*f->VSTModel), ExpectedDump(olderLayout_, false, 8));
+        QCOMPARE(TreeDump(*f.Window), ExpectedDump(olderLayout_, false, 8));
         QVERIFY(!f->Analysis().AnalysedDeleted());
         const QStringList before = TopColumn(*f->VSTModel, colTable);
         ClickHeader(*f.Window, EmptyHeaderArea(*f.Window));
@@ -349,7 +375,7 @@ private slots:
         f->N5->trigger();
         QVERIFY(f->Analysis().AnalysedDeleted());
         QVERIFY(!f->VSTHeader->isSectionHidden(6) && !f->VSTHeader->isSectionHidden(7));
-        QCOMPARE(DumpModel(*f->VSTModel), ExpectedDump(olderLayout_, true, 8));
+        QCOMPARE(TreeDump(*f.Window), ExpectedDump(olderLayout_, true, 8));
         ClickHeader(*f.Window, SectionCentre(f->VSTHeader, colDeletedCount));
         QCOMPARE(f->SortColumn(), int(colTotal));
         QCOMPARE(TopColumn(*f->VSTModel, colTable), before);
@@ -387,13 +413,13 @@ private slots:
 
         f->LoadDatabase(newerDb_);
         QVERIFY(f->Analysis().AnalysedDeleted());
-        QCOMPARE(DumpModel(*f->VSTModel), ExpectedDump(newerLayout_, true, 10));
+        QCOMPARE(TreeDump(*f.Window), ExpectedDump(newerLayout_, true, 10));
         int steps = 0;
         connect(f.Window.get(), &TfrmMain::ProgressStepShown, this, [&] { ++steps; });
         f->N5->trigger();
         QCOMPARE(steps, int(newerLayout_.tables.size()));  // a new run
         QVERIFY(!f->Analysis().AnalysedDeleted());
-        QCOMPARE(DumpModel(*f->VSTModel), ExpectedDump(newerLayout_, false, 10));
+        QCOMPARE(TreeDump(*f.Window), ExpectedDump(newerLayout_, false, 10));
         for (int c = 6; c <= 9; ++c) QVERIFY(f->VSTHeader->isSectionHidden(c));
     }
 

@@ -1,10 +1,14 @@
-// Pictures of the full build after opening a database, the tree and the
-// map, written under the build folder's screenshots/ for a look by eye.
+// Pictures of both builds on the demonstration database: the tree with the
+// free-space column and its summary line, and the page map, written under
+// the build folder's screenshots/ for a look by eye.
 #include <QDir>
+#include <QLabel>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTemporaryDir>
 #include <QtTest>
 
+#include "Demo.h"
 #include "FakeDialogs.h"
 #include "MainForm.h"
 #include "MapPanel.h"
@@ -17,7 +21,8 @@ using namespace morvane::uitest;
 
 class ScreenshotTest : public QObject {
     Q_OBJECT
-    QString file_ = QStringLiteral(MORVANE_REALDB_DIR "/real-8214-a.1CD");
+    QTemporaryDir dir_;
+    QString file_;
     QString out_ = QStringLiteral(MORVANE_SCREENSHOT_DIR);
 
     void Save(QWidget& w, const QString& name) {
@@ -27,25 +32,37 @@ class ScreenshotTest : public QObject {
         qInfo("%s", qPrintable(path));
     }
 
+    // The first group of the tree opened and one of its rows current, so the
+    // picture shows the tree lines and the group colours.
+    static void OpenFirstGroup(TfrmMain& w) {
+        for (int r = 0; r < w.VSTModel->rowCount(); ++r) {
+            const QModelIndex group = w.VSTModel->index(r, 0);
+            if (!w.VSTModel->hasChildren(group)) continue;
+            w.VST->expand(group);
+            w.VST->setCurrentIndex(w.VSTModel->index(0, 0, group));
+            return;
+        }
+    }
+
 private slots:
     void initTestCase() {
-        if (!QFile::exists(file_)) QSKIP("real sample database real-8214-a.1CD not found");
+        QVERIFY(dir_.isValid());
+        file_ = dir_.filePath(QStringLiteral("Demo.1CD"));
+        cli::MakeDemoDatabase(QFile::encodeName(file_).toStdString());
         ApplySkin(*qApp);
     }
 
     void fullBuild() {
         TfrmMain w(FullVariant(), std::make_unique<TFakeDialogs>());
+        // Wide enough for every column with "Свободно" shown after them.
+        w.resize(1340, 727);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.LoadDatabase(file_);
         QVERIFY(w.VSTModel->rowCount() > 0);
-        // A group open, if the database has one, and a few rows selected.
-        for (int r = 0; r < w.VSTModel->rowCount(); ++r)
-            if (w.VSTModel->hasChildren(w.VSTModel->index(r, 0))) {
-                w.VST->expand(w.VSTModel->index(r, 0));
-                break;
-            }
-        w.VST->setCurrentIndex(w.VSTModel->index(2, 0));
+        w.mniShowFree->trigger();
+        QVERIFY(!w.lblSpace->isHidden());
+        OpenFirstGroup(w);
         w.VST->setFocus();
         QTest::qWait(50);
         Save(w, QStringLiteral("morvane-tree.png"));
@@ -65,6 +82,7 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.LoadDatabase(file_);
+        OpenFirstGroup(w);
         QTest::qWait(50);
         Save(w, QStringLiteral("morvane-plain-tree.png"));
     }

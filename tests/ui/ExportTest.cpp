@@ -1,0 +1,413 @@
+// The window's exports and clipboard: each export file written into the
+// export folder with the tree's shown columns and all its rows, then handed
+// to the open action; the fallback folder when the program's is not
+// writable; errors of files that cannot be written; the clipboard formats of
+// the selected rows.
+#include <QClipboard>
+#include <QDir>
+#include <QLabel>
+#include <QMimeData>
+#include <QProcess>
+#include <QProgressBar>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "ClipboardFormats.h"
+#include "ExportLocale.h"
+#include "FakeDialogs.h"
+#include "FormatNumber.h"
+#include "MainForm.h"
+#include "ResultTree.h"
+#include "RowModel.h"
+#include "RtfExport.h"
+#include "TreeHeader.h"
+#include "UiFixtures.h"
+
+using namespace morvane;
+using namespace morvane::uitest;
+
+namespace {
+
+struct TForm {
+    TFakeDialogs* Dialogs;
+    std::shared_ptr<QStringList> Opened;
+    std::unique_ptr<TfrmMain> Window;
+    TfrmMain* operator->() const { return Window.get(); }
+};
+
+// A window whose exports go to folder and whose open action only records.
+TForm MakeForm(const TVariant& variant, const QString& folder, QStringList fallbacks = {}) {
+    auto dialogs = std::make_unique<TFakeDialogs>();
+    TFakeDialogs* raw = dialogs.get();
+    TForm f{raw, std::make_shared<QStringList>(), std::make_unique<TfrmMain>(variant, std::move(dialogs))};
+    f->SetFileOpener(std::make_unique<TFakeOpener>(f.Opened));
+    f->SetExportFolders({folder, std::move(fallbacks)});
+    return f;
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+int Count(const QByteArray& text, const QByteArray& what) { return int(text.count(what)); }
+
+TRowRecord Row(const char* table, const char* object, uint64_t data, uint64_t index, uint64_t blob) {
+    TRowRecord r;
+    r.TableName = table;
+    r.ObjectName = object;
+    r.DataSize = data;
+    r.IndexSize = index;
+    r.BlobSize = blob;
+    return r;
+}
+
+// A document with a tabular section (a group of two) and a table whose
+// object name needs quoting in every text format.
+void FillGrouped(TRowTree& tree) {
+    tree.AddTableRow(Row("_Document12", "Документ.Заказ", 1000, 2000, 0), {});
+    tree.AddTableRow(Row("_Document12_VT30", "Документ.Заказ.Товары; склад", 3000, 500, 1234567), "Документ.Заказ");
+    tree.AddTableRow(Row("CONFIG", "Справочник \"Цены\"", 21070, 12288, 77824), {});
+}
+
+QModelIndex FindRow(const QAbstractItemModel& m, const QString& table, int level, const QModelIndex& parent = {}) {
+    for (int r = 0; r < m.rowCount(parent); ++r) {
+        const QModelIndex i = m.index(r, 0, parent);
+        if (level == 0 && i.data().toString() == table) return i;
+        if (level > 0)
+            if (QModelIndex found = FindRow(m, table, level - 1, i); found.isValid()) return found;
+    }
+    return {};
+}
+
+std::optional<QString> Unzip() {
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("unzip"));
+    if (tool.isEmpty()) return std::nullopt;
+    return tool;
+}
+
+} // namespace
+
+class ExportTest : public QObject {
+    Q_OBJECT
+    QString olderDb_;
+    fx::DbLayout olderLayout_;
+    std::unique_ptr<QTemporaryDir> dir_;
+
+    QString Folder(const QString& name) {
+        const QString path = dir_->filePath(name);
+        QDir().mkpath(path);
+        return path;
+    }
+
+private slots:
+    void initTestCase() {
+        olderDb_ = QString::fromStdString(WriteTempFile(fx::BuildImage(SampleDb(fx::Layout::Older), &olderLayout_),
+                                                        "export.1CD"));
+        dir_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir_->isValid());
+    }
+
+    void init() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
+    void cleanup() { QLocale::setDefault(QLocale::c()); }
+
+    void eachExportWritesItsFileAndOpensIt_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("html") << "html1" << "Export.html";
+        QTest::newRow("Word") << "Word1" << "Export.RTF";
+        QTest::newRow("Excel") << "mniExportXLS" << "Export.xlsx";
+    }
+
+    void eachExportWritesItsFileAndOpensIt() {
+        QFETCH(QString, action);
+        QFETCH(QString, file);
+        const QString folder = Folder(QStringLiteral("each-") + action);
+        TForm f = MakeForm(FullVariant(), folder);
+        f->LoadDatabase(olderDb_);
+        const QString path = QDir(folder).filePath(file);
+        // An earlier export is replaced without asking.
+        {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write(QByteArray(100000, 'o'));
+        }
+        f->findChild<QAction*>(action)->trigger();
+        QVERIFY2(f.Dialogs->Errors.isEmpty(), qPrintable(f.Dialogs->Errors.join('\n')));
+        QCOMPARE(*f.Opened, QStringList{path});
+        QVERIFY(f->statusBar()->isHidden());  // the program's folder: nothing to say
+        const QByteArray bytes = ReadAll(path);
+        QVERIFY(!bytes.contains("ooooo"));
+        const int rows = int(olderLayout_.tables.size());
+
+        if (file.endsWith(QStringLiteral(".html"))) {
+            QVERIFY(bytes.startsWith("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0//EN\">\r\n<html>\r\n"));
+            QVERIFY(bytes.contains("<title>" + olderDb_.toUtf8() + "</title>"));
+            QCOMPARE(Count(bytes, "<th "), 10);
+            QCOMPARE(Count(bytes, " <tr class=\"default\">"), rows);
+            QVERIFY(bytes.endsWith("</table></body>\r\n</html>\r\n"));
+            // Every table of the file, with its figures as the tree shows them.
+            for (const auto& t : olderLayout_.tables)
+                QVERIFY2(bytes.contains(">" + QByteArray::fromStdString(t.name) + "</td>"), t.name.c_str());
+            const uint64_t data = olderLayout_.tables[1].data.length;
+            QVERIFY(bytes.contains(">" + QByteArray::fromStdString(FormatNumber(data, true)) + "</td>"));
+        } else if (file.endsWith(QStringLiteral(".RTF"))) {
+            QVERIFY(bytes.startsWith("{\\rtf1\\ansi"));
+            QVERIFY(bytes.endsWith("\\pard\\par}"));
+            QCOMPARE(Count(bytes, "\\cellx"), 10);
+            QCOMPARE(Count(bytes, "\\row"), rows + 1);
+            const bool letter = MeasureOf(QLocale::system()) == TMeasureSystem::US;
+            QVERIFY(bytes.contains(letter ? "\\paperw15840\\paperh12240" : "\\paperw16840\\paperh11907"));
+            QVERIFY(bytes.contains(QByteArray::fromStdString(RtfEscape("Справочник"))));
+        } else {
+            QVERIFY(bytes.startsWith("PK\x03\x04"));
+            const auto unzip = Unzip();
+            if (!unzip) QSKIP("the unzip tool is not installed: the workbook's parts are not checked");
+            QProcess test;
+            test.start(*unzip, {QStringLiteral("-t"), path});
+            QVERIFY(test.waitForFinished(30000));
+            QVERIFY2(test.exitCode() == 0, test.readAll().constData());
+            QProcess strings;
+            strings.start(*unzip, {QStringLiteral("-p"), path, QStringLiteral("xl/sharedStrings.xml")});
+            QVERIFY(strings.waitForFinished(30000));
+            const QByteArray xml = strings.readAllStandardOutput();
+            QVERIFY(xml.contains("Справочник"));
+            QVERIFY(xml.contains("Размер записи"));
+            QVERIFY(!xml.contains("Свободно"));
+        }
+    }
+
+    // The HTML header has a cell per shown column, in display order; the
+    // rows have as many cells (the fixture has no groups).
+    void exportsTakeTheShownColumns_data() {
+        QTest::addColumn<bool>("full");
+        QTest::addColumn<bool>("deleted");
+        QTest::addColumn<bool>("free");
+        QTest::addColumn<int>("cells");
+        QTest::newRow("full, deleted shown") << true << true << false << 10;
+        QTest::newRow("full, deleted hidden") << true << false << false << 6;
+        QTest::newRow("full, deleted and free shown") << true << true << true << 11;
+        QTest::newRow("full, free only") << true << false << true << 7;
+        QTest::newRow("plain, deleted hidden") << false << false << false << 6;
+        QTest::newRow("plain, deleted shown") << false << true << false << 8;
+        QTest::newRow("plain, deleted and free shown") << false << true << true << 9;
+    }
+
+    void exportsTakeTheShownColumns() {
+        QFETCH(bool, full);
+        QFETCH(bool, deleted);
+        QFETCH(bool, free);
+        QFETCH(int, cells);
+        const QString folder = Folder(QStringLiteral("columns"));
+        TForm f = MakeForm(full ? FullVariant() : PlainVariant(), folder);
+        if (f->N5->isChecked() != deleted) f->N5->trigger();
+        if (free) f->mniShowFree->trigger();
+        f->LoadDatabase(olderDb_);
+        // "Объект 1С" dragged to the front is exported first.
+        f->VSTHeader->moveSection(f->VSTHeader->visualIndex(colObject), 0);
+        f->html1->trigger();
+        f->Word1->trigger();
+        QVERIFY(f.Dialogs->Errors.isEmpty());
+        const QByteArray html = ReadAll(QDir(folder).filePath(QStringLiteral("Export.html")));
+        QCOMPARE(Count(html, "<th "), cells);
+        QCOMPARE(Count(html, "<td "), cells * int(olderLayout_.tables.size()));
+        QVERIFY(html.indexOf(">Объект 1С</th>") < html.indexOf(">Таблица</th>"));
+        QCOMPARE(html.contains(">Свободно</th>"), free);
+        QCOMPARE(html.contains(">Размер удал-х</th>"), deleted);
+        QCOMPARE(html.contains(">Кол-во записей</th>"), full && deleted);
+        const QByteArray rtf = ReadAll(QDir(folder).filePath(QStringLiteral("Export.RTF")));
+        QCOMPARE(Count(rtf, "\\cellx"), cells);
+        QCOMPARE(rtf.contains(QByteArray::fromStdString(RtfEscape("Свободно"))), free);
+    }
+
+    // The plain build's renderings: no charset element inside the table's
+    // part, no top alignment, no page size in the RTF.
+    void plainBuildExports() {
+        const QString folder = Folder(QStringLiteral("plain"));
+        TForm f = MakeForm(PlainVariant(), folder);
+        f->LoadDatabase(olderDb_);
+        f->html1->trigger();
+        f->Word1->trigger();
+        const QByteArray html = ReadAll(QDir(folder).filePath(QStringLiteral("Export.html")));
+        QVERIFY(html.contains("<body>\r\n<style type=\"text/css\">"));
+        QVERIFY(!html.contains("vertical-align:top;"));
+        const QByteArray rtf = ReadAll(QDir(folder).filePath(QStringLiteral("Export.RTF")));
+        QVERIFY(rtf.startsWith("{\\rtf1"));
+        QVERIFY(!rtf.contains("\\paperw"));
+        QVERIFY(!rtf.contains("\\row\r\n"));
+
+        TForm full = MakeForm(FullVariant(), Folder(QStringLiteral("plain-full")));
+        full->LoadDatabase(olderDb_);
+        full->html1->trigger();
+        const QByteArray fullHtml = ReadAll(Folder(QStringLiteral("plain-full")) + QStringLiteral("/Export.html"));
+        QVERIFY(fullHtml.contains("<body>\r\n<meta http-equiv"));
+        QVERIFY(fullHtml.contains("vertical-align:top;"));
+    }
+
+    // Before any database: HTML and RTF hold the header row only, Excel
+    // does nothing at all.
+    void emptyTree() {
+        const QString folder = Folder(QStringLiteral("empty"));
+        TForm f = MakeForm(FullVariant(), folder);
+        f->html1->trigger();
+        f->Word1->trigger();
+        f->mniExportXLS->trigger();
+        QVERIFY(f.Dialogs->Errors.isEmpty());
+        const QString html = QDir(folder).filePath(QStringLiteral("Export.html"));
+        const QString rtf = QDir(folder).filePath(QStringLiteral("Export.RTF"));
+        QCOMPARE(*f.Opened, (QStringList{html, rtf}));
+        QVERIFY(!QFile::exists(QDir(folder).filePath(QStringLiteral("Export.xlsx"))));
+        const QByteArray page = ReadAll(html);
+        QCOMPARE(Count(page, "<th "), 10);
+        QCOMPARE(Count(page, "<td "), 0);
+        QVERIFY(page.contains("<title></title>"));
+        QCOMPARE(Count(ReadAll(rtf), "\\row"), 1);
+    }
+
+    void unwritableProgramFolderFallsBack() {
+        // A "folder" under a plain file can be neither used nor created.
+        const QString blocker = dir_->filePath(QStringLiteral("not-a-folder"));
+        {
+            QFile f(blocker);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        const QString program = blocker + QStringLiteral("/bin");
+        const QString fallback = dir_->filePath(QStringLiteral("documents/not-yet"));
+        TForm f = MakeForm(FullVariant(), program, {blocker + QStringLiteral("/docs"), fallback});
+        f->LoadDatabase(olderDb_);
+        f->html1->trigger();
+        QVERIFY(f.Dialogs->Errors.isEmpty());
+        const QString path = QDir(fallback).filePath(QStringLiteral("Export.html"));
+        QVERIFY(QFile::exists(path));
+        QCOMPARE(*f.Opened, QStringList{path});
+        QVERIFY(!f->statusBar()->isHidden());
+        QVERIFY(f->ProgressBar->isHidden());
+        QVERIFY2(f->StatusText->text().endsWith(QDir::toNativeSeparators(path)), qPrintable(f->StatusText->text()));
+
+        const TExportTarget none = ChooseExportFolder({program, {blocker + QStringLiteral("/docs")}});
+        QCOMPARE(none.Folder, program);
+        QVERIFY(!none.FellBack);
+    }
+
+    // A file that cannot be written: an error box with the path and the
+    // system's reason; nothing is opened.
+    void fileThatCannotBeWritten_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("html") << "html1" << "Export.html";
+        QTest::newRow("Word") << "Word1" << "Export.RTF";
+        QTest::newRow("Excel") << "mniExportXLS" << "Export.xlsx";
+    }
+
+    void fileThatCannotBeWritten() {
+        QFETCH(QString, action);
+        QFETCH(QString, file);
+        const QString folder = Folder(QStringLiteral("locked-") + action);
+        const QString path = QDir(folder).filePath(file);
+        QVERIFY(QDir().mkpath(path));  // a folder where the file should go
+        TForm f = MakeForm(FullVariant(), folder);
+        f->LoadDatabase(olderDb_);
+        f->findChild<QAction*>(action)->trigger();
+        QCOMPARE(f.Dialogs->Errors.size(), 1);
+        QVERIFY2(f.Dialogs->Errors[0].contains(QDir::toNativeSeparators(path)), qPrintable(f.Dialogs->Errors[0]));
+        QVERIFY(f.Opened->isEmpty());
+        QVERIFY(QFileInfo(path).isDir());
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+    }
+
+    void localeDecidesSeparatorAndPaper() {
+        struct Case {
+            QLocale locale;
+            const char* separator;
+            TMeasureSystem measure;
+        };
+        const Case cases[] = {
+            {QLocale(QLocale::Russian, QLocale::Russia), ";", TMeasureSystem::Metric},
+            {QLocale(QLocale::German, QLocale::Germany), ";", TMeasureSystem::Metric},
+            {QLocale(QLocale::English, QLocale::UnitedStates), ",", TMeasureSystem::US},
+            {QLocale(QLocale::English, QLocale::UnitedKingdom), ",", TMeasureSystem::Metric},
+            {QLocale::c(), ",", TMeasureSystem::Metric},
+        };
+        for (const Case& c : cases) {
+            QCOMPARE(ListSeparatorOf(c.locale), std::string(c.separator));
+            QVERIFY2(MeasureOf(c.locale) == c.measure, qPrintable(c.locale.name()));
+        }
+    }
+
+    // Two selected rows, a child row and a top-level row, in every format.
+    void clipboardHoldsTheSelectedRows() {
+        TRowTree tree;  // outlives the window that shows it
+        FillGrouped(tree);
+        TForm f = MakeForm(FullVariant(), Folder(QStringLiteral("clipboard")));
+        f->N5->trigger();  // columns 6-9 hidden: six columns
+        f->VSTModel->SetTree(&tree);
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.Window.get()));
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        clipboard->clear();
+
+        // Nothing selected: the clipboard is left alone.
+        f->mniCopy->trigger();
+        QVERIFY(!clipboard->mimeData() || clipboard->mimeData()->formats().isEmpty());
+
+        const QModelIndex child = FindRow(*f->VSTModel, QStringLiteral("_Document12_VT30"), 1);
+        const QModelIndex top = FindRow(*f->VSTModel, QStringLiteral("CONFIG"), 0);
+        QVERIFY(child.isValid() && top.isValid());
+        f->VST->selectionModel()->select(top, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        f->VST->selectionModel()->select(child, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+
+        // Ctrl+C in the tree, and "Копировать" of its context menu.
+        for (int way = 0; way < 2; ++way) {
+            clipboard->clear();
+            if (way == 0) {
+                f->VST->setFocus();
+                QTest::keySequence(f->VST, QKeySequence::Copy);
+            } else {
+                QVERIFY(f->VST->actions().contains(f->mniCopy));
+                QCOMPARE(f->mniCopy->text(), QStringLiteral("Копировать"));
+                QCOMPARE(f->VST->contextMenuPolicy(), Qt::ActionsContextMenu);
+                f->mniCopy->trigger();
+            }
+            const QMimeData* mime = clipboard->mimeData();
+            QVERIFY(mime);
+            for (const char* format : {"text/plain", "text/html", "text/csv", "application/rtf", "text/rtf"})
+                QVERIFY2(mime->hasFormat(QString::fromLatin1(format)), format);
+
+            // Tree order (the child's group comes first); the tree column
+            // takes two cells: the child's name in the second, the top
+            // row's in the first.
+            QCOMPARE(mime->text(),
+                     QStringLiteral("Таблица\t\tОбъект 1С\tВсего\tРазмер данных\tРазмер индексов\tРазмер блобов\r\n"
+                                    "\t_Document12_VT30\tДокумент.Заказ.Товары; склад\t1 238 067\t3 000\t500\t1 234 567\r\n"
+                                    "CONFIG\t\t\"Справочник \"\"Цены\"\"\"\t111 182\t21 070\t12 288\t77 824\r\n"));
+            QCOMPARE(QString::fromUtf8(mime->data(QStringLiteral("text/csv"))),
+                     QStringLiteral("Таблица;;Объект 1С;Всего;Размер данных;Размер индексов;Размер блобов\r\n"
+                                    ";_Document12_VT30;\"Документ.Заказ.Товары; склад\";1 238 067;3 000;500;1 234 567\r\n"
+                                    "CONFIG;;\"Справочник \"\"Цены\"\"\";111 182;21 070;12 288;77 824\r\n"));
+            const QString html = mime->html();
+            QCOMPARE(html.count(QStringLiteral("<th ")), 6);
+            QCOMPARE(html.count(QStringLiteral(" <tr class=\"default\">")), 2);
+            QVERIFY(html.contains(QStringLiteral(">Справочник &quot;Цены&quot;</td>")));
+            QVERIFY(html.contains(QStringLiteral("&nbsp;</td> <td class=\"normalborder\"  height=")));  // the child's indent
+            const QByteArray rtf = mime->data(QStringLiteral("application/rtf"));
+            QVERIFY(rtf.startsWith("{\\rtf1"));
+            QCOMPARE(rtf, mime->data(QStringLiteral("text/rtf")));
+            QCOMPARE(Count(rtf, "\\row"), 3);
+        }
+
+        // Unticked "Разделять тысячи" and another locale: plain digits and
+        // commas between the CSV cells.
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        f->N4->trigger();
+        f->mniCopy->trigger();
+        const QString csv = QString::fromUtf8(clipboard->mimeData()->data(QStringLiteral("text/csv")));
+        QVERIFY2(csv.contains(QStringLiteral(",_Document12_VT30,Документ.Заказ.Товары; склад,1238067,3000,500,1234567\r\n")),
+                 qPrintable(csv));
+    }
+};
+
+QTEST_MAIN(ExportTest)
+#include "ExportTest.moc"

@@ -1,0 +1,208 @@
+// Free space in the window: the column "Свободно" behind its menu switch,
+// the file's summary line under the tree, and free pages in the page map.
+#include <QLabel>
+#include <QStatusBar>
+#include <QtTest>
+#include <memory>
+
+#include "DBMapUtils.h"
+#include "FakeDialogs.h"
+#include "FormatNumber.h"
+#include "MainForm.h"
+#include "MapPanel.h"
+#include "ResultTree.h"
+#include "RowModel.h"
+#include "SpaceReport.h"
+#include "SpaceText.h"
+#include "TreeHeader.h"
+#include "UiFixtures.h"
+
+using namespace morvane;
+using namespace morvane::uitest;
+
+namespace {
+
+struct TForm {
+    TFakeDialogs* Dialogs;
+    std::unique_ptr<TfrmMain> Window;
+    TfrmMain* operator->() const { return Window.get(); }
+};
+
+TForm MakeForm(const TVariant& variant) {
+    auto dialogs = std::make_unique<TFakeDialogs>();
+    TFakeDialogs* raw = dialogs.get();
+    return {raw, std::make_unique<TfrmMain>(variant, std::move(dialogs))};
+}
+
+// The sample database with free space of every kind in its first table:
+// deleted records, free blob chunks, free index blocks; and free pages.
+fx::DbSpec FreeSpaceDb(fx::Layout layout) {
+    fx::DbSpec s = SampleDb(layout);
+    s.tables[0].freeChunks = 4;
+    s.tables[0].freeIndexBlocks = 2;
+    return s;
+}
+
+QString Sep(uint64_t v) { return QString::fromStdString(FormatNumber(v, true)); }
+
+void AddLayouts() {
+    QTest::addColumn<int>("which");
+    QTest::newRow("older") << 0;
+    QTest::newRow("8.3.8") << 1;
+}
+
+QModelIndex TopRow(const QAbstractItemModel& m, const std::string& table, int column) {
+    for (int r = 0; r < m.rowCount(); ++r)
+        if (m.index(r, 0).data().toString() == QString::fromStdString(table)) return m.index(r, column);
+    return {};
+}
+
+} // namespace
+
+class FreeSpaceTest : public QObject {
+    Q_OBJECT
+    QString db_[2];
+    fx::DbLayout layout_[2];
+
+    int Which(fx::Layout l) const { return l == fx::Layout::Older ? 0 : 1; }
+
+private slots:
+    void initTestCase() {
+        for (fx::Layout l : {fx::Layout::Older, fx::Layout::Newer}) {
+            const int i = Which(l);
+            db_[i] = QString::fromStdString(
+                WriteTempFile(fx::BuildImage(FreeSpaceDb(l), &layout_[i]), i == 0 ? "free-older.1CD" : "free-newer.1CD"));
+        }
+    }
+
+    void freeColumnShowsAndHides_data() { AddLayouts(); }
+
+    void freeColumnShowsAndHides() {
+        QFETCH(int, which);
+        const fx::DbLayout& l = layout_[which];
+        TForm f = MakeForm(FullVariant());
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.Window.get()));
+        f->LoadDatabase(db_[which]);
+        QVERIFY(f->VSTHeader->isSectionHidden(colFree));
+
+        f->mniShowFree->trigger();
+        QVERIFY(f->mniShowFree->isChecked());
+        QVERIFY(!f->VSTHeader->isSectionHidden(colFree));
+        QCOMPARE(f->VSTModel->headerData(colFree, Qt::Horizontal).toString(), QStringLiteral("Свободно"));
+        // Deleted slots, free chunks and free index blocks, from where the
+        // writer put them.
+        const auto& t = l.tables[0];
+        QCOMPARE(t.freeChunks.size(), std::size_t(4));
+        QCOMPARE(t.freeIndexBlocks.size(), std::size_t(2));
+        const uint64_t expected =
+            t.deletedSlots.size() * t.recordLength + t.freeChunks.size() * 256 + t.freeIndexBlocks.size() * l.pageSize;
+        const QModelIndex cell = TopRow(*f->VSTModel, t.name, colFree);
+        QVERIFY(cell.isValid());
+        QCOMPARE(cell.data().toString(), Sep(expected));
+        QCOMPARE(TopRow(*f->VSTModel, "_Const5", colFree).data().toString(), QStringLiteral("0"));
+
+        // A column like the others: its header sorts.
+        const QPoint at(f->VSTHeader->sectionViewportPosition(colFree) + f->VSTHeader->sectionSize(colFree) / 2,
+                        f->VSTHeader->height() / 2);
+        QTest::mouseClick(f->VSTHeader->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(f->SortColumn(), int(colFree));
+        QVERIFY(!f->SortDescending());
+        QCOMPARE(f->VSTModel->index(f->VSTModel->rowCount() - 1, 0).data().toString(), QString::fromStdString(t.name));
+
+        f->mniShowFree->trigger();
+        QVERIFY(f->VSTHeader->isSectionHidden(colFree));
+        // A new run keeps the switch's choice.
+        f->mniShowFree->trigger();
+        f->LoadDatabase(db_[which]);
+        QVERIFY(!f->VSTHeader->isSectionHidden(colFree));
+    }
+
+    void summaryLineAfterARun() {
+        const fx::DbLayout& l = layout_[0];
+        TForm f = MakeForm(FullVariant());
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.Window.get()));
+        QVERIFY(f->lblSpace->isHidden());
+        f->LoadDatabase(db_[0]);
+        const TSpaceReport* space = f->Analysis().Space();
+        QVERIFY(space);
+        QVERIFY(!f->lblSpace->isHidden());
+        QCOMPARE(f->lblSpace->text(), QString::fromStdString(SpaceSummaryLine(*space, true)));
+        // The fixture's file: its size, 3 free pages and their list page.
+        const uint64_t size = uint64_t(l.pageCount) * l.pageSize;
+        QVERIFY2(f->lblSpace->text().startsWith(QStringLiteral("Файл: ") + Sep(size) + QStringLiteral(" байт")),
+                 qPrintable(f->lblSpace->text()));
+        QVERIFY(f->lblSpace->text().contains(QStringLiteral("свободные страницы: 4 (")));
+        // Under the tree, across the window.
+        QTRY_VERIFY(f->lblSpace->geometry().top() >= f->VST->geometry().bottom());
+        QVERIFY(f->lblSpace->isVisible());
+
+        // Thousands follow "Разделять тысячи".
+        f->N4->trigger();
+        QCOMPARE(f->lblSpace->text(), QString::fromStdString(SpaceSummaryLine(*space, false)));
+        f->N4->trigger();
+
+        // Hidden with the tree while the map is shown.
+        f->mniCDmap->trigger();
+        QVERIFY(f->lblSpace->isHidden());
+        f->mniCDmap->trigger();
+        QVERIFY(!f->lblSpace->isHidden());
+
+        // A run without the deleted-record scan has no free-space figures.
+        f->N5->trigger();
+        QVERIFY(!f->Analysis().Space());
+        QVERIFY(f->lblSpace->isHidden());
+        QVERIFY(f->lblSpace->text().isEmpty());
+        f->N5->trigger();
+        QVERIFY(!f->lblSpace->isHidden());
+
+        // A failed run leaves no line behind.
+        const QString bad = QString::fromStdString(WriteTempFile(fx::Bytes(3 * 4096, 'x'), "free-bad.1CD"));
+        f->LoadDatabase(bad);
+        QCOMPARE(f.Dialogs->Errors, QStringList{"Ошибка чтения БД"});
+        QVERIFY(f->lblSpace->isHidden());
+
+        // The plain build starts without the scan: no line after a run.
+        TForm plain = MakeForm(PlainVariant());
+        plain->LoadDatabase(db_[0]);
+        QVERIFY(plain->lblSpace->isHidden());
+        plain->N5->trigger();
+        QVERIFY(!plain->lblSpace->isHidden());
+    }
+
+    void mapNamesFreePages_data() { AddLayouts(); }
+
+    void mapNamesFreePages() {
+        QFETCH(int, which);
+        const fx::DbLayout& l = layout_[which];
+        TForm f = MakeForm(FullVariant());
+        f->LoadDatabase(db_[which]);
+        f->mniCDmap->trigger();
+        QVERIFY(f->Map());
+        TMapGrid* grid = f->pnlMap->dgMap;
+        const std::size_t cols = grid->ColCount();
+        const QColor empty = ColourOf(SystemMapPalette(f->pnlMap->palette()), TMapColour::Empty);
+        QCOMPARE(l.freePages.size(), std::size_t(3));
+        for (uint32_t page : l.freePages) {
+            grid->SelectCell(page % cols, page / cols);
+            QCOMPARE(f->pnlMap->lblData->text(), QStringLiteral("Данные: Свободная страница"));
+            QCOMPARE(f->pnlMap->lblStatus->text(), QStringLiteral("Статус: Пусто"));
+            QCOMPARE(f->pnlMap->lblOffset->text(), QStringLiteral("Смещение: ") + QString::number(page));
+            QCOMPARE(grid->CellColour(page % cols, page / cols), empty);
+        }
+        // The list page that names them is bookkeeping, as page 1 is.
+        const uint32_t list = l.freeListPages.at(0);
+        grid->SelectCell(list % cols, list / cols);
+        QCOMPARE(f->pnlMap->lblData->text(), QStringLiteral("Данные: Free blocks"));
+        QCOMPARE(grid->CellColour(list % cols, list / cols), QColor(128, 0, 0));
+        // A table page still reads as the table's.
+        const uint32_t data = l.tables[0].data.dataPages.at(0);
+        grid->SelectCell(data % cols, data / cols);
+        QCOMPARE(f->pnlMap->lblData->text(), QStringLiteral("Данные: ") + QString::fromStdString(l.tables[0].name) +
+                                                 QStringLiteral(" данные"));
+    }
+};
+
+QTEST_MAIN(FreeSpaceTest)
+#include "FreeSpaceTest.moc"

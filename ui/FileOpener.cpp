@@ -1,0 +1,10 @@
+#include "FileOpener.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+namespace morvane {
+
+void TDesktopOpener::Open(const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+
+} // namespace morvane
