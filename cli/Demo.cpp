@@ -214,6 +214,10 @@ fx::TableSpec MakeTable(const std::string& tableName, const std::string& type, u
             return fx::Blob(RandomBytes(rng, 500 + rng() % 6000));
         });
     }
+    // Deleted goods took their pictures with them: the chunks are free now.
+    if (type == "Reference" && records > 5000) t.freeChunks = 2400;
+    // Registers that were re-posted often keep a few free index blocks.
+    if (type == "AccumRg" && records > 20000) t.freeIndexBlocks = 6;
     // About 4% deleted records, more in the busy registers.
     const uint32_t deletedPerMille = type.starts_with("Accum") ? 90 : 40;
     for (uint64_t k = 0; k < records; ++k) {
@@ -261,6 +265,8 @@ void MakeDemoDatabase(const std::string& path) {
     fx::DbSpec spec;
     spec.layout = fx::Layout::Newer;
     spec.pageSize = 8192;
+    // Pages left over from a deleted batch of documents.
+    spec.freePages.count = 180;
     spec.tables.push_back(SystemTable("IBVERSION", {{"IBVERSION", "N", false, 10}, {"PLATFORMVERSIONREQ", "N", false, 10}}));
     spec.tables.back().records.push_back({false, {fx::Num(5), fx::Num(80316)}, {}});
     spec.tables.push_back(fx::ConfigTable(files, fx::ConfigLayout::Rows));
