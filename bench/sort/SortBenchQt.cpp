@@ -1,28 +1,20 @@
 // The result tree re-sorted by a text column with the locale collation the
-// desktop program uses (case-sensitive, no numeric mode, punctuation kept),
-// in the Russian locale its users have.
+// desktop program uses, in the Russian locale its users have.
 #include <benchmark/benchmark.h>
 
-#include <QCollator>
 #include <QLocale>
-#include <QString>
 
 #include "RowTreeSample.h"
+#include "TextCollation.h"
 
 using namespace morvane;
 
 namespace {
 
+// The window's own compare, in the Russian locale its users have.
 TTextCompare CollatorCompare() {
-    QCollator collator{QLocale(QLocale::Russian, QLocale::Russia)};
-    collator.setCaseSensitivity(Qt::CaseSensitive);
-    collator.setNumericMode(false);
-    collator.setIgnorePunctuation(false);
-    return [collator](std::string_view a, std::string_view b) {
-        const int c = collator.compare(QString::fromUtf8(a.data(), qsizetype(a.size())),
-                                       QString::fromUtf8(b.data(), qsizetype(b.size())));
-        return c < 0 ? -1 : (c > 0 ? 1 : 0);
-    };
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    return LocaleTextCompare();
 }
 
 TRowTree& Tree() {

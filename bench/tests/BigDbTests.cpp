@@ -1,5 +1,8 @@
 // A small database from make-big-db's planner, read back by the analysis and
 // by the two baseline programs.
+#include <memory>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -51,7 +54,8 @@ struct Written {
 
 Written WriteSmall(const std::string& name, bool newer) {
     Written w;
-    w.file = (fs::path(::testing::TempDir()) / name).string();
+    // ctest runs each test in a process of its own, side by side: one file each.
+    w.file = (fs::path(::testing::TempDir()) / (std::to_string(getpid()) + "-" + name)).string();
     w.db = PlanBigDb(SmallOptions(w.file, newer));
     fixtures::WriteDatabase(w.file, w.db.spec);
     return w;
@@ -102,15 +106,14 @@ INSTANTIATE_TEST_SUITE_P(Layouts, SmallBigDb, ::testing::Values(true, false),
 
 class Baselines : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { written_ = new Written(WriteSmall("bench-baselines.1CD", true)); }
+    static void SetUpTestSuite() { written_ = std::make_unique<Written>(WriteSmall("bench-baselines.1CD", true)); }
     static void TearDownTestSuite() {
         fs::remove(written_->file);
-        delete written_;
-        written_ = nullptr;
+        written_.reset();
     }
-    static Written* written_;
+    static std::unique_ptr<Written> written_;
 };
-Written* Baselines::written_ = nullptr;
+std::unique_ptr<Written> Baselines::written_;
 
 void ExpectNaiveMatchesAnalysis(const std::string& file) {
     TAnalysis a;
