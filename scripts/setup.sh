@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build needs, when they are missing.
+#   scripts/setup.sh [PACKAGE...]   the build's packages, or only the ones named
 set -euo pipefail
-pkgs=(cmake ninja-build g++ pkg-config zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
-      qt6-base-dev qt6-base-dev-tools libgl-dev libxlsxwriter-dev fonts-dejavu-core python3 unzip)
+if [ $# -gt 0 ]; then
+  pkgs=("$@")
+else
+  pkgs=(cmake ninja-build g++ pkg-config zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
+        qt6-base-dev qt6-base-dev-tools libgl-dev libxlsxwriter-dev fonts-dejavu-core python3 unzip)
+fi
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,0 +1,41 @@
+// The whole analysis run on a database image held in memory: header, root,
+// tables with their figures and the deleted-record scan, configuration,
+// DBNames and the row tree; then what the views make of the result.
+#include <memory>
+
+#include "Analysis.h"
+#include "ByteSource.h"
+#include "ExportView.h"
+#include "FuzzTargets.h"
+#include "HtmlExport.h"
+#include "JsonReport.h"
+#include "Oracle.h"
+#include "RtfExport.h"
+#include "TextExport.h"
+#include "TextTable.h"
+
+namespace morvane::fuzz {
+
+void FuzzAnalysis(std::span<const uint8_t> data) {
+    TAnalysis analysis;
+    try {
+        if (!analysis.LoadDatabase(std::make_shared<TMemorySource>(data), "fuzz.1CD", true)) return;
+    } catch (const std::exception& e) {
+        CheckError(e);
+        return;
+    }
+    const T1CDManager* manager = analysis.Manager();
+    if (!manager) Finding("no database manager after a successful run");
+    for (std::size_t i = 0; i < manager->Tables().Count(); ++i) CheckMessage(manager->Tables()[i].Error);
+    CheckMessage(analysis.Config().Error);
+
+    // Names come from the file: the renderings must take any bytes.
+    (void)RenderJsonReport(analysis);
+    const TExportView view = MakeExportView(analysis.Rows());
+    (void)RenderHtml(view);
+    (void)RenderRtf(view);
+    (void)RenderCsv(view, ";");
+    (void)RenderTextTable(view);
+}
+
+} // namespace morvane::fuzz

@@ -1,0 +1,75 @@
+// Every input a fuzzer once found a fault with (fuzz/regressions/<target>/)
+// runs through its target again, and every target runs on the sample
+// databases and the texts inside them: a fault aborts the test.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "ConfigTables.h"
+#include "FuzzTargets.h"
+#include "Inflate.h"
+#include "RobustSupport.h"
+#include "SampleDatabases.h"
+
+namespace morvane::robust {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> TargetNames() {
+    std::vector<std::string> names;
+    for (const fuzz::TTargetInfo& t : fuzz::AllTargets()) names.emplace_back(t.Name);
+    return names;
+}
+
+class Regressions : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(Regressions, EveryReproducerRunsClean) {
+    const fuzz::TTargetInfo* target = fuzz::FindTarget(GetParam());
+    ASSERT_NE(target, nullptr);
+    const fs::path dir = fs::path(MORVANE_FUZZ_REGRESSIONS) / GetParam();
+    if (!fs::is_directory(dir)) GTEST_SKIP() << "no regression inputs for " << GetParam() << " in " << dir;
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.is_regular_file() && e.path().filename() != "README.md") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    for (const fs::path& f : files) {
+        SCOPED_TRACE(f.string());
+        const Bytes input = ReadWholeFile(f.string());
+        target->Run(input);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, Regressions, ::testing::ValuesIn(TargetNames()),
+                         [](const auto& info) { return info.param; });
+
+// The database targets on every sample, the text targets on the texts and
+// containers the samples carry: the seeds themselves must run clean.
+TEST(Seeds, EveryTargetRunsCleanOnTheSamples) {
+    const fuzz::TTargetInfo* analysis = fuzz::FindTarget("analysis");
+    const fuzz::TTargetInfo* map = fuzz::FindTarget("dbmap");
+    const fuzz::TTargetInfo* brace = fuzz::FindTarget("brace");
+    ASSERT_NE(analysis, nullptr);
+    ASSERT_NE(brace, nullptr);
+    for (const fuzz::TSample& s : fuzz::SampleDatabases()) {
+        if (s.Large) continue;
+        SCOPED_TRACE(s.Name);
+        const fuzz::TBuiltSample b = fuzz::BuildSample(s);
+        analysis->Run(b.Image);
+        if (map) map->Run(b.Image);
+        for (const auto& t : b.Layout.tables)
+            brace->Run(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(t.descriptionText.data()),
+                                                t.descriptionText.size()));
+    }
+    const fixtures::ConfigFiles files = fuzz::SampleConfiguration();
+    for (const auto& [name, bytes] : files.files) brace->Run(bytes);
+    fuzz::FindTarget("dbnames")->Run(std::span<const uint8_t>(
+        reinterpret_cast<const uint8_t*>(files.dbNames.data()), files.dbNames.size()));
+    const std::vector<fixtures::ConfigRow> packed = fixtures::ConfigRows(files, fixtures::ConfigLayout::Packed);
+    ASSERT_EQ(packed.size(), 1u);
+    fuzz::FindTarget("inflate")->Run(packed[0].stored);
+    fuzz::FindTarget("container")->Run(InflateRaw(packed[0].stored));
+}
+
+} // namespace
+} // namespace morvane::robust
