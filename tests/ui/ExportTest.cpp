@@ -18,6 +18,7 @@
 #include "ClipboardFormats.h"
 #include "ExportLocale.h"
 #include "FakeDialogs.h"
+#include "FormFixture.h"
 #include "FormatNumber.h"
 #include "MainForm.h"
 #include "ResultTree.h"
@@ -31,19 +32,9 @@ using namespace morvane::uitest;
 
 namespace {
 
-struct TForm {
-    TFakeDialogs* Dialogs;
-    std::shared_ptr<QStringList> Opened;
-    std::unique_ptr<TfrmMain> Window;
-    TfrmMain* operator->() const { return Window.get(); }
-};
-
 // A window whose exports go to folder and whose open action only records.
 TForm MakeForm(const TVariant& variant, const QString& folder, QStringList fallbacks = {}) {
-    auto dialogs = std::make_unique<TFakeDialogs>();
-    TFakeDialogs* raw = dialogs.get();
-    TForm f{raw, std::make_shared<QStringList>(), std::make_unique<TfrmMain>(variant, std::move(dialogs))};
-    f->SetFileOpener(std::make_unique<TFakeOpener>(f.Opened));
+    TForm f = uitest::MakeForm(variant);
     f->SetExportFolders({folder, std::move(fallbacks)});
     return f;
 }

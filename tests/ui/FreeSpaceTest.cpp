@@ -7,6 +7,7 @@
 
 #include "DBMapUtils.h"
 #include "FakeDialogs.h"
+#include "FormFixture.h"
 #include "FormatNumber.h"
 #include "MainForm.h"
 #include "MapPanel.h"
@@ -21,18 +22,6 @@ using namespace morvane;
 using namespace morvane::uitest;
 
 namespace {
-
-struct TForm {
-    TFakeDialogs* Dialogs;
-    std::unique_ptr<TfrmMain> Window;
-    TfrmMain* operator->() const { return Window.get(); }
-};
-
-TForm MakeForm(const TVariant& variant) {
-    auto dialogs = std::make_unique<TFakeDialogs>();
-    TFakeDialogs* raw = dialogs.get();
-    return {raw, std::make_unique<TfrmMain>(variant, std::move(dialogs))};
-}
 
 // The sample database with free space of every kind in its first table:
 // deleted records, free blob chunks, free index blocks; and free pages.

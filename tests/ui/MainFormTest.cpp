@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "FakeDialogs.h"
+#include "FormFixture.h"
 #include "FormatNumber.h"
 #include "MainForm.h"
 #include "MapPanel.h"
@@ -28,18 +29,6 @@ using namespace morvane;
 using namespace morvane::uitest;
 
 namespace {
-
-struct TForm {
-    TFakeDialogs* Dialogs;
-    std::unique_ptr<TfrmMain> Window;
-    TfrmMain* operator->() const { return Window.get(); }
-};
-
-TForm MakeForm(const TVariant& variant) {
-    auto dialogs = std::make_unique<TFakeDialogs>();
-    TFakeDialogs* raw = dialogs.get();
-    return {raw, std::make_unique<TfrmMain>(variant, std::move(dialogs))};
-}
 
 QString WriteDb(const fx::DbSpec& dbDesc, const std::string& name, fx::DbLayout* layout = nullptr) {
     return QString::fromStdString(WriteTempFile(fx::BuildImage(dbDesc, layout), name));

@@ -1,0 +1,27 @@
+#pragma once
+// A main window for tests: its dialogs answer from a script and its open
+// action only records the files it was given, so no other program starts.
+#include <QStringList>
+#include <memory>
+
+#include "FakeDialogs.h"
+#include "MainForm.h"
+
+namespace morvane::uitest {
+
+struct TForm {
+    TFakeDialogs* Dialogs;
+    std::shared_ptr<QStringList> Opened;
+    std::unique_ptr<TfrmMain> Window;
+    TfrmMain* operator->() const { return Window.get(); }
+};
+
+inline TForm MakeForm(const TVariant& variant) {
+    auto dialogs = std::make_unique<TFakeDialogs>();
+    TFakeDialogs* raw = dialogs.get();
+    TForm f{raw, std::make_shared<QStringList>(), std::make_unique<TfrmMain>(variant, std::move(dialogs))};
+    f->SetFileOpener(std::make_unique<TFakeOpener>(f.Opened));
+    return f;
+}
+
+} // namespace morvane::uitest
