@@ -97,6 +97,7 @@ for t in "${targets[@]}"; do
   pids[$t]=$!
 done
 
+passed=0 failures=0
 for t in "${targets[@]}"; do
   rc=0
   wait "${pids[$t]}" || rc=$?
@@ -106,10 +107,13 @@ for t in "${targets[@]}"; do
     grep -m5 -E "ERROR: |FUZZ FINDING|runtime error|==[0-9]+==" "$work/logs/$t.log" | sed 's/^/       /' || true
     echo "       log: $work/logs/$t.log"
     failed=1
+    failures=$((failures + 1))
   else
     echo "ok   $t: ${execs:-?} inputs in ${secs}s"
+    passed=$((passed + 1))
   fi
 done
+echo "fuzz: $passed passed, $failures failed"
 
 if [ "$failed" -ne 0 ]; then
   echo "fuzzing found faults: reproduce with $build/bin/fuzz_<target> <file>, fix, and add the file to fuzz/regressions/<target>/"
