@@ -29,5 +29,7 @@ std::vector<uint8_t> ReadChunkChain(const TDBFileDataPage& object, uint32_t firs
 // has no pages. The result holds fewer than length bytes when the chain ends
 // early.
 std::optional<std::vector<uint8_t>> ReadBlob(const TDBFile& file, uint32_t first, uint32_t length, uint32_t blobPage);
+// The same on a blob object already open (a reader of many blobs opens it once).
+std::optional<std::vector<uint8_t>> ReadBlob(const TDBFileDataPage& blob, uint32_t first, uint32_t length);
 
 } // namespace morvane

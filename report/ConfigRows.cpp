@@ -62,9 +62,7 @@ void TConfigTable::OpenBlobObject() const {
 
 std::optional<std::vector<uint8_t>> TConfigTable::ReadBlobBytes(const TBlobRef& ref) const {
     if (!blob_) blob_ = std::make_unique<TDBFileDataPage>(file_, table_.BlobPage);
-    if (blob_->Pages().empty()) return std::nullopt;
-    if (ref.Length == 0) return std::vector<uint8_t>{};
-    return ReadChunkChain(*blob_, ref.Index, ref.Length);
+    return ReadBlob(*blob_, ref.Index, ref.Length);
 }
 
 std::optional<std::vector<uint8_t>> TConfigTable::ReadFileBytes(std::size_t i, bool ignoreCase) {

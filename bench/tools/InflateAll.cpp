@@ -11,6 +11,7 @@
 #include "DBException.h"
 #include "Inflate.h"
 #include "Manager.h"
+#include "OpenTables.h"
 
 using namespace morvane;
 
@@ -63,12 +64,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        T1CDManager manager(argv[1], {}, {});
-        manager.SetAnalyseDeleted(false);
-        if (!manager.Open()) {
-            std::cerr << kMsgReadError << '\n';
-            return 1;
-        }
+        const auto opened = bench::OpenTables(argv[1]);
+        if (!opened) return 1;
+        T1CDManager& manager = *opened;
         Totals sum;
         if (const TV8Table* config = manager.Tables().TableByName("CONFIG"))
             InflateTable(manager.File(), *config, false, sum);

@@ -15,6 +15,7 @@
 #include "DBException.h"
 #include "DataPage.h"
 #include "Manager.h"
+#include "OpenTables.h"
 
 using namespace morvane;
 
@@ -79,12 +80,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        T1CDManager manager(argv[1], {}, {});
-        manager.SetAnalyseDeleted(false);
-        if (!manager.Open()) {
-            std::cerr << kMsgReadError << '\n';
-            return 1;
-        }
+        const auto opened = bench::OpenTables(argv[1]);
+        if (!opened) return 1;
+        T1CDManager& manager = *opened;
         RawFile raw(argv[1]);
         Totals sum;
         const auto& tables = manager.Tables();

@@ -46,16 +46,6 @@ QByteArray ReadAll(const QString& path) {
 
 int Count(const QByteArray& text, const QByteArray& what) { return int(text.count(what)); }
 
-TRowRecord Row(const char* table, const char* object, uint64_t data, uint64_t index, uint64_t blob) {
-    TRowRecord r;
-    r.TableName = table;
-    r.ObjectName = object;
-    r.DataSize = data;
-    r.IndexSize = index;
-    r.BlobSize = blob;
-    return r;
-}
-
 // A document with a tabular section (a group of two) and a table whose
 // object name needs quoting in every text format.
 void FillGrouped(TRowTree& tree) {

@@ -9,27 +9,13 @@
 #include "ModelDump.h"
 #include "ResultTree.h"
 #include "RowModel.h"
+#include "UiFixtures.h"
 #include "Rows.h"
 
 using namespace morvane;
 using namespace morvane::uitest;
 
 namespace {
-
-TRowRecord Row(const char* table, const char* object, uint64_t data, uint64_t index = 0, uint64_t blob = 0,
-               uint64_t records = 0, uint64_t deleted = 0, uint64_t deletedSize = 0, uint64_t length = 0) {
-    TRowRecord r;
-    r.TableName = table;
-    r.ObjectName = object;
-    r.DataSize = data;
-    r.IndexSize = index;
-    r.BlobSize = blob;
-    r.RecordCount = records;
-    r.DeletedCount = deleted;
-    r.DeletedSize = deletedSize;
-    r.RecordLength = length;
-    return r;
-}
 
 // A document with a tabular section, a catalog whose sizes pass the old
 // 32-bit limit, and two tables without an object.

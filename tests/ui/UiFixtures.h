@@ -4,6 +4,7 @@
 #include <string>
 
 #include "DbWriter.h"
+#include "Rows.h"
 
 namespace morvane::uitest {
 
@@ -23,5 +24,21 @@ void RemoveFile(const std::string& path);
 
 // Where the real sample databases are; empty when they are absent.
 std::string RealDbDir();
+
+// One row of a result tree built by hand.
+inline TRowRecord Row(const char* table, const char* object, uint64_t data, uint64_t index = 0, uint64_t blob = 0,
+                      uint64_t records = 0, uint64_t deleted = 0, uint64_t deletedSize = 0, uint64_t length = 0) {
+    TRowRecord r;
+    r.TableName = table;
+    r.ObjectName = object;
+    r.DataSize = data;
+    r.IndexSize = index;
+    r.BlobSize = blob;
+    r.RecordCount = records;
+    r.DeletedCount = deleted;
+    r.DeletedSize = deletedSize;
+    r.RecordLength = length;
+    return r;
+}
 
 } // namespace morvane::uitest

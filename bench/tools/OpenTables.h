@@ -1,0 +1,22 @@
+#pragma once
+// Opens a database for the baseline tools: its tables, without the scan.
+#include <iostream>
+#include <memory>
+
+#include "DBException.h"
+#include "Manager.h"
+
+namespace morvane::bench {
+
+// None (after saying why) when the header page is bad; other errors throw.
+inline std::unique_ptr<T1CDManager> OpenTables(const char* path) {
+    auto manager = std::make_unique<T1CDManager>(path, TTableLogEvent{}, TProgressEvent{});
+    manager->SetAnalyseDeleted(false);
+    if (!manager->Open()) {
+        std::cerr << kMsgReadError << '\n';
+        return nullptr;
+    }
+    return manager;
+}
+
+} // namespace morvane::bench
