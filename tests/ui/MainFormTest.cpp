@@ -264,6 +264,7 @@ private slots:
         const QStringList files = expected.entryList({QStringLiteral("*.json")});
         QVERIFY(!files.isEmpty());
         for (const QString& name : files) {
+            if (name.endsWith(QStringLiteral(".pages.json"))) continue;  // page figures, not a report
             QFile json(expected.filePath(name));
             QVERIFY(json.open(QIODevice::ReadOnly));
             QStringList want;
