@@ -120,6 +120,8 @@ TRowNode& TRowTree::AddTableRow(const TRowRecord& row, const std::string& ownerN
         p.DeletedCount += row.DeletedCount;
         p.RecordCount += row.RecordCount;
         p.FreeSize += row.FreeSize;
+        p.Pages += row.Pages;
+        p.DiskSize += row.DiskSize;
         p.TotalSize = p.DataSize + p.IndexSize + p.BlobSize;
     }
     return added;

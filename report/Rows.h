@@ -26,6 +26,10 @@ struct TRowRecord {
     // Free bytes inside the row's objects: deleted slots, free blob chunks and
     // free index blocks (summed in group rows).
     uint64_t FreeSize = 0;
+    // Pages the row's objects own (header, allocation and content pages) and
+    // those pages in bytes (summed in group rows).
+    uint64_t Pages = 0;
+    uint64_t DiskSize = 0;
     bool IsGroup = false;
     // Index of the table in the database's table list; -1 for none.
     int TableIndex = -1;
