@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -120,6 +121,38 @@ TEST(TCashList, AddAfterLookUpAndClear)
     cash.Clear();
     EXPECT_EQ(cash.Count(), 0u);
     EXPECT_EQ(cash.IndexOf("m"), -1);
+}
+
+// Many names spelled in several cases, added in a shuffled order: every
+// look-up answers the spelling added last. A sort that does not keep equal
+// names in their order loses this once the list is past a few dozen entries.
+TEST(TFilesMap, LastAddedWinsAmongManyEqualNames)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < 60; ++i) names.push_back("file" + std::to_string(i));
+    std::vector<std::pair<std::string, uint32_t>> adds;
+    uint32_t address = 1;
+    for (int round = 0; round < 4; ++round)
+        for (const std::string& n : names) {
+            std::string spelled = n;
+            if (round % 2) std::transform(spelled.begin(), spelled.end(), spelled.begin(), ::toupper);
+            adds.emplace_back(spelled, 0);
+        }
+    std::shuffle(adds.begin(), adds.end(), std::mt19937(7));
+    TFilesMap map;
+    std::map<std::string, uint32_t> lastOf;
+    for (auto& [name, addr] : adds) {
+        addr = address++;
+        map.Add(name, addr);
+        std::string key = name;
+        std::transform(key.begin(), key.end(), key.begin(), ::tolower);
+        lastOf[key] = addr;
+    }
+    for (const auto& [name, addr] : lastOf) {
+        const TFileInfo* found = map.Find(name);
+        ASSERT_NE(found, nullptr) << name;
+        EXPECT_EQ(found->DataAddress, addr) << name;
+    }
 }
 
 } // namespace

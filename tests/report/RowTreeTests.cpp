@@ -98,3 +98,40 @@ TEST(FormatNumber, Separators) {
         EXPECT_EQ(FormatNumber(c.v, false), c.without);
     }
 }
+
+// Every figure a group row carries is the sum of its children's; one case per
+// figure, so a figure left out of the sum fails by name.
+TEST(RowTree, GroupRowsSumEveryFigure) {
+    struct Figure {
+        const char* name;
+        uint64_t TRowRecord::*field;
+    };
+    const Figure figures[] = {
+        {"DataSize", &TRowRecord::DataSize},       {"IndexSize", &TRowRecord::IndexSize},
+        {"BlobSize", &TRowRecord::BlobSize},       {"DeletedSize", &TRowRecord::DeletedSize},
+        {"DeletedCount", &TRowRecord::DeletedCount}, {"RecordCount", &TRowRecord::RecordCount},
+        {"FreeSize", &TRowRecord::FreeSize},       {"Pages", &TRowRecord::Pages},
+        {"DiskSize", &TRowRecord::DiskSize},
+    };
+    for (const Figure& f : figures) {
+        SCOPED_TRACE(f.name);
+        TRowTree t;
+        TRowRecord a = Row("_Reference1", "Справочники.А", 0);
+        TRowRecord b = Row("_Reference1_VT2", "Справочники.А.Т", 0);
+        TRowRecord c = Row("_Reference1_VT3", "Справочники.А.У", 0);
+        a.*f.field = 1ull << 33;
+        b.*f.field = 5;
+        c.*f.field = 7;
+        t.AddTableRow(a, "");
+        t.AddTableRow(b, "Справочники.А");
+        t.AddTableRow(c, "Справочники.А");
+        ASSERT_EQ(t.Top.size(), 1u);
+        const TRowRecord& group = t.Top[0]->Row;
+        EXPECT_TRUE(group.IsGroup);
+        EXPECT_EQ(group.*f.field, (1ull << 33) + 12);
+        // The group's own table keeps its own figure in its child row.
+        ASSERT_EQ(t.Top[0]->Children.size(), 3u);
+        EXPECT_EQ(t.Top[0]->Children[1]->Row.TableName, "_Reference1");
+        EXPECT_EQ(t.Top[0]->Children[1]->Row.*f.field, 1ull << 33);
+    }
+}
