@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "DBException.h"
+#include "ChunkChain.h"
 #include "DataPage.h"
 #include "FixtureSupport.h"
 
@@ -240,5 +241,41 @@ TEST(ObjectStreams, NewerLayoutRootChainsThatLoop) {
         damaged[chunkAt(layout.rootListChunks.back()) + 4] = 250;
         auto o = OpenImage(std::move(damaged), layout);
         EXPECT_THROW(o->manager->Open(), EDB8Exception);
+    }
+}
+
+// A blob chunk whose data length claims more than the 250 bytes a chunk holds
+// is named by its own message and chunk number, not taken as a short read.
+TEST_P(Layouts, BlobChunkLongerThanItsDataIsNamed) {
+    fx::DbSpec spec;
+    spec.layout = GetParam().layout;
+    spec.pageSize = GetParam().pageSize;
+    fx::TableSpec t;
+    t.name = "T";
+    t.fields = {{"V", "I", false, 0}};
+    t.records.push_back({false, {fx::Blob(fx::Bytes(600, 7))}, {}});
+    spec.tables.push_back(t);
+    fx::DbLayout layout;
+    fx::Bytes image = fx::BuildImage(spec, &layout);
+    const auto& tp = layout.tables[0];
+    ASSERT_EQ(tp.blobs.size(), 1u);
+    const fx::BlobPlacement blob = tp.blobs[0];
+    ASSERT_EQ(blob.chunks.size(), 3u);
+    const uint32_t bad = blob.chunks[1];
+    const uint64_t at = uint64_t(bad) * 256;
+    const uint32_t pageSize = GetParam().pageSize;
+    const uint64_t pos = uint64_t(tp.blob.dataPages.at(at / pageSize)) * pageSize + at % pageSize + 4;
+    image[pos] = 251;  // little-endian data length of the chunk
+    image[pos + 1] = 0;
+
+    auto o = OpenImage(std::move(image), std::move(layout));
+    ASSERT_TRUE(o->manager->Open());
+    const TV8Table& table = o->manager->Tables()[0];
+    const TDBFileDataPage object(o->manager->File(), table.BlobPage);
+    try {
+        ReadBlob(object, blob.firstChunk, blob.length);
+        FAIL() << "no error";
+    } catch (const EDB8Exception& e) {
+        EXPECT_EQ(std::string(e.what()), "Неверная длина данных в блоке блоба [" + std::to_string(bad) + "]");
     }
 }
