@@ -17,7 +17,10 @@ Report options:
   --tables            print the flat list of tables instead of the grouped tree
   --free              add the "Свободно" column (free bytes inside each table)
   --json              same as --format json
-  --format FMT        text (default), json, csv, html, rtf or xlsx
+  --format FMT        text (default), json, csv, html, rtf, xlsx or svg (the
+                      treemap: one rectangle per table, its area the table's size)
+  --measure M         the treemap's sizes: total ("Всего", default), disk
+                      ("На диске") or blob ("Размер блобов")
   -o, --output OUT    write the report to OUT instead of standard output
                       (xlsx needs a file; by default Export.xlsx)
 
@@ -76,8 +79,16 @@ std::optional<TOptions> ParseOptions(const std::vector<std::string>& args, std::
             else if (auto v = value("--format")) o.Format = *v;
             else return std::nullopt;
             if (o.Format != "text" && o.Format != "json" && o.Format != "csv" && o.Format != "html" &&
-                o.Format != "rtf" && o.Format != "xlsx") {
+                o.Format != "rtf" && o.Format != "xlsx" && o.Format != "svg") {
                 error = "unknown format: " + o.Format;
+                return std::nullopt;
+            }
+        } else if (o.Command == TCommand::Report && (a == "--measure" || a.starts_with("--measure="))) {
+            if (a.size() > 9 && a[9] == '=') o.Measure = a.substr(10);
+            else if (auto v = value("--measure")) o.Measure = *v;
+            else return std::nullopt;
+            if (o.Measure != "total" && o.Measure != "disk" && o.Measure != "blob") {
+                error = "unknown measure: " + o.Measure;
                 return std::nullopt;
             }
         } else if (o.Command == TCommand::Report && (a == "-o" || a == "--output")) {

@@ -17,6 +17,7 @@ struct TOptions {
     bool Free = false;       // the "Свободно" column
     std::string Format = "text";
     std::string Output;      // -o; empty: standard output (or the export's default name for binary formats)
+    std::string Measure = "total";  // --measure: what the treemap's areas show (total, disk, blob)
 };
 
 // Parses argv after the program name; on a usage error returns none and sets error.

@@ -1,6 +1,7 @@
 // morvane-cli: the analysis of a database file from the command line, with
 // the same core calls as the desktop program.
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -17,6 +18,8 @@
 #include "SpaceText.h"
 #include "TextExport.h"
 #include "TextTable.h"
+#include "TreemapSource.h"
+#include "TreemapSvg.h"
 #include "XlsxExport.h"
 
 using namespace morvane;
@@ -41,6 +44,22 @@ TExportView ReportView(const TAnalysis& a, const TOptions& o) {
         view.DeepestLevel = 0;
     }
     return view;
+}
+
+// The treemap of the run, as a file of its own or to place inside a page.
+std::string TreemapSvg(const TAnalysis& a, const TOptions& o, bool standalone) {
+    TTreemap map = BuildTreemap(a.Rows(), ParseTreemapMeasure(o.Measure).value_or(TTreemapMeasure::Total),
+                                FailedTablesOf(a));
+    TSvgOptions so;
+    so.FileName = a.LastFileName();
+    so.FileSize = AnalysedFileSize(a);
+    so.Separate = o.Separate;
+    so.Standalone = standalone;
+    char date[32] = "";
+    const std::time_t now = std::time(nullptr);
+    if (std::tm tm{}; localtime_r(&now, &tm)) std::strftime(date, sizeof date, "%d.%m.%Y %H:%M", &tm);
+    so.Date = date;
+    return RenderTreemapSvg(map, so);
 }
 
 int WriteOutput(const TOptions& o, const std::string& text) {
@@ -89,7 +108,9 @@ int RunReport(const TOptions& o) {
         return 1;
     }
     if (o.Format == "json") return WriteOutput(o, RenderJsonReport(a));
-    const TExportView view = ReportView(a, o);
+    if (o.Format == "svg") return WriteOutput(o, TreemapSvg(a, o, true));
+    TExportView view = ReportView(a, o);
+    if (o.Format == "html") view.Picture = TreemapSvg(a, o, false);
     if (o.Format == "xlsx") {
         const std::string out = o.Output.empty() || o.Output == "-" ? "Export.xlsx" : o.Output;
         try {

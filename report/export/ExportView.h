@@ -50,6 +50,9 @@ struct TExportView {
     // The database file shown: the title of the HTML page.
     std::string FilePath{};
     TExportStyle Style;
+    // Markup the HTML page shows above its table (the treemap picture); the
+    // table itself, and so the clipboard's HTML, never carries it.
+    std::string Picture{};
 };
 
 struct TViewOptions {

@@ -145,6 +145,10 @@ std::string RenderHtml(const TExportView& view) {
     h += kEol;
     h += "<body>";
     h += kEol;
+    if (!view.Picture.empty()) {
+        h += "<div>" + view.Picture + "</div>";
+        h += kEol;
+    }
     h += RenderHtmlTable(view);
     h += "</body>";
     h += kEol;
