@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QScreen>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -29,6 +30,7 @@
 #include "SpaceText.h"
 #include "TreeExport.h"
 #include "TreeHeader.h"
+#include "TreemapPanel.h"
 #include "UserDialogs.h"
 #include "XlsxExport.h"
 
@@ -82,7 +84,20 @@ TfrmMain::TfrmMain(const TVariant& variant, std::unique_ptr<TUserDialogs> dialog
     setCentralWidget(body_);
 
     CreateTree();
-    layout->addWidget(VST, 1);
+    if (variant_.HasTreemap) {
+        // The tree over the treemap of its rows; either can be dragged shut.
+        auto* split = new QSplitter(Qt::Vertical, body_);
+        split->setObjectName(QStringLiteral("splTreemap"));
+        split->addWidget(VST);
+        pnlTreemap = new TTreemapPanel(*VST, *VSTModel, analysis_, split);
+        split->addWidget(pnlTreemap);
+        split->setStretchFactor(0, 3);
+        split->setStretchFactor(1, 2);
+        split->setSizes({3000, 2000});
+        layout->addWidget(split, 1);
+    } else {
+        layout->addWidget(VST, 1);
+    }
     lblSpace = new QLabel(body_);
     lblSpace->setObjectName(QStringLiteral("lblSpace"));
     lblSpace->setContentsMargins(6, 3, 6, 3);
@@ -217,7 +232,11 @@ void TfrmMain::RunCommand(const std::function<void()>& command) {
     RunGuarded(command, [this](const QString& message) { ApplicationError(message); });
 }
 
-void TfrmMain::ApplicationError(const QString& message) { dialogs_->ShowError(this, message); }
+void TfrmMain::ApplicationError(const QString& message) {
+    // A run that failed leaves no rows: the picture says why.
+    if (pnlTreemap && (!VSTModel->Tree() || VSTModel->Tree()->Empty())) pnlTreemap->ShowFailure(message);
+    dialogs_->ShowError(this, message);
+}
 
 void TfrmMain::OpenLater(const QString& fileName) {
     QMetaObject::invokeMethod(
@@ -256,6 +275,7 @@ void TfrmMain::LoadDatabase(const QString& fileName) {
 
     if (!analysis_.LoadDatabase(LocalPath(fileName), N5->isChecked())) {
         wait.Restore();
+        if (pnlTreemap) pnlTreemap->ShowFailure(QStringLiteral("Ошибка чтения БД"));
         dialogs_->ShowError(this, QStringLiteral("Ошибка чтения БД"));
         return;
     }
@@ -385,7 +405,9 @@ void TfrmMain::ExportWritten(const QString& path, bool fellBack) {
 void TfrmMain::html1Click() {
     bool fellBack = false;
     const QString path = ExportPath(QStringLiteral("Export.html"), fellBack);
-    WriteExportFile(path, RenderHtml(TreeExportView(*VST, *VSTModel, ExportSettings())));
+    TExportView view = TreeExportView(*VST, *VSTModel, ExportSettings());
+    if (pnlTreemap) view.Picture = pnlTreemap->SvgPicture();
+    WriteExportFile(path, RenderHtml(view));
     ExportWritten(path, fellBack);
 }
 

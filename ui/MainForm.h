@@ -27,6 +27,7 @@ class TMapPanel;
 class TResultTree;
 class TRowModel;
 class TTreeHeader;
+class TTreemapPanel;
 
 class TfrmMain final : public QMainWindow {
     Q_OBJECT
@@ -91,6 +92,7 @@ public:
     TRowModel* VSTModel;
     TTreeHeader* VSTHeader;
     TMapPanel* pnlMap = nullptr;  // none in a build without the map
+    TTreemapPanel* pnlTreemap = nullptr;  // none in a build without the treemap
     QAction* N1;
     QMenu* N2;
     QAction* N4;

@@ -38,6 +38,7 @@ const TVariant& PlainVariant() {
         .HasMap = false,
         .Skinned = false,
         .PlainExports = true,
+        .HasTreemap = false,
     };
     return v;
 }

@@ -27,6 +27,7 @@ struct TVariant {
     // top alignment, RTF without page size, margins and row line ends, Excel
     // widths for columns B to G only.
     bool PlainExports = false;
+    bool HasTreemap = true;         // the treemap pane under the tree
 };
 
 const TVariant& FullVariant();

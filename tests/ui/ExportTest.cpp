@@ -224,7 +224,9 @@ private slots:
         full->LoadDatabase(olderDb_);
         full->html1->trigger();
         const QByteArray fullHtml = ReadAll(Folder(QStringLiteral("plain-full")) + QStringLiteral("/Export.html"));
-        QVERIFY(fullHtml.contains("<body>\r\n<meta http-equiv"));
+        // The full build's page shows the treemap first, then the table.
+        QVERIFY(fullHtml.contains("<body>\r\n<div><svg xmlns="));
+        QVERIFY(fullHtml.contains("</svg>\n</div>\r\n<meta http-equiv"));
         QVERIFY(fullHtml.contains("vertical-align:top;"));
     }
 

@@ -1,0 +1,233 @@
+// The treemap pane of the full build on the demonstration database: what it
+// shows, clicks in step with the tree, zoom, measures, a failed analysis,
+// the page map, and a picture of it under build/screenshots/.
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "Demo.h"
+#include "MapPanel.h"
+#include "FormFixture.h"
+#include "ResultTree.h"
+#include "RowModel.h"
+#include "Skin.h"
+#include "TreemapPanel.h"
+#include "TreemapText.h"
+#include "TreemapView.h"
+
+using namespace morvane;
+using namespace morvane::uitest;
+
+namespace {
+
+std::size_t Leaves(const TRowTree& rows, TTreemapMeasure m, bool nonZero) {
+    std::size_t n = 0;
+    rows.ForEach([&](const TRowNode& node, int) {
+        if (node.Children.empty() && (!nonZero || TreemapMeasureOf(node.Row, m) > 0)) ++n;
+    });
+    return n;
+}
+
+const TTreemapNode* FirstTableOf(const TTreemapNode& n, std::size_t minTables = 1) {
+    for (const TTreemapNode& c : n.Children) {
+        if (c.Level == TTreemapLevel::Object && c.Children.size() >= minTables) return &c.Children.back();
+        if (const TTreemapNode* t = FirstTableOf(c, minTables)) return t;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TreemapViewTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir_;
+    QString file_;
+
+    static void Open(TForm& f, const QString& file) {
+        f->resize(1221, 900);
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.Window.get()));
+        f->LoadDatabase(file);
+        QCoreApplication::processEvents();
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(dir_.isValid());
+        file_ = dir_.filePath(QStringLiteral("Demo.1CD"));
+        cli::MakeDemoDatabase(QFile::encodeName(file_).toStdString());
+    }
+
+    void onlyTheFullBuild() {
+        TForm plain = MakeForm(PlainVariant());
+        QVERIFY(!plain->pnlTreemap);
+        TForm full = MakeForm(FullVariant());
+        QVERIFY(full->pnlTreemap);
+        // Before any database the picture asks for one.
+        QVERIFY(full->pnlTreemap->View()->Message().contains(QStringLiteral("Открыть")));
+    }
+
+    void showsEveryTableWithASize() {
+        TForm f = MakeForm(FullVariant());
+        Open(f, file_);
+        const TTreemap* map = f->pnlTreemap->Treemap();
+        QVERIFY(map && !map->Empty());
+        const TRowTree& rows = f->Analysis().Rows();
+        QCOMPARE(map->Tables, Leaves(rows, TTreemapMeasure::Total, true));
+        QCOMPARE(map->Tables + map->EmptyTables + map->FailedTables, Leaves(rows, TTreemapMeasure::Total, false));
+        QCOMPARE(f->pnlTreemap->Caption()->text(), QString::fromStdString(TreemapCaption(*map)));
+        QVERIFY(f->pnlTreemap->Breadcrumb()->text().contains(QStringLiteral("Все таблицы")));
+
+        // The rectangles tile the map area, whatever its size.
+        TTreemapView* view = f->pnlTreemap->View();
+        for (QSize s : {QSize(900, 400), QSize(300, 200), QSize(1200, 500)}) {
+            view->resize(s);
+            QCoreApplication::processEvents();
+            const QRect area = view->MapArea();
+            qint64 pixels = 0;
+            ForEachTreemapTable(map->Root, [&](const TTreemapNode& t) {
+                const QRect r = view->RectOf(t);
+                QVERIFY(area.contains(r) || r.isEmpty());
+                pixels += qint64(r.width()) * r.height();
+            });
+            QCOMPARE(pixels, qint64(area.width()) * area.height());
+        }
+    }
+
+    void clicksFollowTheTreeAndBack() {
+        TForm f = MakeForm(FullVariant());
+        Open(f, file_);
+        TTreemapView* view = f->pnlTreemap->View();
+        // A tabular section: its row sits inside a collapsed group.
+        const TTreemapNode* table = FirstTableOf(f->pnlTreemap->Treemap()->Root, 2);
+        QVERIFY(table && table->Row && table->Row->Parent);
+        QTest::mouseClick(view, Qt::LeftButton, {}, view->RectOf(*table).center());
+        const QModelIndex current = f->VST->currentIndex();
+        QCOMPARE(f->VSTModel->NodeOf(current), table->Row);
+        QVERIFY(f->VST->isExpanded(current.parent()));
+        QCOMPARE(view->Current(), table);
+
+        // The tree's current row marks its rectangle; a group row its object.
+        const QModelIndex group = current.parent();
+        f->VST->setCurrentIndex(group);
+        QVERIFY(view->Current());
+        QCOMPARE(view->Current()->Level, TTreemapLevel::Object);
+        QCOMPARE(view->Current()->Row, f->VSTModel->NodeOf(group));
+        f->VST->setCurrentIndex(f->VSTModel->index(0, 0, group));
+        QCOMPARE(view->Current()->Row, f->VSTModel->NodeOf(f->VST->currentIndex()));
+        QCOMPARE(view->Current()->Level, TTreemapLevel::Table);
+    }
+
+    void zoomInAndOut() {
+        TForm f = MakeForm(FullVariant());
+        Open(f, file_);
+        TTreemapView* view = f->pnlTreemap->View();
+        const TTreemap* map = f->pnlTreemap->Treemap();
+        const TTreemapNode& kind = map->Root.Children.front();
+        const TTreemapNode* table = &kind.Children.front().Children.front();
+        QTest::mouseDClick(view, Qt::LeftButton, {}, view->RectOf(*table).center());
+        QCOMPARE(view->Zoom(), &kind);
+        QVERIFY(f->pnlTreemap->Breadcrumb()->text().contains(QString::fromStdString(kind.Name)));
+        // The kind fills the whole map now.
+        QCOMPARE(view->RectOf(kind).size(), view->MapArea().size());
+        QTest::mouseDClick(view, Qt::LeftButton, {}, view->RectOf(*table).center());
+        QCOMPARE(view->Zoom(), &kind.Children.front());
+        QTest::keyClick(view, Qt::Key_Backspace);
+        QCOMPARE(view->Zoom(), &kind);
+        // The breadcrumb's first link goes back to the whole picture.
+        emit f->pnlTreemap->Breadcrumb()->linkActivated(QStringLiteral("1"));
+        QCOMPARE(view->Zoom(), &map->Root);
+        QTest::keyClick(view, Qt::Key_Backspace);
+        QCOMPARE(view->Zoom(), &map->Root);
+
+        // A row outside the zoom, chosen in the tree, brings the whole picture back.
+        QTest::mouseDClick(view, Qt::LeftButton, {}, view->RectOf(*table).center());
+        const TTreemapNode* other = FirstTableOf(map->Root.Children.back());
+        QVERIFY(other);
+        f->VST->setCurrentIndex(f->VSTModel->IndexOf(other->Row));
+        QCOMPARE(view->Zoom(), &map->Root);
+        QCOMPARE(view->Current(), other);
+    }
+
+    void measures() {
+        TForm f = MakeForm(FullVariant());
+        Open(f, file_);
+        const TRowTree& rows = f->Analysis().Rows();
+        QComboBox* box = f->pnlTreemap->MeasureBox();
+        QCOMPARE(box->currentText(), QStringLiteral("Всего"));
+        QCOMPARE(box->itemText(1), QStringLiteral("На диске"));
+        box->setCurrentIndex(2);
+        QCOMPARE(box->currentText(), QStringLiteral("Размер блобов"));
+        QCOMPARE(f->pnlTreemap->Measure(), TTreemapMeasure::Blob);
+        QCOMPARE(f->pnlTreemap->Treemap()->Tables, Leaves(rows, TTreemapMeasure::Blob, true));
+        QVERIFY(f->pnlTreemap->Caption()->text().startsWith(QStringLiteral("Размер блобов: ")));
+        box->setCurrentIndex(1);
+        const TTreemap* disk = f->pnlTreemap->Treemap();
+        QCOMPARE(disk->Tables, Leaves(rows, TTreemapMeasure::Disk, true));
+        if (disk->Empty())
+            QVERIFY(f->pnlTreemap->View()->Message().isEmpty() && disk->EmptyTables > 0);
+        // The measure stays for the next run.
+        f->LoadDatabase(file_);
+        QCOMPARE(f->pnlTreemap->Measure(), TTreemapMeasure::Disk);
+    }
+
+    void failedAnalysisSaysSo() {
+        TForm f = MakeForm(FullVariant());
+        Open(f, file_);
+        QVERIFY(f->pnlTreemap->Treemap());
+        const QString bad = dir_.filePath(QStringLiteral("text.1CD"));
+        QFile out(bad);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("this is not a database");
+        out.close();
+        f->LoadDatabase(bad);
+        QCOMPARE(f->pnlTreemap->View()->Message(), QStringLiteral("Ошибка чтения БД"));
+        QVERIFY(!f->pnlTreemap->Treemap());
+        QVERIFY(f->pnlTreemap->Caption()->text().isEmpty());
+        // A file that cannot be opened: the error's own message.
+        f->RunCommand([&] { f->LoadDatabase(dir_.filePath(QStringLiteral("none.1CD"))); });
+        QVERIFY(!f->pnlTreemap->View()->Message().isEmpty());
+        QVERIFY(f->pnlTreemap->View()->Message().contains(QStringLiteral("none.1CD")));
+        // The next good run shows the picture again.
+        f->LoadDatabase(file_);
+        QVERIFY(f->pnlTreemap->View()->Message().isEmpty());
+        QVERIFY(f->pnlTreemap->Treemap() && !f->pnlTreemap->Treemap()->Empty());
+    }
+
+    void hiddenWithTheTreeWhileThePageMapShows() {
+        TForm f = MakeForm(FullVariant());
+        Open(f, file_);
+        QWidget* split = f->pnlTreemap->parentWidget();
+        QVERIFY(split->isVisible());
+        f->mniCDmap->trigger();
+        QVERIFY(!f->pnlTreemap->isVisible());
+        QVERIFY(f->pnlMap->isVisible());
+        f->mniCDmap->trigger();
+        QVERIFY(f->pnlTreemap->isVisible());
+        QVERIFY(f->VST->isVisible());
+    }
+
+    void screenshot() {
+        ApplySkin(*qApp);
+        TForm f = MakeForm(FullVariant());
+        Open(f, file_);
+        TTreemapView* view = f->pnlTreemap->View();
+        const TTreemapNode* table = FirstTableOf(f->pnlTreemap->Treemap()->Root, 2);
+        QTest::mouseClick(view, Qt::LeftButton, {}, view->RectOf(*table).center());
+        QTest::mouseMove(view, view->RectOf(f->pnlTreemap->Treemap()->Root.Children[1]).center());
+        QTest::qWait(50);
+        const QString out = QStringLiteral(MORVANE_SCREENSHOT_DIR);
+        QVERIFY(QDir().mkpath(out));
+        QVERIFY(f->grab().save(out + QStringLiteral("/morvane-treemap.png")));
+        QTest::mouseDClick(view, Qt::LeftButton, {}, view->RectOf(*table).center());
+        QTest::qWait(50);
+        QVERIFY(f->pnlTreemap->grab().save(out + QStringLiteral("/morvane-treemap-zoom.png")));
+        qInfo("%s", qPrintable(out + QStringLiteral("/morvane-treemap.png")));
+    }
+};
+
+QTEST_MAIN(TreemapViewTest)
+#include "TreemapViewTest.moc"

@@ -1,0 +1,85 @@
+#pragma once
+// The treemap drawn: one rectangle per table, shaded by kind, labelled where
+// the label fits, kinds framed and named on a plate, a legend of the kinds
+// under the map. The picture is drawn once per layout into an image; a frame
+// then only copies it and draws the highlight and the hovered rectangle.
+// Double-click zooms into a kind or an object; Backspace zooms out.
+#include <QImage>
+#include <QString>
+#include <QWidget>
+#include <unordered_map>
+
+#include "Treemap.h"
+
+namespace morvane {
+
+struct TRowNode;
+
+class TTreemapView final : public QWidget {
+    Q_OBJECT
+public:
+    explicit TTreemapView(QWidget* parent = nullptr);
+
+    // The picture shown (the view does not own it; nullptr shows message).
+    void SetTreemap(TTreemap* map, uint64_t fileSize);
+    const TTreemap* Treemap() const { return map_; }
+    // The text of an empty picture.
+    void SetMessage(const QString& message);
+    const QString& Message() const { return message_; }
+    void SetSeparateThousands(bool separate) { separate_ = separate; }
+
+    // The row marked: its table, or its object for a group row; none clears.
+    void SetCurrentRow(const TRowNode* row);
+    const TTreemapNode* Current() const { return current_; }
+
+    // The node the whole map shows: the root, a kind or an object.
+    const TTreemapNode* Zoom() const { return zoom_; }
+    void ZoomTo(const TTreemapNode* node);
+    void ZoomOut();
+
+    // Where the map itself lies (without the legend), in widget pixels.
+    QRect MapArea() const;
+    // The table (or empty group) under a point of the widget; none outside.
+    const TTreemapNode* NodeAt(const QPoint& pos) const;
+    // The rectangle of a node in widget pixels, as drawn.
+    QRect RectOf(const TTreemapNode& node) const;
+
+    // Lays the picture out for the current size (done on resize too) and
+    // draws it into the image; the benchmark times the two on their own.
+    void Relayout();
+    void RenderImage();
+
+signals:
+    void RowClicked(const TRowNode* row);
+    void ZoomChanged(const TTreemapNode* zoom);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    int LegendHeight(int width) const;
+    void DrawLegend(QPainter& p, const QRect& area) const;
+    void DrawHighlight(QPainter& p) const;
+    void Index(const TTreemapNode& node);
+
+    TTreemap* map_ = nullptr;
+    uint64_t fileSize_ = 0;
+    const TTreemapNode* zoom_ = nullptr;
+    const TTreemapNode* current_ = nullptr;
+    const TTreemapNode* hover_ = nullptr;
+    std::unordered_map<const TRowNode*, const TTreemapNode*> byRow_;
+    QString message_;
+    bool separate_ = true;
+    bool laidOut_ = false;
+    QImage image_;
+    bool imageStale_ = true;
+};
+
+} // namespace morvane
