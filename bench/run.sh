@@ -56,6 +56,9 @@ make_db() {
 df -h "$DBDIR" >&2
 make_db "$BIG" --preset big
 make_db "$ERP" --preset erp
+# The 20,000-table database of the treemap benchmark, when it is built.
+TREEMAP_DB=$DBDIR/erp20k.1CD
+if [ -x "$BIN/treemap-bench" ]; then make_db "$TREEMAP_DB" --preset erp --config-objects 15000; fi
 cp "$BIG.summary" "$WORK/big.summary"
 cp "$ERP.summary" "$WORK/erp.summary"
 
@@ -103,6 +106,11 @@ log "sorting the result tree"
 if [ -x "$BIN/sort-bench" ]; then "${SORT[@]}" >/dev/null; fi
 if [ -x "$BIN/sort-bench-qt" ]; then "${SORTQT[@]}" >/dev/null; fi
 if [ -x "$BIN/sort-bench-model" ]; then QT_QPA_PLATFORM=offscreen "${SORTMODEL[@]}" >/dev/null; fi
+TREEMAP=("$BIN/treemap-bench" "$TREEMAP_DB" --json "$WORK/treemap.json")
+if [ -x "$BIN/treemap-bench" ]; then
+  log "treemap of 20,000 tables"
+  QT_QPA_PLATFORM=offscreen "${TREEMAP[@]}" >&2
+fi
 
 # The exact commands, as run, for the report.
 {
@@ -115,6 +123,7 @@ if [ -x "$BIN/sort-bench-model" ]; then QT_QPA_PLATFORM=offscreen "${SORTMODEL[@
   [ -x "$BIN/sort-bench" ] && { printf '%q ' "${SORT[@]}"; echo; }
   [ -x "$BIN/sort-bench-qt" ] && { printf '%q ' "${SORTQT[@]}"; echo; }
   [ -x "$BIN/sort-bench-model" ] && { printf '%q ' "${SORTMODEL[@]}"; echo; }
+  [ -x "$BIN/treemap-bench" ] && { printf 'QT_QPA_PLATFORM=offscreen '; printf '%q ' "${TREEMAP[@]}"; echo; }
 } >"$WORK/commands.txt"
 
 {

@@ -61,6 +61,34 @@ def sort_results(work):
     return out
 
 
+def treemap_results(work):
+    path = os.path.join(work, "treemap.json")
+    return load(path) if os.path.exists(path) else None
+
+
+def treemap_section(work):
+    """The treemap's figures, or nothing when treemap-bench did not run."""
+    r = treemap_results(work)
+    if not r:
+        return []
+    return [
+        f"The treemap of the {r['tables']:,} tables of the 20,000-table ERP database "
+        f"(`make-big-db FILE --preset erp --config-objects 15000`), {r['width']} × {r['height']} pixels, "
+        f"median and slowest of {r['runs']} runs after one untimed run (`treemap-bench`):\n",
+        "| Step | Median | Slowest |\n|---|---|---|",
+        f"| squarified layout of the whole picture | {r['layout_ms']:.2f} ms | {r['layout_max_ms']:.2f} ms |",
+        f"| drawing the whole picture into the view's image | {r['draw_ms']:.2f} ms | {r['draw_max_ms']:.2f} ms |",
+        f"| a resize: layout and drawing again | {r['relayout_draw_ms']:.2f} ms | |",
+        f"| one frame once drawn (image copied, highlight over it) | {r['frame_ms']:.2f} ms | {r['frame_max_ms']:.2f} ms |",
+        f"| building the kinds -> objects -> tables hierarchy (once per run) | {r['build_ms']:.2f} ms | |",
+        "",
+        f"Aspect ratios of the tables' rectangles (longer side over shorter): median {r['aspect_median']:.2f}, "
+        f"90th percentile {r['aspect_p90']:.2f}, 99th {r['aspect_p99']:.2f}, worst {r['aspect_worst']:.1f} "
+        "(the last slivers of a row of tiny tables, far below a pixel).",
+        "",
+    ]
+
+
 def ms(seconds):
     return f"{seconds * 1000:.0f} ms" if seconds < 10 else f"{seconds:.1f} s"
 
@@ -137,6 +165,13 @@ def evaluate(work):
         what = "re-sorting keeps every node of the tree" + (" and never resets the model" if model else "")
         s.add(what, "kept" if not rebuilt else "REBUILT: " + ", ".join(f"{k} ({sorts[k]['message']})"
                                                                         for k in rebuilt), "kept", not rebuilt)
+    tm = treemap_results(work)
+    if tm:
+        s.add(f"treemap of {tm['tables']:,} tables: squarified layout", f"{tm['layout_ms']:.1f} ms", "≤ 50 ms",
+              tm["layout_ms"] <= 50)
+        s.add("treemap: drawing the whole picture (median)", f"{tm['draw_ms']:.1f} ms", "≤ 16 ms",
+              tm["draw_ms"] <= 16)
+        s.add("treemap: one frame once drawn (median)", f"{tm['frame_ms']:.2f} ms", "≤ 16 ms", tm["frame_ms"] <= 16)
     return t, sorts, s
 
 
@@ -209,6 +244,10 @@ def write_report(work, path):
             rows = f"{v['rows']:,.0f}" if v.get("rows") else ""
             w(f"| `{k}` | {v['ms']:.2f} ms | {rows} |")
         w("")
+    tm = treemap_section(work)
+    if tm:
+        w("## Treemap\n")
+        out.extend(tm)
     w("## Checks\n")
     out.extend(checks(work))
     w("")

@@ -164,10 +164,25 @@ void TTreemapView::RenderImage() {
     // The groups the zoom shows one level down: kinds at the top, objects
     // inside a kind; the tables of an object are the rectangles themselves.
     std::vector<const TTreemapNode*> groups;
-    std::vector<std::pair<const TTreemapNode*, std::pair<std::size_t, std::size_t>>> tables;
+    // Each table drawn with its pixels and its fill, worked out once.
+    struct TDrawn {
+        const TTreemapNode* Node;
+        QRect Rect;
+        TRgb Fill;
+    };
+    std::vector<TRgb> kindColours;
+    for (std::size_t i = 0; i < map_->Kinds.size(); ++i)
+        kindColours.push_back(KindColour(map_->Kinds[i], static_cast<int>(i)));
+    std::vector<TDrawn> tables;
     tables.reserve(map_->Tables);
     auto addObject = [&](const TTreemapNode& o, std::size_t oi) {
-        for (std::size_t ti = 0; ti < o.Children.size(); ++ti) tables.push_back({&o.Children[ti], {oi, ti}});
+        for (std::size_t ti = 0; ti < o.Children.size(); ++ti) {
+            const TTreemapNode& t = o.Children[ti];
+            const QRect r = RectOf(t);
+            if (r.isEmpty()) continue;
+            const TRgb base = kindColours[static_cast<std::size_t>(t.Kind)];
+            tables.push_back({&t, r, ShadeOf(base, ShadeStep(oi) + (ti % 2 ? 1 : 0))});
+        }
     };
     if (zoom_->Level == TTreemapLevel::Root) {
         for (const TTreemapNode& k : zoom_->Children) {
@@ -186,13 +201,11 @@ void TTreemapView::RenderImage() {
     // Rectangles: a one-pixel gap to the right and below where there is room
     // (the background shows through as the line between tables), a soft
     // cushion on the larger ones.
-    for (const auto& [t, idx] : tables) {
-        const QRect r = RectOf(*t);
-        if (r.isEmpty()) continue;
-        const TRgb base = KindColour(map_->Kinds[static_cast<std::size_t>(t->Kind)], t->Kind);
-        const TRgb fill = ShadeOf(base, ShadeStep(idx.first) + (idx.second % 2 ? 1 : 0));
+    for (const TDrawn& d : tables) {
+        const QRect& r = d.Rect;
+        const TRgb fill = d.Fill;
         const QRect inner = r.width() >= 4 && r.height() >= 4 ? r.adjusted(0, 0, -1, -1) : r;
-        if (inner.width() >= 10 && inner.height() >= 10) {
+        if (inner.width() >= 16 && inner.height() >= 16) {
             QLinearGradient g(inner.topLeft(), inner.bottomRight());
             g.setColorAt(0, Qc(ShadeOf(fill, 2)));
             g.setColorAt(1, Qc(ShadeOf(fill, -1)));
@@ -226,8 +239,9 @@ void TTreemapView::RenderImage() {
     p.setFont(small);
     const QFontMetrics fm(small);
     const int line = fm.height();
-    for (const auto& [t, idx] : tables) {
-        QRect r = RectOf(*t).adjusted(3, 1, -4, -2);
+    for (const TDrawn& d : tables) {
+        const TTreemapNode* t = d.Node;
+        QRect r = d.Rect.adjusted(3, 1, -4, -2);
         if (r.width() < 24 || r.height() < line) continue;
         // Below a plate that covers the label's place.
         for (const QRect& plate : plates)
@@ -235,8 +249,7 @@ void TTreemapView::RenderImage() {
         if (r.height() < line) continue;
         const QString name = fm.elidedText(Qs(t->Label), Qt::ElideRight, r.width());
         if (name.size() < 3) continue;
-        const TRgb base = KindColour(map_->Kinds[static_cast<std::size_t>(t->Kind)], t->Kind);
-        const QColor ink = Qc(TextColourOn(ShadeOf(base, ShadeStep(idx.first) + 1)));
+        const QColor ink = Qc(TextColourOn(ShadeOf(d.Fill, 1)));
         p.setPen(ink);
         p.drawText(r.left(), r.top() + fm.ascent(), name);
         if (r.height() >= 2 * line + 2) {

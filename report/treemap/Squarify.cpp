@@ -90,8 +90,8 @@ std::vector<TRect> Squarify(std::span<const double> weights, const TRect& bounds
 namespace morvane {
 
 TPixelRect SnapToPixels(const TRect& r) {
-    const auto x0 = static_cast<int>(std::lround(r.X)), y0 = static_cast<int>(std::lround(r.Y));
-    const auto x1 = static_cast<int>(std::lround(r.X + r.W)), y1 = static_cast<int>(std::lround(r.Y + r.H));
+    auto round = [](double v) { return static_cast<int>(std::floor(v + 0.5)); };
+    const int x0 = round(r.X), y0 = round(r.Y), x1 = round(r.X + r.W), y1 = round(r.Y + r.H);
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
