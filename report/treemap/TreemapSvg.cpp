@@ -70,19 +70,20 @@ struct TSvgWriter {
         }
     }
 
-    // The kind's name on a dark plate at its top-left corner; its height, or
-    // 0 when the kind is too small for it.
-    double KindLabel(const TTreemapNode& k) {
+    // The kind's name on a dark plate at its top-left corner; the plate, or
+    // an empty one when the kind is too small for it.
+    TRect KindLabel(const TTreemapNode& k) {
         const std::string text = k.Name + "  " + ShortSize(k.Size);
-        const double w = 1.12 * EstimateTextWidth(text, kKindPx) + 10, h = kKindPx + 8;  // bold runs wider
-        if (k.Rect.W < w + 4 || k.Rect.H < 3 * h) return 0;
-        Labels += "<path d=\"" + Box({k.Rect.X + 1, k.Rect.Y + 1, w, h}) + "\" fill=\"#000\" fill-opacity=\"0.55\"/>\n";
+        const double w = 1.2 * EstimateTextWidth(text, kKindPx) + 10, h = kKindPx + 8;  // bold runs wider
+        if (k.Rect.W < w + 4 || k.Rect.H < 3 * h) return {};
+        const TRect plate{k.Rect.X + 1, k.Rect.Y + 1, w, h};
+        Labels += "<path d=\"" + Box(plate) + "\" fill=\"#000\" fill-opacity=\"0.55\"/>\n";
         Labels += Text(k.Rect.X + 6, k.Rect.Y + kKindPx + 4, kKindPx, "#FFFFFF", text, "font-weight=\"bold\"");
-        return h + 1;
+        return plate;
     }
 
     void Tables(const TTreemapNode& k) {
-        const double plate = KindLabel(k);
+        const TRect plate = KindLabel(k);
         Out += "<g>\n";
         for (std::size_t oi = 0; oi < k.Children.size(); ++oi) {
             const TTreemapNode& o = k.Children[oi];
@@ -93,8 +94,10 @@ struct TSvgWriter {
                 Out += "<rect class=\"t\" x=\"" + N(t.Rect.X) + "\" y=\"" + N(t.Rect.Y) + "\" width=\"" + N(t.Rect.W) +
                        "\" height=\"" + N(t.Rect.H) + "\" fill=\"" + HexColour(fill) + "\"><title>" +
                        XmlEscape(TreemapTableTip(t, Map, O.FileSize, O.Separate)) + "</title></rect>\n";
-                const bool underPlate = plate > 0 && t.Rect.X <= k.Rect.X + 1e-6 && t.Rect.Y <= k.Rect.Y + 1e-6;
-                TableLabel(t, fill, underPlate ? plate : 0);
+                // A label whose line the plate covers goes below the plate.
+                const bool covered = !plate.Empty() && t.Rect.X < plate.Right() && plate.X < t.Rect.Right() &&
+                                     t.Rect.Y < plate.Bottom() && plate.Y < t.Rect.Y + kLabelPx + 5;
+                TableLabel(t, fill, covered ? plate.Bottom() - t.Rect.Y + 1 : 0);
             }
         }
         Out += "</g>\n";
