@@ -72,8 +72,8 @@ std::string TreemapTableTip(const TTreemapNode& t, const TTreemap& map, uint64_t
         s += "\nРазмер блобов: " + FormatNumber(row->BlobSize, separate);
         if (row->DiskSize > 0) s += "\nНа диске: " + FormatNumber(row->DiskSize, separate);
     }
-    if (map.Measure != TTreemapMeasure::Total || !row)
-        s += std::string("\n") + TreemapMeasureTitle(map.Measure) + ": " + FormatNumber(t.Size, separate);
+    // The row's lines name every measure; without a row, the one shown.
+    if (!row) s += std::string("\n") + TreemapMeasureTitle(map.Measure) + ": " + FormatNumber(t.Size, separate);
     s += Shares(t.Size, map, fileSize);
     return s;
 }

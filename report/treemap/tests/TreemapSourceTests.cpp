@@ -1,0 +1,82 @@
+// What the picture takes from an analysis run: the tables that failed are
+// left out and counted, the file's size gives the tooltips their share.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "Analysis.h"
+#include "ByteSource.h"
+#include "DbWriter.h"
+#include "TreemapSource.h"
+#include "TreemapText.h"
+
+using namespace morvane;
+namespace fx = morvane::fixtures;
+
+namespace {
+
+fx::TableSpec DataTable(const std::string& name, uint64_t records) {
+    fx::TableSpec t;
+    t.name = name;
+    t.fields = {{"_IDRRef", "B", false, 16}};
+    t.bulk = fx::BulkRecords{records, 0, {}, {}};
+    return t;
+}
+
+} // namespace
+
+TEST(TreemapSource, FailedTablesAreLeftOutAndCounted) {
+    fx::DbSpec spec;
+    spec.layout = fx::Layout::Newer;
+    spec.tables = {DataTable("_Reference1", 500), DataTable("_Reference2", 300), DataTable("_Reference3", 200)};
+    // A description that does not parse: the table reports an error.
+    spec.tables[1].descriptionOverride = "{\"_Reference2\",0,{\"Fields\",{";
+    const fx::Bytes image = fx::BuildImage(spec);
+    TAnalysis a;
+    ASSERT_TRUE(a.LoadDatabase(std::make_shared<TMemorySource>(image), "test.1CD", true));
+    ASSERT_FALSE(a.Manager()->Tables()[1].Error.empty());
+
+    const TTreemap map = BuildTreemap(a.Rows(), TTreemapMeasure::Total, FailedTablesOf(a));
+    EXPECT_EQ(map.FailedTables, 1u);
+    EXPECT_EQ(map.Tables, 2u);
+    ForEachTreemapTable(map.Root, [](const TTreemapNode& t) { EXPECT_NE(t.Name, "_Reference2"); });
+    EXPECT_NE(TreemapCaption(map).find("без 1 таблицы с ошибками"), std::string::npos) << TreemapCaption(map);
+    EXPECT_EQ(AnalysedFileSize(a), image.size());
+
+    // Without the predicate the table is judged by its size alone.
+    const TTreemap all = BuildTreemap(a.Rows(), TTreemapMeasure::Total);
+    EXPECT_EQ(all.FailedTables, 0u);
+}
+
+TEST(TreemapSource, TableTipNamesObjectTableSizesAndShares) {
+    TRowTree rows;
+    TRowRecord doc;
+    doc.TableName = "_Document12";
+    doc.ObjectName = "Документы.Заказ";
+    doc.DataSize = 3000;
+    doc.IndexSize = 1000;
+    doc.TotalSize = 4000;
+    rows.AddTableRow(doc, "");
+    TRowRecord vt = doc;
+    vt.TableName = "_Document12_VT30";
+    vt.ObjectName = "Документы.Заказ.ТабличныеЧасти.Товары";
+    vt.BlobSize = 4000;
+    vt.TotalSize = 8000;
+    rows.AddTableRow(vt, "Документы.Заказ");
+    const TTreemap map = BuildTreemap(rows, TTreemapMeasure::Total);
+    const TTreemapNode& goods = map.Root.Children[0].Children[0].Children[0];
+    ASSERT_EQ(goods.Name, "_Document12_VT30");
+    EXPECT_EQ(TreemapTableTip(goods, map, 16000, true),
+              "Документы.Заказ\n"
+              "Таблица: _Document12_VT30 (Документы.Заказ.ТабличныеЧасти.Товары)\n"
+              "Всего: 8 000\n"
+              "Размер данных: 3 000\n"
+              "Размер индексов: 1 000\n"
+              "Размер блобов: 4 000\n"
+              "% файла: 50,0 %\n"
+              "Доля картинки: 66,7 %");
+    const TTreemap blobs = BuildTreemap(rows, TTreemapMeasure::Blob);
+    const std::string tip = TreemapTableTip(blobs.Root.Children[0].Children[0].Children[0], blobs, 0, false);
+    EXPECT_NE(tip.find("\nРазмер блобов: 4000\nДоля картинки: 100,0 %"), std::string::npos) << tip;
+    EXPECT_EQ(tip.find("% файла"), std::string::npos);
+}
