@@ -91,9 +91,9 @@ TfrmMain::TfrmMain(const TVariant& variant, std::unique_ptr<TUserDialogs> dialog
         split->addWidget(VST);
         pnlTreemap = new TTreemapPanel(*VST, *VSTModel, analysis_, split);
         split->addWidget(pnlTreemap);
-        split->setStretchFactor(0, 3);
-        split->setStretchFactor(1, 2);
-        split->setSizes({3000, 2000});
+        split->setStretchFactor(0, 1);
+        split->setStretchFactor(1, 1);
+        split->setSizes({1000, 1000});
         layout->addWidget(split, 1);
     } else {
         layout->addWidget(VST, 1);

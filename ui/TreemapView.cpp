@@ -101,9 +101,15 @@ void TTreemapView::ZoomOut() {
     if (zoom_ && zoom_->Parent) ZoomTo(zoom_->Parent);
 }
 
+QFont TTreemapView::LegendFont() const {
+    QFont f = font();
+    f.setPointSizeF(f.pointSizeF() * 0.92);
+    return f;
+}
+
 int TTreemapView::LegendHeight(int width) const {
     if (!map_ || map_->Empty()) return 0;
-    const QFontMetrics fm(font());
+    const QFontMetrics fm(LegendFont());
     int x = 8, rows = 1;
     for (const TTreemapNode& k : map_->Root.Children) {
         const int w = kLegendSwatch + 6 + fm.horizontalAdvance(LegendText(k, *map_)) + kLegendGap;
@@ -113,7 +119,7 @@ int TTreemapView::LegendHeight(int width) const {
         }
         x += w;
     }
-    return rows * (fm.height() + 6) + 6;
+    return rows * (fm.height() + 4) + 6;
 }
 
 QRect TTreemapView::MapArea() const {
@@ -268,10 +274,10 @@ void TTreemapView::RenderImage() {
 void TTreemapView::DrawLegend(QPainter& p, const QRect& area) const {
     if (area.height() <= 0) return;
     p.fillRect(area, QColor(240, 242, 246));
-    p.setFont(font());
-    const QFontMetrics fm(font());
-    const int rowH = fm.height() + 6;
-    int x = 8, y = area.top() + 6;
+    p.setFont(LegendFont());
+    const QFontMetrics fm(LegendFont());
+    const int rowH = fm.height() + 4;
+    int x = 8, y = area.top() + 4;
     for (std::size_t i = 0; i < map_->Root.Children.size(); ++i) {
         const TTreemapNode& k = map_->Root.Children[i];
         const QString text = LegendText(k, *map_);
@@ -280,10 +286,10 @@ void TTreemapView::DrawLegend(QPainter& p, const QRect& area) const {
             x = 8;
             y += rowH;
         }
-        const QRect sw(x, y + (rowH - 6 - kLegendSwatch) / 2 + 1, kLegendSwatch, kLegendSwatch);
+        const QRect sw(x, y + (rowH - kLegendSwatch) / 2, kLegendSwatch, kLegendSwatch);
         p.fillRect(sw, Qc(KindColour(k.Name, static_cast<int>(i))));
         p.setPen(QColor(60, 60, 60));
-        p.drawText(QRect(x + kLegendSwatch + 6, y, w, rowH - 6), Qt::AlignVCenter | Qt::AlignLeft, text);
+        p.drawText(QRect(x + kLegendSwatch + 6, y, w, rowH), Qt::AlignVCenter | Qt::AlignLeft, text);
         x += w;
     }
 }

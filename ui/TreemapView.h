@@ -64,6 +64,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    QFont LegendFont() const;
     int LegendHeight(int width) const;
     void DrawLegend(QPainter& p, const QRect& area) const;
     void DrawHighlight(QPainter& p) const;

@@ -222,6 +222,10 @@ private slots:
         const QString out = QStringLiteral(MORVANE_SCREENSHOT_DIR);
         QVERIFY(QDir().mkpath(out));
         QVERIFY(f->grab().save(out + QStringLiteral("/morvane-treemap.png")));
+        // At the window's size at start, too.
+        f->resize(FullVariant().WindowSize);
+        QTest::qWait(50);
+        QVERIFY(f->grab().save(out + QStringLiteral("/morvane-treemap-start-size.png")));
         QTest::mouseDClick(view, Qt::LeftButton, {}, view->RectOf(*table).center());
         QTest::qWait(50);
         QVERIFY(f->pnlTreemap->grab().save(out + QStringLiteral("/morvane-treemap-zoom.png")));
