@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QSplitter>
 #include <QTemporaryDir>
+#include <QToolTip>
 #include <QtTest>
 
 #include "Demo.h"
@@ -109,6 +110,16 @@ private slots:
         QCOMPARE(f->VSTModel->NodeOf(current), table->Row);
         QVERIFY(f->VST->isExpanded(current.parent()));
         QCOMPARE(view->Current(), table);
+
+        // Hovering names the object and the table.
+        const QPoint at = view->RectOf(*table).center();
+        QHelpEvent help(QEvent::ToolTip, at, view->mapToGlobal(at));
+        QCoreApplication::sendEvent(view, &help);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QVERIFY(QToolTip::text().startsWith(QString::fromStdString(table->Parent->Name) + QLatin1Char('\n')));
+        QVERIFY(QToolTip::text().contains(QStringLiteral("Таблица: ") + QString::fromStdString(table->Name)));
+        QVERIFY(QToolTip::text().contains(QStringLiteral("% файла: ")));
+        QToolTip::hideText();
 
         // The tree's current row marks its rectangle; a group row its object.
         const QModelIndex group = current.parent();
