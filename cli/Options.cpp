@@ -23,6 +23,9 @@ Report options:
                       ("На диске") or blob ("Размер блобов")
   -o, --output OUT    write the report to OUT instead of standard output
                       (xlsx needs a file; by default Export.xlsx)
+  --separator C       CSV cell separator, one character (default ","; ";" for
+                      spreadsheets of locales that write a decimal comma;
+                      "tab" for a tab)
 
 The report lists one row per table: "Таблица", "Объект 1С" (the configuration
 object that owns the table), "Всего" (data + indexes + blobs), "Размер данных",
@@ -89,6 +92,16 @@ std::optional<TOptions> ParseOptions(const std::vector<std::string>& args, std::
             else return std::nullopt;
             if (o.Measure != "total" && o.Measure != "disk" && o.Measure != "blob") {
                 error = "unknown measure: " + o.Measure;
+                return std::nullopt;
+            }
+        } else if (o.Command == TCommand::Report && (a == "--separator" || a.starts_with("--separator="))) {
+            if (a.size() > 11 && a[11] == '=') o.Separator = a.substr(12);
+            else if (auto v = value("--separator")) o.Separator = *v;
+            else return std::nullopt;
+            if (o.Separator == "tab") o.Separator = "\t";
+            // One character that cannot be part of a quoted cell or a line end.
+            if (o.Separator.size() != 1 || o.Separator == "\"" || o.Separator == "\r" || o.Separator == "\n") {
+                error = "bad separator: " + o.Separator + " (one character such as , or ;)";
                 return std::nullopt;
             }
         } else if (o.Command == TCommand::Report && (a == "-o" || a == "--output")) {

@@ -16,6 +16,7 @@ struct TOptions {
     bool Tables = false;     // flat table list instead of the tree
     bool Free = false;       // the "Свободно" column
     std::string Format = "text";
+    std::string Separator = ","; // --separator: between CSV cells
     std::string Output;      // -o; empty: standard output (or the export's default name for binary formats)
     std::string Measure = "total";  // --measure: what the treemap's areas show (total, disk, blob)
 };

@@ -12,6 +12,7 @@
 #include "Demo.h"
 #include "JsonReport.h"
 #include "Options.h"
+#include "ExportSummary.h"
 #include "ExportView.h"
 #include "HtmlExport.h"
 #include "RtfExport.h"
@@ -35,6 +36,8 @@ TExportView ReportView(const TAnalysis& a, const TOptions& o) {
     vo.ShowDeleted = o.AnalyseDeleted;
     vo.WithFree = o.Free;
     vo.FilePath = a.LastFileName();
+    vo.AnalysedAt = a.AnalysedAt();
+    if (const TSpaceReport* space = a.Space()) vo.Summary = SpaceSummary(*space);
     TExportView view = MakeExportView(a.Rows(), vo);
     if (o.Tables) {
         std::vector<TExportRow> flat;
@@ -122,7 +125,7 @@ int RunReport(const TOptions& o) {
         return 0;
     }
     std::string text;
-    if (o.Format == "csv") text = RenderCsv(view, ",");
+    if (o.Format == "csv") text = RenderCsvFile(view, o.Separator);
     else if (o.Format == "html") text = RenderHtml(view);
     else if (o.Format == "rtf") text = RenderRtf(view, TMeasureSystem::Metric);
     else {

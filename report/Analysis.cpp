@@ -38,6 +38,7 @@ bool TAnalysis::LoadDatabase(std::shared_ptr<TByteSource> source, const std::str
     if (OnStatus) OnStatus("Чтение схемы данных");
     LoadDBNames();
     BuildRows();
+    analysedAt_ = std::time(nullptr);
     return true;
 }
 

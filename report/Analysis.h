@@ -4,6 +4,7 @@
 // table by its configuration object and builds the grouped row tree.
 // The GUI's main window owns one of these; the CLI runs one per command.
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -44,6 +45,8 @@ public:
     bool LoadDatabase(std::shared_ptr<TByteSource> source, const std::string& fileName, bool analyseDeleted);
 
     const std::string& LastFileName() const { return lastFileName_; }
+    // When the last run finished reading the file (0 before any run).
+    std::time_t AnalysedAt() const { return analysedAt_; }
     T1CDManager* Manager() const { return manager_.get(); }
     const TMetaInfoMngr* MetaManager() const { return metaManager_.get(); }
     TRowTree& Rows() { return rows_; }
@@ -65,6 +68,7 @@ public:
 private:
     void BuildRows();
     std::string lastFileName_;
+    std::time_t analysedAt_ = 0;
     bool analysedDeleted_ = false;
     std::unique_ptr<T1CDManager> manager_;
     std::unique_ptr<TMetaInfoMngr> metaManager_;

@@ -1,6 +1,27 @@
 #include "ExportView.h"
 
+#include "FormatNumber.h"
+
 namespace morvane {
+
+std::string SummaryText(const TSummaryLine& line, bool separate) {
+    std::string out = line.Label;
+    if (line.Value) {
+        out += ": " + FormatNumber(*line.Value, separate);
+        if (!line.Unit.empty()) out += " " + line.Unit;
+        if (!line.Note.empty()) out += " (" + line.Note + ")";
+    } else if (!line.Note.empty()) {
+        out += out.empty() ? line.Note : ": " + line.Note;
+    }
+    return out;
+}
+
+std::string FileNameOf(std::string_view path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::string ProgramVersion() { return "Morvane " MORVANE_VERSION; }
 
 std::vector<TExportRow> AllRows(const TRowTree& tree) {
     std::vector<TExportRow> rows;
@@ -21,6 +42,8 @@ TExportView MakeExportView(const TRowTree& tree, const TViewOptions& options) {
     view.Separate = options.Separate;
     view.Plain = options.Plain;
     view.FilePath = options.FilePath;
+    view.AnalysedAt = options.AnalysedAt;
+    view.Summary = options.Summary;
 
     // The plain build has no record-count and record-length columns.
     const int lastDeleted = options.Plain ? colDeletedCount : colRecordLength;

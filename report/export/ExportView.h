@@ -2,7 +2,11 @@
 // A snapshot of the result tree as the exports see it: the rows in display
 // order with their depth, the visible columns in display order, and the view
 // settings that change the cell texts.
+#include <cstdint>
+#include <ctime>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Rows.h"
@@ -35,6 +39,26 @@ struct TExportStyle {
     int PixelsPerInch = 96;
 };
 
+// One line of the file-level summary that follows the table in every
+// export: a label, a figure (bytes or a count) with its unit, and a note
+// (the share of the file). A line without a figure carries its whole text in
+// Note (a problem found in the file).
+struct TSummaryLine {
+    std::string Label;
+    std::optional<uint64_t> Value;
+    std::string Unit;
+    std::string Note;
+};
+
+// The line as one text: "Label: 1 234 байт (2,6 %)".
+std::string SummaryText(const TSummaryLine& line, bool separate);
+
+// The last component of a path, after either separator.
+std::string FileNameOf(std::string_view path);
+
+// The program and its version, for document properties and page footers.
+std::string ProgramVersion();
+
 struct TExportView {
     std::vector<TExportRow> Rows;
     std::vector<TExportColumn> Columns;
@@ -47,8 +71,13 @@ struct TExportView {
     bool Separate = true;
     // The plain build's variant of the renderings.
     bool Plain = false;
-    // The database file shown: the title of the HTML page.
+    // The database file shown, as given: the HTML page names it in its body
+    // and its title gives the file name; the workbook names its sheet after it.
     std::string FilePath{};
+    // When the analysis ran (0: unknown): the workbook's properties.
+    std::time_t AnalysedAt = 0;
+    // The file-level summary written after the table; none without one.
+    std::vector<TSummaryLine> Summary{};
     TExportStyle Style;
     // Markup the HTML page shows above its table (the treemap picture); the
     // table itself, and so the clipboard's HTML, never carries it.
@@ -63,6 +92,8 @@ struct TViewOptions {
     bool WithFree = false;
     bool Plain = false;
     std::string FilePath{};
+    std::time_t AnalysedAt = 0;
+    std::vector<TSummaryLine> Summary{};
 };
 
 // Every row of the tree depth-first, groups expanded. The rows point into the

@@ -1,5 +1,8 @@
 #include "HtmlExport.h"
 
+#include <algorithm>
+
+#include "FormatNumber.h"
 #include "Utf8.h"
 
 namespace morvane {
@@ -22,10 +25,29 @@ std::string_view AlignAttr(TAlign a) {
     }
 }
 
+// A CSS family name inside single quotes: characters that could end the
+// quotes, the rule or the style element are dropped.
+std::string CssName(std::string_view name) {
+    std::string out;
+    for (char c : ValidUtf8(name))
+        if (static_cast<unsigned char>(c) >= 0x20 && std::string_view("'\"\\<>;{}").find(c) == std::string_view::npos)
+            out.push_back(c);
+    return out;
+}
+
+// The tree's font first, then fonts most systems have, and a generic family
+// last: a browser without any of them still draws a sans-serif face.
+std::string FontStack(std::string_view font) {
+    std::string stack = "'" + CssName(font) + "'";
+    for (std::string_view f : {"Segoe UI", "Tahoma", "DejaVu Sans", "Arial"})
+        if (f != font) stack += ", '" + std::string(f) + "'";
+    return stack + ", sans-serif";
+}
+
 std::string ClassRule(std::string_view name, const TExportStyle& s, bool bold) {
     std::string r = ".";
     r += name;
-    r += "{font-family: '" + HtmlEscape(s.FontName) + "'; ";
+    r += "{font-family: " + FontStack(s.FontName) + "; ";
     r += "font-size: " + Num(s.FontSize) + "pt; ";
     r += "font-style: normal; ";
     r += std::string("font-weight: ") + (bold ? "bold" : "normal") + "; ";
@@ -128,32 +150,94 @@ std::string RenderHtmlTable(const TExportView& view) {
     return h;
 }
 
+// The page is HTML5: the same table as the clipboard's, its look in the
+// style sheet instead of attributes HTML5 no longer has. The file's full path
+// stands once above the table, the title gives its name only.
 std::string RenderHtml(const TExportView& view) {
+    const TExportStyle& s = view.Style;
+    const int deepest = view.DeepestLevel;
+    const std::string padding = Padding(s);
     std::string h;
-    h += "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0//EN\">";
-    h += kEol;
-    h += "<html>";
-    h += kEol;
-    h += "<head>";
-    h += kEol;
-    h += "  ";
-    h += kMeta;
-    h += kEol;
-    h += "  <title>" + HtmlEscape(view.FilePath) + "</title>";
-    h += kEol;
-    h += "</head>";
-    h += kEol;
-    h += "<body>";
-    h += kEol;
-    if (!view.Picture.empty()) {
-        h += "<div>" + view.Picture + "</div>";
+    auto line = [&h](std::string_view text) {
+        h += text;
         h += kEol;
+    };
+
+    line("<!DOCTYPE html>");
+    line("<html lang=\"ru\">");
+    line("<head>");
+    line("  <meta charset=\"utf-8\">");
+    const std::string name = FileNameOf(view.FilePath);
+    line("  <title>" + HtmlEscape(name.empty() ? ProgramVersion() : name) + "</title>");
+    line("  <style>");
+    line("    " + ClassRule("default", s, false));
+    line("    " + ClassRule("header", s, s.HeaderBold));
+    line("    table.default{border-collapse: collapse; border: 1px solid #A0A0A0; background: #FFFFFF;}");
+    line("    th{background: #F0F0F0; height: " + Num(s.HeaderHeight) + "px; border: 1px solid #A0A0A0; " + padding + "}");
+    line("    td{height: " + Num(s.RowHeight) + "px; " + padding + "}");
+    line("    .normalborder{border-right: 1px solid #A0A0A0; border-bottom: 1px solid #A0A0A0; vertical-align: top;}");
+    line("    .l{text-align: left;} .r{text-align: right;} .c{text-align: center;}");
+    line("    table.summary{margin-top: 1em;} table.summary th{background: none; border: none; text-align: left; font-weight: normal;}");
+    // Widths of the columns as the tree shows them, one class each.
+    for (std::size_t i = 0; i < view.Columns.size(); ++i)
+        line("    .w" + Num(int(i)) + "{width: " + Num(std::max(view.Columns[i].Width, 0)) + "px;}");
+    line("  </style>");
+    line("</head>");
+    line("<body>");
+    if (!view.FilePath.empty()) line("<p class=\"default\">" + HtmlEscape(view.FilePath) + "</p>");
+    if (!view.Picture.empty()) line("<div>" + view.Picture + "</div>");
+
+    auto alignClass = [](TAlign a) { return a == TAlign::Right ? "r" : a == TAlign::Center ? "c" : "l"; };
+    line("<table class=\"default\">");
+    line("<thead>");
+    h += "<tr class=\"header\">";
+    for (std::size_t i = 0; i < view.Columns.size(); ++i) {
+        const TExportColumn& col = view.Columns[i];
+        h += "<th scope=\"col\" class=\"";
+        h += alignClass(col.Align);
+        h += " w" + Num(int(i)) + "\"";
+        if (col.Column == view.TreeColumn && deepest > 0) h += " colspan=\"" + Num(deepest + 1) + "\"";
+        h += ">" + HtmlEscape(ColumnInfo(col.Column).Title) + "</th>";
     }
-    h += RenderHtmlTable(view);
-    h += "</body>";
-    h += kEol;
-    h += "</html>";
-    h += kEol;
+    line("</tr>");
+    line("</thead>");
+    line("<tbody>");
+    for (const TExportRow& row : view.Rows) {
+        line(" <tr class=\"default\">");
+        for (const TExportColumn& col : view.Columns) {
+            const bool tree = col.Column == view.TreeColumn;
+            if (tree)
+                for (int i = 0; i < row.Level; ++i)
+                    h += i == 0 ? " <td class=\"normalborder\">&nbsp;</td>" : " <td>&nbsp;</td>";
+            h += " <td class=\"normalborder ";
+            h += alignClass(col.Align);
+            h += "\"";
+            if (tree && row.Level < deepest) h += " colspan=\"" + Num(deepest - row.Level + 1) + "\"";
+            h += ">" + HtmlEscape(CellText(row.Node->Row, col.Column, view.Separate)) + "</td>";
+        }
+        line(" </tr>");
+    }
+    line("</tbody>");
+    line("</table>");
+
+    if (!view.Summary.empty()) {
+        line("<table class=\"default summary\">");
+        line("<tbody>");
+        for (const TSummaryLine& l : view.Summary) {
+            h += "<tr><th scope=\"row\">" + HtmlEscape(l.Label) + "</th>";
+            if (l.Value) {
+                h += "<td class=\"r\">" + HtmlEscape(FormatNumber(*l.Value, view.Separate)) + "</td>";
+                h += "<td>" + HtmlEscape(l.Unit) + "</td><td>" + HtmlEscape(l.Note) + "</td>";
+            } else {
+                h += "<td colspan=\"3\">" + HtmlEscape(l.Note) + "</td>";
+            }
+            line("</tr>");
+        }
+        line("</tbody>");
+        line("</table>");
+    }
+    line("</body>");
+    line("</html>");
     return h;
 }
 

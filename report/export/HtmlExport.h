@@ -16,7 +16,9 @@ std::string HtmlEscape(std::string_view text);
 // what the page's body holds. The last line has no line end.
 std::string RenderHtmlTable(const TExportView& view);
 
-// The whole page written as "Export.html", titled with the database path.
+// The whole page written as "Export.html" (HTML5, UTF-8, CR LF): titled with
+// the database's file name; its full path, the picture (when the view has one),
+// the table and the file-level summary in the body.
 std::string RenderHtml(const TExportView& view);
 
 } // namespace morvane

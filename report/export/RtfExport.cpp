@@ -114,23 +114,47 @@ std::string RtfEscape(std::string_view text) {
     return out;
 }
 
+namespace {
+// Spaces become non-breaking and "." and "_" inside a name are followed by a
+// zero-width space: the only places a word processor may break the line.
+std::string CellForRtf(std::string_view text, bool name) {
+    std::string out;
+    const std::u32string chars = DecodeUtf8(text);
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+        const char32_t c = chars[i];
+        AppendUtf8(out, c == U' ' ? char32_t(0xA0) : c);
+        if (name && (c == U'.' || c == U'_') && i + 1 < chars.size()) AppendUtf8(out, 0x200B);
+    }
+    return out;
+}
+
+// One row definition: thin borders on every side of each cell, edges as the
+// running sum of the widths.
+std::string RowDefinition(const std::vector<int>& widths, bool header) {
+    std::string d = "\\trowd\\trgaph" + std::to_string(kRtfGap);
+    if (header) d += "\\trhdr";
+    int64_t edge = 0;
+    for (int w : widths) {
+        edge += w;
+        d += "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10";
+        d += "\\cellx" + std::to_string(edge);
+    }
+    return d;
+}
+} // namespace
+
 std::string RenderRtf(const TExportView& view, TMeasureSystem measure) {
     const TExportStyle& s = view.Style;
     const TFont headerFont{s.FontName, s.FontSize, s.HeaderBold, kTextColor};
     const TFont cellFont{s.FontName, s.FontSize, false, kTextColor};
     const std::string_view eol = view.Plain ? "" : "\r\n";
+    const std::vector<int> widths = RtfColumnWidths(view, RtfTextWidth(!view.Plain, measure));
     TRunWriter runs;
 
-    // Cell edges in twips: the running sum of pixel widths, converted once so
-    // that rounding does not add up.
-    std::string body = "\\uc1\\trowd\\trgaph70";
-    const int64_t ppi = s.PixelsPerInch > 0 ? s.PixelsPerInch : 96;
-    int64_t edge = 0;
-    for (const TExportColumn& col : view.Columns) {
-        edge += col.Width;
-        body += "\\cellx" + std::to_string((edge * 1440 + ppi / 2) / ppi);
-    }
-
+    // The header row is defined on its own, marked to repeat on every page;
+    // the rows after it share the second definition.
+    std::string body = "\\uc1\\lang1049";
+    body += RowDefinition(widths, true);
     body += "\\pard\\intbl";
     for (const TExportColumn& col : view.Columns) {
         body += HeaderAlign(col.Align);
@@ -138,29 +162,35 @@ std::string RenderRtf(const TExportView& view, TMeasureSystem measure) {
         body += "\\cell";
     }
     body += "\\row";
+    body += eol;
+    body += RowDefinition(widths, false);
 
     for (const TExportRow& row : view.Rows) {
         for (const TExportColumn& col : view.Columns) {
             body += "\\pard\\intbl";
             body += CellAlign(col.Align);
-            if (col.Column == view.TreeColumn && row.Level >= 1) {
-                for (int i = 0; i < row.Level; ++i) body += "\\tab";
-                body += ' ';
-            }
-            runs.Run(body, CellText(row.Node->Row, col.Column, view.Separate), cellFont);
+            if (col.Column == view.TreeColumn && row.Level >= 1) body += "\\li" + std::to_string(row.Level * kRtfIndent);
+            const bool name = col.Column == colTable || col.Column == colObject;
+            runs.Run(body, CellForRtf(CellText(row.Node->Row, col.Column, view.Separate), name), cellFont);
             body += "\\cell";
         }
         body += "\\row";
         body += eol;
     }
     body += "\\pard\\par";
+    // The file-level summary, one paragraph per line.
+    for (const TSummaryLine& line : view.Summary) {
+        runs.Run(body, SummaryText(line, view.Separate), cellFont);
+        body += "\\par";
+        body += eol;
+    }
 
-    std::string doc = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1043";
+    std::string doc = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1049";
     doc += runs.FontTable();
     doc += runs.ColorTable();
     if (!view.Plain) {
         doc += measure == TMeasureSystem::Metric ? "\\paperw16840\\paperh11907" : "\\paperw15840\\paperh12240";
-        doc += "\\margl720\\margr720\\margt720\\margb720";
+        doc += "\\margl720\\margr720\\margt720\\margb720\\landscape";
     }
     doc += body;
     doc += "}";

@@ -1,8 +1,46 @@
 #include "TextExport.h"
 
+#include "FormatNumber.h"
 #include "Utf8.h"
 
 namespace morvane {
+
+namespace {
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+constexpr std::string_view kEol = "\r\n";
+
+std::string Delimited(const TExportView& view, std::string_view separator, bool separate) {
+    const std::string sep = separator.empty() ? std::string(",") : std::string(separator);
+    const int deepest = view.DeepestLevel;
+    std::string out;
+
+    auto line = [&](auto&& cellOf, int level) {
+        bool first = true;
+        for (const TExportColumn& col : view.Columns) {
+            if (!first) out += sep;
+            first = false;
+            const bool tree = col.Column == view.TreeColumn;
+            const int before = tree ? level : 0;
+            const int after = tree && level < deepest ? deepest - level : 0;
+            for (int i = 0; i < before; ++i) out += sep;
+            out += QuoteCell(GuardFormula(cellOf(col.Column)), sep);
+            for (int i = 0; i < after; ++i) out += sep;
+        }
+        out += kEol;
+    };
+
+    line([](int column) { return std::string(ColumnInfo(column).Title); }, 0);
+    for (const TExportRow& row : view.Rows)
+        line([&](int column) { return CellText(row.Node->Row, column, separate); }, row.Level);
+    return out;
+}
+} // namespace
+
+std::string GuardFormula(std::string_view text) {
+    if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos)
+        return "'" + std::string(text);
+    return std::string(text);
+}
 
 std::string QuoteCell(std::string_view text, std::string_view separator) {
     const std::string valid = ValidUtf8(text);
@@ -19,31 +57,28 @@ std::string QuoteCell(std::string_view text, std::string_view separator) {
 }
 
 std::string RenderCsv(const TExportView& view, std::string_view separator) {
-    const std::string sep = separator.empty() ? std::string(",") : std::string(separator);
-    const int deepest = view.DeepestLevel;
-    std::string out;
+    return Delimited(view, separator, false);
+}
 
-    auto line = [&](auto&& cellOf, int level) {
+std::string RenderCsvFile(const TExportView& view, std::string_view separator) {
+    const std::string sep = separator.empty() ? std::string(",") : std::string(separator);
+    std::string out(kBom);
+    out += Delimited(view, sep, false);
+    if (view.Summary.empty()) return out;
+    out += kEol;
+    for (const TSummaryLine& s : view.Summary) {
+        const std::string cells[] = {s.Label, s.Value ? FormatNumber(*s.Value, false) : std::string(), s.Unit, s.Note};
         bool first = true;
-        for (const TExportColumn& col : view.Columns) {
+        for (const std::string& cell : cells) {
             if (!first) out += sep;
             first = false;
-            const bool tree = col.Column == view.TreeColumn;
-            const int before = tree ? level : 0;
-            const int after = tree && level < deepest ? deepest - level : 0;
-            for (int i = 0; i < before; ++i) out += sep;
-            out += QuoteCell(cellOf(col.Column), sep);
-            for (int i = 0; i < after; ++i) out += sep;
+            out += QuoteCell(GuardFormula(cell), sep);
         }
-        out += "\r\n";
-    };
-
-    line([](int column) { return std::string(ColumnInfo(column).Title); }, 0);
-    for (const TExportRow& row : view.Rows)
-        line([&](int column) { return CellText(row.Node->Row, column, view.Separate); }, row.Level);
+        out += kEol;
+    }
     return out;
 }
 
-std::string RenderPlainText(const TExportView& view) { return RenderCsv(view, "\t"); }
+std::string RenderPlainText(const TExportView& view) { return Delimited(view, "\t", view.Separate); }
 
 } // namespace morvane

@@ -1,11 +1,15 @@
 #include "XlsxExport.h"
 
 #include <algorithm>
+#include <cmath>
+#include <ctime>
 #include <filesystem>
 
 #include <xlsxwriter.h>
 
 #include "ExportError.h"
+#include "FormatNumber.h"
+#include "SheetName.h"
 #include "Utf8.h"
 
 namespace morvane {
@@ -14,11 +18,15 @@ namespace {
 constexpr int kMaxOutlineLevel = 7;       // Excel's limits
 constexpr std::size_t kMaxCellChars = 32767;
 
+// The widths the grouped layout has always had, as minimums: B (child
+// names), C (object names), then D.. one per figure column.
 struct TWidth { lxw_col_t Column; double Width; };
-// B, C, then D.. one per figure column as the tree shows them with groups.
-constexpr TWidth kWidths[] = {{1, 25}, {2, 75}, {3, 12}, {4, 12}, {5, 12}, {6, 12},
-                              {7, 12}, {8, 12}, {9, 12}};
+constexpr TWidth kGroupedWidths[] = {{1, 25}, {2, 75}, {3, 12}, {4, 12}, {5, 12}, {6, 12},
+                                     {7, 12}, {8, 12}, {9, 12}};
 constexpr std::size_t kPlainWidths = 6; // B to G
+constexpr double kMaxWidth = 120;         // a column wider than this is of no use on screen
+constexpr double kMinWidth = 6;
+constexpr double kLineHeight = 15;        // points, one line of the standard font
 
 // A cell holds at most kMaxCellChars characters; a longer name is cut there
 // rather than failing the whole export.
@@ -70,37 +78,152 @@ private:
 };
 } // namespace
 
+namespace {
+// Widths in Excel's unit, the width of one digit of the standard font:
+// letters are taken a tenth wider, and a cell pads its text by about one.
+double TextWidth(std::size_t chars, bool bold = false) { return double(chars) * (bold ? 1.2 : 1.1) + 1; }
+
+std::size_t LongestWord(std::string_view text) {
+    std::size_t longest = 0, run = 0;
+    for (char32_t c : DecodeUtf8(text)) {
+        run = c == U' ' ? 0 : run + 1;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
+// Lines a wrapped title takes in a column of the given width.
+int WrappedLines(std::string_view title, double width) {
+    const double room = std::max(1.0, (width - 1) / 1.2);
+    int lines = 1;
+    double used = 0;
+    std::size_t start = 0;
+    const std::string text(title);
+    while (start <= text.size()) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string::npos) end = text.size();
+        const double word = double(Utf8Length(std::string_view(text).substr(start, end - start)));
+        if (used > 0 && used + 1 + word > room) {
+            ++lines;
+            used = word;
+        } else {
+            used += (used > 0 ? 1 : 0) + word;
+        }
+        start = end + 1;
+    }
+    return lines;
+}
+
+struct TSheetLayout {
+    std::vector<lxw_col_t> First; // first sheet column of each view column
+    std::vector<double> Widths;   // per sheet column
+};
+
+// Each sheet column as wide as what it holds. The tree column's sheet columns
+// hold the names of one level each; a name runs on over the empty cells to
+// its right, so a level's column only needs what its names need beyond the
+// deeper levels' columns. In the grouped layout the widths it has always had
+// stay as minimums.
+TSheetLayout Layout(const TExportView& view, int deepest) {
+    TSheetLayout l;
+    lxw_col_t next = 0;
+    for (const TExportColumn& col : view.Columns) {
+        l.First.push_back(next);
+        next += col.Column == view.TreeColumn ? deepest + 1 : 1;
+    }
+    l.Widths.assign(next, kMinWidth);
+
+    for (std::size_t i = 0; i < view.Columns.size(); ++i) {
+        const int column = view.Columns[i].Column;
+        const lxw_col_t at = l.First[i];
+        // The title wraps at its spaces: its longest word sets the minimum.
+        l.Widths[at] = std::max(l.Widths[at], TextWidth(LongestWord(ColumnInfo(column).Title), true));
+        if (column == view.TreeColumn) {
+            std::vector<std::size_t> longest(deepest + 1, 0);
+            for (const TExportRow& row : view.Rows) {
+                const int level = std::clamp(row.Level, 0, deepest);
+                longest[level] = std::max(longest[level], Utf8Length(row.Node->Row.TableName));
+            }
+            double after = 0;
+            for (int level = deepest; level >= 0; --level) {
+                const double need = longest[level] ? TextWidth(longest[level]) - after : 0;
+                l.Widths[at + level] = std::max(l.Widths[at + level], need);
+                after += l.Widths[at + level];
+            }
+        } else {
+            std::size_t longest = 0;
+            for (const TExportRow& row : view.Rows) {
+                const std::string text = column == colObject ? row.Node->Row.ObjectName
+                                                             : FormatNumber(ColumnValue(row.Node->Row, column), view.Separate);
+                longest = std::max(longest, Utf8Length(text));
+            }
+            const double need = column == colObject ? TextWidth(longest) : double(longest) + 2;
+            l.Widths[at] = std::max(l.Widths[at], need);
+        }
+    }
+    if (deepest > 0) {
+        const std::size_t n = view.Plain ? kPlainWidths : std::size(kGroupedWidths);
+        for (std::size_t i = 0; i < n; ++i)
+            if (kGroupedWidths[i].Column < l.Widths.size())
+                l.Widths[kGroupedWidths[i].Column] = std::max(l.Widths[kGroupedWidths[i].Column], kGroupedWidths[i].Width);
+    }
+    for (double& w : l.Widths) w = std::min(std::round(w * 4) / 4, kMaxWidth);
+    return l;
+}
+
+lxw_datetime DateTimeOf(std::time_t t) {
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, double(tm.tm_sec)};
+}
+
+std::string TimeText(std::time_t t) {
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
+    return buf;
+}
+} // namespace
+
 void WriteXlsx(const TExportView& view, const std::string& path) {
     TWorkbook book(path);
-    lxw_worksheet* ws = workbook_add_worksheet(book.get(), nullptr);
-    lxw_format* bold = workbook_add_format(book.get());
+    const std::string sheetName = TableSheetName(view.FilePath);
+    lxw_worksheet* ws = workbook_add_worksheet(book.get(), sheetName.c_str());
+    lxw_worksheet* summary = workbook_add_worksheet(book.get(), kSummarySheet);
+    lxw_format* header = workbook_add_format(book.get());
     lxw_format* number = workbook_add_format(book.get());
-    if (!ws || !bold || !number) throw EExportError(Message(path, LXW_ERROR_MEMORY_MALLOC_FAILED));
-    format_set_bold(bold);
+    lxw_format* when = workbook_add_format(book.get());
+    if (!ws || !summary || !header || !number || !when)
+        throw EExportError(Message(path, LXW_ERROR_MEMORY_MALLOC_FAILED));
+    format_set_bold(header);
+    format_set_text_wrap(header);
+    format_set_align(header, LXW_ALIGN_VERTICAL_TOP);
     // Built-in formats 3 ("#,##0") and 1 ("0"): every reader knows them by
     // number, without a format table entry of the workbook's own.
     format_set_num_format_index(number, view.Separate ? 3 : 1);
+    format_set_num_format(when, "yyyy-mm-dd hh:mm:ss");
 
     lxw_error error = LXW_NO_ERROR;
     auto check = [&](lxw_error e) {
         if (error == LXW_NO_ERROR) error = e;
     };
-    auto text = [&](lxw_row_t r, lxw_col_t c, std::string_view s, lxw_format* f) {
+    auto text = [&](lxw_worksheet* sheet, lxw_row_t r, lxw_col_t c, std::string_view s, lxw_format* f) {
         if (s.empty()) return;
-        check(worksheet_write_string(ws, r, c, CellString(s).c_str(), f));
+        check(worksheet_write_string(sheet, r, c, CellString(s).c_str(), f));
     };
 
     const int deepest = std::max(0, view.DeepestLevel);
-    // First sheet column of each view column.
-    std::vector<lxw_col_t> first;
-    lxw_col_t next = 0;
-    for (const TExportColumn& col : view.Columns) {
-        first.push_back(next);
-        next += col.Column == view.TreeColumn ? deepest + 1 : 1;
-    }
+    const TSheetLayout layout = Layout(view, deepest);
+    const std::vector<lxw_col_t>& first = layout.First;
 
-    for (std::size_t i = 0; i < view.Columns.size(); ++i)
-        text(0, first[i], ColumnInfo(view.Columns[i].Column).Title, bold);
+    int headerLines = 1;
+    for (std::size_t i = 0; i < view.Columns.size(); ++i) {
+        const std::string_view title = ColumnInfo(view.Columns[i].Column).Title;
+        text(ws, 0, first[i], title, header);
+        headerLines = std::max(headerLines, WrappedLines(title, layout.Widths[first[i]]));
+    }
+    check(worksheet_set_row(ws, 0, kLineHeight * headerLines, header));
 
     lxw_row_t r = 1;
     for (const TExportRow& row : view.Rows) {
@@ -109,7 +232,7 @@ void WriteXlsx(const TExportView& view, const std::string& path) {
             const int column = view.Columns[i].Column;
             if (column == colTable || column == colObject) {
                 const lxw_col_t at = first[i] + (column == view.TreeColumn ? level : 0);
-                text(r, at, CellText(row.Node->Row, column, false), nullptr);
+                text(ws, r, at, CellText(row.Node->Row, column, false), nullptr);
             } else {
                 const double value = static_cast<double>(ColumnValue(row.Node->Row, column));
                 check(worksheet_write_number(ws, r, first[i], value, number));
@@ -123,13 +246,54 @@ void WriteXlsx(const TExportView& view, const std::string& path) {
         ++r;
     }
 
-    const std::size_t widths = view.Plain ? kPlainWidths : std::size(kWidths);
-    for (std::size_t i = 0; i < widths; ++i)
-        check(worksheet_set_column(ws, kWidths[i].Column, kWidths[i].Column, kWidths[i].Width, nullptr));
+    for (std::size_t c = 0; c < layout.Widths.size(); ++c)
+        check(worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), layout.Widths[c], nullptr));
 
     worksheet_freeze_panes(ws, 1, 0);
     // Outline buttons shown, each group's button on its group row above it.
     worksheet_outline_settings(ws, 1, 0, 1, 0);
+    if (!layout.Widths.empty()) check(worksheet_autofilter(ws, 0, 0, r - 1, lxw_col_t(layout.Widths.size() - 1)));
+    // Printed landscape, one page wide however long, the titles on every page.
+    worksheet_set_landscape(ws);
+    worksheet_fit_to_pages(ws, 1, 0);
+    check(worksheet_repeat_rows(ws, 0, 0));
+
+    // The second sheet: which file, when, by what, and the file-level summary.
+    const std::time_t analysed = view.AnalysedAt ? view.AnalysedAt : std::time(nullptr);
+    lxw_datetime at = DateTimeOf(analysed);
+    lxw_row_t s = 0;
+    text(summary, s, 0, "База данных", nullptr);
+    text(summary, s++, 1, view.FilePath, nullptr);
+    text(summary, s, 0, "Время анализа", nullptr);
+    check(worksheet_write_datetime(summary, s++, 1, &at, when));
+    text(summary, s, 0, "Программа", nullptr);
+    text(summary, s++, 1, ProgramVersion(), nullptr);
+    std::size_t labels = Utf8Length("Время анализа");
+    if (!view.Summary.empty()) ++s;
+    for (const TSummaryLine& line : view.Summary) {
+        text(summary, s, 0, line.Label, nullptr);
+        labels = std::max(labels, Utf8Length(line.Label));
+        if (line.Value) check(worksheet_write_number(summary, s, 1, double(*line.Value), number));
+        text(summary, s, 2, line.Unit, nullptr);
+        text(summary, s, 3, line.Note, nullptr);
+        ++s;
+    }
+    check(worksheet_set_column(summary, 0, 0, std::min(TextWidth(labels), kMaxWidth), nullptr));
+    check(worksheet_set_column(summary, 1, 1, 20, nullptr));
+
+    const std::string fileName = FileNameOf(view.FilePath);
+    const std::string generator = ProgramVersion();
+    const std::string comments = view.FilePath + "\n" + TimeText(analysed) + "\n" + generator;
+    lxw_doc_properties props{};
+    props.title = const_cast<char*>(fileName.c_str());
+    props.subject = const_cast<char*>("Размеры объектов базы");
+    props.comments = const_cast<char*>(comments.c_str());
+    props.created = analysed;
+    check(workbook_set_properties(book.get(), &props));
+    if (!view.FilePath.empty())
+        check(workbook_set_custom_property_string(book.get(), "База данных", view.FilePath.c_str()));
+    check(workbook_set_custom_property_datetime(book.get(), "Время анализа", &at));
+    check(workbook_set_custom_property_string(book.get(), "Программа", generator.c_str()));
 
     if (error != LXW_NO_ERROR) throw EExportError(Message(path, error));
     book.Close();
