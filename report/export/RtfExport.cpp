@@ -163,7 +163,7 @@ std::string RenderRtf(const TExportView& view, TMeasureSystem measure) {
     }
     body += "\\row";
     body += eol;
-    body += RowDefinition(widths, false);
+    if (!view.Rows.empty()) body += RowDefinition(widths, false);
 
     for (const TExportRow& row : view.Rows) {
         for (const TExportColumn& col : view.Columns) {

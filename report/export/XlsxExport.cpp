@@ -1,7 +1,10 @@
 #include "XlsxExport.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 
@@ -184,12 +187,32 @@ std::string TimeText(std::time_t t) {
     std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
     return buf;
 }
+
+// References to a sheet ('1Cv8.1CD'!$1:$1 in the print titles and the
+// filter range) need the name in quotes when it begins with a digit; the
+// library quotes only names with characters other than letters, digits, "_"
+// and ".", and Excel asks to repair a workbook with "1Cv8.1CD!$1:$1". So the
+// name the library keeps for references is set quoted here.
+void QuoteForReferences(lxw_worksheet* ws, const std::string& name) {
+    if (!ws || name.empty() || !std::isdigit(static_cast<unsigned char>(name[0])) || !ws->quoted_name ||
+        ws->quoted_name[0] == '\'')
+        return;
+    std::string quoted = "'";
+    for (char c : name) quoted += c == '\'' ? std::string("''") : std::string(1, c);
+    quoted += "'";
+    char* copy = static_cast<char*>(std::malloc(quoted.size() + 1));
+    if (!copy) return;
+    std::memcpy(copy, quoted.c_str(), quoted.size() + 1);
+    std::free(ws->quoted_name); // the library allocated it and frees it with free()
+    ws->quoted_name = copy;
+}
 } // namespace
 
 void WriteXlsx(const TExportView& view, const std::string& path) {
     TWorkbook book(path);
     const std::string sheetName = TableSheetName(view.FilePath);
     lxw_worksheet* ws = workbook_add_worksheet(book.get(), sheetName.c_str());
+    QuoteForReferences(ws, sheetName);
     lxw_worksheet* summary = workbook_add_worksheet(book.get(), kSummarySheet);
     lxw_format* header = workbook_add_format(book.get());
     lxw_format* number = workbook_add_format(book.get());

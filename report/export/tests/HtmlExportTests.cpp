@@ -70,17 +70,111 @@ TEST(HtmlExport, TableLinesHaveTheirFixedShape) {
     EXPECT_TRUE(p.header.ends_with("</tr>"));
 }
 
-TEST(HtmlExport, PageWrapsTheTable) {
+// Texts of the cells (th and td) of a rendering, in order.
+std::vector<std::string> CellTexts(const std::string& html) {
+    std::vector<std::string> texts;
+    const std::regex cell("<t[hd][^>]*>([^<]*)</t[hd]>");
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), cell); it != std::sregex_iterator(); ++it)
+        texts.push_back((*it)[1]);
+    return texts;
+}
+
+std::vector<std::string> Colspans(const std::string& html) {
+    std::vector<std::string> spans;
+    const std::regex span("colspan=\"(\\d+)\"");
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), span); it != std::sregex_iterator(); ++it)
+        spans.push_back((*it)[1]);
+    return spans;
+}
+
+TEST(HtmlExport, PageIsHtml5TitledWithTheFileName) {
     TExportView v = MakeExportView(test::SampleTree());
     v.FilePath = "/data/База/1Cv8.1CD";
     const std::string page = RenderHtml(v);
-    const std::string table = RenderHtmlTable(v);
-    const std::string head = "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0//EN\">\r\n<html>\r\n<head>\r\n"
-                             "  <meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\r\n"
-                             "  <title>/data/База/1Cv8.1CD</title>\r\n</head>\r\n<body>\r\n";
-    EXPECT_EQ(page, head + table + "</body>\r\n</html>\r\n");
+    EXPECT_TRUE(page.starts_with("<!DOCTYPE html>\r\n<html lang=\"ru\">\r\n<head>\r\n  <meta charset=\"utf-8\">\r\n"
+                                 "  <title>1Cv8.1CD</title>\r\n  <style>\r\n"))
+        << page.substr(0, 200);
+    EXPECT_TRUE(page.ends_with("</tbody>\r\n</table>\r\n</body>\r\n</html>\r\n"));
     EXPECT_NE(page.substr(0, 3), "\xEF\xBB\xBF"); // no byte-order mark
+    // The full path once, in the body.
+    EXPECT_EQ(Count(page, "/data/База/1Cv8.1CD"), 1u);
+    EXPECT_GT(page.find("/data/База/1Cv8.1CD"), page.find("<body>"));
     Lines(page);
+
+    // The same table as the clipboard's: cells, texts and spans.
+    const std::string table = RenderHtmlTable(v);
+    EXPECT_EQ(CellTexts(page), CellTexts(table));
+    EXPECT_EQ(Colspans(page), Colspans(table));
+    EXPECT_EQ(Count(page, " <tr class=\"default\">"), 4u);
+    EXPECT_EQ(Count(page, "<th scope=\"col\""), 10u);
+
+    // Nothing HTML5 has dropped, and every attribute value quoted.
+    for (const char* gone : {" bgcolor=", " align=", " height=", " width=", " frame=", " cellpadding=",
+                             " cellspacing=", " border=", "http-equiv", " type="})
+        EXPECT_EQ(page.find(gone), std::string::npos) << gone;
+    const std::regex unquoted("<[a-z]+[^>]* [a-z-]+=[^\"][^>]*>");
+    EXPECT_FALSE(std::regex_search(page, unquoted));
+}
+
+TEST(HtmlExport, TitleIsTheFileNameOfAnyPath) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"C:\\Базы\\Торговля\\1Cv8.1CD", "<title>1Cv8.1CD</title>"},
+        {"demo.1CD", "<title>demo.1CD</title>"},
+        {"./x/a&b.1CD", "<title>a&amp;b.1CD</title>"},
+    };
+    for (const auto& [path, title] : cases) {
+        TExportView v = MakeExportView(test::FlatTree());
+        v.FilePath = path;
+        const std::string page = RenderHtml(v);
+        EXPECT_NE(page.find(title), std::string::npos) << path;
+        EXPECT_EQ(Count(page.substr(page.find("<body>")), HtmlEscape(path)), 1u) << path;
+    }
+    // No file: the program names the page, and no path paragraph.
+    const std::string page = RenderHtml(MakeExportView(test::EmptyTree()));
+    EXPECT_NE(page.find("<title>" + ProgramVersion() + "</title>"), std::string::npos);
+    EXPECT_EQ(page.find("<p "), std::string::npos);
+}
+
+TEST(HtmlExport, FontStacksEndInAGenericFamily) {
+    TExportView v = MakeExportView(test::SampleTree());
+    v.Style.FontName = "Sans Serif";
+    for (const std::string& html : {RenderHtml(v), RenderHtmlTable(v)}) {
+        const std::regex family("font-family: ([^;]*);");
+        int n = 0;
+        for (auto it = std::sregex_iterator(html.begin(), html.end(), family); it != std::sregex_iterator(); ++it, ++n) {
+            const std::string stack = (*it)[1];
+            EXPECT_TRUE(stack.starts_with("'Sans Serif', ")) << stack;
+            EXPECT_TRUE(stack.ends_with(", sans-serif")) << stack;
+        }
+        EXPECT_EQ(n, 2);
+    }
+    // A font name cannot end its quotes or the style element.
+    v.Style.FontName = "x'; } </style><script>";
+    EXPECT_EQ(RenderHtml(v).find("<script>"), std::string::npos);
+    EXPECT_EQ(Count(RenderHtml(v), "</style>"), 1u);
+}
+
+TEST(HtmlExport, SummaryBelowTheTableAndFigureAboveIt) {
+    TExportView v = MakeExportView(test::SampleTree());
+    v.FilePath = "/x/1Cv8.1CD";
+    v.Figure = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"></svg>";
+    v.Summary = {{"Размер файла", 40960000, "байт", ""},
+                 {"Свободные страницы", 1234567, "байт", "3,0 %"},
+                 {"Замечание", std::nullopt, "", "страница <7>"}};
+    const std::string page = RenderHtml(v);
+    const std::size_t path = page.find("/x/1Cv8.1CD"), figure = page.find("<svg"),
+                      table = page.find("<table class=\"default\">"), summary = page.find("<table class=\"default summary\">");
+    ASSERT_NE(summary, std::string::npos);
+    EXPECT_LT(path, figure);
+    EXPECT_LT(figure, table);
+    EXPECT_LT(page.find("</table>"), summary);
+    EXPECT_NE(page.find("<tr><th scope=\"row\">Размер файла</th><td class=\"r\">40 960 000</td><td>байт</td><td></td></tr>"),
+              std::string::npos);
+    EXPECT_NE(page.find("<th scope=\"row\">Свободные страницы</th><td class=\"r\">1 234 567</td><td>байт</td><td>3,0 %</td>"),
+              std::string::npos);
+    EXPECT_NE(page.find("<th scope=\"row\">Замечание</th><td colspan=\"3\">страница &lt;7&gt;</td>"), std::string::npos);
+    v.Separate = false;
+    EXPECT_NE(RenderHtml(v).find("<td class=\"r\">40960000</td>"), std::string::npos);
 }
 
 TEST(HtmlExport, HeaderHasOneCellPerVisibleColumn) {
@@ -189,7 +283,8 @@ TEST(HtmlExport, NamesAndTitleCannotInjectMarkup) {
     EXPECT_EQ(page.find("<img"), std::string::npos);
     EXPECT_NE(page.find(">&lt;script&gt;alert(&quot;x&quot;)&lt;/script&gt;</td>"), std::string::npos);
     EXPECT_NE(page.find(">a&amp;b &lt;img src=x onerror=y&gt;</td>"), std::string::npos);
-    EXPECT_NE(page.find("<title>C:/&lt;/title&gt;&lt;script&gt;x&lt;/script&gt;.1CD</title>"), std::string::npos);
+    EXPECT_NE(page.find("<title>script&gt;.1CD</title>"), std::string::npos);
+    EXPECT_NE(page.find(">C:/&lt;/title&gt;&lt;script&gt;x&lt;/script&gt;.1CD</p>"), std::string::npos);
     EXPECT_EQ(Count(page, "</title>"), 1u);
 }
 

@@ -14,12 +14,23 @@ std::size_t Count(const std::string& text, const std::string& what) {
     return n;
 }
 
+// Cell edges of each row definition (\trowd ... \cellx N ...).
+std::vector<std::vector<long>> RowDefinitions(const std::string& rtf) {
+    std::vector<std::vector<long>> defs;
+    const std::regex token("\\\\trowd|\\\\cellx(\\d+)");
+    for (auto it = std::sregex_iterator(rtf.begin(), rtf.end(), token); it != std::sregex_iterator(); ++it) {
+        if ((*it)[0] == "\\trowd") defs.emplace_back();
+        else if (!defs.empty()) defs.back().push_back(std::stol((*it)[1]));
+    }
+    return defs;
+}
+
+// The header's edges, after checking that the rows below share them.
 std::vector<long> CellEdges(const std::string& rtf) {
-    std::vector<long> edges;
-    const std::regex cellx("\\\\cellx(\\d+)");
-    for (auto it = std::sregex_iterator(rtf.begin(), rtf.end(), cellx); it != std::sregex_iterator(); ++it)
-        edges.push_back(std::stol((*it)[1]));
-    return edges;
+    const auto defs = RowDefinitions(rtf);
+    if (defs.empty()) return {};
+    for (const auto& d : defs) EXPECT_EQ(d, defs[0]);
+    return defs[0];
 }
 
 // The groups of a document nest properly, counting only unescaped braces.
@@ -62,11 +73,15 @@ TEST(RtfExport, DocumentIsAsciiAndNamesCannotBreakIt) {
 
 TEST(RtfExport, DocumentStartAndTables) {
     const std::string rtf = RenderRtf(MakeExportView(test::SampleTree()), TMeasureSystem::Metric);
-    EXPECT_TRUE(rtf.starts_with("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1043"
+    // Russian as the language of the text; the header row repeats on
+    // every page; every cell has thin borders on its four sides.
+    EXPECT_TRUE(rtf.starts_with("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1049"
                                 "{\\fonttbl{\\f0 Segoe UI;}}"
                                 "{\\colortbl;\\red0\\green0\\blue0;}"
-                                "\\paperw16840\\paperh11907\\margl720\\margr720\\margt720\\margb720"
-                                "\\uc1\\trowd\\trgaph70\\cellx"))
+                                "\\paperw16840\\paperh11907\\margl720\\margr720\\margt720\\margb720\\landscape"
+                                "\\uc1\\lang1049\\trowd\\trgaph70\\trhdr"
+                                "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10"
+                                "\\clbrdrr\\brdrs\\brdrw10\\cellx"))
         << rtf.substr(0, 300);
     EXPECT_TRUE(rtf.ends_with("\\pard\\par}"));
     // The first run names font, colour and size; the header font is bold.
@@ -79,6 +94,10 @@ TEST(RtfExport, DocumentStartAndTables) {
     EXPECT_EQ(Count(header, "\\qr"), 8u);
     // Once in the font table, once in the first run: later runs share the font.
     EXPECT_EQ(Count(rtf, "\\f0"), 2u);
+    EXPECT_EQ(Count(rtf, "\\trhdr"), 1u);
+    EXPECT_EQ(Count(rtf, "\\trowd"), 2u);
+    EXPECT_EQ(Count(rtf, "\\clbrdrt\\brdrs\\brdrw10"), 20u);
+    EXPECT_EQ(rtf.find("1043"), std::string::npos);
 }
 
 TEST(RtfExport, PageSizeFollowsMeasurementSystem) {
@@ -91,11 +110,11 @@ TEST(RtfExport, PageSizeFollowsMeasurementSystem) {
     EXPECT_EQ(us.find("paperw16840"), std::string::npos);
 }
 
-TEST(RtfExport, CellEdgesAreRunningSumsInTwips) {
-    TExportView v = MakeExportView(test::SampleTree());
-    // 120, 300, 100 x4, 85, 80, 100, 100 pixels at 96 per inch: 15 twips each.
-    EXPECT_EQ(CellEdges(RenderRtf(v)),
-              (std::vector<long>{1800, 6300, 7800, 9300, 10800, 12300, 13575, 14775, 16275, 17775}));
+TEST(RtfExport, CellEdgesAreRunningSumsInTwipsWhenTheyFit) {
+    // 120, 300, 100 x4 pixels at 96 per inch: 15 twips each, within A4's
+    // 15400 twips of text: kept as they are.
+    TExportView v = MakeExportView(test::SampleTree(), {.ShowDeleted = false});
+    EXPECT_EQ(CellEdges(RenderRtf(v)), (std::vector<long>{1800, 6300, 7800, 9300, 10800, 12300}));
     // At 168 per inch a pixel is 8.57 twips: the sum is converted, not each width.
     v.Columns.resize(2);
     v.Columns[0].Width = v.Columns[1].Width = 85;
@@ -103,7 +122,102 @@ TEST(RtfExport, CellEdgesAreRunningSumsInTwips) {
     EXPECT_EQ(CellEdges(RenderRtf(v)), (std::vector<long>{729, 1457}));
 }
 
-TEST(RtfExport, TreeRowsIndentWithTabs) {
+// Every column set of both builds, on both papers, with the columns as the
+// tree starts them and widened by the user: the table ends within the text
+// width, every column keeps some width, and the widths that fit stay.
+TEST(RtfExport, TableFitsThePageForEveryColumnSet) {
+    struct Widen { const char* what; int factor; bool objectOnly; };
+    const Widen widenings[] = {{"as at start", 1, false}, {"object 800 px", 0, true},
+                               {"all doubled", 2, false}, {"all x10", 10, false}};
+    int cases = 0;
+    for (bool plain : {false, true})
+        for (TMeasureSystem measure : {TMeasureSystem::Metric, TMeasureSystem::US})
+            for (bool deleted : {false, true})
+                for (bool free : {false, true})
+                    for (const Widen& w : widenings) {
+                        TExportView v = MakeExportView(test::SampleTree(),
+                                                       {.ShowDeleted = deleted, .WithFree = free, .Plain = plain});
+                        for (TExportColumn& c : v.Columns) {
+                            if (w.objectOnly && c.Column == colObject) c.Width = 800;
+                            if (!w.objectOnly) c.Width *= w.factor;
+                        }
+                        const std::string what = std::string(plain ? "plain " : "full ") +
+                                                 (measure == TMeasureSystem::US ? "letter " : "A4 ") +
+                                                 (deleted ? "deleted " : "") + (free ? "free " : "") + w.what;
+                        const std::vector<long> edges = CellEdges(RenderRtf(v, measure));
+                        ASSERT_EQ(edges.size(), v.Columns.size()) << what;
+                        const long page = RtfTextWidth(!plain, measure);
+                        EXPECT_LE(edges.back(), page) << what;
+                        long before = 0, screen = 0;
+                        for (std::size_t i = 0; i < edges.size(); ++i) {
+                            EXPECT_GT(edges[i] - before, 2 * kRtfGap) << what << " column " << i;
+                            before = edges[i];
+                            screen += v.Columns[i].Width * 15;
+                        }
+                        if (screen <= page) EXPECT_EQ(edges.back(), screen) << what;
+                        else EXPECT_GE(edges.back(), page - long(edges.size())) << what; // the page is used
+                        ++cases;
+                    }
+    EXPECT_EQ(cases, 64);
+    EXPECT_EQ(RtfTextWidth(true, TMeasureSystem::Metric), 15400);
+    EXPECT_EQ(RtfTextWidth(true, TMeasureSystem::US), 14400);
+    EXPECT_EQ(RtfTextWidth(false, TMeasureSystem::Metric), 8640);
+}
+
+// Squeezed, a column still holds its widest figure and the longest part of
+// its names on one line; what it had beyond that is what shrinks.
+TEST(RtfExport, SqueezedColumnsKeepWhatTheirTextNeeds) {
+    TRowTree tree;
+    tree.AddTableRow(test::Record("_InfoRg12345", "РегистрСведений.ОченьДлинноеИмяРегистраСведений", 4'000'000'000ull,
+                                  40'000'000), "");
+    TExportView v = MakeExportView(tree);
+    v.Columns[1].Width = 2000; // the object column widened far past the page
+    const std::vector<long> edges = CellEdges(RenderRtf(v));
+    ASSERT_EQ(edges.size(), 10u);
+    EXPECT_LE(edges.back(), 15400);
+    const long charTwips = 9 * 12;
+    // "Всего" and "Размер данных" hold "4 040 000 000" and "4 000 000 000":
+    // more than their 1500 twips on screen, so they keep those; "40 000 000"
+    // in "Размер индексов" keeps what it needs; the object's longer part too.
+    EXPECT_EQ(edges[2] - edges[1], 1500);
+    EXPECT_EQ(edges[3] - edges[2], 1500);
+    EXPECT_GE(edges[4] - edges[3], 10 * charTwips + 2 * kRtfGap);
+    EXPECT_LT(edges[4] - edges[3], 1500);
+    EXPECT_GE(edges[1] - edges[0], long(std::string_view("ОченьДлинноеИмяРегистраСведений").size() / 2) * charTwips);
+    // The widened column gave up the most.
+    EXPECT_GT(edges[1] - edges[0], edges[2] - edges[1]);
+}
+
+TEST(RtfExport, NamesBreakOnlyAfterPointsAndUnderscores) {
+    TRowTree tree;
+    tree.AddTableRow(test::Record("_Reference10_VT11", "Справочник.Товары", 1234), "");
+    const std::string rtf = RenderRtf(MakeExportView(tree));
+    const std::string zw = RtfEscape("\u200B");
+    // _\u200B Reference10_\u200B VT11: no break before the leading "_", none at the end.
+    EXPECT_NE(rtf.find(" " + RtfEscape("_") + zw + RtfEscape("Reference10_") + zw + RtfEscape("VT11") + "\\cell"),
+              std::string::npos);
+    EXPECT_NE(rtf.find(RtfEscape("Справочник.") + zw + RtfEscape("Товары") + "\\cell"), std::string::npos);
+    // Figures never break: their spaces are non-breaking.
+    EXPECT_NE(rtf.find(RtfEscape("1\u00A0234") + "\\cell"), std::string::npos);
+    // Titles wrap at their spaces as usual.
+    EXPECT_NE(rtf.find(RtfEscape("Размер данных") + "\\b0\\cell"), std::string::npos);
+}
+
+TEST(RtfExport, SummaryFollowsTheTable) {
+    TExportView v = MakeExportView(test::SampleTree());
+    v.Summary = {{"Размер файла", 40960000, "байт", ""}, {"Замечание", std::nullopt, "", "страница 7"}};
+    const std::string rtf = RenderRtf(v);
+    const std::size_t table = rtf.rfind("\\row");
+    const std::size_t first = rtf.find(RtfEscape("Размер файла: 40 960 000 байт") + "\\par\r\n");
+    const std::size_t second = rtf.find(RtfEscape("Замечание: страница 7") + "\\par\r\n");
+    EXPECT_NE(first, std::string::npos);
+    EXPECT_NE(second, std::string::npos);
+    EXPECT_LT(table, first);
+    EXPECT_LT(first, second);
+    EXPECT_TRUE(rtf.ends_with("\\par\r\n}"));
+}
+
+TEST(RtfExport, TreeRowsIndentWithinTheirCell) {
     TRowTree tree = test::MakeSampleTree();
     TExportView v = MakeExportView(tree, {.ShowDeleted = false});
     TRowNode deep;
@@ -111,15 +225,19 @@ TEST(RtfExport, TreeRowsIndentWithTabs) {
     v.Rows.push_back({&deep, 2});
     const std::string rtf = RenderRtf(v);
     // Rows after the header, each ended by \row and CR LF.
-    const std::string body = rtf.substr(rtf.find("\\row") + 4);
+    std::string body = rtf.substr(rtf.find("\\row\r\n") + 6);
+    body = body.substr(body.find("\\pard")); // after the rows' definition
     std::vector<std::string> rows;
     for (std::size_t p = 0, e; (e = body.find("\\row\r\n", p)) != std::string::npos; p = e + 6)
         rows.push_back(body.substr(p, e - p));
     ASSERT_EQ(rows.size(), 5u);
     // Top level: left-aligned tree cell, no tab.
     EXPECT_TRUE(rows[0].starts_with("\\pard\\intbl \\u95\\'3f")) << rows[0];
-    EXPECT_TRUE(rows[1].starts_with("\\pard\\intbl\\tab  \\u95\\'3f")) << rows[1];
-    EXPECT_TRUE(rows[4].starts_with("\\pard\\intbl\\tab\\tab  \\u81\\'3f")) << rows[4];
+    // Below a group: a paragraph indent per level, so a long name wraps in
+    // its own cell rather than after a tab stop past the cell's edge.
+    EXPECT_TRUE(rows[1].starts_with("\\pard\\intbl\\li200 \\u95\\'3f")) << rows[1];
+    EXPECT_TRUE(rows[4].starts_with("\\pard\\intbl\\li400 \\u81\\'3f")) << rows[4];
+    EXPECT_EQ(rtf.find("\\tab"), std::string::npos);
     for (const std::string& r : rows) {
         EXPECT_EQ(Count(r, "\\pard\\intbl"), 6u);
         EXPECT_EQ(Count(r, "\\cell"), 6u);
@@ -127,8 +245,8 @@ TEST(RtfExport, TreeRowsIndentWithTabs) {
     }
     // An empty text writes no run at all.
     EXPECT_NE(rows[4].find("\\u81\\'3f\\cell\\pard\\intbl\\cell\\pard\\intbl\\qr"), std::string::npos) << rows[4];
-    // Thousands separated: "1 248 903" with the space as \u32.
-    EXPECT_NE(rows[0].find("\\qr \\u49\\'3f\\u32\\'3f\\u50\\'3f\\u52\\'3f\\u56\\'3f\\u32\\'3f"), std::string::npos);
+    // Thousands separated: "1 248 903" with a non-breaking space, \u160.
+    EXPECT_NE(rows[0].find("\\qr \\u49\\'3f\\u160\\'3f\\u50\\'3f\\u52\\'3f\\u56\\'3f\\u160\\'3f"), std::string::npos);
 }
 
 TEST(RtfExport, PlainBuildHasNoPageSetupAndNoLineEnds) {
@@ -137,14 +255,15 @@ TEST(RtfExport, PlainBuildHasNoPageSetupAndNoLineEnds) {
     EXPECT_EQ(rtf.find("\\margl"), std::string::npos);
     EXPECT_EQ(rtf.find('\r'), std::string::npos);
     EXPECT_EQ(rtf.find('\n'), std::string::npos);
-    EXPECT_NE(rtf.find("\\blue0;}\\uc1\\trowd\\trgaph70"), std::string::npos);
+    EXPECT_NE(rtf.find("\\blue0;}\\uc1\\lang1049\\trowd\\trgaph70\\trhdr"), std::string::npos);
     EXPECT_EQ(CellEdges(rtf).size(), 8u);
 }
 
 TEST(RtfExport, EmptyTreeHasHeaderRowOnly) {
     const std::string rtf = RenderRtf(MakeExportView(test::EmptyTree()));
     EXPECT_EQ(Count(rtf, "\\row"), 1u);
-    EXPECT_TRUE(rtf.ends_with("\\row\\pard\\par}"));
+    EXPECT_TRUE(rtf.ends_with("\\row\r\n\\pard\\par}"));
+    EXPECT_EQ(Count(rtf, "\\trowd"), 1u);
 }
 
 } // namespace

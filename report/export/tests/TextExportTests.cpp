@@ -33,15 +33,74 @@ TEST(TextExport, QuotesCellsHoldingSeparatorQuoteOrLineBreak) {
     for (const Case& c : cases) EXPECT_EQ(QuoteCell(c.text, c.separator), c.cell) << c.text;
 }
 
+TEST(TextExport, GuardsCellsASpreadsheetWouldTakeForFormulas) {
+    struct Case { const char* text; const char* cell; };
+    const Case cases[] = {
+        {"=1+2", "'=1+2"},
+        {"=HYPERLINK(\"http://x\")", "'=HYPERLINK(\"http://x\")"},
+        {"+7", "'+7"},
+        {"-2", "'-2"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"\tlead", "'\tlead"},
+        {"\rlead", "'\rlead"},
+        {"'quoted", "'quoted"},       // already text: left alone
+        {"a=b", "a=b"},               // only the first character counts
+        {" =1", " =1"},
+        {"Справочник.Товары", "Справочник.Товары"},
+        {"_Reference10", "_Reference10"},
+        {"1234567", "1234567"},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(GuardFormula(c.text), c.cell) << c.text;
+}
+
+TEST(TextExport, GuardedCellsInEveryDelimitedFormat) {
+    TRowTree tree;
+    tree.AddTableRow(test::Record("=cmd|'/C calc'!A0", "@Объект", 5), "");
+    tree.AddTableRow(test::Record("-x", "\tтаб", 4), "");
+    const TExportView v = MakeExportView(tree, {.ShowDeleted = false});
+    const std::vector<std::string> csv = Lines(RenderCsv(v, ";"));
+    ASSERT_EQ(csv.size(), 3u);
+    EXPECT_EQ(csv[1], "'=cmd|'/C calc'!A0;'@Объект;5;5;0;0");
+    EXPECT_EQ(csv[2], "'-x;'\tтаб;4;4;0;0");
+    // In the tab-separated text the guarded tab is quoted as well.
+    const std::vector<std::string> text = Lines(RenderPlainText(v));
+    EXPECT_EQ(text[2], "'-x\t\"'\tтаб\"\t4\t4\t0\t0");
+}
+
+TEST(TextExport, CsvFileHasBomPlainDigitsAndTheSummary) {
+    TExportView v = MakeExportView(test::SampleTree(), {.Separate = true, .ShowDeleted = false});
+    v.Summary = {{"Размер файла", 40960000, "байт", ""},
+                 {"Свободные страницы", 1234567, "байт", "3,0 %"},
+                 {"Замечание", std::nullopt, "", "=страница 7 без владельца"}};
+    for (const char* sep : {",", ";"}) {
+        const std::string file = RenderCsvFile(v, sep);
+        ASSERT_TRUE(file.starts_with("\xEF\xBB\xBF")) << sep;
+        EXPECT_EQ(file.find("\xEF\xBB\xBF", 3), std::string::npos);
+        const std::vector<std::string> lines = Lines(file.substr(3));
+        ASSERT_EQ(lines.size(), 5u + 1 + 3);
+        EXPECT_EQ(file.substr(3, RenderCsv(v, sep).size()), RenderCsv(v, sep));
+        EXPECT_EQ(lines[5], "");
+        const std::string s(sep);
+        EXPECT_EQ(lines[6], "Размер файла" + s + "40960000" + s + "байт" + s);
+        // "3,0 %" holds a comma: quoted where the comma separates.
+        EXPECT_EQ(lines[7], "Свободные страницы" + s + "1234567" + s + "байт" + s + (s == "," ? "\"3,0 %\"" : "3,0 %"));
+        EXPECT_EQ(lines[8], "Замечание" + s + s + s + "'=страница 7 без владельца");
+    }
+    // No summary, no empty line after the rows.
+    v.Summary.clear();
+    EXPECT_EQ(RenderCsvFile(v, ","), "\xEF\xBB\xBF" + RenderCsv(v, ","));
+}
+
 TEST(TextExport, TreeColumnTakesExtraCellsPerLevel) {
     const TExportView v = MakeExportView(test::SampleTree(), {.ShowDeleted = false});
     const std::vector<std::string> lines = Lines(RenderCsv(v, ";"));
     const std::vector<std::string> expected = {
         "Таблица;;Объект 1С;Всего;Размер данных;Размер индексов;Размер блобов",
-        "_Reference10;;Справочник.Товары;1 248 903;1 238 663;10 240;0",
-        ";_Reference10;Справочник.Товары;1 242 759;1 234 567;8 192;0",
-        ";_Reference10_VT11;Справочник.Товары.Состав;6 144;4 096;2 048;0",
-        "_Document20;;Документ.Заказ;1 512;1 000;0;512",
+        "_Reference10;;Справочник.Товары;1248903;1238663;10240;0",
+        ";_Reference10;Справочник.Товары;1242759;1234567;8192;0",
+        ";_Reference10_VT11;Справочник.Товары.Состав;6144;4096;2048;0",
+        "_Document20;;Документ.Заказ;1512;1000;0;512",
     };
     EXPECT_EQ(lines, expected);
 }
@@ -72,7 +131,7 @@ TEST(TextExport, PlainTextIsTabSeparatedWithEqualFieldCounts) {
 
 TEST(TextExport, FlatTreeHasNoExtraCellsAndEmptyTreeHeaderOnly) {
     EXPECT_EQ(Lines(RenderCsv(MakeExportView(test::FlatTree(), {.ShowDeleted = false}), ","))[1],
-              "_Reference10,Справочник.Товары,1 242 759,1 234 567,8 192,0");
+              "_Reference10,Справочник.Товары,1242759,1234567,8192,0");
     EXPECT_EQ(RenderCsv(MakeExportView(test::EmptyTree(), {.ShowDeleted = false}), ""),
               "Таблица,Объект 1С,Всего,Размер данных,Размер индексов,Размер блобов\r\n");
 }

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "ExportError.h"
+#include "SheetName.h"
 #include "SampleTree.h"
 #include "XlsxExport.h"
 #include "XlsxReader.h"
@@ -73,22 +74,59 @@ TEST_F(XlsxExport, FiguresPast4GiBStayExact) {
     EXPECT_EQ(TextAt(s, "D2"), "5000000000");
 }
 
-TEST_F(XlsxExport, ColumnWidthsOfEachBuild) {
-    struct Case { bool plain; std::map<int, double> widths; };
+// The grouped layout keeps the widths it has always had as minimums (B 25,
+// C 75, 12 for each figure column the build sets); every sheet column is set.
+TEST_F(XlsxExport, GroupedLayoutKeepsItsWidthsAsMinimums) {
+    struct Case { bool plain; std::size_t columns; std::map<int, double> minimums; };
     const Case cases[] = {
-        {false, {{2, 25}, {3, 75}, {4, 12}, {5, 12}, {6, 12}, {7, 12}, {8, 12}, {9, 12}, {10, 12}}},
-        {true, {{2, 25}, {3, 75}, {4, 12}, {5, 12}, {6, 12}, {7, 12}}},
+        {false, 11, {{2, 25}, {3, 75}, {4, 12}, {5, 12}, {6, 12}, {7, 12}, {8, 12}, {9, 12}, {10, 12}}},
+        {true, 9, {{2, 25}, {3, 75}, {4, 12}, {5, 12}, {6, 12}, {7, 12}}},
     };
     for (const Case& c : cases) {
         const test::TXlsxSheet s = WriteAndRead(MakeExportView(test::SampleTree(), {.Plain = c.plain}));
-        ASSERT_EQ(s.Widths.size(), c.widths.size()) << "plain " << c.plain;
-        for (const auto& [col, width] : c.widths) {
+        ASSERT_EQ(s.Widths.size(), c.columns) << "plain " << c.plain;
+        for (const auto& [col, width] : c.minimums) {
             ASSERT_TRUE(s.Widths.count(col)) << col;
-            // The file holds the width plus the cell padding, under one character.
             EXPECT_GE(s.Widths.at(col), width) << col;
-            EXPECT_LT(s.Widths.at(col), width + 1) << col;
+            EXPECT_LT(s.Widths.at(col), width + 1) << col; // the sample's texts are shorter
         }
     }
+}
+
+// Widths follow what each column holds, in either layout: long names widen
+// their column, "Всего" of a flat list is not 75 wide, and a top-level name
+// runs on into the child names' column, so A needs only what B lacks.
+TEST_F(XlsxExport, WidthsFitTheContentInEitherLayout) {
+    const std::string longTable(40, 'T'), longChild(30, 'C');
+    const std::string longObject = "РегистрНакопления." + std::string(30, 'x') + "ОстаткиТоваровНаСкладах";
+    TRowTree grouped;
+    grouped.AddTableRow(test::Record(longTable, longObject, 99'999'999'999ull), "");
+    grouped.AddTableRow(test::Record(longTable + "_VT1", "", 1), longObject);
+    grouped.AddTableRow(test::Record(longChild, longObject, 1), "");
+    TRowTree flat;
+    flat.AddTableRow(test::Record(longTable, longObject, 99'999'999'999ull), "");
+    flat.AddTableRow(test::Record("_Short", "Кратко", 1), "");
+
+    const test::TXlsxSheet g = WriteAndRead(MakeExportView(grouped));
+    ASSERT_GE(g.Widths.size(), 4u);
+    const double objectChars = 18 + 30 + 23; // characters of the object name
+    EXPECT_GE(g.Widths.at(3), objectChars);                            // C: object names
+    EXPECT_GE(g.Widths.at(2), 44.0);                                   // B: the longest child name, 44 chars
+    EXPECT_GE(g.Widths.at(1) + g.Widths.at(2), 40.0);                  // A + B: the top-level name
+    EXPECT_LT(g.Widths.at(1), 12.0);                                   // A: only what B lacks
+    EXPECT_GE(g.Widths.at(4), 17.0);                                   // "99 999 999 999" and padding
+    EXPECT_LT(g.Widths.at(4), 20.0);
+
+    const test::TXlsxSheet f = WriteAndRead(MakeExportView(flat, {.Separate = false, .ShowDeleted = false}));
+    ASSERT_EQ(f.Widths.size(), 6u);
+    EXPECT_GE(f.Widths.at(1), 40.0);
+    EXPECT_LT(f.Widths.at(1), 50.0);
+    EXPECT_GE(f.Widths.at(2), objectChars);
+    EXPECT_GE(f.Widths.at(3), 11.0);  // "99999999999" plain
+    EXPECT_LT(f.Widths.at(3), 20.0);  // not 75
+    for (int c = 4; c <= 6; ++c) EXPECT_LT(f.Widths.at(c), 20.0) << c;
+    // The header wraps: its row is as tall as the longest title needs.
+    EXPECT_NE(f.SheetXml.find("<row r=\"1\""), std::string::npos);
 }
 
 TEST_F(XlsxExport, ChildRowsGroupedUnderTheirGroupAndHeaderFrozen) {
@@ -123,6 +161,89 @@ TEST_F(XlsxExport, UntrustedNamesComeBackUnchanged) {
     EXPECT_EQ(TextAt(s, "B2"), "</t></si><si><t>z");
     EXPECT_EQ(TextAt(s, "A3"), " edge spaces ");
     EXPECT_EQ(TextAt(s, "B3"), "Объект");
+}
+
+std::string Repeat(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+TEST(XlsxSheetName, FollowsExcelsRules) {
+    const std::string thirtyOne(31, 'a');
+    const std::pair<std::string, std::string> cases[] = {
+        {"/data/База/1Cv8.1CD", "1Cv8.1CD"},
+        {"C:\\Базы\\Торговля.1CD", "Торговля.1CD"},
+        {"Export.1CD", "Export.1CD"},
+        {"a[b]c:d*e?f.1CD", "a_b_c_d_e_f.1CD"},
+        {"/x/" + thirtyOne + "bc.1CD", thirtyOne},                        // 31 at most
+        {"/x/" + Repeat("Ж", 40), Repeat("Ж", 31)},                       // characters, not bytes
+        {"'quoted'.1CD", "quoted'.1CD"},                                   // no apostrophe at either edge
+        {"/x/'", "База"},                                                  // nothing left
+        {"", "База"},
+        {"/x/", "База"},
+        {"History", "History_"},                                           // reserved
+        {"history", "history_"},
+        {"Файл", "Файл_"},                                                 // the summary sheet's
+        {"ФАЙЛ", "ФАЙЛ_"},
+        {"tab\there", "tab_here"},
+        {"/x/" + thirtyOne.substr(0, 30) + "'z", thirtyOne.substr(0, 30)}, // cut, then the edge apostrophe
+    };
+    for (const auto& [path, expected] : cases) EXPECT_EQ(TableSheetName(path), expected) << path;
+    // A character past U+FFFF counts twice, as Excel counts UTF-16 units.
+    std::string emoji;
+    for (int i = 0; i < 16; ++i) emoji += "\xF0\x9F\x98\x80";
+    EXPECT_EQ(TableSheetName(emoji), emoji.substr(0, 15 * 4));
+}
+
+TEST_F(XlsxExport, SheetsPrintSetupAndProperties) {
+    TExportView v = MakeExportView(test::SampleTree());
+    v.FilePath = "/data/Бухгалтерия/1Cv8.1CD";
+    v.AnalysedAt = 1'800'000'000; // 2027-01-15
+    v.Summary = {{"Размер файла", 40960000, "байт", ""}, {"Свободные страницы", 4096, "байт", "0,0 %"},
+                 {"Замечание", std::nullopt, "", "=страница 7"}};
+    const std::string path = (dir_ / "Export.xlsx").string();
+    WriteXlsx(v, path);
+
+    const std::string workbook = test::XlsxPart(path, "xl/workbook.xml");
+    EXPECT_NE(workbook.find("<sheet name=\"1Cv8.1CD\" sheetId=\"1\""), std::string::npos) << workbook;
+    EXPECT_NE(workbook.find("<sheet name=\"Файл\" sheetId=\"2\""), std::string::npos);
+    // The titles repeat on every printed page.
+    EXPECT_NE(workbook.find("_xlnm.Print_Titles\" localSheetId=\"0\">'1Cv8.1CD'!$1:$1<"), std::string::npos) << workbook;
+
+    const test::TXlsxSheet s = test::ReadXlsx(path);
+    EXPECT_NE(s.SheetXml.find("<autoFilter ref=\"A1:K5\"/>"), std::string::npos);
+    EXPECT_NE(s.SheetXml.find("<pageSetUpPr fitToPage=\"1\"/>"), std::string::npos);
+    EXPECT_NE(s.SheetXml.find("orientation=\"landscape\""), std::string::npos);
+    EXPECT_NE(s.SheetXml.find("fitToHeight=\"0\""), std::string::npos);
+    EXPECT_TRUE(s.FrozenTopRow);
+    // Titles wrapped: the header cells carry a wrapping style.
+    const std::string styles = test::XlsxPart(path, "xl/styles.xml");
+    EXPECT_NE(styles.find("wrapText=\"1\""), std::string::npos);
+
+    const test::TXlsxSheet f = test::ReadXlsx(path, 2);
+    const std::pair<const char*, const char*> cells[] = {
+        {"A1", "База данных"}, {"B1", "/data/Бухгалтерия/1Cv8.1CD"}, {"A2", "Время анализа"}, {"A3", "Программа"},
+        {"A5", "Размер файла"}, {"B5", "40960000"}, {"C5", "байт"},
+        {"A6", "Свободные страницы"}, {"B6", "4096"}, {"D6", "0,0 %"},
+        {"A7", "Замечание"}, {"D7", "=страница 7"},
+    };
+    for (const auto& [ref, text] : cells) EXPECT_EQ(TextAt(f, ref), text) << ref;
+    EXPECT_TRUE(f.Cells.at("B5").Number);
+    EXPECT_TRUE(f.Cells.at("B2").Number); // a date cell
+    EXPECT_EQ(TextAt(f, "B3"), ProgramVersion());
+    // A string cell, never a formula.
+    EXPECT_EQ(f.SheetXml.find("<f>"), std::string::npos);
+
+    const std::string core = test::XlsxPart(path, "docProps/core.xml");
+    EXPECT_NE(core.find("<dc:title>1Cv8.1CD</dc:title>"), std::string::npos) << core;
+    EXPECT_NE(core.find("/data/Бухгалтерия/1Cv8.1CD"), std::string::npos);
+    EXPECT_NE(core.find(ProgramVersion()), std::string::npos);
+    EXPECT_NE(core.find("<dcterms:created xsi:type=\"dcterms:W3CDTF\">2027-01-15T"), std::string::npos) << core;
+    const std::string custom = test::XlsxPart(path, "docProps/custom.xml");
+    for (const std::string& part : {std::string("База данных"), std::string("/data/Бухгалтерия/1Cv8.1CD"),
+                                    std::string("Время анализа"), std::string("Программа"), ProgramVersion()})
+        EXPECT_NE(custom.find(part), std::string::npos) << part;
 }
 
 TEST_F(XlsxExport, EmptyTreeGivesHeaderOnly) {

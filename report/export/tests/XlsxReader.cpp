@@ -59,9 +59,11 @@ std::optional<std::string> UnzipTool() {
     return std::nullopt;
 }
 
-TXlsxSheet ReadXlsx(const std::string& path) {
+std::string XlsxPart(const std::string& path, const std::string& name) { return Part(path, name); }
+
+TXlsxSheet ReadXlsx(const std::string& path, int sheetNumber) {
     TXlsxSheet sheet;
-    sheet.SheetXml = Part(path, "xl/worksheets/sheet1.xml");
+    sheet.SheetXml = Part(path, "xl/worksheets/sheet" + std::to_string(sheetNumber) + ".xml");
     const std::string strings = Part(path, "xl/sharedStrings.xml");
     const std::string styles = Part(path, "xl/styles.xml");
 

@@ -27,7 +27,10 @@ struct TXlsxSheet {
 // The unzip tool, or none when this machine lacks it.
 std::optional<std::string> UnzipTool();
 
-// Throws std::runtime_error when a part cannot be read.
-TXlsxSheet ReadXlsx(const std::string& path);
+// Throws std::runtime_error when a part cannot be read. sheet counts from 1.
+TXlsxSheet ReadXlsx(const std::string& path, int sheet = 1);
+
+// One part of the package as it is stored ("xl/workbook.xml").
+std::string XlsxPart(const std::string& path, const std::string& name);
 
 } // namespace morvane::test
