@@ -21,6 +21,7 @@
 #include "DBMap.h"
 #include "ErrorHandler.h"
 #include "ExportLocale.h"
+#include "ExportSummary.h"
 #include "HtmlExport.h"
 #include "MapPanel.h"
 #include "ResultTree.h"
@@ -383,7 +384,10 @@ void TfrmMain::SetFileOpener(std::unique_ptr<TFileOpener> opener) {
 }
 
 TTreeExportSettings TfrmMain::ExportSettings() const {
-    return {variant_.PlainExports, lastFileName_.toStdString()};
+    TTreeExportSettings settings{variant_.PlainExports, lastFileName_.toStdString()};
+    settings.AnalysedAt = analysis_.AnalysedAt();
+    if (const TSpaceReport* space = analysis_.Space()) settings.Summary = SpaceSummary(*space);
+    return settings;
 }
 
 QString TfrmMain::ExportPath(const QString& name, bool& fellBack) const {

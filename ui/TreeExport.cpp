@@ -25,6 +25,8 @@ TExportView BaseView(const QTreeView& view, const TRowModel& model, const TTreeE
     v.Separate = model.SeparateThousands();
     v.Plain = settings.Plain;
     v.FilePath = settings.FilePath;
+    v.AnalysedAt = settings.AnalysedAt;
+    v.Summary = settings.Summary;
     v.Style = TreeStyle(view);
     return v;
 }
@@ -62,6 +64,7 @@ TExportView TreeExportView(const QTreeView& view, const TRowModel& model, const 
 
 TExportView SelectionExportView(const QTreeView& view, const TRowModel& model, const TTreeExportSettings& settings) {
     TExportView v = BaseView(view, model, settings);
+    v.Summary.clear(); // a few rows copied, not the file
     if (!model.Tree() || !view.selectionModel()) return v;
     std::unordered_set<const TRowNode*> selected;
     // Any selected cell selects its row.

@@ -3,6 +3,7 @@
 // in display order with their current widths and alignments, the rows in
 // their current order with every group expanded, and the view settings that
 // change the texts (thousands separators) and the renderings (plain build).
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,9 @@ class TRowModel;
 
 struct TTreeExportSettings {
     bool Plain = false;
-    std::string FilePath;  // the analysed file, the HTML page's title
+    std::string FilePath;  // the analysed file: named by the HTML page and the workbook
+    std::time_t AnalysedAt = 0;
+    std::vector<TSummaryLine> Summary{};  // the file-level summary after the table
 };
 
 // Every shown column, in display order. The tree column is the model's
@@ -31,7 +34,7 @@ TExportStyle TreeStyle(const QTreeView& view);
 TExportView TreeExportView(const QTreeView& view, const TRowModel& model, const TTreeExportSettings& settings);
 
 // The selected rows only, in tree order; the tree column still spans the
-// whole tree's depth.
+// whole tree's depth. No file-level summary.
 TExportView SelectionExportView(const QTreeView& view, const TRowModel& model, const TTreeExportSettings& settings);
 
 } // namespace morvane

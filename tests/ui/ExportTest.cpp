@@ -125,11 +125,17 @@ private slots:
         const int rows = int(olderLayout_.tables.size());
 
         if (file.endsWith(QStringLiteral(".html"))) {
-            QVERIFY(bytes.startsWith("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0//EN\">\r\n<html>\r\n"));
-            QVERIFY(bytes.contains("<title>" + olderDb_.toUtf8() + "</title>"));
-            QCOMPARE(Count(bytes, "<th "), 10);
+            QVERIFY(bytes.startsWith("<!DOCTYPE html>\r\n<html lang=\"ru\">\r\n"));
+            // Titled with the file's name; its full path once in the body.
+            QVERIFY(bytes.contains("<title>" + QFileInfo(olderDb_).fileName().toUtf8() + "</title>"));
+            QCOMPARE(Count(bytes, olderDb_.toUtf8()), 1);
+            QVERIFY(bytes.indexOf(olderDb_.toUtf8()) > bytes.indexOf("<body>"));
+            QCOMPARE(Count(bytes, "<th scope=\"col\""), 10);
             QCOMPARE(Count(bytes, " <tr class=\"default\">"), rows);
-            QVERIFY(bytes.endsWith("</table></body>\r\n</html>\r\n"));
+            // The file-level summary below the table.
+            QVERIFY(bytes.indexOf("<table class=\"default summary\">") > bytes.indexOf("</tbody>"));
+            QVERIFY(bytes.contains("<th scope=\"row\">Размер файла</th>"));
+            QVERIFY(bytes.endsWith("</table>\r\n</body>\r\n</html>\r\n"));
             // Every table of the file, with its figures as the tree shows them.
             for (const auto& t : olderLayout_.tables)
                 QVERIFY2(bytes.contains(">" + QByteArray::fromStdString(t.name) + "</td>"), t.name.c_str());
@@ -137,8 +143,12 @@ private slots:
             QVERIFY(bytes.contains(">" + QByteArray::fromStdString(FormatNumber(data, true)) + "</td>"));
         } else if (file.endsWith(QStringLiteral(".RTF"))) {
             QVERIFY(bytes.startsWith("{\\rtf1\\ansi"));
-            QVERIFY(bytes.endsWith("\\pard\\par}"));
-            QCOMPARE(Count(bytes, "\\cellx"), 10);
+            QVERIFY(bytes.contains("\\pard\\par"));
+            QVERIFY(bytes.endsWith("\\par\r\n}"));
+            QVERIFY(bytes.contains(QByteArray::fromStdString(RtfEscape("Размер файла: "))));
+            // The header row's definition and the rows' one.
+            QCOMPARE(Count(bytes, "\\cellx"), 20);
+            QCOMPARE(Count(bytes, "\\trhdr"), 1);
             QCOMPARE(Count(bytes, "\\row"), rows + 1);
             const bool letter = MeasureOf(QLocale::system()) == TMeasureSystem::US;
             QVERIFY(bytes.contains(letter ? "\\paperw15840\\paperh12240" : "\\paperw16840\\paperh11907"));
@@ -157,7 +167,8 @@ private slots:
             const QByteArray xml = strings.readAllStandardOutput();
             QVERIFY(xml.contains("Справочник"));
             QVERIFY(xml.contains("Размер записи"));
-            QVERIFY(!xml.contains("Свободно"));
+            QVERIFY(!xml.contains("<t>Свободно</t>"));
+            QVERIFY(xml.contains("Размер файла"));  // the "Файл" sheet
         }
     }
 
@@ -193,19 +204,20 @@ private slots:
         f->Word1->trigger();
         QVERIFY(f.Dialogs->Errors.isEmpty());
         const QByteArray html = ReadAll(QDir(folder).filePath(QStringLiteral("Export.html")));
-        QCOMPARE(Count(html, "<th "), cells);
-        QCOMPARE(Count(html, "<td "), cells * int(olderLayout_.tables.size()));
+        QCOMPARE(Count(html, "<th scope=\"col\""), cells);
+        QCOMPARE(Count(html, "<td class=\"normalborder"), cells * int(olderLayout_.tables.size()));
         QVERIFY(html.indexOf(">Объект 1С</th>") < html.indexOf(">Таблица</th>"));
         QCOMPARE(html.contains(">Свободно</th>"), free);
         QCOMPARE(html.contains(">Размер удал-х</th>"), deleted);
         QCOMPARE(html.contains(">Кол-во записей</th>"), full && deleted);
         const QByteArray rtf = ReadAll(QDir(folder).filePath(QStringLiteral("Export.RTF")));
-        QCOMPARE(Count(rtf, "\\cellx"), cells);
-        QCOMPARE(rtf.contains(QByteArray::fromStdString(RtfEscape("Свободно"))), free);
+        QCOMPARE(Count(rtf, "\\cellx"), 2 * cells);
+        QCOMPARE(rtf.contains(QByteArray::fromStdString(RtfEscape("Свободно") + "\\b0\\cell")), free);
     }
 
-    // The plain build's renderings: no charset element inside the table's
-    // part, no top alignment, no page size in the RTF.
+    // The plain build's renderings: no page size in the RTF; the page is the
+    // same HTML5 page in both builds (the plain build's variant of the table
+    // markup is the clipboard's).
     void plainBuildExports() {
         const QString folder = Folder(QStringLiteral("plain"));
         TForm f = MakeForm(PlainVariant(), folder);
@@ -213,8 +225,8 @@ private slots:
         f->html1->trigger();
         f->Word1->trigger();
         const QByteArray html = ReadAll(QDir(folder).filePath(QStringLiteral("Export.html")));
-        QVERIFY(html.contains("<body>\r\n<style type=\"text/css\">"));
-        QVERIFY(!html.contains("vertical-align:top;"));
+        QVERIFY(html.startsWith("<!DOCTYPE html>\r\n"));
+        QVERIFY(!html.contains("<style type=\"text/css\">"));
         const QByteArray rtf = ReadAll(QDir(folder).filePath(QStringLiteral("Export.RTF")));
         QVERIFY(rtf.startsWith("{\\rtf1"));
         QVERIFY(!rtf.contains("\\paperw"));
@@ -224,10 +236,11 @@ private slots:
         full->LoadDatabase(olderDb_);
         full->html1->trigger();
         const QByteArray fullHtml = ReadAll(Folder(QStringLiteral("plain-full")) + QStringLiteral("/Export.html"));
+        QVERIFY(fullHtml.startsWith("<!DOCTYPE html>\r\n"));
+        QVERIFY(!fullHtml.contains("<style type=\"text/css\">"));
         // The full build's page shows the treemap first, then the table.
-        QVERIFY(fullHtml.contains("<body>\r\n<div><svg xmlns="));
-        QVERIFY(fullHtml.contains("</svg>\n</div>\r\n<meta http-equiv"));
-        QVERIFY(fullHtml.contains("vertical-align:top;"));
+        QVERIFY(fullHtml.contains("<div><svg xmlns="));
+        QVERIFY(fullHtml.indexOf("</svg>") < fullHtml.indexOf("<table class=\"default\">"));
     }
 
     // Before any database: HTML and RTF hold the header row only, Excel
@@ -246,7 +259,8 @@ private slots:
         const QByteArray page = ReadAll(html);
         QCOMPARE(Count(page, "<th "), 10);
         QCOMPARE(Count(page, "<td "), 0);
-        QVERIFY(page.contains("<title></title>"));
+        // No file: the program names the page, which is never left untitled.
+        QVERIFY(page.contains("<title>" + QByteArray::fromStdString(ProgramVersion()) + "</title>"));
         QCOMPARE(Count(ReadAll(rtf), "\\row"), 1);
     }
 
@@ -368,8 +382,8 @@ private slots:
                                     "CONFIG\t\t\"Справочник \"\"Цены\"\"\"\t111 182\t21 070\t12 288\t77 824\r\n"));
             QCOMPARE(QString::fromUtf8(mime->data(QStringLiteral("text/csv"))),
                      QStringLiteral("Таблица;;Объект 1С;Всего;Размер данных;Размер индексов;Размер блобов\r\n"
-                                    ";_Document12_VT30;\"Документ.Заказ.Товары; склад\";1 238 067;3 000;500;1 234 567\r\n"
-                                    "CONFIG;;\"Справочник \"\"Цены\"\"\";111 182;21 070;12 288;77 824\r\n"));
+                                    ";_Document12_VT30;\"Документ.Заказ.Товары; склад\";1238067;3000;500;1234567\r\n"
+                                    "CONFIG;;\"Справочник \"\"Цены\"\"\";111182;21070;12288;77824\r\n"));
             const QString html = mime->html();
             QCOMPARE(html.count(QStringLiteral("<th ")), 6);
             QCOMPARE(html.count(QStringLiteral(" <tr class=\"default\">")), 2);
