@@ -1,5 +1,6 @@
 #include "RtfExport.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -115,15 +116,17 @@ std::string RtfEscape(std::string_view text) {
 }
 
 namespace {
-// Spaces become non-breaking and "." and "_" inside a name are followed by a
-// zero-width space: the only places a word processor may break the line.
+// Spaces become non-breaking, so a cell's text stays on one line. A name too
+// long for its cell gets a zero-width space after each "." and "_" inside it:
+// the only places a word processor may then break it. (Only then: the
+// character goes along when the text is copied out of the document.)
 std::string CellForRtf(std::string_view text, bool name) {
     std::string out;
     const std::u32string chars = DecodeUtf8(text);
     for (std::size_t i = 0; i < chars.size(); ++i) {
         const char32_t c = chars[i];
         AppendUtf8(out, c == U' ' ? char32_t(0xA0) : c);
-        if (name && (c == U'.' || c == U'_') && i + 1 < chars.size()) AppendUtf8(out, 0x200B);
+        if (name && (c == U'.' || c == U'_') && i > 0 && i + 1 < chars.size()) AppendUtf8(out, 0x200B);
     }
     return out;
 }
@@ -166,12 +169,17 @@ std::string RenderRtf(const TExportView& view, TMeasureSystem measure) {
     if (!view.Rows.empty()) body += RowDefinition(widths, false);
 
     for (const TExportRow& row : view.Rows) {
-        for (const TExportColumn& col : view.Columns) {
+        for (std::size_t c = 0; c < view.Columns.size(); ++c) {
+            const TExportColumn& col = view.Columns[c];
             body += "\\pard\\intbl";
             body += CellAlign(col.Align);
             if (col.Column == view.TreeColumn && row.Level >= 1) body += "\\li" + std::to_string(row.Level * kRtfIndent);
-            const bool name = col.Column == colTable || col.Column == colObject;
-            runs.Run(body, CellForRtf(CellText(row.Node->Row, col.Column, view.Separate), name), cellFont);
+            const std::string text = CellText(row.Node->Row, col.Column, view.Separate);
+            const int indent = col.Column == view.TreeColumn ? std::max(row.Level, 0) * kRtfIndent : 0;
+            const bool wraps = (col.Column == colTable || col.Column == colObject) &&
+                               // a fifth more than the estimate: the reader's font may be wider
+                               RtfTextTwips(text, s.FontSize) * 6 / 5 + indent + 2 * kRtfGap > widths[c];
+            runs.Run(body, CellForRtf(text, wraps), cellFont);
             body += "\\cell";
         }
         body += "\\row";

@@ -9,24 +9,42 @@
 namespace morvane {
 
 namespace {
-// Longest run of characters that a line may not break: names break after "."
-// and "_", titles at spaces, figures nowhere.
-std::size_t LongestPiece(std::string_view text, std::string_view breaks) {
-    std::size_t longest = 0, run = 0;
+// Width of a character in hundredths of an em, as the common sans-serif faces
+// draw it: capitals wide, lower case narrower, figures in between.
+int64_t CharEms(char32_t c) {
+    if (c == U' ' || c == 0xA0) return 32;
+    if ((c >= U'A' && c <= U'Z') || (c >= 0x410 && c <= 0x42F) || c == 0x401) return 76;
+    if (c >= U'0' && c <= U'9') return 64;
+    if (c == U'.' || c == U',' || c == U'-') return 36;
+    return 62;
+}
+
+int64_t Twips(int64_t ems, int fontSize) { return ems * int64_t(std::max(1, fontSize)) * 20 / 100; }
+
+// Widest run of characters that a line may not break, in hundredths of an
+// em: names break after "." and "_", titles at spaces, figures nowhere.
+int64_t WidestPiece(std::string_view text, std::string_view breaks) {
+    int64_t widest = 0, run = 0;
     for (char32_t c : DecodeUtf8(text)) {
         if (c == U' ' && breaks.find(' ') != std::string_view::npos) {
             run = 0;
             continue;
         }
-        ++run;
-        longest = std::max(longest, run);
+        run += CharEms(c);
+        widest = std::max(widest, run);
         if (c < 0x80 && c != U' ' && breaks.find(static_cast<char>(c)) != std::string_view::npos) run = 0;
     }
-    return longest;
+    return widest;
 }
 
 bool IsName(int column) { return column == colTable || column == colObject; }
 } // namespace
+
+int64_t RtfTextTwips(std::string_view text, int fontSize) {
+    int64_t ems = 0;
+    for (char32_t c : DecodeUtf8(text)) ems += CharEms(c);
+    return Twips(ems, fontSize);
+}
 
 int RtfTextWidth(bool pageSetup, TMeasureSystem measure) {
     if (!pageSetup) return 12240 - 2 * 1800;
@@ -38,9 +56,7 @@ std::vector<int> RtfColumnWidths(const TExportView& view, int textWidth) {
     const std::size_t n = view.Columns.size();
     std::vector<int64_t> want(n), floor(n);
     const int64_t ppi = view.Style.PixelsPerInch > 0 ? view.Style.PixelsPerInch : 96;
-    // An average character of the font: 0.6 em, one point 20 twips; bold
-    // titles a little wider.
-    const int64_t charTwips = std::max(1, view.Style.FontSize) * 12;
+    const int size = view.Style.FontSize;
 
     // Pixels to twips on the running sum, so that rounding does not add up.
     int64_t pixels = 0, edge = 0;
@@ -50,19 +66,23 @@ std::vector<int> RtfColumnWidths(const TExportView& view, int textWidth) {
         const int64_t next = (pixels * 1440 + ppi / 2) / ppi;
         want[i] = next - edge;
         edge = next;
-        int64_t need = int64_t(LongestPiece(ColumnInfo(col.Column).Title, " ")) * charTwips * 11 / 10;
+        // Bold titles a tenth wider.
+        int64_t need = Twips(WidestPiece(ColumnInfo(col.Column).Title, " "), size) * 11 / 10;
         for (const TExportRow& row : view.Rows) {
             const std::string text = CellText(row.Node->Row, col.Column, view.Separate);
-            int64_t piece = int64_t(LongestPiece(text, IsName(col.Column) ? "._" : "")) * charTwips;
+            int64_t piece = Twips(WidestPiece(text, IsName(col.Column) ? "._" : ""), size);
             if (col.Column == view.TreeColumn) piece += int64_t(std::max(row.Level, 0)) * kRtfIndent;
             need = std::max(need, piece);
         }
-        floor[i] = std::min(want[i], need + 2 * kRtfGap);
+        // No single column takes more than a third of the page for one piece.
+        floor[i] = std::min(need + 2 * kRtfGap, int64_t(std::max(textWidth, 0)) / 3);
     }
 
-    const int64_t total = std::accumulate(want.begin(), want.end(), int64_t(0));
     const int64_t width = std::max(textWidth, 0);
-    std::vector<int64_t> fitted = want;
+    // As on screen, widened where a piece of text would not fit on one line.
+    std::vector<int64_t> fitted(n);
+    for (std::size_t i = 0; i < n; ++i) fitted[i] = std::max(want[i], floor[i]);
+    const int64_t total = std::accumulate(fitted.begin(), fitted.end(), int64_t(0));
     if (total > width) {
         const int64_t floors = std::accumulate(floor.begin(), floor.end(), int64_t(0));
         if (floors >= width) {
@@ -70,7 +90,7 @@ std::vector<int> RtfColumnWidths(const TExportView& view, int textWidth) {
         } else {
             // What each column has above its floor shrinks in proportion.
             const int64_t slack = total - floors, room = width - floors;
-            for (std::size_t i = 0; i < n; ++i) fitted[i] = floor[i] + (want[i] - floor[i]) * room / slack;
+            for (std::size_t i = 0; i < n; ++i) fitted[i] = floor[i] + (fitted[i] - floor[i]) * room / slack;
         }
     }
     return std::vector<int>(fitted.begin(), fitted.end());

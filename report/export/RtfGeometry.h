@@ -2,6 +2,8 @@
 // Page geometry of the RTF document: how wide its table may be and how wide
 // each column is. Word processors do not shrink a table to the page: a table
 // wider than the text area runs off the paper, so the widths are fitted here.
+#include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "ExportView.h"
@@ -16,15 +18,21 @@ inline constexpr int kRtfIndent = 200;
 // Cell padding on each side (\trgaph), twips.
 inline constexpr int kRtfGap = 70;
 
+// Estimated width of text on one line in twips, in the font size given
+// (points), as the common sans-serif faces draw it.
+int64_t RtfTextTwips(std::string_view text, int fontSize);
+
 // Width of the text area in twips: the landscape page less its margins, or,
 // for a document without page setup (the plain build's), RTF's default page
 // (12240 wide with 1800 margins), the narrowest a reader will lay it on.
 int RtfTextWidth(bool pageSetup, TMeasureSystem measure);
 
-// Column widths in twips, one per view column. The screen widths when they
-// fit; otherwise scaled down to exactly the text width, each column keeping
-// what its longest unbreakable piece of text needs (a figure, a word of the
-// title, a part of a name between "." and "_") as long as the page allows.
+// Column widths in twips, one per view column: the screen widths, each
+// widened to what its longest unbreakable piece of text needs (a figure, a
+// word of the title, a part of a name between "." and "_"; at most a third
+// of the page). When that is wider than the text area, what each column has
+// beyond its need shrinks in proportion so that the table ends exactly at
+// the text width; when even the needs do not fit, they are scaled down.
 std::vector<int> RtfColumnWidths(const TExportView& view, int textWidth);
 
 } // namespace morvane

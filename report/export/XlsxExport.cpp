@@ -140,7 +140,11 @@ TSheetLayout Layout(const TExportView& view, int deepest) {
         const int column = view.Columns[i].Column;
         const lxw_col_t at = l.First[i];
         // The title wraps at its spaces: its longest word sets the minimum.
-        l.Widths[at] = std::max(l.Widths[at], TextWidth(LongestWord(ColumnInfo(column).Title), true));
+        // Readers also break a line after a hyphen ("удал-" over "х"), so a
+        // title with one is given its whole width on one line.
+        const std::string_view title = ColumnInfo(column).Title;
+        const bool hyphen = title.find('-') != std::string_view::npos;
+        l.Widths[at] = std::max(l.Widths[at], TextWidth(hyphen ? Utf8Length(title) : LongestWord(title), true));
         if (column == view.TreeColumn) {
             std::vector<std::size_t> longest(deepest + 1, 0);
             for (const TExportRow& row : view.Rows) {
@@ -303,6 +307,10 @@ void WriteXlsx(const TExportView& view, const std::string& path) {
     }
     check(worksheet_set_column(summary, 0, 0, std::min(TextWidth(labels), kMaxWidth), nullptr));
     check(worksheet_set_column(summary, 1, 1, 20, nullptr));
+    // The path runs on over the empty cells to its right: printed on one
+    // page wide with it.
+    worksheet_set_landscape(summary);
+    worksheet_fit_to_pages(summary, 1, 0);
 
     const std::string fileName = FileNameOf(view.FilePath);
     const std::string generator = ProgramVersion();

@@ -51,5 +51,24 @@ for fmt in csv html rtf; do
   check "format-$fmt" 0 "$cli" report "$tmp/demo.1CD" --format $fmt -o "$tmp/r.$fmt"
   [ -s "$tmp/r.$fmt" ] || { echo "FAIL empty $fmt"; fail=1; }
 done
+# CSV: a byte-order mark, plain digits whatever --no-separators says, the
+# separator asked for, and the file-level summary after the rows.
+check csv-semicolon 0 "$cli" report "$tmp/demo.1CD" --format csv --separator ';' -o "$tmp/semi.csv"
+python3 - "$tmp/semi.csv" <<'PY' || fail=1
+import csv, sys
+raw = open(sys.argv[1], "rb").read()
+assert raw.startswith(b"\xef\xbb\xbf"), raw[:8]
+rows = list(csv.reader(open(sys.argv[1], encoding="utf-8-sig", newline=""), delimiter=";"))
+assert rows[0][0] == "Таблица" and "Всего" in rows[0], rows[0]
+total = rows[0].index("Всего")
+assert rows[1][total].isdigit(), rows[1]
+blank = rows.index([])
+assert rows[blank + 1][0] == "Размер файла" and rows[blank + 1][1].isdigit(), rows[blank + 1]
+print("ok csv-shape")
+PY
+check csv-tab 0 "$cli" report "$tmp/demo.1CD" --format csv --separator tab
+contains csv-tab-cells "$tmp/out" "Таблица		Объект 1С	Всего"
+check csv-bad-separator 2 "$cli" report "$tmp/demo.1CD" --format csv --separator ';;'
+contains csv-bad-separator-message "$tmp/err" "bad separator"
 (cd "$tmp" && "$cli" report demo.1CD --format xlsx >/dev/null 2>&1) && [ -s "$tmp/Export.xlsx" ] && echo "ok xlsx-default-name" || { echo "FAIL xlsx"; fail=1; }
 exit $fail

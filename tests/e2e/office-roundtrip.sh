@@ -1,46 +1,204 @@
 #!/usr/bin/env bash
-# Opt-in end-to-end check of the office exports (not part of CI): LibreOffice
-# converts the workbook to CSV and the RTF document to text, and the results
-# must hold the expected cells.
+# Opt-in end-to-end check of the exports in their real readers (not part of
+# CI): LibreOffice converts the workbook and the RTF document to PDF, and every
+# page must show every column title (the table fits the page, the header row
+# repeats); LibreOffice opens the CSV with its default options and must read
+# back the Cyrillic and the figures as numbers; the HTML page must validate
+# as HTML5 (html-validate from npm, installed into the build folder).
 #   tests/e2e/office-roundtrip.sh [BUILD-DIR]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
-build=${1:-$top/build}
+build=$(cd "${1:-$top/build}" && pwd)
 cli=$build/bin/morvane-cli
 [ -x "$cli" ] || { echo "no $cli: build first"; exit 2; }
-if ! command -v soffice >/dev/null; then
-  echo "installing LibreOffice (calc, writer)"
-  sudo_cmd=""; [ "$(id -u)" -ne 0 ] && sudo_cmd=sudo
-  $sudo_cmd apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq libreoffice-calc-nogui libreoffice-writer-nogui >/dev/null
+
+sudo_cmd=""; [ "$(id -u)" -ne 0 ] && sudo_cmd=sudo
+missing=()
+command -v soffice >/dev/null || missing+=(libreoffice-calc-nogui libreoffice-writer-nogui)
+command -v pdftotext >/dev/null || missing+=(poppler-utils)
+command -v npm >/dev/null || missing+=(npm)
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "installing ${missing[*]}"
+  $sudo_cmd apt-get -o DPkg::Lock::Timeout=900 update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get -o DPkg::Lock::Timeout=900 install -y -qq "${missing[@]}" >/dev/null
 fi
+# The validator: a pinned release that runs on Debian 12's Node 18 and later.
+tools=$build/e2e-tools
+validator=$tools/node_modules/.bin/html-validate
+if [ ! -x "$validator" ]; then
+  echo "installing html-validate into $tools"
+  mkdir -p "$tools"
+  npm install --silent --no-audit --no-fund --save-exact --prefix "$tools" html-validate@9.7.1 >/dev/null
+fi
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-"$cli" make-demo "$work/demo.1CD" >/dev/null
-"$cli" report "$work/demo.1CD" --format xlsx -o "$work/Export.xlsx"
-"$cli" report "$work/demo.1CD" --format rtf -o "$work/Export.RTF"
-"$cli" report "$work/demo.1CD" --json > "$work/report.json"
-office() { timeout 120 soffice -env:UserInstallation=file://$work/profile --headless --convert-to "$@" --outdir "$work" >/dev/null 2>&1; }
-office csv:"Text - txt - csv (StarCalc)":44,34,76 "$work/Export.xlsx"
-office txt:Text "$work/Export.RTF"
+db=$work/1Cv8.1CD
+"$cli" make-demo "$db" >/dev/null
+"$cli" report "$db" --json > "$work/report.json"
+"$cli" report "$db" --format xlsx -o "$work/Book.xlsx"
+"$cli" report "$db" --format xlsx --tables -o "$work/Flat.xlsx"
+"$cli" report "$db" --format rtf -o "$work/Doc.rtf"
+"$cli" report "$db" --format rtf --free -o "$work/Free.rtf"
+"$cli" report "$db" --format csv -o "$work/Export.csv"
+"$cli" report "$db" --format html -o "$work/Export.html"
+
+office() { timeout 180 soffice -env:UserInstallation=file://$work/profile --headless --convert-to "$@" --outdir "$work/out" >/dev/null 2>&1; }
+mkdir -p "$work/out"
+office csv:"Text - txt - csv (StarCalc)":44,34,76 "$work/Book.xlsx"
+office txt:Text "$work/Doc.rtf"
+for f in Book.xlsx Flat.xlsx Doc.rtf Free.rtf; do office pdf "$work/$f"; done
+# The CSV opened in LibreOffice with its default options. Opening a CSV file,
+# Calc's import dialog takes the character set from the byte-order mark
+# (UTF-8 here) and a comma as the separator: those options, given as they are
+# ("44,34,76"), stand for a user who presses OK. Opened through the API with
+# no options at all, LibreOffice takes Windows-1252 whatever the file says,
+# which no UTF-8 file survives: that reading is shown, and its figures must
+# still be numbers.
+cp "$work/Export.csv" "$work/Opened.csv"
+cp "$work/Export.csv" "$work/Api.csv"
+office xlsx --infilter="Text - txt - csv (StarCalc)":44,34,76 "$work/Opened.csv"
+office xlsx "$work/Api.csv"
+for f in Book Flat Doc Free; do
+  pages=$(pdfinfo "$work/out/$f.pdf" | awk '/^Pages:/ {print $2}')
+  for ((p = 1; p <= pages; p++)); do pdftotext -f $p -l $p "$work/out/$f.pdf" "$work/out/$f.page$p.txt"; done
+  pdftotext "$work/out/$f.pdf" "$work/out/$f.txt.raw"
+  echo "$f.pdf: $pages pages"
+done
+
 python3 - "$work" <<'PY'
-import csv, json, sys, os
+import csv, glob, json, os, re, sys, zipfile
 work = sys.argv[1]
+out = os.path.join(work, "out")
 report = json.load(open(os.path.join(work, "report.json"), encoding="utf-8"))
-rows = list(csv.reader(open(os.path.join(work, "Export.csv"), encoding="utf-8")))
+top = report["rows"][0]
+child = top["children"][0]
+
+# The workbook read back through LibreOffice, as before.
+rows = list(csv.reader(open(os.path.join(out, "Book.csv"), encoding="utf-8")))
 print("xlsx -> csv:", len(rows), "rows; header:", rows[0][:4])
 assert rows[0][0] == "Таблица" and "Объект 1С" in rows[0], rows[0]
-top = report["rows"][0]
 first = rows[1]
-print("first row:", first[:5])
 assert first[0] == top["table"] and first[2] == top["object"], first
 numbers = [c for c in first[3:] if c.strip()]
 assert int(numbers[0].replace("\u00a0", "").replace(" ", "").replace(",", "")) == top["total"], numbers
-child = top["children"][0]
 assert rows[2][1] == child["table"], rows[2]
-text = open(os.path.join(work, "Export.txt"), encoding="utf-8", errors="replace").read()
+# A long name may carry zero-width spaces where it is allowed to wrap.
+text = open(os.path.join(out, "Doc.txt"), encoding="utf-8", errors="replace").read().replace("\u200b", "")
 for needle in ("Таблица", top["table"], top["object"], "Всего"):
     assert needle in text, needle
 print("rtf -> txt:", len(text), "characters; holds", top["table"], "and", top["object"])
+
+# Every page of each PDF shows every column title (titles may wrap at their
+# spaces and after a hyphen, so each word of a title is looked for in the
+# page's text, a hyphen's line break taken out).
+titles = ["Таблица", "Объект 1С", "Всего", "Размер данных", "Размер индексов", "Размер блобов",
+          "Размер удал-х", "Кол-во удал-х", "Кол-во записей", "Размер записи"]
+for name, extra in (("Book", []), ("Flat", []), ("Doc", []), ("Free", ["Свободно"])):
+    pages = sorted(glob.glob(os.path.join(out, name + ".page*.txt")), key=lambda p: int(re.search(r"page(\d+)", p)[1]))
+    assert pages, name
+    # LibreOffice (7.4) does not read RTF's repeated header rows (\trhdr, which
+    # Word honours): for the document only the first page must show them.
+    if name in ("Doc", "Free"):
+        pages = pages[:1]
+    # A workbook prints its second sheet, "Файл" (the summary), last.
+    if name in ("Book", "Flat"):
+        summary = [p for p in pages if "Время анализа" in open(p, encoding="utf-8").read()]
+        assert summary == pages[-1:], (name, "summary sheet", summary)
+        assert "Размер файла" in open(summary[0], encoding="utf-8").read(), (name, "no summary")
+        pages = pages[:-1]
+    for page in pages:
+        words = set(re.sub(r"-\s+", "-", open(page, encoding="utf-8").read()).split())
+        missing = [t for t in titles + extra if not all(w in words for w in t.split())]
+        assert not missing, (name, os.path.basename(page), missing)
+    print(f"{name}.pdf: every column title on each of its {len(pages)} table page(s)")
+first_page = open(os.path.join(out, "Doc.page1.txt"), encoding="utf-8").read()
+assert top["table"] in first_page, "the first row's table name is not on page 1"
+# Names wrap only after "." and "_": no word of the PDF's text is the start
+# of a name cut inside one of its parts (a word may be a whole name, or end
+# with "." or "_" where the name goes on in the next line).
+names = set()
+def walk(rows):
+    for r in rows:
+        names.add(r["table"])
+        if r["object"]:
+            names.add(r["object"])
+        walk(r.get("children", []))
+walk(report["rows"])
+words = set(open(os.path.join(out, "Doc.txt.raw"), encoding="utf-8").read().replace("\u200b", "").split())
+broken = sorted({(w, n) for n in names for w in words
+                 if n.startswith(w) and len(w) < len(n) and w[-1] not in "._" and w not in names})
+assert not broken, ("names broken inside a part in the RTF's PDF", broken[:5])
+print(f"rtf: none of the {len(names)} table and object names broken inside a part")
+# The file-level summary is in the document.
+rtf_text = "".join(open(p, encoding="utf-8").read() for p in glob.glob(os.path.join(out, "Doc.page*.txt")))
+assert "Размер файла" in rtf_text, "no summary in the RTF"
+print("rtf: summary present")
+
+# The CSV as LibreOffice opens it.
+def opened(name):
+    book = zipfile.ZipFile(os.path.join(out, name))
+    shared = [re.sub(r"<[^>]+>", "", si) for si in re.findall(r"<si>(.*?)</si>", book.read("xl/sharedStrings.xml").decode())]
+    sheet = book.read("xl/worksheets/sheet1.xml").decode()
+    cells = {}
+    for ref, attrs, value in re.findall(r'<c r="([A-Z]+\d+)"([^>]*)>(?:<f>[^<]*</f>)?<v>([^<]*)</v>', sheet):
+        cells[ref] = ("s", shared[int(value)]) if 't="s"' in attrs else ("n", value)
+    return cells
+api = opened("Api.xlsx")
+assert api.get("D2", ("", ""))[0] == "n" and int(float(api["D2"][1])) == top["total"], api.get("D2")
+print("csv through the API without options: A1 reads", repr(api["A1"][1]), "(Windows-1252); total", int(float(api["D2"][1])), "as a number")
+cells = opened("Opened.xlsx")
+assert cells.get("A1") == ("s", "Таблица"), cells.get("A1")
+assert cells.get("C1") == ("s", "Объект 1С"), cells.get("C1")
+assert cells.get("A2") == ("s", top["table"]), cells.get("A2")
+assert cells.get("C2") == ("s", top["object"]), cells.get("C2")
+kind, total = cells.get("D2")
+assert kind == "n" and int(float(total)) == top["total"], cells.get("D2")
+print("csv opened with the import dialog's defaults (UTF-8 from the BOM, comma):", cells["A1"][1], "/", cells["C2"][1], "/ total", int(float(total)), "as a number")
 print("office round trip: ok")
 PY
+
+# The HTML page, validated as HTML5 with the validator's recommended rules.
+"$validator" --formatter stylish "$work/Export.html" && echo "html-validate: Export.html is valid HTML5"
+
+# The real sample databases, when they are there: the same page checks on
+# their names and sizes, and their pages validated.
+realdb=${MORVANE_REALDB_DIR:-$top/../shared/realdb}
+samples=()
+[ -d "$realdb" ] && for f in "$realdb"/*.1CD; do [ -f "$f" ] && samples+=("$f"); done
+if [ ${#samples[@]} -eq 0 ]; then
+  echo "no real sample databases in $realdb: skipped"
+else
+  mkdir -p "$work/real"
+  for f in "${samples[@]}"; do
+    n=$(basename "$f" .1CD)
+    "$cli" report "$f" --format rtf -o "$work/real/$n.doc.rtf"
+    "$cli" report "$f" --format xlsx -o "$work/real/$n.book.xlsx"
+    "$cli" report "$f" --format html -o "$work/real/$n.html"
+  done
+  (cd "$work/real" && timeout 600 soffice -env:UserInstallation=file://$work/profile --headless --convert-to pdf --outdir "$work/real/pdf" ./*.rtf ./*.xlsx >/dev/null 2>&1) || true
+  "$validator" --formatter stylish "$work"/real/*.html && echo "html-validate: ${#samples[@]} real-sample pages are valid HTML5"
+  python3 - "$work/real" <<'PY'
+import glob, os, re, subprocess, sys
+real = sys.argv[1]
+titles = ["Таблица", "Объект 1С", "Всего", "Размер данных", "Размер индексов", "Размер блобов",
+          "Размер удал-х", "Кол-во удал-х", "Кол-во записей", "Размер записи"]
+def pages(pdf):
+    n = int(re.search(r"Pages:\s+(\d+)", subprocess.run(["pdfinfo", pdf], capture_output=True, text=True).stdout)[1])
+    return [subprocess.run(["pdftotext", "-f", str(p), "-l", str(p), pdf, "-"], capture_output=True, text=True).stdout
+            for p in range(1, n + 1)]
+def shows_titles(text):
+    words = set(re.sub(r"-\s+", "-", text).split())
+    return [t for t in titles if not all(w in words for w in t.split())]
+for rtf in sorted(glob.glob(os.path.join(real, "*.doc.rtf"))):
+    name = os.path.basename(rtf)[:-len(".doc.rtf")]
+    doc = pages(os.path.join(real, "pdf", name + ".doc.pdf"))
+    assert not shows_titles(doc[0]), (name, "rtf page 1", shows_titles(doc[0]))
+    book = pages(os.path.join(real, "pdf", name + ".book.pdf"))
+    assert "Время анализа" in book[-1], (name, "no summary sheet last")
+    for i, page in enumerate(book[:-1], 1):
+        assert not shows_titles(page), (name, "xlsx page", i, shows_titles(page))
+    print(f"real {name}: rtf page 1 of {len(doc)} and all {len(book) - 1} workbook page(s) show every column title")
+PY
+fi
+echo "all e2e checks passed"

@@ -112,14 +112,14 @@ TEST(RtfExport, PageSizeFollowsMeasurementSystem) {
 
 TEST(RtfExport, CellEdgesAreRunningSumsInTwipsWhenTheyFit) {
     // 120, 300, 100 x4 pixels at 96 per inch: 15 twips each, within A4's
-    // 15400 twips of text: kept as they are.
-    TExportView v = MakeExportView(test::SampleTree(), {.ShowDeleted = false});
+    // 15400 twips of text and wide enough for their texts: kept as they are.
+    TExportView v = MakeExportView(test::FlatTree(), {.ShowDeleted = false});
     EXPECT_EQ(CellEdges(RenderRtf(v)), (std::vector<long>{1800, 6300, 7800, 9300, 10800, 12300}));
     // At 168 per inch a pixel is 8.57 twips: the sum is converted, not each width.
     v.Columns.resize(2);
-    v.Columns[0].Width = v.Columns[1].Width = 85;
+    v.Columns[0].Width = v.Columns[1].Width = 400;
     v.Style.PixelsPerInch = 168;
-    EXPECT_EQ(CellEdges(RenderRtf(v)), (std::vector<long>{729, 1457}));
+    EXPECT_EQ(CellEdges(RenderRtf(v)), (std::vector<long>{3429, 6857}));
 }
 
 // Every column set of both builds, on both papers, with the columns as the
@@ -154,7 +154,8 @@ TEST(RtfExport, TableFitsThePageForEveryColumnSet) {
                             before = edges[i];
                             screen += v.Columns[i].Width * 15;
                         }
-                        if (screen <= page) EXPECT_EQ(edges.back(), screen) << what;
+                        // Kept, or widened for a name ("_Reference10_VT11"), within the page.
+                        if (screen <= page) EXPECT_GE(edges.back(), screen) << what;
                         else EXPECT_GE(edges.back(), page - long(edges.size())) << what; // the page is used
                         ++cases;
                     }
@@ -175,28 +176,37 @@ TEST(RtfExport, SqueezedColumnsKeepWhatTheirTextNeeds) {
     const std::vector<long> edges = CellEdges(RenderRtf(v));
     ASSERT_EQ(edges.size(), 10u);
     EXPECT_LE(edges.back(), 15400);
-    const long charTwips = 9 * 12;
     // "Всего" and "Размер данных" hold "4 040 000 000" and "4 000 000 000":
-    // more than their 1500 twips on screen, so they keep those; "40 000 000"
+    // more than their 1500 twips on screen, so they are widened; "40 000 000"
     // in "Размер индексов" keeps what it needs; the object's longer part too.
-    EXPECT_EQ(edges[2] - edges[1], 1500);
-    EXPECT_EQ(edges[3] - edges[2], 1500);
-    EXPECT_GE(edges[4] - edges[3], 10 * charTwips + 2 * kRtfGap);
+    EXPECT_GE(edges[2] - edges[1], RtfTextTwips("4 040 000 000", 9) + 2 * kRtfGap);
+    EXPECT_GE(edges[3] - edges[2], RtfTextTwips("4 000 000 000", 9) + 2 * kRtfGap);
+    EXPECT_GE(edges[4] - edges[3], RtfTextTwips("40 000 000", 9) + 2 * kRtfGap);
     EXPECT_LT(edges[4] - edges[3], 1500);
-    EXPECT_GE(edges[1] - edges[0], long(std::string_view("ОченьДлинноеИмяРегистраСведений").size() / 2) * charTwips);
+    EXPECT_GE(edges[1] - edges[0], RtfTextTwips("ОченьДлинноеИмяРегистраСведений", 9));
     // The widened column gave up the most.
     EXPECT_GT(edges[1] - edges[0], edges[2] - edges[1]);
 }
 
+// A name that fits its cell stays as it is; a longer one may break only
+// after "." and "_" (a zero-width space there); figures never break.
 TEST(RtfExport, NamesBreakOnlyAfterPointsAndUnderscores) {
     TRowTree tree;
+    const std::string longObject = "РегистрНакопления.ОстаткиТоваровНаСкладахОрганизаций.Измерения";
     tree.AddTableRow(test::Record("_Reference10_VT11", "Справочник.Товары", 1234), "");
+    tree.AddTableRow(test::Record("_Ref", longObject, 1), "");
     const std::string rtf = RenderRtf(MakeExportView(tree));
     const std::string zw = RtfEscape("\u200B");
-    // _\u200B Reference10_\u200B VT11: no break before the leading "_", none at the end.
-    EXPECT_NE(rtf.find(" " + RtfEscape("_") + zw + RtfEscape("Reference10_") + zw + RtfEscape("VT11") + "\\cell"),
+    // The table column widened for "_Reference10_VT11" still does not hold
+    // it with room to spare: _Reference10_ VT11, no break after the leading
+    // "_" nor at the end.
+    EXPECT_NE(rtf.find(" " + RtfEscape("_Reference10_") + zw + RtfEscape("VT11") + "\\cell"), std::string::npos);
+    EXPECT_NE(rtf.find(" " + RtfEscape("_Ref") + "\\cell"), std::string::npos);
+    EXPECT_NE(rtf.find(" " + RtfEscape("Справочник.Товары") + "\\cell"), std::string::npos);
+    EXPECT_NE(rtf.find(RtfEscape("РегистрНакопления.") + zw + RtfEscape("ОстаткиТоваровНаСкладахОрганизаций.") + zw +
+                       RtfEscape("Измерения") + "\\cell"),
               std::string::npos);
-    EXPECT_NE(rtf.find(RtfEscape("Справочник.") + zw + RtfEscape("Товары") + "\\cell"), std::string::npos);
+    EXPECT_EQ(Count(rtf, zw), 3u);
     // Figures never break: their spaces are non-breaking.
     EXPECT_NE(rtf.find(RtfEscape("1\u00A0234") + "\\cell"), std::string::npos);
     // Titles wrap at their spaces as usual.

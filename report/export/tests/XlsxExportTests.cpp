@@ -88,7 +88,10 @@ TEST_F(XlsxExport, GroupedLayoutKeepsItsWidthsAsMinimums) {
         for (const auto& [col, width] : c.minimums) {
             ASSERT_TRUE(s.Widths.count(col)) << col;
             EXPECT_GE(s.Widths.at(col), width) << col;
-            EXPECT_LT(s.Widths.at(col), width + 1) << col; // the sample's texts are shorter
+            // The sample's texts are shorter; titles with a hyphen ("Размер
+            // удал-х", H to J) are held on one line and widen theirs.
+            if (col < 8) EXPECT_LT(s.Widths.at(col), width + 1) << col;
+            else EXPECT_LT(s.Widths.at(col), 20) << col;
         }
     }
 }
