@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include "ExportSummary.h"
+#include "SpaceText.h"
+
+namespace morvane {
+namespace {
+
+TSpaceReport SampleSpace() {
+    TSpaceReport r;
+    r.FileBytes = 40960000;
+    r.PageSize = 4096;
+    r.PageCount = 10000;
+    r.Free.ListPages = {1, 2};
+    r.Free.FreePages = {10, 11, 12};
+    TTableSpace t;
+    t.Name = "_Reference10";
+    t.DeletedBytes = 1000;
+    t.FreeIndexBlocks = 2;
+    t.IndexBlockSize = 4096;
+    r.Tables.push_back(t);
+    return r;
+}
+
+std::vector<std::string> Texts(const std::vector<TSummaryLine>& lines, bool separate) {
+    std::vector<std::string> out;
+    for (const auto& l : lines) out.push_back(SummaryText(l, separate));
+    return out;
+}
+
+TEST(ExportSummary, SoundFileGivesSizeFreePagesAndFreeInsideTables) {
+    const std::vector<std::string> expected = {
+        "Размер файла: 40 960 000 байт",
+        "Свободных страниц: 5",
+        "Свободные страницы: 20 480 байт (0,1 %)",
+        "Свободно внутри таблиц: 9 192 байт (0,0 %)",
+    };
+    const TSpaceReport r = SampleSpace();
+    EXPECT_EQ(Texts(SpaceSummary(r), true), expected);
+    EXPECT_EQ(Texts(SpaceSummary(r), false)[0], "Размер файла: 40960000 байт");
+    // The same figures as the text report's summary line.
+    const std::string line = SpaceSummaryLine(r, true);
+    for (const char* figure : {"40 960 000", "20 480", "9 192"}) EXPECT_NE(line.find(figure), std::string::npos) << figure;
+    // Figures stay numbers for the workbook.
+    EXPECT_EQ(SpaceSummary(r)[0].Value, 40960000u);
+    EXPECT_EQ(SpaceSummary(r)[2].Note, "0,1 %");
+}
+
+TEST(ExportSummary, DamageAddsItsLinesAndEveryProblem) {
+    TSpaceReport r = SampleSpace();
+    r.UnclaimedPages = {100, 101};
+    r.DoubleClaims = {{7, "_A", "_B", 2}};
+    r.Problems = {"страница 1: неверная подпись"};
+    r.Tables[0].Error = "объект индексов: обрыв цепочки";
+    const std::vector<std::string> texts = Texts(SpaceSummary(r), true);
+    ASSERT_EQ(texts.size(), 4u + 2 + 2);
+    EXPECT_EQ(texts[4], "Страницы без владельца: 2 (0,0 %)");
+    EXPECT_EQ(texts[5], "Страницы, занятые дважды: 1");
+    EXPECT_EQ(texts[6], "Замечание: страница 1: неверная подпись");
+    EXPECT_EQ(texts[7], "Замечание: _Reference10: объект индексов: обрыв цепочки");
+    EXPECT_FALSE(SpaceSummary(r)[6].Value.has_value());
+}
+
+TEST(ExportSummary, LineTextsOfEveryShape) {
+    struct Case { TSummaryLine line; const char* text; };
+    const Case cases[] = {
+        {{"Размер", 1234567, "байт", "2,6 %"}, "Размер: 1 234 567 байт (2,6 %)"},
+        {{"Страниц", 0, "", ""}, "Страниц: 0"},
+        {{"Страниц", 12, "", "3,0 %"}, "Страниц: 12 (3,0 %)"},
+        {{"Замечание", std::nullopt, "", "текст"}, "Замечание: текст"},
+        {{"Только метка", std::nullopt, "", ""}, "Только метка"},
+        {{"", std::nullopt, "", "Только текст"}, "Только текст"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SummaryText(c.line, true), c.text) << c.text;
+}
+
+} // namespace
+} // namespace morvane
