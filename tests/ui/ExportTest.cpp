@@ -128,7 +128,11 @@ private slots:
             QVERIFY(bytes.startsWith("<!DOCTYPE html>\r\n<html lang=\"ru\">\r\n"));
             // Titled with the file's name; its full path once in the body.
             QVERIFY(bytes.contains("<title>" + QFileInfo(olderDb_).fileName().toUtf8() + "</title>"));
-            QCOMPARE(Count(bytes, olderDb_.toUtf8()), 1);
+            // (The treemap above the table names the file in its own heading.)
+            QByteArray outsidePicture = bytes;
+            if (const int svg = bytes.indexOf("<div><svg"); svg >= 0)
+                outsidePicture.remove(svg, bytes.indexOf("</svg>", svg) - svg);
+            QCOMPARE(Count(outsidePicture, olderDb_.toUtf8()), 1);
             QVERIFY(bytes.indexOf(olderDb_.toUtf8()) > bytes.indexOf("<body>"));
             QCOMPARE(Count(bytes, "<th scope=\"col\""), 10);
             QCOMPARE(Count(bytes, " <tr class=\"default\">"), rows);

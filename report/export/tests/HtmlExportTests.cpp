@@ -154,10 +154,10 @@ TEST(HtmlExport, FontStacksEndInAGenericFamily) {
     EXPECT_EQ(Count(RenderHtml(v), "</style>"), 1u);
 }
 
-TEST(HtmlExport, SummaryBelowTheTableAndFigureAboveIt) {
+TEST(HtmlExport, SummaryBelowTheTableAndPictureAboveIt) {
     TExportView v = MakeExportView(test::SampleTree());
     v.FilePath = "/x/1Cv8.1CD";
-    v.Figure = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"></svg>";
+    v.Picture = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"></svg>";
     v.Summary = {{"Размер файла", 40960000, "байт", ""},
                  {"Свободные страницы", 1234567, "байт", "3,0 %"},
                  {"Замечание", std::nullopt, "", "страница <7>"}};
