@@ -161,6 +161,28 @@ PY
 # The HTML page, validated as HTML5 with the validator's recommended rules.
 "$validator" --formatter stylish "$work/Export.html" && echo "html-validate: Export.html is valid HTML5"
 
+# A workbook long enough for several printed pages (400 tables, from the
+# benchmarks' database writer when it is built): the titles repeat on each.
+if [ -x "$build/bin/make-big-db" ]; then
+  "$build/bin/make-big-db" "$work/tall.1CD" --tables 400 --records 4000 --config-objects 200 --config-mb 0 >/dev/null
+  "$cli" report "$work/tall.1CD" --format xlsx -o "$work/Tall.xlsx"
+  office pdf "$work/Tall.xlsx"
+  python3 - "$work/out/Tall.pdf" <<'PY'
+import re, subprocess, sys
+pdf = sys.argv[1]
+n = int(re.search(r"Pages:\s+(\d+)", subprocess.run(["pdfinfo", pdf], capture_output=True, text=True).stdout)[1])
+titles = ["Таблица", "Объект 1С", "Всего", "Размер данных", "Размер индексов", "Размер блобов",
+          "Размер удал-х", "Кол-во удал-х", "Кол-во записей", "Размер записи"]
+assert n > 2, n
+for p in range(1, n):  # the last page is the "Файл" sheet
+    words = set(re.sub(r"-\s+", "-", subprocess.run(["pdftotext", "-f", str(p), "-l", str(p), pdf, "-"],
+                                                     capture_output=True, text=True).stdout).split())
+    missing = [t for t in titles if not all(w in words for w in t.split())]
+    assert not missing, ("Tall.pdf page", p, missing)
+print(f"Tall.pdf: the titles repeat on all {n - 1} table pages, one page wide")
+PY
+fi
+
 # The real sample databases, when they are there: the same page checks on
 # their names and sizes, and their pages validated.
 realdb=${MORVANE_REALDB_DIR:-$top/../shared/realdb}
