@@ -13,6 +13,7 @@
 #include "JsonReport.h"
 #include "Options.h"
 #include "ExportView.h"
+#include "FileBreakdown.h"
 #include "HtmlExport.h"
 #include "RtfExport.h"
 #include "SpaceText.h"
@@ -34,6 +35,8 @@ TExportView ReportView(const TAnalysis& a, const TOptions& o) {
     vo.Separate = o.Separate;
     vo.ShowDeleted = o.AnalyseDeleted;
     vo.WithFree = o.Free;
+    vo.WithDisk = true;
+    vo.WithPurpose = true;
     vo.FilePath = a.LastFileName();
     TExportView view = MakeExportView(a.Rows(), vo);
     if (o.Tables) {
@@ -127,11 +130,12 @@ int RunReport(const TOptions& o) {
     else if (o.Format == "rtf") text = RenderRtf(view, TMeasureSystem::Metric);
     else {
         text = RenderTextTable(view);
-        // The free-space findings, then the summary line that ends the report.
-        if (const TSpaceReport* space = a.Space()) {
-            for (const auto& line : SpaceProblemLines(*space)) text += line + "\n";
-            text += SpaceSummaryLine(*space, o.Separate) + "\n";
-        }
+        // The page findings, the free-space summary line (with the scan), then
+        // the file's parts.
+        if (const TSpaceReport* pages = a.Pages())
+            for (const auto& line : SpaceProblemLines(*pages)) text += line + "\n";
+        if (const TSpaceReport* space = a.Space()) text += SpaceSummaryLine(*space, o.Separate) + "\n";
+        if (const TFileBreakdown* parts = a.Breakdown()) text += BreakdownText(*parts, o.Separate);
     }
     return WriteOutput(o, text);
 }

@@ -6,7 +6,9 @@
 #include "DBNames.h"
 #include "HashedStringList.h"
 #include "MetaInfoMngr.h"
+#include "FileBreakdown.h"
 #include "SpaceReport.h"
+#include "TableNaming.h"
 
 namespace morvane {
 
@@ -28,11 +30,13 @@ bool TAnalysis::LoadDatabase(std::shared_ptr<TByteSource> source, const std::str
     tableNames_->Clear();
     config_ = {};
     space_.reset();
+    breakdown_.reset();
+    naming_.clear();
     analysedDeleted_ = analyseDeleted;
     manager_ = std::make_unique<T1CDManager>(std::move(source), fileName, TTableLogEvent{}, OnProgress);
     manager_->SetAnalyseDeleted(analyseDeleted);
     if (!manager_->Open()) return false;
-    if (analyseDeleted) space_ = std::make_unique<TSpaceReport>(AnalyseSpace(*manager_));
+    space_ = std::make_unique<TSpaceReport>(AnalyseSpace(*manager_, analyseDeleted));
     if (OnStatus) OnStatus("Чтение конфигурации 1С");
     LoadConfiguration();
     if (OnStatus) OnStatus("Чтение схемы данных");
@@ -54,6 +58,12 @@ std::string TAnalysis::FindOwnerName(const std::string& tableName) const {
 void TAnalysis::BuildRows() {
     rows_.Clear();
     const auto& tables = manager_->Tables();
+    naming_.clear();
+    for (std::size_t i = 0; i < tables.Count(); ++i)
+        naming_.push_back(NameTable(tables[i].Name, FindObjectName(tables[i].Name),
+                                    [this](std::string_view key) { return tableNames_->Value(key); }));
+    breakdown_ = std::make_unique<TFileBreakdown>(
+        MakeBreakdown(*space_, [this](std::size_t i) { return naming_[i].Platform; }));
     for (std::size_t i = 0; i < tables.Count(); ++i) {
         const TV8Table& t = tables[i];
         TRowRecord r;
@@ -66,7 +76,11 @@ void TAnalysis::BuildRows() {
         r.DeletedCount = t.DeletedCount;
         r.RecordCount = t.RecordCount;
         r.RecordLength = t.RecordLength;
-        r.FreeSize = space_ ? space_->Tables[i].FreeBytes() : t.DeletedSize;
+        r.FreeSize = analysedDeleted_ ? space_->Tables[i].FreeBytes() : t.DeletedSize;
+        r.Pages = space_->Tables[i].Pages();
+        r.DiskSize = r.Pages * space_->PageSize;
+        r.FileBytes = space_->FileBytes;
+        r.Naming = naming_[i];
         r.TableIndex = static_cast<int>(i);
         const std::string owner = t.Name.find("_VT") != std::string::npos ? FindOwnerName(t.Name) : std::string();
         rows_.AddTableRow(r, owner);

@@ -17,6 +17,8 @@ namespace morvane {
 class TMetaInfoMngr;
 class THashedStringList;
 struct TSpaceReport;
+struct TFileBreakdown;
+struct TTableNaming;
 
 // What the configuration loading found, for reports.
 struct TConfigInfo {
@@ -52,7 +54,14 @@ public:
     const TConfigInfo& Config() const { return config_; }
     // Free space and page accounting, read with the deleted-record scan;
     // none when the run went without it.
-    const TSpaceReport* Space() const { return space_.get(); }
+    const TSpaceReport* Space() const { return analysedDeleted_ ? space_.get() : nullptr; }
+    // The page accounting, made with or without the scan (without it the
+    // free chains inside objects are not read); none before a run opened a file.
+    const TSpaceReport* Pages() const { return space_.get(); }
+    // The file in parts that add up to its size; none before a run opened a file.
+    const TFileBreakdown* Breakdown() const { return breakdown_.get(); }
+    // What each table is beyond its object name, in table order.
+    const std::vector<TTableNaming>& Naming() const { return naming_; }
     std::size_t DBNamesCount() const;
 
     // Display names from the DBNames map (empty when the key has no line).
@@ -73,6 +82,8 @@ private:
     std::unique_ptr<THashedStringList> tableNames_;
     TConfigInfo config_;
     std::unique_ptr<TSpaceReport> space_;
+    std::unique_ptr<TFileBreakdown> breakdown_;
+    std::vector<TTableNaming> naming_;
     TRowTree rows_;
 };
 

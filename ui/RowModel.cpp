@@ -73,10 +73,11 @@ QColor TRowModel::VSTBeforeCellPaint(const TRowNode* node, int column) const {
 }
 
 int TRowModel::VSTCompareNodes(const TRowNode* node1, const TRowNode* node2, int column) const {
-    if (column <= colObject) {
+    if (column <= colObject || column == colPurpose) {
         // The no-column index -1 compares two empty texts.
         const auto text = [column](const TRowNode* n) -> std::string {
             if (!n || column < 0) return {};
+            if (column == colPurpose) return CellText(n->Row, column, false);
             return column == colTable ? n->Row.TableName : n->Row.ObjectName;
         };
         return LocaleTextCompare()(text(node1), text(node2));
