@@ -20,9 +20,9 @@ const TColumnInfo kColumns[ColumnCount] = {
     {"Кол-во записей", 100, 0, true},
     {"Размер записи", 100, 0, true},
     {"Свободно", 100, 0, true},
-    {"На диске", 100, 0, true},
+    {"На диске", 90, 0, true},
     {"% файла", 60, 0, true},
-    {"Назначение", 300, 500, false},
+    {"Назначение", 220, 500, false},
 };
 
 // Path of child positions from the top level: compares depth-first order.

@@ -17,8 +17,10 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include "BreakdownPanel.h"
 #include "ClipboardFormats.h"
 #include "DBMap.h"
+#include "FileBreakdown.h"
 #include "ErrorHandler.h"
 #include "ExportLocale.h"
 #include "HtmlExport.h"
@@ -104,6 +106,8 @@ TfrmMain::TfrmMain(const TVariant& variant, std::unique_ptr<TUserDialogs> dialog
     lblSpace->setTextInteractionFlags(Qt::TextSelectableByMouse);
     lblSpace->hide();
     layout->addWidget(lblSpace);
+    pnlBreakdown = new TBreakdownPanel(body_);
+    layout->addWidget(pnlBreakdown);
     if (variant_.HasMap) {
         pnlMap = new TMapPanel(body_);
         pnlMap->hide();
@@ -148,6 +152,10 @@ void TfrmMain::CreateTree() {
     for (int c : variant_.DeletedColumns) VSTHeader->SetColumnOptions(c, {variant_.AnalyseDeleted, true, true});
     for (int c : variant_.AbsentColumns) VSTHeader->SetColumnOptions(c, {false, false, false});
     VSTHeader->SetColumnOptions(colFree, {false, true, true});
+    // "Назначение" after "Объект 1С", "На диске" and "% файла" after "Всего".
+    const auto& order = InitialColumnOrder();
+    for (int visual = 0; visual < int(order.size()); ++visual)
+        if (order[visual] < variant_.ColumnCount) VSTHeader->moveSection(VSTHeader->visualIndex(order[visual]), visual);
     VSTHeader->setSortIndicator(-1, Qt::AscendingOrder);
     connect(VSTHeader, &TTreeHeader::HeaderClick, this,
             [this](Qt::MouseButton button, int column) { RunCommand([&] { VSTHeaderClick(button, column); }); });
@@ -262,6 +270,8 @@ void TfrmMain::LoadDatabase(const QString& fileName) {
     setWindowTitle(QStringLiteral("Размеры таблиц: ") + fileName);
     lblSpace->clear();
     lblSpace->hide();
+    pnlBreakdown->ShowBreakdown(nullptr, false);
+    pnlBreakdown->hide();
     // The tree shows nothing while the rows are rebuilt, and shows the rows
     // again however the run ends.
     VSTModel->SetTree(nullptr);
@@ -290,6 +300,9 @@ void TfrmMain::LoadDatabase(const QString& fileName) {
 }
 
 void TfrmMain::ShowSpaceSummary() {
+    // The file's parts: also without the scan.
+    pnlBreakdown->ShowBreakdown(analysis_.Breakdown(), N4->isChecked());
+    pnlBreakdown->setVisible(analysis_.Breakdown() && !VST->isHidden());
     const TSpaceReport* space = analysis_.Space();
     if (!space) {
         lblSpace->clear();
@@ -326,7 +339,7 @@ void TfrmMain::RepaintNow(bool force) {
 
 void TfrmMain::N4Click() {
     VSTModel->SetSeparateThousands(N4->isChecked());
-    if (!lblSpace->text().isEmpty()) ShowSpaceSummary();
+    if (!lblSpace->text().isEmpty() || !pnlBreakdown->text().isEmpty()) ShowSpaceSummary();
 }
 
 void TfrmMain::mniShowFreeClick() { VSTHeader->SetColumnOptions(colFree, {mniShowFree->isChecked(), true, true}); }
@@ -356,6 +369,7 @@ void TfrmMain::mniCDmapClick() {
     const bool shown = mniCDmap->isChecked();
     VST->setVisible(!shown);
     lblSpace->setVisible(!shown && !lblSpace->text().isEmpty());
+    pnlBreakdown->setVisible(!shown && !pnlBreakdown->text().isEmpty());
     pnlMap->setVisible(shown);
     if (!shown) return;
     if (lastFileName_.isEmpty()) {

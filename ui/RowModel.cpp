@@ -1,5 +1,6 @@
 #include "RowModel.h"
 
+#include <QColor>
 #include <vector>
 
 #include "CellColours.h"
@@ -123,6 +124,10 @@ QVariant TRowModel::data(const QModelIndex& index, int role) const {
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::Alignment(
             (ColumnInfo(index.column()).RightAlign ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
+    case Qt::ForegroundRole:
+        // What a platform table holds is shown muted: no configuration object owns it.
+        if (index.column() == colPurpose && node->Row.Naming.Platform) return QColor(110, 110, 110);
+        return {};
     default:
         return {};
     }

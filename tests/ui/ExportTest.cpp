@@ -127,7 +127,9 @@ private slots:
         if (file.endsWith(QStringLiteral(".html"))) {
             QVERIFY(bytes.startsWith("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0//EN\">\r\n<html>\r\n"));
             QVERIFY(bytes.contains("<title>" + olderDb_.toUtf8() + "</title>"));
-            QCOMPARE(Count(bytes, "<th "), 10);
+            // The ten columns of the tree and "Назначение", "На диске", "% файла".
+            QCOMPARE(Count(bytes, "<th "), 13);
+            for (const char* title : {">Назначение</th>", ">На диске</th>", ">% файла</th>"}) QVERIFY(bytes.contains(title));
             QCOMPARE(Count(bytes, " <tr class=\"default\">"), rows);
             QVERIFY(bytes.endsWith("</table></body>\r\n</html>\r\n"));
             // Every table of the file, with its figures as the tree shows them.
@@ -138,7 +140,7 @@ private slots:
         } else if (file.endsWith(QStringLiteral(".RTF"))) {
             QVERIFY(bytes.startsWith("{\\rtf1\\ansi"));
             QVERIFY(bytes.endsWith("\\pard\\par}"));
-            QCOMPARE(Count(bytes, "\\cellx"), 10);
+            QCOMPARE(Count(bytes, "\\cellx"), 13);
             QCOMPARE(Count(bytes, "\\row"), rows + 1);
             const bool letter = MeasureOf(QLocale::system()) == TMeasureSystem::US;
             QVERIFY(bytes.contains(letter ? "\\paperw15840\\paperh12240" : "\\paperw16840\\paperh11907"));
@@ -168,13 +170,14 @@ private slots:
         QTest::addColumn<bool>("deleted");
         QTest::addColumn<bool>("free");
         QTest::addColumn<int>("cells");
-        QTest::newRow("full, deleted shown") << true << true << false << 10;
-        QTest::newRow("full, deleted hidden") << true << false << false << 6;
-        QTest::newRow("full, deleted and free shown") << true << true << true << 11;
-        QTest::newRow("full, free only") << true << false << true << 7;
-        QTest::newRow("plain, deleted hidden") << false << false << false << 6;
-        QTest::newRow("plain, deleted shown") << false << true << false << 8;
-        QTest::newRow("plain, deleted and free shown") << false << true << true << 9;
+        // "Назначение", "На диске" and "% файла" are shown in both builds.
+        QTest::newRow("full, deleted shown") << true << true << false << 13;
+        QTest::newRow("full, deleted hidden") << true << false << false << 9;
+        QTest::newRow("full, deleted and free shown") << true << true << true << 14;
+        QTest::newRow("full, free only") << true << false << true << 10;
+        QTest::newRow("plain, deleted hidden") << false << false << false << 9;
+        QTest::newRow("plain, deleted shown") << false << true << false << 11;
+        QTest::newRow("plain, deleted and free shown") << false << true << true << 12;
     }
 
     void exportsTakeTheShownColumns() {
@@ -244,7 +247,7 @@ private slots:
         QCOMPARE(*f.Opened, (QStringList{html, rtf}));
         QVERIFY(!QFile::exists(QDir(folder).filePath(QStringLiteral("Export.xlsx"))));
         const QByteArray page = ReadAll(html);
-        QCOMPARE(Count(page, "<th "), 10);
+        QCOMPARE(Count(page, "<th "), 13);
         QCOMPARE(Count(page, "<td "), 0);
         QVERIFY(page.contains("<title></title>"));
         QCOMPARE(Count(ReadAll(rtf), "\\row"), 1);
@@ -326,6 +329,7 @@ private slots:
         FillGrouped(tree);
         TForm f = MakeForm(FullVariant(), Folder(QStringLiteral("clipboard")));
         f->N5->trigger();  // columns 6-9 hidden: six columns
+        for (int c : {colPurpose, colDisk, colShare}) f->VSTHeader->setSectionHidden(c, true);
         f->VSTModel->SetTree(&tree);
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.Window.get()));
