@@ -3,16 +3,20 @@
 #include <algorithm>
 
 #include "DBException.h"
+#include "FieldDef.h"
 #include "DBNames.h"
 #include "HashedStringList.h"
 #include "MetaInfoMngr.h"
 #include "FileBreakdown.h"
+#include "SharedTableRows.h"
 #include "SpaceReport.h"
 #include "TableNaming.h"
 
 namespace morvane {
 
-TAnalysis::TAnalysis() : tableNames_(std::make_unique<THashedStringList>(THashedStringList::TDuplicates::LastAdded)) {}
+TAnalysis::TAnalysis()
+    : tableNames_(std::make_unique<THashedStringList>(THashedStringList::TDuplicates::LastAdded)),
+      fieldNames_(std::make_unique<THashedStringList>(THashedStringList::TDuplicates::LastAdded)) {}
 TAnalysis::~TAnalysis() = default;
 
 bool TAnalysis::LoadDatabase(const std::string& fileName, bool analyseDeleted) {
@@ -28,6 +32,7 @@ bool TAnalysis::LoadDatabase(std::shared_ptr<TByteSource> source, const std::str
     manager_.reset();
     metaManager_.reset();
     tableNames_->Clear();
+    fieldNames_->Clear();
     config_ = {};
     space_.reset();
     breakdown_.reset();
@@ -59,9 +64,18 @@ void TAnalysis::BuildRows() {
     rows_.Clear();
     const auto& tables = manager_->Tables();
     naming_.clear();
-    for (std::size_t i = 0; i < tables.Count(); ++i)
-        naming_.push_back(NameTable(tables[i].Name, FindObjectName(tables[i].Name),
+    for (std::size_t i = 0; i < tables.Count(); ++i) {
+        const TV8Table& t = tables[i];
+        naming_.push_back(NameTable(t.Name, FindObjectName(t.Name),
                                     [this](std::string_view key) { return tableNames_->Value(key); }));
+        // The shared constants table: one column _FldN per constant.
+        if (SameTextAscii(t.Name, "_Consts") && t.Fields)
+            for (const auto& f : t.Fields->Items)
+                if (auto name = fieldNames_->Find(f->Name)) naming_.back().Holds.emplace_back(*name);
+        // The shared register tables name their registers in their rows.
+        if (metaManager_ && (SameTextAscii(t.Name, "_AccumRgOpt") || SameTextAscii(t.Name, "_AccumRgAggDims")))
+            naming_.back().Holds = RegistersOfRows(manager_->File(), t, *metaManager_);
+    }
     breakdown_ = std::make_unique<TFileBreakdown>(
         MakeBreakdown(*space_, [this](std::size_t i) { return naming_[i].Platform; }));
     for (std::size_t i = 0; i < tables.Count(); ++i) {

@@ -80,6 +80,8 @@ private:
     // TableNames: table key (such as _Reference15) -> display name; keys
     // ignore ASCII case, and the line added last answers.
     std::unique_ptr<THashedStringList> tableNames_;
+    // _FldN -> display name of the object whose field it is (the constants).
+    std::unique_ptr<THashedStringList> fieldNames_;
     TConfigInfo config_;
     std::unique_ptr<TSpaceReport> space_;
     std::unique_ptr<TFileBreakdown> breakdown_;

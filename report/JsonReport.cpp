@@ -13,6 +13,9 @@ void WriteNaming(TJsonWriter& w, const TTableNaming& n) {
     w.Key("owner").String(n.Owner);
     w.Key("role").String(n.Role);
     w.Key("purpose").String(n.Purpose);
+    w.Key("holds").BeginArray();
+    for (const auto& h : n.Holds) w.String(h);
+    w.EndArray();
 }
 
 void WriteRow(TJsonWriter& w, const TRowNode& n) {

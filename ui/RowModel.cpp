@@ -116,8 +116,15 @@ QVariant TRowModel::data(const QModelIndex& index, int role) const {
     const TRowNode* node = NodeOf(index);
     if (!node) return {};
     switch (role) {
-    case Qt::DisplayRole:
     case Qt::ToolTipRole:
+        // What a shared table holds, one name a line.
+        if (index.column() == colPurpose && !node->Row.Naming.Holds.empty()) {
+            QString tip = VSTGetText(node, index.column());
+            for (const auto& h : node->Row.Naming.Holds) tip += QLatin1Char('\n') + QString::fromStdString(h);
+            return tip;
+        }
+        return VSTGetText(node, index.column());
+    case Qt::DisplayRole:
         return VSTGetText(node, index.column());
     case Qt::BackgroundRole:
         return VSTBeforeCellPaint(node, index.column());

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace morvane {
 
@@ -20,6 +21,8 @@ struct TTableNaming {
     std::string Purpose;   // what a platform or shared table holds
     bool Platform = false; // one of the platform's own tables
     bool Unknown = false;  // no DBNames line and no known prefix
+    // What a shared table holds, by name (the constants of the constants table).
+    std::vector<std::string> Holds;
 };
 
 // Display name of a DBNames key ("_Reference15"), empty when it has none.

@@ -5,8 +5,8 @@ On every sample database, with and without the deleted-record scan: each
 table's pages and disk_bytes equal the independent page ownership in
 expected/NAME.pages.json, the file's parts add up to its size to the byte,
 the root, the header with the free-page bookkeeping and the free pages take
-the pages the ownership gives them, and every table has an object name or a
-purpose. Exit 77 when the samples are absent."""
+the pages the ownership gives them, every table has an object name or a
+purpose, and the shared constants and register tables name what they hold. Exit 77 when the samples are absent."""
 import glob, json, os, subprocess, sys
 
 cli, realdb = sys.argv[1], sys.argv[2]
@@ -36,6 +36,11 @@ for db in dbs:
                     bad.append(f"{t['name']}: pages {t['pages']} disk {t['disk_bytes']}, want {w['pages']} {w['disk_bytes']}")
                 if not (t["object"] or t["owner"] or t["purpose"]):
                     bad.append(f"{t['name']}: neither an object name nor a purpose")
+                # The shared tables that name what they hold do so where the
+                # configuration is in the file.
+                if t["name"].lower() in ("_consts", "_accumrgopt", "_accumrgaggdims") and not name.endswith("noconfig"):
+                    if not t["holds"]:
+                        bad.append(f"{t['name']}: names nothing it holds")
             space = got["space"]
             parts = {p["name"]: p["bytes"] for p in space["parts"]}
             if sum(parts.values()) != want["file_bytes"] or space["file_bytes"] != want["file_bytes"]:
