@@ -121,4 +121,21 @@ TEST(TableNaming, ShareAndDiskCells) {
     EXPECT_EQ(at(colDisk), at(colTotal) + 1);
     EXPECT_EQ(at(colShare), at(colDisk) + 1);
     EXPECT_EQ(order.size(), std::size_t(ColumnCount));
+
+    // Sorting by the share sorts by the bytes on disk, like any number column.
+    TRowTree tree;
+    for (uint64_t disk : {8192u, 40960u, 16384u}) {
+        TRowRecord r;
+        r.TableName = "T" + std::to_string(disk);
+        r.DiskSize = disk;
+        r.FileBytes = 65536;
+        tree.AddTableRow(r, "");
+    }
+    for (int column : {colDisk, colShare}) {
+        tree.Sort(column, true);
+        EXPECT_EQ(tree.Top[0]->Row.TableName, "T40960");
+        EXPECT_EQ(tree.Top[2]->Row.TableName, "T8192");
+    }
+    tree.Sort(colPurpose, false);  // all empty: the order stays
+    EXPECT_EQ(tree.Top[0]->Row.TableName, "T40960");
 }
