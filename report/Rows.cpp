@@ -73,7 +73,9 @@ const std::vector<int>& InitialColumnOrder() {
 
 std::string CellText(const TRowRecord& r, int column, bool separate) {
     if (column == colTable) return r.TableName;
-    if (column == colObject) return r.ObjectName;
+    // The collection word as the platform shows it ("ПланыВидовРасчета");
+    // the name itself stays as the mapping gives it (reports keep it).
+    if (column == colObject) return PlatformCollectionWords(r.ObjectName);
     if (column == colPurpose) return PurposeText(r.ObjectName, r.Naming);
     if (column < 0 || column >= ColumnCount) return {};
     if (column == colShare) {

@@ -103,6 +103,13 @@ TEST(TableNaming, PlatformCollectionWords) {
     EXPECT_EQ(PlatformCollectionWords(""), "");
 }
 
+TEST(TableNaming, ObjectCellShowsThePlatformsCollectionWord) {
+    TRowRecord row;
+    row.ObjectName = "ПланыРасчетов.Начисления";
+    EXPECT_EQ(CellText(row, colObject, true), "ПланыВидовРасчета.Начисления");
+    EXPECT_EQ(row.ObjectName, "ПланыРасчетов.Начисления");
+}
+
 TEST(TableNaming, ShareAndDiskCells) {
     TRowRecord row;
     row.DiskSize = 8192;
