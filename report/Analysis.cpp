@@ -37,6 +37,7 @@ bool TAnalysis::LoadDatabase(std::shared_ptr<TByteSource> source, const std::str
     space_.reset();
     breakdown_.reset();
     naming_.clear();
+    tableIndex_.clear();
     analysedDeleted_ = analyseDeleted;
     manager_ = std::make_unique<T1CDManager>(std::move(source), fileName, TTableLogEvent{}, OnProgress);
     manager_->SetAnalyseDeleted(analyseDeleted);
@@ -48,6 +49,12 @@ bool TAnalysis::LoadDatabase(std::shared_ptr<TByteSource> source, const std::str
     LoadDBNames();
     BuildRows();
     return true;
+}
+
+std::string TAnalysis::OwnerText(const std::string& tableName) const {
+    auto it = tableIndex_.find(tableName);
+    if (it == tableIndex_.end() || it->second >= naming_.size()) return {};
+    return ObjectDisplayText(FindObjectName(tableName), naming_[it->second]);
 }
 
 std::size_t TAnalysis::DBNamesCount() const { return tableNames_->Count(); }
@@ -64,8 +71,10 @@ void TAnalysis::BuildRows() {
     rows_.Clear();
     const auto& tables = manager_->Tables();
     naming_.clear();
+    tableIndex_.clear();
     for (std::size_t i = 0; i < tables.Count(); ++i) {
         const TV8Table& t = tables[i];
+        tableIndex_.emplace(t.Name, i);
         naming_.push_back(NameTable(t.Name, FindObjectName(t.Name),
                                     [this](std::string_view key) { return tableNames_->Value(key); }));
         // The shared constants table: one column _FldN per constant.

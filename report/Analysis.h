@@ -60,6 +60,9 @@ public:
     const TSpaceReport* Pages() const { return space_.get(); }
     // The file in parts that add up to its size; none before a run opened a file.
     const TFileBreakdown* Breakdown() const { return breakdown_.get(); }
+    // What a table is, as one text: its object (or owner) with the role, or
+    // its purpose; empty for a table this run does not have.
+    std::string OwnerText(const std::string& tableName) const;
     // What each table is beyond its object name, in table order.
     const std::vector<TTableNaming>& Naming() const { return naming_; }
     std::size_t DBNamesCount() const;
@@ -86,6 +89,7 @@ private:
     std::unique_ptr<TSpaceReport> space_;
     std::unique_ptr<TFileBreakdown> breakdown_;
     std::vector<TTableNaming> naming_;
+    std::unordered_map<std::string, std::size_t> tableIndex_;  // name -> first table of that name
     TRowTree rows_;
 };
 

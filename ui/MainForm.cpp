@@ -381,6 +381,8 @@ void TfrmMain::mniCDmapClick() {
     if (map_ && map_->FileName() == file) return;
     pnlMap->SetMap(nullptr);
     map_ = std::make_unique<TDBMap>(file);
+    // A page's owner is named as the tree names it.
+    map_->SetOwnerText([this](const std::string& table) { return analysis_.OwnerText(table); });
     TWaitCursor wait;
     struct TShow {
         TfrmMain& form;

@@ -28,7 +28,8 @@ TDBMap::~TDBMap() = default;
 // page claimed again shows errors.
 class TDBMap::TMarks final : public TPageSink {
 public:
-    TMarks(TPageData& entries, bool headerOk) : entries_(entries), headerOk_(headerOk) {}
+    TMarks(TPageData& entries, bool headerOk, const TOwnerText& ownerText)
+        : entries_(entries), headerOk_(headerOk), ownerText_(ownerText) {}
 
     void Owner(uint32_t id, const TPageOwner& o) override {
         if (texts_.size() <= id) texts_.resize(id + 1);
@@ -46,11 +47,17 @@ public:
         }
         const std::string what = o.Object == TObjectKind::Description ? o.TableName
                                                                        : o.TableName + " " + ObjectKindWord(o.Object);
+        // Bookkeeping pages say whose they are: the table, and what owns it.
+        std::string bookkeeping = what + ": заголовок или таблица размещения объекта";
+        if (ownerText_) {
+            const std::string owner = ownerText_(o.TableName);
+            if (!owner.empty()) bookkeeping += " (" + owner + ")";
+        }
         const uint8_t kind = o.Object == TObjectKind::Data    ? pkData
                              : o.Object == TObjectKind::Index ? pkIndex
                              : o.Object == TObjectKind::Blob  ? pkBlob
                                                               : pkService;
-        t = {Add(what), Add(what + ": заголовок или таблица размещения объекта"), kind, psUsed};
+        t = {Add(what), Add(std::move(bookkeeping)), kind, psUsed};
     }
 
     void Claim(uint32_t owner, TPageRole role, std::span<const uint32_t> pages) override {
@@ -81,6 +88,7 @@ private:
     }
     TPageData& entries_;
     bool headerOk_;
+    const TOwnerText& ownerText_;
     std::vector<TTexts> texts_;
     uint32_t freeBlocks_ = 0, directory_ = 0;
 };
@@ -126,7 +134,7 @@ void TDBMap::Build() {
         tables_.reset();
         root_.reset();
     }
-    TMarks marks(entries_, countMatches);
+    TMarks marks(entries_, countMatches, ownerText_);
     TPageSink* const sinks[] = {&marks};
     WalkPages(*file_, root_ ? tables_.get() : nullptr, sinks);
 }

@@ -17,6 +17,7 @@
 // first owner and shows errors. The map opens the file a second time on its
 // own and never writes it.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -53,6 +54,12 @@ public:
     std::size_t PageCountOf() const { return entries_.size(); }
     void ClearPages() { entries_.ClearPages(); }
 
+    // What to say of a table's owner beside its bookkeeping pages (the
+    // configuration object, a platform table's purpose); empty to say
+    // nothing. Set before Build.
+    using TOwnerText = std::function<std::string(const std::string& tableName)>;
+    void SetOwnerText(TOwnerText ownerText) { ownerText_ = std::move(ownerText); }
+
     // Page size the entries were built with (4096 until a header says else).
     uint32_t PageSize() const { return pageSize_; }
     TDBLayout Layout() const { return layout_; }
@@ -61,6 +68,7 @@ private:
     class TMarks;
 
     std::string fileName_;
+    TOwnerText ownerText_;
     std::shared_ptr<TByteSource> given_;
     std::unique_ptr<TDBFile> file_;
     std::unique_ptr<TDBFileHeader> header_;

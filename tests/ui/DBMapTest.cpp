@@ -276,6 +276,26 @@ TEST(MapBuild, PageNumbersBeyondTheFileAreDropped) {
     ExpectPages(map, expected);
 }
 
+TEST(MapBuild, BookkeepingPagesNameTheirOwner) {
+    fx::DbLayout l;
+    const fx::Bytes image = fx::BuildImage(SampleDb(fx::Layout::Newer), &l);
+    TDBMap map(Memory(image), "x.1CD");
+    const std::string first = l.tables[0].name;
+    map.SetOwnerText([first](const std::string& table) {
+        return table == first ? std::string("Справочники.Склады") : std::string();
+    });
+    map.Build();
+    const auto& t = l.tables[0];
+    EXPECT_EQ(std::string(map.Entries()[t.data.headerPage].Data),
+              t.name + " данные: заголовок или таблица размещения объекта (Справочники.Склады)");
+    EXPECT_EQ(map.Entries()[t.data.headerPage].Kind, pkObjectHeader);
+    // Content pages keep their own text; another table's owner says nothing.
+    EXPECT_EQ(std::string(map.Entries()[t.data.dataPages[0]].Data), t.name + " данные");
+    const auto& other = l.tables[1];
+    EXPECT_EQ(std::string(map.Entries()[other.data.headerPage].Data),
+              other.name + " данные: заголовок или таблица размещения объекта");
+}
+
 TEST(MapBuild, MissingFileThrowsAndLeavesNoEntries) {
     TDBMap map("/nonexistent/folder/1Cv8.1CD");
     EXPECT_THROW(map.Build(), EFileOpenError);
