@@ -14,6 +14,7 @@
 #include "Options.h"
 #include "ExportSummary.h"
 #include "ExportView.h"
+#include "FileBreakdown.h"
 #include "HtmlExport.h"
 #include "RtfExport.h"
 #include "SpaceText.h"
@@ -35,9 +36,11 @@ TExportView ReportView(const TAnalysis& a, const TOptions& o) {
     vo.Separate = o.Separate;
     vo.ShowDeleted = o.AnalyseDeleted;
     vo.WithFree = o.Free;
+    vo.WithDisk = true;
+    vo.WithPurpose = true;
     vo.FilePath = a.LastFileName();
     vo.AnalysedAt = a.AnalysedAt();
-    if (const TSpaceReport* space = a.Space()) vo.Summary = SpaceSummary(*space);
+    vo.Summary = FileSummary(a.Space(), a.Breakdown());
     TExportView view = MakeExportView(a.Rows(), vo);
     if (o.Tables) {
         std::vector<TExportRow> flat;
@@ -130,11 +133,12 @@ int RunReport(const TOptions& o) {
     else if (o.Format == "rtf") text = RenderRtf(view, TMeasureSystem::Metric);
     else {
         text = RenderTextTable(view);
-        // The free-space findings, then the summary line that ends the report.
-        if (const TSpaceReport* space = a.Space()) {
-            for (const auto& line : SpaceProblemLines(*space)) text += line + "\n";
-            text += SpaceSummaryLine(*space, o.Separate) + "\n";
-        }
+        // The page findings, the free-space summary line (with the scan), then
+        // the file's parts.
+        if (const TSpaceReport* pages = a.Pages())
+            for (const auto& line : SpaceProblemLines(*pages)) text += line + "\n";
+        if (const TSpaceReport* space = a.Space()) text += SpaceSummaryLine(*space, o.Separate) + "\n";
+        if (const TFileBreakdown* parts = a.Breakdown()) text += BreakdownText(*parts, o.Separate);
     }
     return WriteOutput(o, text);
 }

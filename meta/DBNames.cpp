@@ -113,6 +113,26 @@ void ParseDBNamesText(std::string_view text, const TMetaInfoMngr* mngr, THashedS
     }
 }
 
+void ParseDBNamesFields(std::string_view text, const TMetaInfoMngr* mngr, THashedStringList& out) {
+    for (std::string_view line : SplitLines(text)) {
+        if (line.size() < 37) continue;
+        const std::size_t open = line.find('{');
+        const std::size_t close = line.find('}');
+        if (open == std::string_view::npos || close == std::string_view::npos || close < open) continue;
+        const std::string_view inner = line.substr(open + 1, close - open - 1);
+        const std::size_t comma = inner.find(',');
+        if (comma == std::string_view::npos || !IsGuid(inner.substr(0, comma))) continue;
+        const std::string_view rest = inner.substr(comma + 1);
+        if (rest.substr(0, 6) != "\"Fld\",") continue;
+        const std::string_view number = rest.substr(6);
+        if (!IsTableNumber(number)) continue;
+        std::string guid(inner.substr(0, comma));
+        for (char& c : guid)
+            if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 'a' + 'A');
+        out.Add("_Fld" + std::string(number), DisplayName(mngr, guid));
+    }
+}
+
 std::string FindObjectName(const THashedStringList& tableNames, std::string_view tableName) {
     const std::size_t u = ObjectUnderscore(tableName);
     return tableNames.Value(u == std::string_view::npos ? tableName : tableName.substr(u));

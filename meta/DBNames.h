@@ -31,6 +31,11 @@ struct TDBNamesStats {
 void ParseDBNamesText(std::string_view text, const TMetaInfoMngr* mngr, THashedStringList& out,
                       TDBNamesStats* stats = nullptr);
 
+// The fields that DBNames names ({GUID,"Fld",N}): one line per entry,
+// _Fld<N>=<owner path>.<local name>. A column _FldN of the shared constants
+// table holds the constant that line names.
+void ParseDBNamesFields(std::string_view text, const TMetaInfoMngr* mngr, THashedStringList& out);
+
 // The display name of a database table's own object: the key is the name from
 // its first underscore after the first character on (_Reference13_VT22 ->
 // _VT22), or the whole name. Empty when the map has no such key.

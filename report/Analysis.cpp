@@ -3,14 +3,20 @@
 #include <algorithm>
 
 #include "DBException.h"
+#include "FieldDef.h"
 #include "DBNames.h"
 #include "HashedStringList.h"
 #include "MetaInfoMngr.h"
+#include "FileBreakdown.h"
+#include "SharedTableRows.h"
 #include "SpaceReport.h"
+#include "TableNaming.h"
 
 namespace morvane {
 
-TAnalysis::TAnalysis() : tableNames_(std::make_unique<THashedStringList>(THashedStringList::TDuplicates::LastAdded)) {}
+TAnalysis::TAnalysis()
+    : tableNames_(std::make_unique<THashedStringList>(THashedStringList::TDuplicates::LastAdded)),
+      fieldNames_(std::make_unique<THashedStringList>(THashedStringList::TDuplicates::LastAdded)) {}
 TAnalysis::~TAnalysis() = default;
 
 bool TAnalysis::LoadDatabase(const std::string& fileName, bool analyseDeleted) {
@@ -26,13 +32,17 @@ bool TAnalysis::LoadDatabase(std::shared_ptr<TByteSource> source, const std::str
     manager_.reset();
     metaManager_.reset();
     tableNames_->Clear();
+    fieldNames_->Clear();
     config_ = {};
     space_.reset();
+    breakdown_.reset();
+    naming_.clear();
+    tableIndex_.clear();
     analysedDeleted_ = analyseDeleted;
     manager_ = std::make_unique<T1CDManager>(std::move(source), fileName, TTableLogEvent{}, OnProgress);
     manager_->SetAnalyseDeleted(analyseDeleted);
     if (!manager_->Open()) return false;
-    if (analyseDeleted) space_ = std::make_unique<TSpaceReport>(AnalyseSpace(*manager_));
+    space_ = std::make_unique<TSpaceReport>(AnalyseSpace(*manager_, analyseDeleted));
     if (OnStatus) OnStatus("Чтение конфигурации 1С");
     LoadConfiguration();
     if (OnStatus) OnStatus("Чтение схемы данных");
@@ -40,6 +50,12 @@ bool TAnalysis::LoadDatabase(std::shared_ptr<TByteSource> source, const std::str
     BuildRows();
     analysedAt_ = std::time(nullptr);
     return true;
+}
+
+std::string TAnalysis::OwnerText(const std::string& tableName) const {
+    auto it = tableIndex_.find(tableName);
+    if (it == tableIndex_.end() || it->second >= naming_.size()) return {};
+    return ObjectDisplayText(FindObjectName(tableName), naming_[it->second]);
 }
 
 std::size_t TAnalysis::DBNamesCount() const { return tableNames_->Count(); }
@@ -55,6 +71,23 @@ std::string TAnalysis::FindOwnerName(const std::string& tableName) const {
 void TAnalysis::BuildRows() {
     rows_.Clear();
     const auto& tables = manager_->Tables();
+    naming_.clear();
+    tableIndex_.clear();
+    for (std::size_t i = 0; i < tables.Count(); ++i) {
+        const TV8Table& t = tables[i];
+        tableIndex_.emplace(t.Name, i);
+        naming_.push_back(NameTable(t.Name, FindObjectName(t.Name),
+                                    [this](std::string_view key) { return tableNames_->Value(key); }));
+        // The shared constants table: one column _FldN per constant.
+        if (SameTextAscii(t.Name, "_Consts") && t.Fields)
+            for (const auto& f : t.Fields->Items)
+                if (auto name = fieldNames_->Find(f->Name)) naming_.back().Holds.emplace_back(*name);
+        // The shared register tables name their registers in their rows.
+        if (metaManager_ && (SameTextAscii(t.Name, "_AccumRgOpt") || SameTextAscii(t.Name, "_AccumRgAggDims")))
+            naming_.back().Holds = RegistersOfRows(manager_->File(), t, *metaManager_);
+    }
+    breakdown_ = std::make_unique<TFileBreakdown>(
+        MakeBreakdown(*space_, [this](std::size_t i) { return naming_[i].Platform; }));
     for (std::size_t i = 0; i < tables.Count(); ++i) {
         const TV8Table& t = tables[i];
         TRowRecord r;
@@ -67,7 +100,11 @@ void TAnalysis::BuildRows() {
         r.DeletedCount = t.DeletedCount;
         r.RecordCount = t.RecordCount;
         r.RecordLength = t.RecordLength;
-        r.FreeSize = space_ ? space_->Tables[i].FreeBytes() : t.DeletedSize;
+        r.FreeSize = analysedDeleted_ ? space_->Tables[i].FreeBytes() : t.DeletedSize;
+        r.Pages = space_->Tables[i].Pages();
+        r.DiskSize = r.Pages * space_->PageSize;
+        r.FileBytes = space_->FileBytes;
+        r.Naming = naming_[i];
         r.TableIndex = static_cast<int>(i);
         const std::string owner = t.Name.find("_VT") != std::string::npos ? FindOwnerName(t.Name) : std::string();
         rows_.AddTableRow(r, owner);

@@ -18,6 +18,8 @@ namespace morvane {
 class TMetaInfoMngr;
 class THashedStringList;
 struct TSpaceReport;
+struct TFileBreakdown;
+struct TTableNaming;
 
 // What the configuration loading found, for reports.
 struct TConfigInfo {
@@ -55,7 +57,17 @@ public:
     const TConfigInfo& Config() const { return config_; }
     // Free space and page accounting, read with the deleted-record scan;
     // none when the run went without it.
-    const TSpaceReport* Space() const { return space_.get(); }
+    const TSpaceReport* Space() const { return analysedDeleted_ ? space_.get() : nullptr; }
+    // The page accounting, made with or without the scan (without it the
+    // free chains inside objects are not read); none before a run opened a file.
+    const TSpaceReport* Pages() const { return space_.get(); }
+    // The file in parts that add up to its size; none before a run opened a file.
+    const TFileBreakdown* Breakdown() const { return breakdown_.get(); }
+    // What a table is, as one text: its object (or owner) with the role, or
+    // its purpose; empty for a table this run does not have.
+    std::string OwnerText(const std::string& tableName) const;
+    // What each table is beyond its object name, in table order.
+    const std::vector<TTableNaming>& Naming() const { return naming_; }
     std::size_t DBNamesCount() const;
 
     // Display names from the DBNames map (empty when the key has no line).
@@ -75,8 +87,13 @@ private:
     // TableNames: table key (such as _Reference15) -> display name; keys
     // ignore ASCII case, and the line added last answers.
     std::unique_ptr<THashedStringList> tableNames_;
+    // _FldN -> display name of the object whose field it is (the constants).
+    std::unique_ptr<THashedStringList> fieldNames_;
     TConfigInfo config_;
     std::unique_ptr<TSpaceReport> space_;
+    std::unique_ptr<TFileBreakdown> breakdown_;
+    std::vector<TTableNaming> naming_;
+    std::unordered_map<std::string, std::size_t> tableIndex_;  // name -> first table of that name
     TRowTree rows_;
 };
 

@@ -136,6 +136,7 @@ void TAnalysis::LoadConfiguration() {
 
 void TAnalysis::LoadDBNames() {
     tableNames_->Clear();
+    fieldNames_->Clear();
     if (!metaManager_) return;
     TV8Table* table = manager_->Tables().TableByName("params");
     if (!table) return;
@@ -154,8 +155,9 @@ void TAnalysis::LoadDBNames() {
         } catch (const EZDecompressionError&) {
             text = std::move(*stored); // stored without compression
         }
-        ParseDBNamesText(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()),
-                         metaManager_.get(), *tableNames_);
+        const std::string_view lines(reinterpret_cast<const char*>(text.data()), text.size());
+        ParseDBNamesText(lines, metaManager_.get(), *tableNames_);
+        ParseDBNamesFields(lines, metaManager_.get(), *fieldNames_);
     } catch (const std::exception&) {
         // The entries added before the failure stay.
     }

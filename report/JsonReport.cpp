@@ -2,11 +2,22 @@
 
 #include "Analysis.h"
 #include "Json.h"
+#include "FileBreakdown.h"
 #include "SpaceReport.h"
+#include "TableNaming.h"
 
 namespace morvane {
 
 namespace {
+void WriteNaming(TJsonWriter& w, const TTableNaming& n) {
+    w.Key("owner").String(n.Owner);
+    w.Key("role").String(n.Role);
+    w.Key("purpose").String(n.Purpose);
+    w.Key("holds").BeginArray();
+    for (const auto& h : n.Holds) w.String(h);
+    w.EndArray();
+}
+
 void WriteRow(TJsonWriter& w, const TRowNode& n) {
     const TRowRecord& r = n.Row;
     w.BeginObject();
@@ -21,6 +32,9 @@ void WriteRow(TJsonWriter& w, const TRowNode& n) {
     w.Key("records").Number(r.RecordCount);
     w.Key("record_length").Number(r.RecordLength);
     w.Key("free").Number(r.FreeSize);
+    w.Key("pages").Number(r.Pages);
+    w.Key("disk_bytes").Number(r.DiskSize);
+    WriteNaming(w, r.Naming);
     w.Key("group").Bool(r.IsGroup);
     w.Key("children").BeginArray();
     for (const auto& c : n.Children) WriteRow(w, *c);
@@ -28,16 +42,37 @@ void WriteRow(TJsonWriter& w, const TRowNode& n) {
     w.EndObject();
 }
 
-// File-wide free space: null without the deleted-record scan.
-void WriteSpace(TJsonWriter& w, const TSpaceReport& s) {
+// File-wide space: the page accounting and the file's parts always; the free
+// space inside objects (null without the deleted-record scan).
+void WriteSpace(TJsonWriter& w, const TSpaceReport& s, const TFileBreakdown* b, bool scanned) {
     w.BeginObject();
     w.Key("file_bytes").Number(s.FileBytes);
     w.Key("free_pages").Number(s.FreePageCount());
     w.Key("free_page_bytes").Number(s.FreePageBytes());
-    w.Key("unclaimed_pages").Number(s.UnclaimedPages.size());
-    w.Key("free_inside_tables").Number(s.FreeInsideTables());
-    w.Key("double_claimed_pages").Number(s.DoubleClaims.size());
-    w.Key("free_root_bytes").Number(s.FreeRootBytes());
+    w.Key("unclaimed_pages").Number(s.Unclaimed());
+    w.Key("free_inside_tables");
+    if (scanned) w.Number(s.FreeInsideTables());
+    else w.Null();
+    w.Key("double_claimed_pages").Number(s.DoubleClaimed());
+    w.Key("free_root_bytes");
+    if (scanned) w.Number(s.FreeRootBytes());
+    else w.Null();
+    if (b) {
+        w.Key("parts").BeginArray();
+        for (const auto& p : b->Parts) {
+            w.BeginObject();
+            w.Key("name").String(p.Name);
+            w.Key("bytes").Number(p.Bytes);
+            w.EndObject();
+        }
+        w.EndArray();
+        w.Key("platform_disk_bytes").Number(b->PlatformDiskBytes);
+        w.Key("configuration_disk_bytes").Number(b->ConfigurationDiskBytes);
+        w.Key("missing_pages").Number(b->MissingPages);
+        w.Key("notes").BeginArray();
+        for (const auto& n : b->Notes) w.String(n);
+        w.EndArray();
+    }
     w.Key("problems").BeginArray();
     for (const auto& p : s.Problems) w.String(p);
     w.EndArray();
@@ -54,7 +89,7 @@ std::string RenderJsonReport(const TAnalysis& a) {
     w.Key("page_size").Number(m ? m->File().PageSize : 0);
     w.Key("page_count").Number(m && m->Header() ? m->Header()->PageCount : 0);
     w.Key("analyse_deleted").Bool(a.AnalysedDeleted());
-    const TSpaceReport* space = a.Space();
+    const TSpaceReport* space = a.Pages();
     w.Key("tables").BeginArray();
     if (m) {
         const auto& tables = m->Tables();
@@ -75,6 +110,9 @@ std::string RenderJsonReport(const TAnalysis& a) {
             if (t.Error.empty()) w.Null();
             else w.String(t.Error);
             const TTableSpace* ts = space && i < space->Tables.size() ? &space->Tables[i] : nullptr;
+            w.Key("pages").Number(ts ? ts->Pages() : 0);
+            w.Key("disk_bytes").Number(ts ? ts->Pages() * space->PageSize : 0);
+            if (i < a.Naming().size()) WriteNaming(w, a.Naming()[i]);
             w.Key("free_blob_bytes").Number(ts ? ts->FreeBlobBytes() : 0);
             w.Key("free_index_bytes").Number(ts ? ts->FreeIndexBytes() : 0);
             w.Key("free_bytes").Number(ts ? ts->FreeBytes() : t.DeletedSize);
@@ -89,7 +127,7 @@ std::string RenderJsonReport(const TAnalysis& a) {
     for (const auto& n : a.Rows().Top) WriteRow(w, *n);
     w.EndArray();
     w.Key("space");
-    if (space) WriteSpace(w, *space);
+    if (space) WriteSpace(w, *space, a.Breakdown(), a.AnalysedDeleted());
     else w.Null();
     w.EndObject();
     return w.Text() + "\n";

@@ -1,6 +1,7 @@
 #include "Rows.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "FormatNumber.h"
 
@@ -19,6 +20,9 @@ const TColumnInfo kColumns[ColumnCount] = {
     {"Кол-во записей", 100, 0, true},
     {"Размер записи", 100, 0, true},
     {"Свободно", 100, 0, true},
+    {"На диске", 90, 0, true},
+    {"% файла", 60, 0, true},
+    {"Назначение", 220, 500, false},
 };
 
 // Path of child positions from the top level: compares depth-first order.
@@ -47,14 +51,38 @@ uint64_t ColumnValue(const TRowRecord& r, int column) {
     case colRecords: return r.RecordCount;
     case colRecordLength: return r.RecordLength;
     case colFree: return r.FreeSize;
+    case colDisk:
+    case colShare: return r.DiskSize;
     default: return 0;
     }
 }
 
+double FileShare(const TRowRecord& r) { return r.FileBytes == 0 ? 0.0 : 100.0 * double(r.DiskSize) / double(r.FileBytes); }
+
+double ColumnNumber(const TRowRecord& r, int column) {
+    if (column == colShare) return std::round(FileShare(r) * 10.0) / 10.0;
+    return static_cast<double>(ColumnValue(r, column));
+}
+
+const std::vector<int>& InitialColumnOrder() {
+    static const std::vector<int> order{colTable, colObject, colPurpose, colTotal, colDisk, colShare, colData, colIndex,
+                                        colBlob, colDeletedSize, colDeletedCount, colRecords, colRecordLength,
+                                        colFree};
+    return order;
+}
+
 std::string CellText(const TRowRecord& r, int column, bool separate) {
     if (column == colTable) return r.TableName;
-    if (column == colObject) return r.ObjectName;
+    // The collection word as the platform shows it ("ПланыВидовРасчета");
+    // the name itself stays as the mapping gives it (reports keep it).
+    if (column == colObject) return PlatformCollectionWords(r.ObjectName);
+    if (column == colPurpose) return PurposeText(r.ObjectName, r.Naming);
     if (column < 0 || column >= ColumnCount) return {};
+    if (column == colShare) {
+        // One decimal with a decimal comma, as the report's other shares.
+        const auto tenths = static_cast<uint64_t>(std::llround(FileShare(r) * 10.0));
+        return std::to_string(tenths / 10) + "," + std::to_string(tenths % 10);
+    }
     return FormatNumber(ColumnValue(r, column), separate);
 }
 
@@ -107,6 +135,8 @@ TRowNode& TRowTree::AddTableRow(const TRowRecord& row, const std::string& ownerN
             auto copy = std::make_unique<TRowNode>();
             copy->Row = p;
             copy->Row.IsGroup = false;
+            // The group stands for the object: a sub-table's role stays with the sub-table.
+            p.Naming.Role.clear();
             copy->Parent = parent;
             copy->IndexInParent = static_cast<int>(parent->Children.size());
             TRowNode* c = copy.get();
@@ -134,6 +164,10 @@ void TRowTree::Renumber(std::vector<std::unique_ptr<TRowNode>>& list) {
 void TRowTree::Sort(int column, bool descending, const TTextCompare& compare) {
     if (column < 0 || column >= ColumnCount) return; // every row compares equal
     auto cmp = [&](const std::unique_ptr<TRowNode>& a, const std::unique_ptr<TRowNode>& b) -> int {
+        if (column == colPurpose) {
+            const std::string x = CellText(a->Row, column, false), y = CellText(b->Row, column, false);
+            return compare ? compare(x, y) : x.compare(y);
+        }
         if (column <= colObject) {
             const std::string& x = column == colTable ? a->Row.TableName : a->Row.ObjectName;
             const std::string& y = column == colTable ? b->Row.TableName : b->Row.ObjectName;

@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "TableNaming.h"
+
 namespace morvane {
 
 struct TRowRecord {
@@ -30,6 +32,10 @@ struct TRowRecord {
     // those pages in bytes (summed in group rows).
     uint64_t Pages = 0;
     uint64_t DiskSize = 0;
+    // Size of the whole file, for the row's share of it (the same in every row).
+    uint64_t FileBytes = 0;
+    // What the table is beyond its object name: owner, role, purpose.
+    TTableNaming Naming;
     bool IsGroup = false;
     // Index of the table in the database's table list; -1 for none.
     int TableIndex = -1;
@@ -56,7 +62,10 @@ enum TColumn : int {
     colRecords = 8,
     colRecordLength = 9,
     colFree = 10,
-    ColumnCount = 11
+    colDisk = 11,   // pages the objects own, in bytes
+    colShare = 12,  // those bytes as a share of the file
+    colPurpose = 13, // what the table is: role, owner, purpose
+    ColumnCount = 14
 };
 
 struct TColumnInfo {
@@ -68,8 +77,19 @@ struct TColumnInfo {
 
 const TColumnInfo& ColumnInfo(int column);
 
+// Whether a column holds text (sorted by collation) rather than a number.
+inline bool IsTextColumn(int column) { return column == colTable || column == colObject || column == colPurpose; }
 // The number shown in a column (columns 2 and up); 0 for the text columns.
+// The share column sorts by the bytes it is the share of.
 uint64_t ColumnValue(const TRowRecord& row, int column);
+// The share of the file in percent (0 for an empty file).
+double FileShare(const TRowRecord& row);
+// What a spreadsheet cell holds for a number column: the share in percent,
+// the other numbers as they are.
+double ColumnNumber(const TRowRecord& row, int column);
+// The display order of the columns at start: the on-disk size and its share
+// right after "Всего".
+const std::vector<int>& InitialColumnOrder();
 // The text shown in a cell: names unchanged, numbers through FormatNumber.
 std::string CellText(const TRowRecord& row, int column, bool separate);
 

@@ -17,8 +17,10 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include "BreakdownPanel.h"
 #include "ClipboardFormats.h"
 #include "DBMap.h"
+#include "FileBreakdown.h"
 #include "ErrorHandler.h"
 #include "ExportLocale.h"
 #include "ExportSummary.h"
@@ -105,6 +107,8 @@ TfrmMain::TfrmMain(const TVariant& variant, std::unique_ptr<TUserDialogs> dialog
     lblSpace->setTextInteractionFlags(Qt::TextSelectableByMouse);
     lblSpace->hide();
     layout->addWidget(lblSpace);
+    pnlBreakdown = new TBreakdownPanel(body_);
+    layout->addWidget(pnlBreakdown);
     if (variant_.HasMap) {
         pnlMap = new TMapPanel(body_);
         pnlMap->hide();
@@ -149,6 +153,10 @@ void TfrmMain::CreateTree() {
     for (int c : variant_.DeletedColumns) VSTHeader->SetColumnOptions(c, {variant_.AnalyseDeleted, true, true});
     for (int c : variant_.AbsentColumns) VSTHeader->SetColumnOptions(c, {false, false, false});
     VSTHeader->SetColumnOptions(colFree, {false, true, true});
+    // "Назначение" after "Объект 1С", "На диске" and "% файла" after "Всего".
+    const auto& order = InitialColumnOrder();
+    for (int visual = 0; visual < int(order.size()); ++visual)
+        if (order[visual] < variant_.ColumnCount) VSTHeader->moveSection(VSTHeader->visualIndex(order[visual]), visual);
     VSTHeader->setSortIndicator(-1, Qt::AscendingOrder);
     connect(VSTHeader, &TTreeHeader::HeaderClick, this,
             [this](Qt::MouseButton button, int column) { RunCommand([&] { VSTHeaderClick(button, column); }); });
@@ -263,6 +271,8 @@ void TfrmMain::LoadDatabase(const QString& fileName) {
     setWindowTitle(QStringLiteral("Размеры таблиц: ") + fileName);
     lblSpace->clear();
     lblSpace->hide();
+    pnlBreakdown->ShowBreakdown(nullptr, false);
+    pnlBreakdown->hide();
     // The tree shows nothing while the rows are rebuilt, and shows the rows
     // again however the run ends.
     VSTModel->SetTree(nullptr);
@@ -291,6 +301,9 @@ void TfrmMain::LoadDatabase(const QString& fileName) {
 }
 
 void TfrmMain::ShowSpaceSummary() {
+    // The file's parts: also without the scan.
+    pnlBreakdown->ShowBreakdown(analysis_.Breakdown(), N4->isChecked());
+    pnlBreakdown->setVisible(analysis_.Breakdown() && !VST->isHidden());
     const TSpaceReport* space = analysis_.Space();
     if (!space) {
         lblSpace->clear();
@@ -327,7 +340,7 @@ void TfrmMain::RepaintNow(bool force) {
 
 void TfrmMain::N4Click() {
     VSTModel->SetSeparateThousands(N4->isChecked());
-    if (!lblSpace->text().isEmpty()) ShowSpaceSummary();
+    if (!lblSpace->text().isEmpty() || !pnlBreakdown->text().isEmpty()) ShowSpaceSummary();
 }
 
 void TfrmMain::mniShowFreeClick() { VSTHeader->SetColumnOptions(colFree, {mniShowFree->isChecked(), true, true}); }
@@ -357,6 +370,7 @@ void TfrmMain::mniCDmapClick() {
     const bool shown = mniCDmap->isChecked();
     VST->setVisible(!shown);
     lblSpace->setVisible(!shown && !lblSpace->text().isEmpty());
+    pnlBreakdown->setVisible(!shown && !pnlBreakdown->text().isEmpty());
     pnlMap->setVisible(shown);
     if (!shown) return;
     if (lastFileName_.isEmpty()) {
@@ -368,6 +382,8 @@ void TfrmMain::mniCDmapClick() {
     if (map_ && map_->FileName() == file) return;
     pnlMap->SetMap(nullptr);
     map_ = std::make_unique<TDBMap>(file);
+    // A page's owner is named as the tree names it.
+    map_->SetOwnerText([this](const std::string& table) { return analysis_.OwnerText(table); });
     TWaitCursor wait;
     struct TShow {
         TfrmMain& form;
@@ -386,7 +402,7 @@ void TfrmMain::SetFileOpener(std::unique_ptr<TFileOpener> opener) {
 TTreeExportSettings TfrmMain::ExportSettings() const {
     TTreeExportSettings settings{variant_.PlainExports, lastFileName_.toStdString()};
     settings.AnalysedAt = analysis_.AnalysedAt();
-    if (const TSpaceReport* space = analysis_.Space()) settings.Summary = SpaceSummary(*space);
+    settings.Summary = FileSummary(analysis_.Space(), analysis_.Breakdown());
     return settings;
 }
 

@@ -21,6 +21,7 @@ class QProgressBar;
 
 namespace morvane {
 
+class TBreakdownPanel;
 class TDBMap;
 struct TTreeExportSettings;
 class TMapPanel;
@@ -105,6 +106,7 @@ public:
     QAction* mniCDmap = nullptr;  // none in a build without the map
     QAction* mniCopy;             // the tree's context menu
     QLabel* lblSpace;             // the file's free-space line under the tree
+    TBreakdownPanel* pnlBreakdown;  // the file's parts under it
     QLabel* StatusText;
     QProgressBar* ProgressBar;
 

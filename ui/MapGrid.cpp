@@ -93,7 +93,7 @@ void TMapGrid::paintEvent(QPaintEvent* event) {
     // One pixel per cell, then scaled up without smoothing: cheap for any
     // number of cells in view.
     QImage cells(int(cols), int(nRows), QImage::Format_RGB32);
-    std::array<QRgb, 7> rgb;
+    std::array<QRgb, kMapColourCount> rgb;
     for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = palette_[i].rgb();
     for (std::size_t r = 0; r < nRows; ++r) {
         QRgb* line = reinterpret_cast<QRgb*>(cells.scanLine(int(r)));

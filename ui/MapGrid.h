@@ -26,7 +26,7 @@ struct TMapGeometry {
 TMapGeometry SizeMapGrid(const TPageData* entries, int clientWidth);
 
 // Colour of each map colour class; Empty is the system's grey text.
-using TMapPalette = std::array<QColor, 7>;
+using TMapPalette = std::array<QColor, kMapColourCount>;
 TMapPalette DefaultMapPalette();
 QColor ColourOf(const TMapPalette& palette, TMapColour colour);
 

@@ -59,17 +59,19 @@ TMapPanel::TMapPanel(QWidget* parent) : QWidget(parent), palette_(SystemMapPalet
 void TMapPanel::BuildLegend(QWidget* host) {
     struct Item { TMapColour colour; const char* text; };
     static const Item items[] = {
-        {TMapColour::Header, "заголовок"},  {TMapColour::Service, "служебные"}, {TMapColour::Data, "данные"},
-        {TMapColour::Index, "индексы"},     {TMapColour::Blob, "блобы"},        {TMapColour::Empty, "пусто"},
-        {TMapColour::Errors, "ошибки"},
+        {TMapColour::Header, "заголовок"},          {TMapColour::Service, "служебные"},
+        {TMapColour::ObjectHeader, "заголовки объектов"}, {TMapColour::Data, "данные"},
+        {TMapColour::Index, "индексы"},            {TMapColour::Blob, "блобы"},
+        {TMapColour::Empty, "пусто"},              {TMapColour::Errors, "ошибки"},
     };
+
     auto* grid = new QGridLayout(host);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(3);
     int i = 0;
     for (const Item& item : items) {
-        const int row = i % 2, col = (i / 2) * 2;
+        const int row = i % 3, col = (i / 3) * 2;
         grid->addWidget(Swatch(ColourOf(palette_, item.colour), host), row, col);
         auto* text = new QLabel(QString::fromUtf8(item.text), host);
         text->setForegroundRole(QPalette::PlaceholderText);

@@ -1,5 +1,6 @@
 #include "RowModel.h"
 
+#include <QColor>
 #include <vector>
 
 #include "CellColours.h"
@@ -73,10 +74,11 @@ QColor TRowModel::VSTBeforeCellPaint(const TRowNode* node, int column) const {
 }
 
 int TRowModel::VSTCompareNodes(const TRowNode* node1, const TRowNode* node2, int column) const {
-    if (column <= colObject) {
+    if (column <= colObject || column == colPurpose) {
         // The no-column index -1 compares two empty texts.
         const auto text = [column](const TRowNode* n) -> std::string {
             if (!n || column < 0) return {};
+            if (column == colPurpose) return CellText(n->Row, column, false);
             return column == colTable ? n->Row.TableName : n->Row.ObjectName;
         };
         return LocaleTextCompare()(text(node1), text(node2));
@@ -114,14 +116,25 @@ QVariant TRowModel::data(const QModelIndex& index, int role) const {
     const TRowNode* node = NodeOf(index);
     if (!node) return {};
     switch (role) {
-    case Qt::DisplayRole:
     case Qt::ToolTipRole:
+        // What a shared table holds, one name a line.
+        if (index.column() == colPurpose && !node->Row.Naming.Holds.empty()) {
+            QString tip = VSTGetText(node, index.column());
+            for (const auto& h : node->Row.Naming.Holds) tip += QLatin1Char('\n') + QString::fromStdString(h);
+            return tip;
+        }
+        return VSTGetText(node, index.column());
+    case Qt::DisplayRole:
         return VSTGetText(node, index.column());
     case Qt::BackgroundRole:
         return VSTBeforeCellPaint(node, index.column());
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::Alignment(
             (ColumnInfo(index.column()).RightAlign ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
+    case Qt::ForegroundRole:
+        // What a platform table holds is shown muted: no configuration object owns it.
+        if (index.column() == colPurpose && node->Row.Naming.Platform) return QColor(110, 110, 110);
+        return {};
     default:
         return {};
     }

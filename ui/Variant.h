@@ -12,7 +12,7 @@ struct TVariant {
     QString DesktopName;            // the installed .desktop entry, without suffix
     // Result-tree columns 0 .. ColumnCount-1 by their identity (TColumn);
     // the absent ones are never shown, exported or copied.
-    int ColumnCount = 11;
+    int ColumnCount = 14;
     std::vector<int> AbsentColumns;
     std::vector<int> DeletedColumns;  // shown and hidden by "Анализ удаленных записей"
     QSize WindowSize;               // at start, centred on the screen

@@ -6,6 +6,7 @@
 #include "Analysis.h"
 #include "ByteSource.h"
 #include "ExportView.h"
+#include "FileBreakdown.h"
 #include "FuzzTargets.h"
 #include "HtmlExport.h"
 #include "JsonReport.h"
@@ -28,10 +29,15 @@ void FuzzAnalysis(std::span<const uint8_t> data) {
     if (!manager) Finding("no database manager after a successful run");
     for (std::size_t i = 0; i < manager->Tables().Count(); ++i) CheckMessage(manager->Tables()[i].Error);
     CheckMessage(analysis.Config().Error);
+    // The file's parts add up to its size whatever the damage.
+    const TFileBreakdown* parts = analysis.Breakdown();
+    if (!parts || parts->Sum() != data.size()) Finding("file parts do not add up to the file size");
 
     // Names come from the file: the renderings must take any bytes.
     (void)RenderJsonReport(analysis);
-    const TExportView view = MakeExportView(analysis.Rows());
+    TViewOptions options;
+    options.WithDisk = options.WithPurpose = true;
+    const TExportView view = MakeExportView(analysis.Rows(), options);
     (void)RenderHtml(view);
     (void)RenderRtf(view);
     (void)RenderCsv(view, ";");

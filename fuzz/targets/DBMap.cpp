@@ -18,7 +18,7 @@ void FuzzDBMap(std::span<const uint8_t> data) {
     std::size_t used = 0;
     for (std::size_t p = 0; p < entries.size(); ++p) {
         const TPageInfo info = entries[p];
-        if (info.Kind > pkBlob || info.Status > psErrors) Finding("page map entry", std::to_string(p));
+        if (info.Kind > pkObjectHeader || info.Status > psErrors) Finding("page map entry", std::to_string(p));
         used += info.Status == psUsed;
         (void)StatusText(info.Status);
     }

@@ -20,4 +20,21 @@ std::vector<TSummaryLine> SpaceSummary(const TSpaceReport& r) {
     return lines;
 }
 
+std::vector<TSummaryLine> FileSummary(const TSpaceReport* report, const TFileBreakdown* b) {
+    std::vector<TSummaryLine> lines;
+    if (report) lines = SpaceSummary(*report);
+    if (!b) return lines;
+    if (!report) lines.push_back({"Размер файла", b->FileBytes, "байт", ""});
+    // A heading line: the parts count page 1's list pages as bookkeeping, the
+    // lines above as free pages, so the two "free pages" figures differ.
+    lines.push_back({"Состав файла", std::nullopt, "", ""});
+    for (const TBreakdownPart& p : b->Parts) lines.push_back({p.Name, p.Bytes, "байт", FormatShare(p.Bytes, b->FileBytes)});
+    lines.push_back({"На диске: таблицы конфигурации", b->ConfigurationDiskBytes, "байт",
+                     FormatShare(b->ConfigurationDiskBytes, b->FileBytes)});
+    lines.push_back({"На диске: таблицы платформы", b->PlatformDiskBytes, "байт",
+                     FormatShare(b->PlatformDiskBytes, b->FileBytes)});
+    for (const std::string& note : b->Notes) lines.push_back({"Замечание", std::nullopt, "", note});
+    return lines;
+}
+
 } // namespace morvane

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ExportView.h"
+#include "FileBreakdown.h"
 #include "SpaceReport.h"
 
 namespace morvane {
@@ -12,5 +13,11 @@ namespace morvane {
 // Lines in the order the text report gives them; pages nobody claims and
 // pages claimed twice only when there are any, then one line per problem.
 std::vector<TSummaryLine> SpaceSummary(const TSpaceReport& report);
+
+// What an export ends with: the lines above (when the run had the
+// deleted-record scan), then the parts of the file with their bytes and
+// shares, the split between configuration and platform tables and the
+// breakdown's notes. Either may be missing.
+std::vector<TSummaryLine> FileSummary(const TSpaceReport* report, const TFileBreakdown* breakdown);
 
 } // namespace morvane

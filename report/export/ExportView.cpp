@@ -46,11 +46,14 @@ TExportView MakeExportView(const TRowTree& tree, const TViewOptions& options) {
     view.Summary = options.Summary;
 
     // The plain build has no record-count and record-length columns.
-    const int lastDeleted = options.Plain ? colDeletedCount : colRecordLength;
-    for (int c = colTable; c <= colBlob; ++c) view.Columns.push_back(DefaultColumn(c));
-    if (options.ShowDeleted)
-        for (int c = colDeletedSize; c <= lastDeleted; ++c) view.Columns.push_back(DefaultColumn(c));
-    if (options.WithFree) view.Columns.push_back(DefaultColumn(colFree));
+    for (int c : InitialColumnOrder()) {
+        if (options.Plain && (c == colRecords || c == colRecordLength)) continue;
+        if (!options.ShowDeleted && c >= colDeletedSize && c <= colRecordLength) continue;
+        if (!options.WithFree && c == colFree) continue;
+        if (!options.WithDisk && (c == colDisk || c == colShare)) continue;
+        if (!options.WithPurpose && c == colPurpose) continue;
+        view.Columns.push_back(DefaultColumn(c));
+    }
     return view;
 }
 

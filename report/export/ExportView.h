@@ -90,6 +90,10 @@ struct TViewOptions {
     bool ShowDeleted = true;
     // The free-space column 10 after the others.
     bool WithFree = false;
+    // The on-disk size and its share of the file after "Всего".
+    bool WithDisk = false;
+    // "Назначение" after "Объект 1С".
+    bool WithPurpose = false;
     bool Plain = false;
     std::string FilePath{};
     std::time_t AnalysedAt = 0;

@@ -1,5 +1,7 @@
 #include "TextExport.h"
 
+#include <algorithm>
+
 #include "FormatNumber.h"
 #include "Utf8.h"
 
@@ -30,8 +32,15 @@ std::string Delimited(const TExportView& view, std::string_view separator, bool 
     };
 
     line([](int column) { return std::string(ColumnInfo(column).Title); }, 0);
+    // A share is a decimal: a spreadsheet reads it as a number with a decimal
+    // point, except where ";" separates the cells (locales of the decimal comma).
+    const bool decimalComma = sep == ";";
     for (const TExportRow& row : view.Rows)
-        line([&](int column) { return CellText(row.Node->Row, column, separate); }, row.Level);
+        line([&](int column) {
+            std::string text = CellText(row.Node->Row, column, separate);
+            if (column == colShare && !decimalComma) std::replace(text.begin(), text.end(), ',', '.');
+            return text;
+        }, row.Level);
     return out;
 }
 } // namespace

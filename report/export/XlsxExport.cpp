@@ -230,6 +230,10 @@ void WriteXlsx(const TExportView& view, const std::string& path) {
     // number, without a format table entry of the workbook's own.
     format_set_num_format_index(number, view.Separate ? 3 : 1);
     format_set_num_format(when, "yyyy-mm-dd hh:mm:ss");
+    // The share of the file: percent with one decimal.
+    lxw_format* share = workbook_add_format(book.get());
+    if (!share) throw EExportError(Message(path, LXW_ERROR_MEMORY_MALLOC_FAILED));
+    format_set_num_format(share, "0.0");
 
     lxw_error error = LXW_NO_ERROR;
     auto check = [&](lxw_error e) {
@@ -257,12 +261,12 @@ void WriteXlsx(const TExportView& view, const std::string& path) {
         const int level = std::clamp(row.Level, 0, deepest);
         for (std::size_t i = 0; i < view.Columns.size(); ++i) {
             const int column = view.Columns[i].Column;
-            if (column == colTable || column == colObject) {
+            if (IsTextColumn(column)) {
                 const lxw_col_t at = first[i] + (column == view.TreeColumn ? level : 0);
                 text(ws, r, at, CellText(row.Node->Row, column, false), nullptr);
             } else {
-                const double value = static_cast<double>(ColumnValue(row.Node->Row, column));
-                check(worksheet_write_number(ws, r, first[i], value, number));
+                const double value = ColumnNumber(row.Node->Row, column);
+                check(worksheet_write_number(ws, r, first[i], value, column == colShare ? share : number));
             }
         }
         if (row.Level > 0) {

@@ -4,7 +4,7 @@
 
 #include "DBException.h"
 #include "DataPage.h"
-#include "FreePageList.h"
+#include "PageWalk.h"
 
 namespace morvane {
 
@@ -23,6 +23,75 @@ TDBMap::TDBMap(std::shared_ptr<TByteSource> source, std::string fileName)
     : fileName_(std::move(fileName)), given_(std::move(source)) {}
 
 TDBMap::~TDBMap() = default;
+
+// Marks what the page walk says: the first owner of a page keeps it, a
+// page claimed again shows errors.
+class TDBMap::TMarks final : public TPageSink {
+public:
+    TMarks(TPageData& entries, bool headerOk, const TOwnerText& ownerText)
+        : entries_(entries), headerOk_(headerOk), ownerText_(ownerText) {}
+
+    void Owner(uint32_t id, const TPageOwner& o) override {
+        if (texts_.size() <= id) texts_.resize(id + 1);
+        TTexts& t = texts_[id];
+        switch (o.Kind) {
+        case TOwnerKind::FileHeader: t = {Add("Header"), 0, pkNone, headerOk_ ? psUsed : psErrors}; return;
+        case TOwnerKind::FreeObject:
+        case TOwnerKind::FreeList: t = {FreeBlocks(), 0, pkService, psUsed}; return;
+        case TOwnerKind::FreePages: t = {Add("Свободная страница"), 0, pkNone, psEmpty}; return;
+        case TOwnerKind::Root:
+            if (!directory_) directory_ = Add("Directory");
+            t = {directory_, 0, pkService, psUsed};
+            return;
+        case TOwnerKind::Table: break;
+        }
+        const std::string what = o.Object == TObjectKind::Description ? o.TableName
+                                                                       : o.TableName + " " + ObjectKindWord(o.Object);
+        // Bookkeeping pages say whose they are: the table, and what owns it.
+        std::string bookkeeping = what + ": заголовок или таблица размещения объекта";
+        if (ownerText_) {
+            const std::string owner = ownerText_(o.TableName);
+            if (!owner.empty()) bookkeeping += " (" + owner + ")";
+        }
+        const uint8_t kind = o.Object == TObjectKind::Data    ? pkData
+                             : o.Object == TObjectKind::Index ? pkIndex
+                             : o.Object == TObjectKind::Blob  ? pkBlob
+                                                              : pkService;
+        t = {Add(what), Add(std::move(bookkeeping)), kind, psUsed};
+    }
+
+    void Claim(uint32_t owner, TPageRole role, std::span<const uint32_t> pages) override {
+        if (owner >= texts_.size()) return;
+        const TTexts& t = texts_[owner];
+        const bool bookkeeping = role == TPageRole::Bookkeeping && t.Bookkeeping != 0;
+        for (uint32_t p : pages) {
+            if (p >= entries_.size()) continue;  // a damaged page number
+            if (entries_.OwnerOf(p) != 0) {
+                // Claimed before: the first owner keeps it, the page is marked as damage.
+                entries_.Mark(p, entries_.OwnerOf(p), entries_.KindOf(p), psErrors);
+                continue;
+            }
+            if (bookkeeping) entries_.Mark(p, t.Bookkeeping, pkObjectHeader, psUsed);
+            else entries_.Mark(p, t.Content, t.Kind, t.Status);
+        }
+    }
+
+private:
+    struct TTexts {
+        uint32_t Content = 0, Bookkeeping = 0;
+        uint8_t Kind = pkNone, Status = psEmpty;
+    };
+    uint32_t Add(std::string text) { return entries_.AddOwner(std::move(text)); }
+    uint32_t FreeBlocks() {
+        if (!freeBlocks_) freeBlocks_ = Add("Free blocks");
+        return freeBlocks_;
+    }
+    TPageData& entries_;
+    bool headerOk_;
+    const TOwnerText& ownerText_;
+    std::vector<TTexts> texts_;
+    uint32_t freeBlocks_ = 0, directory_ = 0;
+};
 
 void TDBMap::Build() {
     tables_.reset();
@@ -45,12 +114,10 @@ void TDBMap::Build() {
 
     const bool bad = !headerOk || size % pageSize_ != 0;
     const bool countMatches = headerOk && size / pageSize_ == header_->PageCount;
-    entries_.Mark(0, entries_.AddOwner("Header"), pkNone, countMatches ? psUsed : psErrors);
-    if (bad) return;
-
-    const uint32_t freeBlocks = entries_.AddOwner("Free blocks");
-    entries_.Mark(1, freeBlocks, pkService, psUsed);
-
+    if (bad) {
+        entries_.Mark(0, entries_.AddOwner("Header"), pkNone, countMatches ? psUsed : psErrors);
+        return;
+    }
     try {
         // The root object, checked as the database manager checks it.
         const uint64_t at = SeekPage(*file_, 2, kMsgBadOffset);
@@ -62,55 +129,14 @@ void TDBMap::Build() {
         root_ = OpenRoot(*file_);
         tables_ = std::make_unique<TV8TableList>(*file_, *root_, false, root_->TablePages(), TProgressEvent{},
                                                  TTableLogEvent{});
-
-        const uint32_t directory = entries_.AddOwner("Directory");
-        entries_.Mark(2, directory, pkService, psUsed);
-        MarkFreePages(freeBlocks);
-        if (layout_ == TDBLayout::V838)
-            for (uint32_t p : root_->OwnPages()) entries_.Mark(p, directory, pkService, psUsed);
-        MarkTables();
     } catch (const std::exception&) {
-        // The map keeps what was marked before the damage.
+        // A damaged root: the fixed pages and the free pages are still marked.
+        tables_.reset();
+        root_.reset();
     }
-}
-
-void TDBMap::MarkFreePages(uint32_t bookkeeping) {
-    try {
-        const TFreePageList list = ReadFreePageList(*file_);
-        // The list pages hold the list, as page 1 does; the pages they list
-        // keep the colour of empty pages and say they are free.
-        for (uint32_t p : list.ListPages) entries_.Mark(p, bookkeeping, pkService, psUsed);
-        const uint32_t free = entries_.AddOwner("Свободная страница");
-        ForEachFreePage(*file_, list, [&](uint32_t p) {
-            if (p < entries_.size() && entries_.StatusOf(p) == psEmpty) entries_.Mark(p, free, pkNone, psEmpty);
-        });
-    } catch (const std::exception&) {
-        // A damaged list leaves the free pages it could not name unmarked;
-        // the tables are marked all the same.
-    }
-}
-
-void TDBMap::MarkTables() {
-    const TTableInfoArray& descriptions = root_->TablePages();
-    for (std::size_t i = 0; i < tables_->Count(); ++i) {
-        const TV8Table& t = (*tables_)[i];
-        // 8.3.8 descriptions are chunk chains inside the root, not pages.
-        if (layout_ == TDBLayout::Legacy && i < descriptions.size())
-            entries_.Mark(descriptions[i], entries_.AddOwner(t.Name), pkService, psUsed);
-        try {
-            MarkObject(t.DataPage, entries_.AddOwner(t.Name + " данные"), pkData);
-            MarkObject(t.IndexPage, entries_.AddOwner(t.Name + " индексы"), pkIndex);
-            MarkObject(t.BlobPage, entries_.AddOwner(t.Name + " блобы"), pkBlob);
-        } catch (const std::exception&) {
-            // A damaged object: the rest of this table stays unmarked.
-        }
-    }
-}
-
-void TDBMap::MarkObject(uint32_t headerPage, uint32_t owner, uint8_t kind) {
-    if (headerPage == 0) return;  // the table has no such object
-    const TDBFileDataPage object(*file_, headerPage);
-    for (uint32_t p : object.Pages()) entries_.Mark(p, owner, kind, psUsed);
+    TMarks marks(entries_, countMatches, ownerText_);
+    TPageSink* const sinks[] = {&marks};
+    WalkPages(*file_, root_ ? tables_.get() : nullptr, sinks);
 }
 
 } // namespace morvane

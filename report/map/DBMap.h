@@ -9,9 +9,15 @@
 // the root object, whose pages are all root pages.
 // In both, page 1 names free-list pages, which hold free-page bookkeeping,
 // and the pages they list are free: empty, with the text "Свободная страница".
+// The header page and allocation or map pages of every table object have a
+// kind of their own (pkObjectHeader), so they never look like free pages.
 //
-// The map opens the file a second time on its own and never writes it.
+// Which page belongs to whom comes from the one page walk (PageWalk.h) that
+// the page accounting listens to as well: a page claimed twice keeps its
+// first owner and shows errors. The map opens the file a second time on its
+// own and never writes it.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,9 +44,9 @@ public:
 
     // Classifies every page. A file that cannot be opened throws
     // EFileOpenError and leaves no entries; a bad header or a size that is not
-    // a whole number of pages marks page 0 only; any error after the header
-    // ends the build silently with what was marked so far, and an error in
-    // one table's objects skips the rest of that table only.
+    // a whole number of pages marks page 0 only; a damaged root leaves the
+    // header page, page 1 and the free pages; an object that cannot be read
+    // is left unmarked, and the table's other objects are marked.
     void Build();
 
     const std::string& FileName() const { return fileName_; }
@@ -48,16 +54,21 @@ public:
     std::size_t PageCountOf() const { return entries_.size(); }
     void ClearPages() { entries_.ClearPages(); }
 
+    // What to say of a table's owner beside its bookkeeping pages (the
+    // configuration object, a platform table's purpose); empty to say
+    // nothing. Set before Build.
+    using TOwnerText = std::function<std::string(const std::string& tableName)>;
+    void SetOwnerText(TOwnerText ownerText) { ownerText_ = std::move(ownerText); }
+
     // Page size the entries were built with (4096 until a header says else).
     uint32_t PageSize() const { return pageSize_; }
     TDBLayout Layout() const { return layout_; }
 
 private:
-    void MarkObject(uint32_t headerPage, uint32_t owner, uint8_t kind);
-    void MarkFreePages(uint32_t bookkeeping);
-    void MarkTables();
+    class TMarks;
 
     std::string fileName_;
+    TOwnerText ownerText_;
     std::shared_ptr<TByteSource> given_;
     std::unique_ptr<TDBFile> file_;
     std::unique_ptr<TDBFileHeader> header_;

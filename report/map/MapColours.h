@@ -1,6 +1,7 @@
 #pragma once
 // Colour of a page-map cell from its entry. The empty colour is the system's
 // grey text, so the window supplies it; the others are fixed.
+#include <cstddef>
 #include <cstdint>
 
 namespace morvane {
@@ -13,7 +14,10 @@ enum class TMapColour : uint8_t {
     Index,    // kind 3: yellow 255, 255, 0
     Blob,     // kind 4: olive 128, 128, 0
     Header,   // any other kind (the header page): aqua 0, 255, 255
+    ObjectHeader,  // kind 5, object header and allocation pages: purple 160, 32, 240
 };
+
+inline constexpr std::size_t kMapColourCount = 8;
 
 inline TMapColour MapColourOf(uint8_t kind, uint8_t status) {
     if (status == 0) return TMapColour::Empty;
@@ -23,6 +27,7 @@ inline TMapColour MapColourOf(uint8_t kind, uint8_t status) {
     case 2: return TMapColour::Data;
     case 3: return TMapColour::Index;
     case 4: return TMapColour::Blob;
+    case 5: return TMapColour::ObjectHeader;
     default: return TMapColour::Header;
     }
 }
@@ -42,6 +47,7 @@ inline TRgb RgbOf(TMapColour c) {
     case TMapColour::Index: return {255, 255, 0};
     case TMapColour::Blob: return {128, 128, 0};
     case TMapColour::Header: return {0, 255, 255};
+    case TMapColour::ObjectHeader: return {160, 32, 240};
     }
     return {0, 0, 0};
 }

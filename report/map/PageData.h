@@ -18,6 +18,7 @@ enum TPageKind : uint8_t {
     pkData = 2,     // record data of a table
     pkIndex = 3,    // indexes of a table
     pkBlob = 4,     // blobs of a table
+    pkObjectHeader = 5,  // a table object's header page or allocation / map page
 };
 
 enum TPageStatus : uint8_t {
@@ -43,6 +44,7 @@ public:
     }
     uint8_t KindOf(std::size_t page) const { return kind_[page]; }
     uint8_t StatusOf(std::size_t page) const { return status_[page]; }
+    uint32_t OwnerOf(std::size_t page) const { return owner_[page]; }
 
     // Sizes the entries to pages, every one cleared; drops the owner texts.
     void Reset(std::size_t pages);

@@ -7,6 +7,7 @@
 //   per table         free blob chunks (256 bytes each), free index blocks,
 //                     deleted record slots (from the deleted-record scan)
 //   8.3.8 root        free chunks of the chunked root object
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,6 +26,10 @@ struct TTableSpace {
     uint32_t IndexBlockSize = 0;
     uint64_t FreeSlots = 0;        // members of the free-slot chain
     uint64_t DeletedBytes = 0;     // deleted slots as the deleted-record scan counted them
+    // Pages of the table's objects (header, allocation or map, content
+    // pages); a page claimed twice counts for its first owner only.
+    uint64_t BookkeepingPages = 0;
+    uint64_t ContentPages = 0;
     // First failure reading this table's free space or pages, prefixed with
     // the object it concerns; kept apart from the table's own error.
     std::string Error;
@@ -33,6 +38,7 @@ struct TTableSpace {
     uint64_t FreeIndexBytes() const { return FreeIndexBlocks * IndexBlockSize; }
     // Deleted slots + free blob chunks + free index blocks.
     uint64_t FreeBytes() const { return DeletedBytes + FreeBlobBytes() + FreeIndexBytes(); }
+    uint64_t Pages() const { return BookkeepingPages + ContentPages; }
 };
 
 struct TSpaceReport {
@@ -41,9 +47,22 @@ struct TSpaceReport {
     uint32_t PageCount = 0;      // from the header
     TFreePages Free;             // page 1
     uint64_t FreeRootChunks = 0; // 8.3.8 only
+    uint64_t WholePages = 0;     // whole pages the file holds
+    uint64_t TailBytes = 0;      // bytes of a partial page at the end
+    // The accounted range: pages the header counts that the file holds.
+    uint64_t AccountedPages = 0;
+    // Findings of the accounting: the first TPageAccounting::kKeptFindings
+    // of each, and their counts.
     std::vector<uint32_t> UnclaimedPages;
+    uint64_t UnclaimedCount = 0;
     std::vector<TDoubleClaim> DoubleClaims;
+    uint64_t DoubleClaimCount = 0;
     std::vector<TOutsideClaim> OutsideClaims;
+    uint64_t OutsideClaimCount = 0;
+    // Every owner the walk met with the pages it was given (index 0: none).
+    std::vector<TOwnerPages> Owners;
+    // Whether the free chains inside objects were read.
+    bool FreeChainsRead = false;
     std::vector<TTableSpace> Tables;    // parallel to the manager's table list
     // File-wide findings: page 1, the file size, the root's free chunks, and
     // the page accounting (pages outside the file, claimed twice, unclaimed).
@@ -51,25 +70,30 @@ struct TSpaceReport {
 
     uint64_t FreePageCount() const { return Free.Total(); }
     uint64_t FreePageBytes() const { return FreePageCount() * PageSize; }
-    uint64_t UnclaimedBytes() const { return uint64_t(UnclaimedPages.size()) * PageSize; }
+    // The counts, also for a report whose lists were filled without them.
+    uint64_t Unclaimed() const { return std::max<uint64_t>(UnclaimedCount, UnclaimedPages.size()); }
+    uint64_t DoubleClaimed() const { return std::max<uint64_t>(DoubleClaimCount, DoubleClaims.size()); }
+    uint64_t OutsideClaimed() const { return std::max<uint64_t>(OutsideClaimCount, OutsideClaims.size()); }
+    uint64_t UnclaimedBytes() const { return Unclaimed() * PageSize; }
     uint64_t FreeRootBytes() const;
     uint64_t FreeInsideTables() const;
     // Every kind above added up.
     uint64_t Reclaimable() const;
     // Every page claimed exactly once and none outside the file.
     bool AccountingCloses() const {
-        return UnclaimedPages.empty() && DoubleClaims.empty() && OutsideClaims.empty();
+        return Unclaimed() == 0 && DoubleClaimed() == 0 && OutsideClaimed() == 0;
     }
 };
 
 // Share of the file in percent; 0 for an empty file.
 double ShareOfFile(const TSpaceReport& report, uint64_t bytes);
 
-// Reads page 1, the free chains of every table (and of the 8.3.8 root), and
-// accounts for every page. Reads chain heads and links and the objects' page
+// Walks the pages once (PageWalk.h): accounts for every page and, when asked,
+// reads the free chains of every table (and of the 8.3.8 root) from the
+// objects the walk opens. Reads chain heads and links and the objects' page
 // lists only. Damage is reported in the result, never thrown: an error in one
 // table's object stays with that table. The manager must be open; the
 // deleted-slot figures come from its tables (zero without the scan).
-TSpaceReport AnalyseSpace(const T1CDManager& manager);
+TSpaceReport AnalyseSpace(const T1CDManager& manager, bool freeChains = true);
 
 } // namespace morvane

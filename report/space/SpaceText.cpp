@@ -18,10 +18,10 @@ std::string SpaceSummaryLine(const TSpaceReport& r, bool separate) {
     line += "; свободные страницы: " + FormatNumber(r.FreePageCount(), separate) + " (" + bytes(r.FreePageBytes()) +
             ", " + FormatShare(r.FreePageBytes(), r.FileBytes) + ")";
     line += "; свободно внутри таблиц: " + bytes(inside) + " (" + FormatShare(inside, r.FileBytes) + ")";
-    if (!r.UnclaimedPages.empty())
-        line += "; страницы без владельца: " + FormatNumber(r.UnclaimedPages.size(), separate) + " (" +
+    if (r.Unclaimed() != 0)
+        line += "; страницы без владельца: " + FormatNumber(r.Unclaimed(), separate) + " (" +
                 bytes(r.UnclaimedBytes()) + ")";
-    if (!r.DoubleClaims.empty()) line += "; страницы, занятые дважды: " + FormatNumber(r.DoubleClaims.size(), separate);
+    if (r.DoubleClaimed() != 0) line += "; страницы, занятые дважды: " + FormatNumber(r.DoubleClaimed(), separate);
     return line;
 }
 

@@ -67,7 +67,7 @@ assert rows[blank + 1][0] == "Размер файла" and rows[blank + 1][1].is
 print("ok csv-shape")
 PY
 check csv-tab 0 "$cli" report "$tmp/demo.1CD" --format csv --separator tab
-contains csv-tab-cells "$tmp/out" "Таблица		Объект 1С	Всего"
+contains csv-tab-cells "$tmp/out" "Таблица		Объект 1С	Назначение	Всего"
 check csv-bad-separator 2 "$cli" report "$tmp/demo.1CD" --format csv --separator ';;'
 contains csv-bad-separator-message "$tmp/err" "bad separator"
 (cd "$tmp" && "$cli" report demo.1CD --format xlsx >/dev/null 2>&1) && [ -s "$tmp/Export.xlsx" ] && echo "ok xlsx-default-name" || { echo "FAIL xlsx"; fail=1; }

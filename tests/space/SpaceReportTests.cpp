@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Analysis.h"
+#include "FileBreakdown.h"
 #include "Json.h"
 #include "JsonReport.h"
 #include "SpaceFixtures.h"
@@ -49,7 +50,14 @@ TEST(SpaceReport, ComputedWithTheDeletedScanOnly) {
         auto without = Analyse(spec, false);
         EXPECT_EQ(without->Space(), nullptr);
         EXPECT_EQ(RowOf(*without, "BLOBS")->Row.FreeSize, 0u);
-        EXPECT_NE(RenderJsonReport(*without).find("\"space\": null"), std::string::npos);
+        // Without the scan the page accounting and the file's parts are still
+        // there; the free space inside objects is not.
+        const std::string json = RenderJsonReport(*without);
+        EXPECT_NE(json.find("\"free_inside_tables\": null"), std::string::npos) << json;
+        EXPECT_NE(json.find("\"free_root_bytes\": null"), std::string::npos) << json;
+        EXPECT_NE(json.find("\"parts\": ["), std::string::npos) << json;
+        ASSERT_NE(without->Breakdown(), nullptr);
+        EXPECT_EQ(without->Breakdown()->Sum(), with->Breakdown()->Sum());
     }
 }
 

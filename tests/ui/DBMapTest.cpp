@@ -14,7 +14,7 @@
 
 #include "DBMap.h"
 #include "DataPage.h"
-#include "FreePageList.h"
+#include "FreePages.h"
 #include "MapColours.h"
 #include "UiFixtures.h"
 
@@ -42,15 +42,23 @@ std::map<uint32_t, TExpected> ExpectedPages(const fx::DbLayout& l) {
     // that name them are bookkeeping, as page 1 is.
     for (uint32_t p : l.freePages) e[p] = {"Свободная страница", pkNone, psEmpty};
     for (uint32_t p : l.freeListPages) e[p] = {"Free blocks", pkService, psUsed};
-    if (newer) {
-        for (uint32_t p : l.root.tablePages) e[p] = {"Directory", pkService, psUsed};
-        for (uint32_t p : l.root.dataPages) e[p] = {"Directory", pkService, psUsed};
-    }
+    // The whole root object is the directory, in both layouts.
+    for (uint32_t p : l.root.tablePages) e[p] = {"Directory", pkService, psUsed};
+    for (uint32_t p : l.root.dataPages) e[p] = {"Directory", pkService, psUsed};
+    // Every table object's header page and allocation or map pages are
+    // bookkeeping of their own kind, never empty.
+    auto object = [&](const fx::ObjectPlacement& o, const std::string& what, uint8_t kind) {
+        if (o.headerPage == 0) return;
+        const TExpected head{what + ": заголовок или таблица размещения объекта", pkObjectHeader, psUsed};
+        e[o.headerPage] = head;
+        for (uint32_t p : o.tablePages) e[p] = head;
+        for (uint32_t p : o.dataPages) e[p] = {what, kind, psUsed};
+    };
     for (const auto& t : l.tables) {
-        if (!newer) e[t.description.headerPage] = {t.name, pkService, psUsed};
-        for (uint32_t p : t.data.dataPages) e[p] = {t.name + " данные", pkData, psUsed};
-        for (uint32_t p : t.index.dataPages) e[p] = {t.name + " индексы", pkIndex, psUsed};
-        for (uint32_t p : t.blob.dataPages) e[p] = {t.name + " блобы", pkBlob, psUsed};
+        if (!newer) object(t.description, t.name, pkService);
+        object(t.data, t.name + " данные", pkData);
+        object(t.index, t.name + " индексы", pkIndex);
+        object(t.blob, t.name + " блобы", pkBlob);
     }
     return e;
 }
@@ -221,7 +229,16 @@ TEST(MapBuild, DamagedRootKeepsTheFixedPagesOnly) {
         EXPECT_EQ(std::string(map.Entries()[0].Data), "Header");
         EXPECT_EQ(map.Entries()[0].Status, psUsed);
         EXPECT_EQ(std::string(map.Entries()[1].Data), "Free blocks");
-        for (std::size_t i = 2; i < map.PageCountOf(); ++i) ASSERT_EQ(map.Entries()[i].Status, psEmpty) << i;
+        // Page 1's list does not depend on the root: its pages are marked.
+        std::set<uint32_t> listed(l.freeListPages.begin(), l.freeListPages.end());
+        listed.insert(l.freePages.begin(), l.freePages.end());
+        for (uint32_t p : l.freeListPages) EXPECT_EQ(std::string(map.Entries()[p].Data), "Free blocks") << p;
+        for (uint32_t p : l.freePages) EXPECT_EQ(std::string(map.Entries()[p].Data), "Свободная страница") << p;
+        for (std::size_t i = 2; i < map.PageCountOf(); ++i) {
+            if (listed.count(uint32_t(i))) continue;
+            ASSERT_EQ(map.Entries()[i].Status, psEmpty) << i;
+            ASSERT_EQ(std::string(map.Entries()[i].Data), "") << i;
+        }
     }
 }
 
@@ -229,16 +246,17 @@ TEST(MapBuild, DamagedObjectSkipsTheRestOfItsTableOnly) {
     for (fx::Layout layout : {fx::Layout::Older, fx::Layout::Newer}) {
         fx::DbLayout l;
         fx::Bytes image = fx::BuildImage(SampleDb(layout), &l);
-        // _Reference10's index object loses its signature: its data pages are
-        // marked, its index and blob pages are not; the next tables are.
+        // _Reference10's index object loses its signature: none of its pages
+        // is marked; its data and blob pages are, and so are the next tables.
         const auto& t = l.tables[0];
         ASSERT_NE(t.index.headerPage, 0u);
         image[std::size_t(t.index.headerPage) * l.pageSize] ^= 0xFF;
         TDBMap map(Memory(image), "x.1CD");
         map.Build();
         auto expected = ExpectedPages(l);
+        expected.erase(t.index.headerPage);
+        for (uint32_t p : t.index.tablePages) expected.erase(p);
         for (uint32_t p : t.index.dataPages) expected.erase(p);
-        for (uint32_t p : t.blob.dataPages) expected.erase(p);
         ExpectPages(map, expected);
     }
 }
@@ -256,6 +274,26 @@ TEST(MapBuild, PageNumbersBeyondTheFileAreDropped) {
     auto expected = ExpectedPages(l);
     expected.erase(t.data.dataPages[0]);
     ExpectPages(map, expected);
+}
+
+TEST(MapBuild, BookkeepingPagesNameTheirOwner) {
+    fx::DbLayout l;
+    const fx::Bytes image = fx::BuildImage(SampleDb(fx::Layout::Newer), &l);
+    TDBMap map(Memory(image), "x.1CD");
+    const std::string first = l.tables[0].name;
+    map.SetOwnerText([first](const std::string& table) {
+        return table == first ? std::string("Справочники.Склады") : std::string();
+    });
+    map.Build();
+    const auto& t = l.tables[0];
+    EXPECT_EQ(std::string(map.Entries()[t.data.headerPage].Data),
+              t.name + " данные: заголовок или таблица размещения объекта (Справочники.Склады)");
+    EXPECT_EQ(map.Entries()[t.data.headerPage].Kind, pkObjectHeader);
+    // Content pages keep their own text; another table's owner says nothing.
+    EXPECT_EQ(std::string(map.Entries()[t.data.dataPages[0]].Data), t.name + " данные");
+    const auto& other = l.tables[1];
+    EXPECT_EQ(std::string(map.Entries()[other.data.headerPage].Data),
+              other.name + " данные: заголовок или таблица размещения объекта");
 }
 
 TEST(MapBuild, MissingFileThrowsAndLeavesNoEntries) {
@@ -294,6 +332,7 @@ TEST(MapTexts, StatusTextsAndColours) {
     const Case cases[] = {
         {0, 0, TMapColour::Empty},   {2, 0, TMapColour::Empty},   {0, 2, TMapColour::Errors},
         {3, 2, TMapColour::Errors},  {0, 1, TMapColour::Header},  {1, 1, TMapColour::Service},
+        {5, 1, TMapColour::ObjectHeader}, {5, 0, TMapColour::Empty},
         {2, 1, TMapColour::Data},    {3, 1, TMapColour::Index},   {4, 1, TMapColour::Blob},
         {9, 1, TMapColour::Header},  {2, 7, TMapColour::Data},
     };
@@ -302,6 +341,9 @@ TEST(MapTexts, StatusTextsAndColours) {
     const TRgb maroon = RgbOf(TMapColour::Service), aqua = RgbOf(TMapColour::Header);
     EXPECT_EQ((std::array{maroon.R, maroon.G, maroon.B}), (std::array<uint8_t, 3>{128, 0, 0}));
     EXPECT_EQ((std::array{aqua.R, aqua.G, aqua.B}), (std::array<uint8_t, 3>{0, 255, 255}));
+    // Object header pages are never painted like free pages.
+    const TRgb head = RgbOf(TMapColour::ObjectHeader), empty = RgbOf(TMapColour::Empty);
+    EXPECT_NE((std::array{head.R, head.G, head.B}), (std::array{empty.R, empty.G, empty.B}));
 }
 
 // Real databases: every page is accounted for. Object pages carry their
@@ -338,21 +380,30 @@ TEST(MapRealDb, PagesMatchTheTablesObjects) {
             expected[pkBlob] += (t.BlobSize + P - 1) / P;
         }
         for (uint8_t k : {pkData, pkIndex, pkBlob}) EXPECT_EQ(byKind[k], expected[k]) << "kind " << int(k);
-        if (map.Layout() == TDBLayout::V838) {
-            // Besides the free pages, only the tables' object header pages
-            // are left unmarked.
-            uint64_t headers = 0;
-            for (std::size_t i = 0; i < db.Tables().Count(); ++i) {
-                const TV8Table& t = db.Tables()[i];
-                headers += (t.DataPage != 0) + (t.IndexPage != 0) + (t.BlobPage != 0);
+        // The only empty pages are the listed free pages, in both layouts:
+        // every object header page has its own kind and colour.
+        const TFreePages free = ReadFreePages(db.File());
+        EXPECT_EQ(empty, free.FreePages.size());
+        uint64_t headers = 0;
+        for (std::size_t i = 0; i < db.Tables().Count(); ++i) {
+            const TV8Table& t = db.Tables()[i];
+            headers += (t.DataPage != 0) + (t.IndexPage != 0) + (t.BlobPage != 0) +
+                       (map.Layout() == TDBLayout::Legacy && t.DescriptionPage != 0);
+        }
+        EXPECT_GE(byKind[pkObjectHeader], headers);
+        for (std::size_t i = 0; i < db.Tables().Count(); ++i) {
+            const TV8Table& t = db.Tables()[i];
+            for (uint32_t h : {t.DataPage, t.IndexPage, t.BlobPage}) {
+                if (h == 0) continue;
+                EXPECT_EQ(map.Entries()[h].Kind, pkObjectHeader) << t.Name;
+                EXPECT_NE(MapColourOf(map.Entries()[h].Kind, map.Entries()[h].Status), TMapColour::Empty) << t.Name;
+                EXPECT_NE(std::string(map.Entries()[h].Data).find(t.Name), std::string::npos) << t.Name;
             }
-            const TFreePageList free = ReadFreePageList(db.File());
-            EXPECT_EQ(empty, free.Count + headers);
         }
         // Each listed free page says so, in both layouts.
         std::size_t said = 0;
         for (std::size_t i = 0; i < map.PageCountOf(); ++i) said += map.Entries()[i].Data == "Свободная страница";
-        EXPECT_EQ(said, ReadFreePageList(db.File()).Count);
+        EXPECT_EQ(said, free.FreePages.size());
     }
 }
 

@@ -134,7 +134,9 @@ private slots:
                 outsidePicture.remove(svg, bytes.indexOf("</svg>", svg) - svg);
             QCOMPARE(Count(outsidePicture, olderDb_.toUtf8()), 1);
             QVERIFY(bytes.indexOf(olderDb_.toUtf8()) > bytes.indexOf("<body>"));
-            QCOMPARE(Count(bytes, "<th scope=\"col\""), 10);
+            // The ten columns of the tree and "Назначение", "На диске", "% файла".
+            QCOMPARE(Count(bytes, "<th scope=\"col\""), 13);
+            for (const char* title : {">Назначение</th>", ">На диске</th>", ">% файла</th>"}) QVERIFY(bytes.contains(title));
             QCOMPARE(Count(bytes, " <tr class=\"default\">"), rows);
             // The file-level summary below the table.
             QVERIFY(bytes.indexOf("<table class=\"default summary\">") > bytes.indexOf("</tbody>"));
@@ -151,7 +153,7 @@ private slots:
             QVERIFY(bytes.endsWith("\\par\r\n}"));
             QVERIFY(bytes.contains(QByteArray::fromStdString(RtfEscape("Размер файла: "))));
             // The header row's definition and the rows' one.
-            QCOMPARE(Count(bytes, "\\cellx"), 20);
+            QCOMPARE(Count(bytes, "\\cellx"), 26);
             QCOMPARE(Count(bytes, "\\trhdr"), 1);
             QCOMPARE(Count(bytes, "\\row"), rows + 1);
             const bool letter = MeasureOf(QLocale::system()) == TMeasureSystem::US;
@@ -183,13 +185,14 @@ private slots:
         QTest::addColumn<bool>("deleted");
         QTest::addColumn<bool>("free");
         QTest::addColumn<int>("cells");
-        QTest::newRow("full, deleted shown") << true << true << false << 10;
-        QTest::newRow("full, deleted hidden") << true << false << false << 6;
-        QTest::newRow("full, deleted and free shown") << true << true << true << 11;
-        QTest::newRow("full, free only") << true << false << true << 7;
-        QTest::newRow("plain, deleted hidden") << false << false << false << 6;
-        QTest::newRow("plain, deleted shown") << false << true << false << 8;
-        QTest::newRow("plain, deleted and free shown") << false << true << true << 9;
+        // "Назначение", "На диске" and "% файла" are shown in both builds.
+        QTest::newRow("full, deleted shown") << true << true << false << 13;
+        QTest::newRow("full, deleted hidden") << true << false << false << 9;
+        QTest::newRow("full, deleted and free shown") << true << true << true << 14;
+        QTest::newRow("full, free only") << true << false << true << 10;
+        QTest::newRow("plain, deleted hidden") << false << false << false << 9;
+        QTest::newRow("plain, deleted shown") << false << true << false << 11;
+        QTest::newRow("plain, deleted and free shown") << false << true << true << 12;
     }
 
     void exportsTakeTheShownColumns() {
@@ -261,7 +264,7 @@ private slots:
         QCOMPARE(*f.Opened, (QStringList{html, rtf}));
         QVERIFY(!QFile::exists(QDir(folder).filePath(QStringLiteral("Export.xlsx"))));
         const QByteArray page = ReadAll(html);
-        QCOMPARE(Count(page, "<th "), 10);
+        QCOMPARE(Count(page, "<th "), 13);
         QCOMPARE(Count(page, "<td "), 0);
         // No file: the program names the page, which is never left untitled.
         QVERIFY(page.contains("<title>" + QByteArray::fromStdString(ProgramVersion()) + "</title>"));
@@ -344,6 +347,7 @@ private slots:
         FillGrouped(tree);
         TForm f = MakeForm(FullVariant(), Folder(QStringLiteral("clipboard")));
         f->N5->trigger();  // columns 6-9 hidden: six columns
+        for (int c : {colPurpose, colDisk, colShare}) f->VSTHeader->setSectionHidden(c, true);
         f->VSTModel->SetTree(&tree);
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.Window.get()));

@@ -5,9 +5,11 @@
 #include <QtTest>
 #include <memory>
 
+#include "BreakdownPanel.h"
 #include "DBMapUtils.h"
 #include "FakeDialogs.h"
 #include "FormFixture.h"
+#include "FileBreakdown.h"
 #include "FormatNumber.h"
 #include "MainForm.h"
 #include "MapPanel.h"
@@ -138,11 +140,29 @@ private slots:
         f->mniCDmap->trigger();
         QVERIFY(!f->lblSpace->isHidden());
 
-        // A run without the deleted-record scan has no free-space figures.
+        // The file's parts under the line, with the whole breakdown as the tooltip.
+        const TFileBreakdown* parts = f->Analysis().Breakdown();
+        QVERIFY(parts);
+        QVERIFY(!f->pnlBreakdown->isHidden());
+        QTRY_VERIFY(f->pnlBreakdown->geometry().top() >= f->lblSpace->geometry().bottom());
+        QCOMPARE(f->pnlBreakdown->text(), BreakdownHtml(*parts, true));
+        QVERIFY(f->pnlBreakdown->text().contains(QStringLiteral("Состав файла: ") + Sep(size) + QStringLiteral(" байт")));
+        QVERIFY(f->pnlBreakdown->text().contains(QStringLiteral("Свободные страницы")));
+        QVERIFY(f->pnlBreakdown->toolTip().contains(QStringLiteral("Страницы без владельца")));
+        // Hidden with the tree while the map is shown.
+        f->mniCDmap->trigger();
+        QVERIFY(f->pnlBreakdown->isHidden());
+        f->mniCDmap->trigger();
+        QVERIFY(!f->pnlBreakdown->isHidden());
+
+        // A run without the deleted-record scan has no free-space figures,
+        // but the file's parts are still there.
         f->N5->trigger();
         QVERIFY(!f->Analysis().Space());
         QVERIFY(f->lblSpace->isHidden());
         QVERIFY(f->lblSpace->text().isEmpty());
+        QVERIFY(!f->pnlBreakdown->isHidden());
+        QCOMPARE(f->pnlBreakdown->text(), BreakdownHtml(*f->Analysis().Breakdown(), true));
         f->N5->trigger();
         QVERIFY(!f->lblSpace->isHidden());
 
@@ -151,6 +171,7 @@ private slots:
         f->LoadDatabase(bad);
         QCOMPARE(f.Dialogs->Errors, QStringList{"Ошибка чтения БД"});
         QVERIFY(f->lblSpace->isHidden());
+        QVERIFY(f->pnlBreakdown->isHidden());
 
         // The plain build starts without the scan: no line after a run.
         TForm plain = MakeForm(PlainVariant());

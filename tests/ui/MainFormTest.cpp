@@ -98,7 +98,12 @@ void ClickHeader(TfrmMain& w, QPoint at, Qt::MouseButton button = Qt::LeftButton
 }
 
 // Halfway between the last column and the right edge of the header.
-QPoint EmptyHeaderArea(const TfrmMain& w) {
+QPoint EmptyHeaderArea(TfrmMain& w) {
+    // The window made wide enough to leave room right of the last column.
+    if (w.VSTHeader->length() + 200 > w.VST->viewport()->width()) {
+        w.resize(w.width() + w.VSTHeader->length() + 200 - w.VST->viewport()->width(), w.height());
+        QCoreApplication::processEvents();
+    }
     const int right = w.VSTHeader->length() - w.VSTHeader->offset();
     const int x = (right + w.VSTHeader->viewport()->width()) / 2;
     if (x < right + 8) qWarning("no empty header area to click");
@@ -170,13 +175,18 @@ private slots:
         QVERIFY(f->mniShowFree->isCheckable() && !f->mniShowFree->isChecked());
 
         // Column identities stay those of the full build: the plain build's
-        // record columns 8 and 9 are never shown, "Свободно" (10) starts hidden.
-        QCOMPARE(f->VSTModel->columnCount(), 11);
-        const int widths[] = {120, 300, 100, 100, 100, 100, 85, 80, 100, 100, 100};
+        // record columns 8 and 9 are never shown, "Свободно" (10) starts
+        // hidden; "На диске" (11), "% файла" (12) and "Назначение" (13) are
+        // shown, after "Всего" and after "Объект 1С".
+        QCOMPARE(f->VSTModel->columnCount(), 14);
+        const int widths[] = {120, 300, 100, 100, 100, 100, 85, 80, 100, 100, 100, 90, 60, 220};
+        QCOMPARE(f->VSTHeader->visualIndex(colPurpose), f->VSTHeader->visualIndex(colObject) + 1);
+        QCOMPARE(f->VSTHeader->visualIndex(colDisk), f->VSTHeader->visualIndex(colTotal) + 1);
+        QCOMPARE(f->VSTHeader->visualIndex(colShare), f->VSTHeader->visualIndex(colDisk) + 1);
         // The plain build starts without the deleted-record columns; shown,
         // they have their widths too.
         for (int c = 0; c < f->VSTModel->columnCount(); ++c)
-            QCOMPARE(f->VSTHeader->isSectionHidden(c), c == colFree || (!full && c >= 6));
+            QCOMPARE(f->VSTHeader->isSectionHidden(c), c == colFree || (!full && c >= 6 && c <= colFree));
         if (!full) f->N5->trigger();
         f->mniShowFree->trigger();
         for (int c = 0; c < f->VSTModel->columnCount(); ++c) {
@@ -335,11 +345,12 @@ private slots:
                 QTest::mouseMove(f->VSTHeader->viewport(), from + QPoint(dx * step / 4, 0));
             QTest::mouseRelease(f->VSTHeader->viewport(), Qt::LeftButton, {}, from + QPoint(dx, 0));
         };
+        const int recordsAt = f->VSTHeader->visualIndex(colRecords), blobAt = f->VSTHeader->visualIndex(colBlob);
         drag(colRecords, -250);
-        QCOMPARE(f->VSTHeader->visualIndex(colRecords), int(colRecords));
+        QCOMPARE(f->VSTHeader->visualIndex(colRecords), recordsAt);
         drag(colBlob, -250);
-        QVERIFY(f->VSTHeader->visualIndex(colBlob) < int(colBlob));
-        f->VSTHeader->moveSection(f->VSTHeader->visualIndex(colBlob), colBlob);
+        QVERIFY(f->VSTHeader->visualIndex(colBlob) < blobAt);
+        f->VSTHeader->moveSection(f->VSTHeader->visualIndex(colBlob), blobAt);
         // Still resizable by the mouse.
         const int x = f->VSTHeader->sectionViewportPosition(colRecords) + f->VSTHeader->sectionSize(colRecords) - 1;
         QTest::mousePress(f->VSTHeader->viewport(), Qt::LeftButton, {}, QPoint(x, 5));

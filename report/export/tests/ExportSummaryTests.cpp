@@ -74,5 +74,27 @@ TEST(ExportSummary, LineTextsOfEveryShape) {
     for (const Case& c : cases) EXPECT_EQ(SummaryText(c.line, true), c.text) << c.text;
 }
 
+// The exports end with the parts of the file after the free-space lines; with
+// no scan the parts alone, after the file's size.
+TEST(ExportSummary, FileSummaryAddsTheBreakdown) {
+    TFileBreakdown b;
+    b.FileBytes = 40960000;
+    b.Parts = {{"Таблицы конфигурации: данные, индексы, блобы", 40000000}, {"Свободные страницы", 960000}};
+    b.ConfigurationDiskBytes = 40000000;
+    b.Notes = {"Файл короче, чем указано в заголовке"};
+    const TSpaceReport r = SampleSpace();
+    const std::vector<std::string> with = Texts(FileSummary(&r, &b), true);
+    ASSERT_EQ(with.size(), 4u + 1 + 2 + 2 + 1);
+    EXPECT_EQ(with[4], "Состав файла");
+    EXPECT_EQ(with[5], "Таблицы конфигурации: данные, индексы, блобы: 40 000 000 байт (97,7 %)");
+    EXPECT_EQ(with[9], "Замечание: Файл короче, чем указано в заголовке");
+    const std::vector<std::string> without = Texts(FileSummary(nullptr, &b), true);
+    ASSERT_EQ(without.size(), 1u + 1 + 2 + 2 + 1);
+    EXPECT_EQ(without[0], "Размер файла: 40 960 000 байт");
+    EXPECT_EQ(without[1], "Состав файла");
+    EXPECT_EQ(Texts(FileSummary(&r, nullptr), true), Texts(SpaceSummary(r), true));
+    EXPECT_TRUE(FileSummary(nullptr, nullptr).empty());
+}
+
 } // namespace
 } // namespace morvane

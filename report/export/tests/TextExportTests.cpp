@@ -92,6 +92,23 @@ TEST(TextExport, CsvFileHasBomPlainDigitsAndTheSummary) {
     EXPECT_EQ(RenderCsvFile(v, ","), "\xEF\xBB\xBF" + RenderCsv(v, ","));
 }
 
+// "% файла" is a decimal: a decimal point where "," or a tab separates the
+// cells, the decimal comma where ";" does (the locales that write one).
+TEST(TextExport, ShareOfTheFileReadsAsANumber) {
+    TRowTree tree;
+    TRowRecord r = test::Record("_Reference10", "Справочник.Товары", 5, 0, 0);
+    r.DiskSize = 317;
+    r.FileBytes = 1000;
+    tree.AddTableRow(r, "");
+    const TExportView v = MakeExportView(tree, {.ShowDeleted = false, .WithDisk = true});
+    struct Case { const char* separator; const char* cell; };
+    for (const Case& c : {Case{",", ",31.7,"}, Case{"\t", "\t31.7\t"}, Case{";", ";31,7;"}}) {
+        const std::vector<std::string> lines = Lines(RenderCsvFile(v, c.separator).substr(3));
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_NE(lines[1].find(c.cell), std::string::npos) << c.separator << ": " << lines[1];
+    }
+}
+
 TEST(TextExport, TreeColumnTakesExtraCellsPerLevel) {
     const TExportView v = MakeExportView(test::SampleTree(), {.ShowDeleted = false});
     const std::vector<std::string> lines = Lines(RenderCsv(v, ";"));

@@ -1,0 +1,45 @@
+#pragma once
+// The whole file in parts whose bytes add up to its size exactly: what the
+// tables hold, what their objects spend on bookkeeping and on the unused
+// ends of their last pages, the root object, the header and free-page
+// bookkeeping, free pages, pages nobody claims, pages past the header's count
+// and a partial page at the end. A page claimed twice counts once, for its
+// first owner (the accounting lists it as a problem).
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "SpaceReport.h"
+
+namespace morvane {
+
+struct TBreakdownPart {
+    std::string Name;
+    uint64_t Bytes = 0;
+};
+
+struct TFileBreakdown {
+    uint64_t FileBytes = 0;
+    std::vector<TBreakdownPart> Parts;  // in a fixed order, zero parts included
+    // Pages of the platform's own tables and of the configuration's, in bytes
+    // (header, allocation and content pages).
+    uint64_t PlatformDiskBytes = 0;
+    uint64_t ConfigurationDiskBytes = 0;
+    // Pages the header counts that the file does not hold.
+    uint64_t MissingPages = 0;
+    // Notes on the figures: a file shorter than its header says, pages
+    // claimed twice.
+    std::vector<std::string> Notes;
+
+    uint64_t Sum() const;
+};
+
+// isPlatform(table index) tells the platform's tables from the configuration's.
+TFileBreakdown MakeBreakdown(const TSpaceReport& space, const std::function<bool(std::size_t)>& isPlatform);
+
+// The breakdown as report text: one line per part with its bytes and share,
+// then the platform/configuration split and the notes. Lines end with "\n".
+std::string BreakdownText(const TFileBreakdown& breakdown, bool separate = true);
+
+} // namespace morvane
