@@ -1,6 +1,7 @@
 #include "Analysis.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "DBException.h"
 #include "FieldDef.h"
@@ -13,6 +14,15 @@
 #include "TableNaming.h"
 
 namespace morvane {
+
+namespace {
+std::optional<std::chrono::system_clock::time_point> ModificationTime(const std::string& fileName) {
+    std::error_code ec;
+    const auto t = std::filesystem::last_write_time(fileName, ec);
+    if (ec) return std::nullopt;
+    return std::chrono::time_point_cast<std::chrono::system_clock::duration>(std::chrono::file_clock::to_sys(t));
+}
+} // namespace
 
 TAnalysis::TAnalysis()
     : tableNames_(std::make_unique<THashedStringList>(THashedStringList::TDuplicates::LastAdded)),
@@ -39,6 +49,7 @@ bool TAnalysis::LoadDatabase(std::shared_ptr<TByteSource> source, const std::str
     naming_.clear();
     tableIndex_.clear();
     analysedDeleted_ = analyseDeleted;
+    fileTime_ = ModificationTime(fileName);
     manager_ = std::make_unique<T1CDManager>(std::move(source), fileName, TTableLogEvent{}, OnProgress);
     manager_->SetAnalyseDeleted(analyseDeleted);
     if (!manager_->Open()) return false;

@@ -3,8 +3,10 @@
 // with its figures, loads the configuration and the DBNames list, names each
 // table by its configuration object and builds the grouped row tree.
 // The GUI's main window owns one of these; the CLI runs one per command.
+#include <chrono>
 #include <cstdint>
 #include <ctime>
+#include <optional>
 #include <functional>
 #include <memory>
 #include <string>
@@ -49,6 +51,9 @@ public:
     const std::string& LastFileName() const { return lastFileName_; }
     // When the last run finished reading the file (0 before any run).
     std::time_t AnalysedAt() const { return analysedAt_; }
+    // The file's modification time at the last run (none for a source that
+    // is not a file on disk): a saved report records it.
+    std::optional<std::chrono::system_clock::time_point> FileTime() const { return fileTime_; }
     T1CDManager* Manager() const { return manager_.get(); }
     const TMetaInfoMngr* MetaManager() const { return metaManager_.get(); }
     TRowTree& Rows() { return rows_; }
@@ -81,6 +86,7 @@ private:
     void BuildRows();
     std::string lastFileName_;
     std::time_t analysedAt_ = 0;
+    std::optional<std::chrono::system_clock::time_point> fileTime_;
     bool analysedDeleted_ = false;
     std::unique_ptr<T1CDManager> manager_;
     std::unique_ptr<TMetaInfoMngr> metaManager_;

@@ -87,6 +87,7 @@ TJsonWriter& TJsonWriter::Key(std::string_view key) {
 }
 TJsonWriter& TJsonWriter::String(std::string_view s) { Separate(); out_ += JsonEscape(s); return *this; }
 TJsonWriter& TJsonWriter::Number(uint64_t v) { Separate(); out_ += std::to_string(v); return *this; }
+TJsonWriter& TJsonWriter::Signed(int64_t v) { Separate(); out_ += std::to_string(v); return *this; }
 TJsonWriter& TJsonWriter::Bool(bool v) { Separate(); out_ += v ? "true" : "false"; return *this; }
 TJsonWriter& TJsonWriter::Null() { Separate(); out_ += "null"; return *this; }
 

@@ -18,6 +18,7 @@ public:
     TJsonWriter& Key(std::string_view key);
     TJsonWriter& String(std::string_view s);
     TJsonWriter& Number(uint64_t v);
+    TJsonWriter& Signed(int64_t v);
     TJsonWriter& Bool(bool v);
     TJsonWriter& Null();
     const std::string& Text() const { return out_; }

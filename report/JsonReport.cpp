@@ -1,5 +1,7 @@
 #include "JsonReport.h"
 
+#include <ctime>
+
 #include "Analysis.h"
 #include "Json.h"
 #include "FileBreakdown.h"
@@ -80,11 +82,26 @@ void WriteSpace(TJsonWriter& w, const TSpaceReport& s, const TFileBreakdown* b, 
 }
 } // namespace
 
+std::string FormatUtc(std::chrono::system_clock::time_point t) {
+    const std::time_t secs = std::chrono::system_clock::to_time_t(t);
+    std::tm tm{};
+    gmtime_r(&secs, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
+    return buf;
+}
+
 std::string RenderJsonReport(const TAnalysis& a) {
     TJsonWriter w;
     const T1CDManager* m = a.Manager();
     w.BeginObject();
+    w.Key("format").Number(kSnapshotFormat);
     w.Key("file").String(a.LastFileName());
+    w.Key("file_size").Number(m ? m->File().FileSize() : 0);
+    w.Key("file_mtime");
+    if (const auto t = a.FileTime()) w.String(FormatUtc(*t));
+    else w.Null();
+    w.Key("analysed_at").String(FormatUtc(std::chrono::system_clock::from_time_t(a.AnalysedAt())));
     w.Key("version").String(m && m->Header() ? m->Header()->VersionText() : "");
     w.Key("page_size").Number(m ? m->File().PageSize : 0);
     w.Key("page_count").Number(m && m->Header() ? m->Header()->PageCount : 0);
@@ -105,6 +122,7 @@ std::string RenderJsonReport(const TAnalysis& a) {
             w.Key("record_count").Number(t.RecordCount);
             w.Key("deleted_count").Number(t.DeletedCount);
             w.Key("deleted_size").Number(t.DeletedSize);
+            w.Key("total").Number(t.DataSize + t.IndexSize + t.BlobSize);
             w.Key("object").String(a.FindObjectName(t.Name));
             w.Key("error");
             if (t.Error.empty()) w.Null();

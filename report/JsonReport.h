@@ -1,8 +1,18 @@
 #pragma once
+#include <chrono>
 #include <string>
 
 namespace morvane {
 class TAnalysis;
-// The CLI's --json report: file facts, every table in root order, the row tree.
+// Number of the saved report's layout (its "format" key). A reader of saved
+// reports refuses any other number; raise it when a key changes meaning or
+// goes away, not when one is added.
+constexpr int kSnapshotFormat = 1;
+
+// The CLI's --json report: file facts, every table in root order, the row
+// tree. Saved, it is a snapshot that a later comparison reads back.
 std::string RenderJsonReport(const TAnalysis& analysis);
+
+// A moment as ISO 8601 in UTC, to the second: "2026-12-21T14:02:53Z".
+std::string FormatUtc(std::chrono::system_clock::time_point t);
 } // namespace morvane

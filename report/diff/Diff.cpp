@@ -1,0 +1,215 @@
+#include "Diff.h"
+
+#include <algorithm>
+#include <deque>
+#include <unordered_map>
+
+#include "AsciiCase.h"
+
+namespace morvane::diff {
+
+std::string_view StatusKey(TStatus s) {
+    switch (s) {
+    case TStatus::Same: return "same";
+    case TStatus::Changed: return "changed";
+    case TStatus::New: return "new";
+    case TStatus::Gone: return "gone";
+    case TStatus::OwnerChanged: return "owner-changed";
+    }
+    return "same";
+}
+
+std::string_view StatusTitle(TStatus s) {
+    switch (s) {
+    case TStatus::Same: return "без изменений";
+    case TStatus::Changed: return "изменилась";
+    case TStatus::New: return "новая";
+    case TStatus::Gone: return "удалена";
+    case TStatus::OwnerChanged: return "другой объект";
+    }
+    return "";
+}
+
+std::optional<TSortKey> ParseSortKey(std::string_view text) {
+    if (text == "name" || text == "table") return TSortKey{TSortKey::TBy::Name, figTotal};
+    if (text == "object") return TSortKey{TSortKey::TBy::Object, figTotal};
+    for (int f = 0; f < FigureCount; ++f)
+        if (FigureInfo(f).Key == text) return TSortKey{TSortKey::TBy::Figure, f};
+    return std::nullopt;
+}
+
+namespace {
+
+TStatus StatusOf(const TDiffEntry& e, bool hasOld, bool hasNew, TFigureMask figures) {
+    if (!hasOld) return TStatus::New;
+    if (!hasNew) return TStatus::Gone;
+    if (e.Object != e.OldObject) return TStatus::OwnerChanged;
+    for (int f = 0; f < FigureCount; ++f)
+        if ((figures & Bit(f)) && e.Values[f].Old != e.Values[f].New) return TStatus::Changed;
+    return TStatus::Same;
+}
+
+// Ascending order of two entries for the sort key; the figure orders are
+// then reversed by the caller (largest growth first).
+int CompareEntries(const TDiffEntry& a, const TDiffEntry& b, const TSortKey& key) {
+    switch (key.By) {
+    case TSortKey::TBy::Name: return a.Name.compare(b.Name);
+    case TSortKey::TBy::Object: return a.Object.compare(b.Object);
+    case TSortKey::TBy::Figure: {
+        const int64_t x = a.Values[key.Figure].Delta(), y = b.Values[key.Figure].Delta();
+        if (x != y) return x > y ? -1 : 1; // growth first
+        // Equal change: the bigger table first, then by name.
+        const uint64_t p = a.Values[key.Figure].New.value_or(a.Values[key.Figure].Old.value_or(0));
+        const uint64_t q = b.Values[key.Figure].New.value_or(b.Values[key.Figure].Old.value_or(0));
+        if (p != q) return p > q ? -1 : 1;
+        return a.Name.compare(b.Name);
+    }
+    }
+    return 0;
+}
+
+void SortRows(std::vector<TDiffRow>& rows, const TSortKey& key) {
+    std::stable_sort(rows.begin(), rows.end(),
+                     [&](const TDiffRow& a, const TDiffRow& b) { return CompareEntries(a.Entry, b.Entry, key) < 0; });
+    for (TDiffRow& r : rows) SortRows(r.Children, key);
+}
+
+void AddTo(std::optional<uint64_t>& sum, const std::optional<uint64_t>& v) {
+    if (v) sum = sum.value_or(0) + *v;
+}
+
+// The group row over its tables: sums on each side (none when no table of
+// the group is on that side), and a status from its tables'.
+TDiffEntry GroupEntry(const TSnapshotGroup& g, const std::vector<TDiffRow>& children) {
+    TDiffEntry e;
+    e.Name = g.Name;
+    e.Object = g.Object;
+    e.OldObject = g.Object;
+    e.IsGroup = true;
+    bool allNew = true, allGone = true, allSame = true;
+    for (const TDiffRow& c : children) {
+        for (int f = 0; f < FigureCount; ++f) {
+            AddTo(e.Values[f].Old, c.Entry.Values[f].Old);
+            AddTo(e.Values[f].New, c.Entry.Values[f].New);
+        }
+        allNew = allNew && c.Entry.Status == TStatus::New;
+        allGone = allGone && c.Entry.Status == TStatus::Gone;
+        allSame = allSame && c.Entry.Status == TStatus::Same;
+    }
+    e.Status = allSame ? TStatus::Same : allNew ? TStatus::New : allGone ? TStatus::Gone : TStatus::Changed;
+    return e;
+}
+
+} // namespace
+
+void SortDiff(TDiff& d, const TSortKey& key) {
+    std::stable_sort(d.Tables.begin(), d.Tables.end(),
+                     [&](const TDiffEntry& a, const TDiffEntry& b) { return CompareEntries(a, b, key) < 0; });
+    SortRows(d.Rows, key);
+    d.ByName.clear();
+    d.ByName.reserve(d.Tables.size());
+    for (std::size_t i = 0; i < d.Tables.size(); ++i) d.ByName.emplace(AsciiLower(d.Tables[i].Name), i);
+}
+
+const TDiffEntry* FindTable(const TDiff& d, std::string_view name) {
+    auto it = d.ByName.find(AsciiLower(name));
+    return it == d.ByName.end() ? nullptr : &d.Tables[it->second];
+}
+
+TDiff Compare(TSnapshot older, TSnapshot newer, const TSortKey& sort) {
+    TDiff d;
+    d.Figures = older.Figures & newer.Figures;
+
+    // Tables of the older side by name; a name that occurs more than once
+    // (a damaged file) is matched in order of occurrence.
+    std::unordered_map<std::string, std::deque<std::size_t>> oldByName;
+    oldByName.reserve(older.Tables.size());
+    for (std::size_t i = 0; i < older.Tables.size(); ++i) oldByName[AsciiLower(older.Tables[i].Name)].push_back(i);
+    std::vector<bool> matched(older.Tables.size(), false);
+
+    // Group of each entry: the newer side's group, else the older side's,
+    // merged by group name.
+    std::vector<TSnapshotGroup> groups;
+    std::unordered_map<std::string, int> groupByName;
+    auto groupIndex = [&](const TSnapshot& side, int g) -> int {
+        if (g < 0) return -1;
+        const TSnapshotGroup& sg = side.Groups[static_cast<std::size_t>(g)];
+        auto [it, added] = groupByName.emplace(AsciiLower(sg.Name), static_cast<int>(groups.size()));
+        if (added) groups.push_back(sg);
+        return it->second;
+    };
+    std::vector<int> entryGroup;
+
+    auto fill = [&](TDiffEntry& e, const TSnapshotTable* o, const TSnapshotTable* n) {
+        for (int f = 0; f < FigureCount; ++f) {
+            if (!(d.Figures & Bit(f))) continue;
+            if (o) e.Values[f].Old = o->Values[f];
+            if (n) e.Values[f].New = n->Values[f];
+        }
+        e.Status = StatusOf(e, o != nullptr, n != nullptr, d.Figures);
+    };
+
+    d.Tables.reserve(newer.Tables.size() + older.Tables.size() / 8);
+    for (const TSnapshotTable& n : newer.Tables) {
+        TDiffEntry e;
+        e.Name = n.Name;
+        e.Object = n.Object;
+        const TSnapshotTable* o = nullptr;
+        if (auto it = oldByName.find(AsciiLower(n.Name)); it != oldByName.end() && !it->second.empty()) {
+            const std::size_t i = it->second.front();
+            it->second.pop_front();
+            matched[i] = true;
+            o = &older.Tables[i];
+            e.OldObject = o->Object;
+        } else {
+            e.OldObject = n.Object;
+        }
+        fill(e, o, &n);
+        d.Tables.push_back(std::move(e));
+        entryGroup.push_back(groupIndex(newer, n.Group));
+    }
+    for (std::size_t i = 0; i < older.Tables.size(); ++i) {
+        if (matched[i]) continue;
+        const TSnapshotTable& o = older.Tables[i];
+        TDiffEntry e;
+        e.Name = o.Name;
+        e.Object = o.Object;
+        e.OldObject = o.Object;
+        fill(e, &o, nullptr);
+        d.Tables.push_back(std::move(e));
+        entryGroup.push_back(groupIndex(older, o.Group));
+    }
+
+    // The grouped rows: a group row per group, its tables below it.
+    std::vector<std::vector<TDiffRow>> members(groups.size());
+    for (std::size_t i = 0; i < d.Tables.size(); ++i) {
+        if (entryGroup[i] < 0) d.Rows.push_back({d.Tables[i], {}});
+        else members[static_cast<std::size_t>(entryGroup[i])].push_back({d.Tables[i], {}});
+    }
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        if (members[g].empty()) continue;
+        TDiffRow row{GroupEntry(groups[g], members[g]), std::move(members[g])};
+        d.Rows.push_back(std::move(row));
+    }
+
+    // File-level figures: the union of both sides' keys, newer order first.
+    auto find = [](const TSnapshot& s, const std::string& key) -> std::optional<uint64_t> {
+        for (const auto& [k, v] : s.FileFigures)
+            if (k == key) return v;
+        return std::nullopt;
+    };
+    for (const auto& [k, v] : newer.FileFigures) d.FileLines.push_back({k, {find(older, k), v}});
+    for (const auto& [k, v] : older.FileFigures)
+        if (!find(newer, k)) d.FileLines.push_back({k, {v, std::nullopt}});
+
+    older.Tables.clear();
+    older.Groups.clear();
+    newer.Tables.clear();
+    newer.Groups.clear();
+    d.Old = std::move(older);
+    d.New = std::move(newer);
+    SortDiff(d, sort);
+    return d;
+}
+
+} // namespace morvane::diff

@@ -1,0 +1,141 @@
+#include "DiffTable.h"
+
+#include <cstdio>
+
+#include "FormatNumber.h"
+
+namespace morvane::diff {
+
+namespace {
+// The report's column order.
+constexpr int kShown[] = {figTotal, figData, figIndex, figBlob, figDeletedSize, figDeletedCount, figRecords, figDisk, figFree};
+
+std::optional<double> Fraction(const TChange& c) {
+    if (!c.Old || *c.Old == 0) return std::nullopt;
+    return static_cast<double>(c.Delta()) / static_cast<double>(*c.Old);
+}
+
+TDiffCell ValueCell(const std::optional<uint64_t>& v, bool separate) {
+    if (!v) return {};
+    return {FormatNumber(*v, separate), static_cast<double>(*v), 0};
+}
+
+TDiffCell DeltaCell(const TChange& c, bool separate) {
+    const int64_t d = c.Delta();
+    return {FormatDelta(d, separate), static_cast<double>(d), d > 0 ? 1 : d < 0 ? -1 : 0};
+}
+
+TDiffCell PercentCell(const TChange& c) {
+    const auto f = Fraction(c);
+    const int64_t d = c.Delta();
+    return {FormatPercent(c), f, d > 0 ? 1 : d < 0 ? -1 : 0};
+}
+
+void AddRow(TDiffTable& t, const TDiff& d, const TDiffEntry& e, int level, bool separate) {
+    TDiffTableRow row;
+    row.Level = level;
+    row.Group = e.IsGroup;
+    row.Status = e.Status;
+    for (const TDiffColumn& col : t.Columns) {
+        switch (col.Kind) {
+        case TCellKind::Name: row.Cells.push_back({e.Name, {}, 0}); break;
+        case TCellKind::Object:
+            row.Cells.push_back({e.Status == TStatus::OwnerChanged ? e.OldObject + " → " + e.Object : e.Object, {}, 0});
+            break;
+        case TCellKind::Status: row.Cells.push_back({std::string(StatusTitle(e.Status)), {}, 0}); break;
+        case TCellKind::Value: {
+            const TChange& c = e.Values[col.Figure];
+            // A table that is gone shows what it had.
+            row.Cells.push_back(ValueCell(c.New ? c.New : c.Old, separate));
+            break;
+        }
+        case TCellKind::Delta: row.Cells.push_back(DeltaCell(e.Values[col.Figure], separate)); break;
+        case TCellKind::Percent: row.Cells.push_back(PercentCell(e.Values[col.Figure])); break;
+        }
+    }
+    (void)d;
+    t.Rows.push_back(std::move(row));
+}
+
+bool Unchanged(const TDiffEntry& e) { return e.Status == TStatus::Same; }
+
+void AddRows(TDiffTable& t, const TDiff& d, const std::vector<TDiffRow>& rows, int level, const TDiffTableOptions& o) {
+    for (const TDiffRow& r : rows) {
+        if (o.ChangedOnly && Unchanged(r.Entry)) continue;
+        AddRow(t, d, r.Entry, level, o.Separate);
+        if (!r.Children.empty()) {
+            t.DeepestLevel = std::max(t.DeepestLevel, level + 1);
+            AddRows(t, d, r.Children, level + 1, o);
+        }
+    }
+}
+
+std::string SideTitle(const TSnapshot& s) {
+    std::string out = s.File;
+    if (!s.AnalysedAt.empty()) out += " (" + s.AnalysedAt + ")";
+    return out;
+}
+} // namespace
+
+std::string FormatDelta(int64_t delta, bool separate) {
+    if (delta == 0) return "0";
+    const uint64_t magnitude = delta < 0 ? uint64_t(0) - static_cast<uint64_t>(delta) : static_cast<uint64_t>(delta);
+    return (delta > 0 ? "+" : "-") + FormatNumber(magnitude, separate);
+}
+
+std::string FormatPercent(const TChange& c) {
+    const auto f = Fraction(c);
+    if (!f) return {};
+    if (c.Delta() == 0) return "0,0 %";
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%+.1f %%", *f * 100.0);
+    std::string out = buf;
+    for (char& ch : out)
+        if (ch == '.') ch = ',';
+    return out;
+}
+
+std::string FileLineTitle(const std::string& key) {
+    static const std::pair<const char*, const char*> kTitles[] = {
+        {"file_size", "Размер файла"},
+        {"page_count", "Страниц в файле"},
+        {"free_pages", "Свободные страницы"},
+        {"free_page_bytes", "Свободные страницы, байт"},
+        {"unclaimed_pages", "Ничьи страницы"},
+        {"free_inside_tables", "Свободно внутри таблиц"},
+        {"double_claimed_pages", "Страницы двух владельцев"},
+        {"free_root_bytes", "Свободно в корневом объекте"},
+    };
+    for (const auto& [k, title] : kTitles)
+        if (key == k) return title;
+    if (key.starts_with("parts.")) return "Часть файла: " + key.substr(6);
+    return key;
+}
+
+TDiffTable MakeDiffTable(const TDiff& d, const TDiffTableOptions& o) {
+    TDiffTable t;
+    t.OldTitle = SideTitle(d.Old);
+    t.NewTitle = SideTitle(d.New);
+    t.Columns.push_back({"Таблица", TCellKind::Name, -1});
+    t.Columns.push_back({"Объект 1С", TCellKind::Object, -1});
+    t.Columns.push_back({"Статус", TCellKind::Status, -1});
+    for (int f : kShown) {
+        if (!d.HasFigure(f)) continue;
+        const TFigureInfo& info = FigureInfo(f);
+        t.Columns.push_back({std::string(info.Title), TCellKind::Value, f});
+        t.Columns.push_back({std::string(info.DeltaTitle), TCellKind::Delta, f});
+        t.Columns.push_back({std::string(info.DeltaTitle) + ", %", TCellKind::Percent, f});
+    }
+    if (o.Grouped) {
+        AddRows(t, d, d.Rows, 0, o);
+    } else {
+        for (const TDiffEntry& e : d.Tables)
+            if (!(o.ChangedOnly && Unchanged(e))) AddRow(t, d, e, 0, o.Separate);
+    }
+    for (const TFileLine& l : d.FileLines)
+        t.FileLines.push_back({FileLineTitle(l.Key), ValueCell(l.Value.Old, o.Separate), ValueCell(l.Value.New, o.Separate),
+                               DeltaCell(l.Value, o.Separate), PercentCell(l.Value)});
+    return t;
+}
+
+} // namespace morvane::diff

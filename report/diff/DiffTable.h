@@ -1,0 +1,64 @@
+#pragma once
+// The comparison laid out as a table of cells, for the text, CSV, HTML and
+// Excel renderings: "Таблица", "Объект 1С", "Статус", then per figure both
+// sides carry its value in the newer snapshot, its change and the change in
+// percent of the older value.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Diff.h"
+
+namespace morvane::diff {
+
+enum class TCellKind { Name, Object, Status, Value, Delta, Percent };
+
+struct TDiffColumn {
+    std::string Title;
+    TCellKind Kind = TCellKind::Name;
+    int Figure = -1;
+};
+
+struct TDiffCell {
+    std::string Text;             // as the text rendering shows it
+    std::optional<double> Number; // the number itself, for spreadsheets (percent as a fraction)
+    int Sign = 0;                 // of a change: 1 growth, -1 shrink
+};
+
+struct TDiffTableRow {
+    int Level = 0;
+    bool Group = false;
+    TStatus Status = TStatus::Same;
+    std::vector<TDiffCell> Cells;
+};
+
+struct TFileLineRow {
+    std::string Title;
+    TDiffCell Old, New, Delta, Percent;
+};
+
+struct TDiffTableOptions {
+    bool Grouped = true;      // group rows with their tables below them; false: the flat list
+    bool Separate = true;     // thousands separated
+    bool ChangedOnly = false; // leave out the rows without any change
+};
+
+struct TDiffTable {
+    std::vector<TDiffColumn> Columns;
+    std::vector<TDiffTableRow> Rows;
+    int DeepestLevel = 0;
+    std::vector<TFileLineRow> FileLines;
+    std::string OldTitle, NewTitle; // the two sides: file and time of analysis
+};
+
+TDiffTable MakeDiffTable(const TDiff& diff, const TDiffTableOptions& options = {});
+
+// "+1 234", "-56", "0".
+std::string FormatDelta(int64_t delta, bool separate);
+// The change in percent of old, one decimal and a decimal comma: "+12,5 %";
+// empty when old is 0 or absent.
+std::string FormatPercent(const TChange& c);
+// The title of a file-level figure: "Размер файла", ...
+std::string FileLineTitle(const std::string& key);
+
+} // namespace morvane::diff

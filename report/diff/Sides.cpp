@@ -1,0 +1,76 @@
+#include "Sides.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <future>
+
+#include "Analysis.h"
+
+namespace morvane::diff {
+
+TSideKind KindOf(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    char head[64] = {};
+    f.read(head, sizeof head);
+    const std::size_t n = static_cast<std::size_t>(f.gcount());
+    if (n >= 8 && std::memcmp(head, "1CDBMSV8", 8) == 0) return TSideKind::Database;
+    std::size_t i = 0;
+    // A byte-order mark, then white space.
+    if (n >= 3 && std::memcmp(head, "\xEF\xBB\xBF", 3) == 0) i = 3;
+    while (i < n && (head[i] == ' ' || head[i] == '\t' || head[i] == '\r' || head[i] == '\n')) ++i;
+    return i < n && head[i] == '{' ? TSideKind::Snapshot : TSideKind::Database;
+}
+
+TSnapshot ReadSide(const std::string& path, bool analyseDeleted) {
+    if (KindOf(path) == TSideKind::Snapshot) return LoadSnapshotFile(path);
+    TAnalysis a;
+    if (!a.LoadDatabase(path, analyseDeleted)) throw std::runtime_error("Ошибка чтения БД");
+    return SnapshotOf(a);
+}
+
+namespace {
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    return a == b || std::filesystem::equivalent(a, b, ec);
+}
+
+template <class F>
+TSnapshot Named(const char* side, const std::string& path, F&& read) {
+    try {
+        return read();
+    } catch (const std::exception& e) {
+        std::string reason = e.what();
+        // A snapshot's own message already names the file.
+        if (reason.find(path) == std::string::npos) reason = "\"" + path + "\": " + reason;
+        throw ESnapshotError(std::string(side) + " " + reason);
+    }
+}
+} // namespace
+
+std::pair<TSnapshot, TSnapshot> ReadSides(const std::string& oldPath, const std::string& newPath, bool analyseDeleted) {
+    auto readOld = [&] { return Named("OLD", oldPath, [&] { return ReadSide(oldPath, analyseDeleted); }); };
+    auto readNew = [&] { return Named("NEW", newPath, [&] { return ReadSide(newPath, analyseDeleted); }); };
+    if (SameFile(oldPath, newPath)) {
+        TSnapshot s = readOld();
+        return {s, s};
+    }
+    // Two analyses run side by side; a saved report is read in a blink, so
+    // it is read on this thread.
+    if (KindOf(oldPath) == TSideKind::Database && KindOf(newPath) == TSideKind::Database) {
+        auto older = std::async(std::launch::async, readOld);
+        TSnapshot newer;
+        try {
+            newer = readNew();
+        } catch (...) {
+            // The older side's failure, if any, is named first.
+            (void)older.get();
+            throw;
+        }
+        return {older.get(), std::move(newer)};
+    }
+    TSnapshot older = readOld();
+    return {std::move(older), readNew()};
+}
+
+} // namespace morvane::diff

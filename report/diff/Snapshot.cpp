@@ -1,0 +1,264 @@
+#include "Snapshot.h"
+
+#include <unordered_map>
+
+#include <nlohmann/json.hpp>
+#include <simdjson.h>
+
+#include "Analysis.h"
+#include "AsciiCase.h"
+#include "JsonReport.h"
+
+namespace morvane::diff {
+
+namespace {
+using simdjson::dom::element;
+using simdjson::dom::element_type;
+using simdjson::dom::object;
+
+// Saved reports of big databases run to tens of megabytes: they are read
+// with simdjson. Its errors carry no position, so a text it refuses is read
+// once more with nlohmann-json, whose parser tells where the first error is.
+std::string SyntaxMessage(std::string_view text, const std::string& source, simdjson::error_code code) {
+    const std::string head = "Снимок \"" + source + "\": неверный JSON";
+    try {
+        const auto parsed = nlohmann::json::parse(text);
+        (void)parsed;
+    } catch (const nlohmann::json::parse_error& e) {
+        const std::size_t offset = e.byte > 0 ? e.byte - 1 : 0;
+        const auto [line, column] = LineColumn(text, offset);
+        std::string reason = e.what();
+        // "[json.exception.parse_error.101] parse error at line 3, column 7: syntax error ..."
+        if (const auto at = reason.find(": "); at != std::string::npos && reason.find("column") < at)
+            reason.erase(0, at + 2);
+        return head + " в строке " + std::to_string(line) + ", столбце " + std::to_string(column) +
+               " (байт " + std::to_string(offset) + "): " + reason;
+    } catch (const std::exception&) {
+    }
+    return head + ": " + simdjson::error_message(code);
+}
+
+class TReader {
+public:
+    TReader(const std::string& source) : source_(source) {}
+
+    [[noreturn]] void Fail(const std::string& where, const std::string& what) const {
+        throw ESnapshotError("Снимок \"" + source_ + "\": " + where + ": " + what);
+    }
+
+    uint64_t Unsigned(element e, const std::string& where) const {
+        uint64_t v = 0;
+        if (e.get_uint64().get(v) != simdjson::SUCCESS) Fail(where, "ожидалось целое неотрицательное число");
+        return v;
+    }
+    std::string String(element e, const std::string& where) const {
+        std::string_view v;
+        if (e.get_string().get(v) != simdjson::SUCCESS) Fail(where, "ожидалась строка");
+        return std::string(v);
+    }
+    // A string or null (null gives the empty string); absent gives the empty string.
+    std::string OptString(object o, std::string_view key, const std::string& where) const {
+        element e;
+        if (o[key].get(e) != simdjson::SUCCESS || e.is_null()) return {};
+        return String(e, where + "." + std::string(key));
+    }
+    std::optional<uint64_t> OptUnsigned(object o, std::string_view key, const std::string& where) const {
+        element e;
+        if (o[key].get(e) != simdjson::SUCCESS || e.is_null()) return std::nullopt;
+        return Unsigned(e, where + "." + std::string(key));
+    }
+    object Object(element e, const std::string& where) const {
+        object o;
+        if (e.get_object().get(o) != simdjson::SUCCESS) Fail(where, "ожидался объект");
+        return o;
+    }
+
+    void Read(element root, TSnapshot& s) {
+        object top;
+        if (root.get_object().get(top) != simdjson::SUCCESS || top["tables"].error() != simdjson::SUCCESS)
+            throw ESnapshotError("Снимок \"" + source_ + "\": это не сохранённый отчёт (нет ключа \"tables\")");
+        element format;
+        int64_t number = 0;
+        if (top["format"].get(format) != simdjson::SUCCESS || format.get_int64().get(number) != simdjson::SUCCESS)
+            throw ESnapshotError("Снимок \"" + source_ + "\": нет номера формата (ключ \"format\"); эта версия программы читает формат " +
+                                 std::to_string(kSnapshotFormat));
+        if (number != kSnapshotFormat)
+            throw ESnapshotError("Снимок \"" + source_ + "\": формат " + std::to_string(number) +
+                                 ", а эта версия программы читает формат " + std::to_string(kSnapshotFormat));
+        s.Format = static_cast<int>(number);
+        s.File = OptString(top, "file", "");
+        s.Version = OptString(top, "version", "");
+        s.FileTime = OptString(top, "file_mtime", "");
+        s.AnalysedAt = OptString(top, "analysed_at", "");
+        s.FileSize = OptUnsigned(top, "file_size", "").value_or(0);
+        s.PageSize = OptUnsigned(top, "page_size", "").value_or(0);
+        s.PageCount = OptUnsigned(top, "page_count", "").value_or(0);
+        bool deleted = false;
+        if (top["analyse_deleted"].get_bool().get(deleted) == simdjson::SUCCESS) s.AnalysedDeleted = deleted;
+
+        ReadTables(top["tables"].value_unsafe(), s);
+        element rows;
+        if (top["rows"].get(rows) == simdjson::SUCCESS && !rows.is_null()) ReadGroups(rows, s);
+
+        s.FileFigures.emplace_back("file_size", s.FileSize);
+        s.FileFigures.emplace_back("page_count", s.PageCount);
+        element space;
+        if (top["space"].get(space) == simdjson::SUCCESS && !space.is_null()) ReadSpace(Object(space, "space"), s);
+    }
+
+private:
+    void ReadTables(element tables, TSnapshot& s) {
+        simdjson::dom::array list;
+        if (tables.get_array().get(list) != simdjson::SUCCESS) Fail("tables", "ожидался массив");
+        s.Tables.reserve(list.size());
+        TFigureMask present = ~TFigureMask(0);
+        std::size_t i = 0;
+        for (element e : list) {
+            const std::string where = "tables[" + std::to_string(i++) + "]";
+            const object o = Object(e, where);
+            TSnapshotTable t;
+            element name;
+            if (o["name"].get(name) != simdjson::SUCCESS) Fail(where, "нет ключа \"name\"");
+            t.Name = String(name, where + ".name");
+            t.Object = OptString(o, "object", where);
+            TFigureMask mine = 0;
+            for (int f = 0; f < FigureCount; ++f) {
+                const TFigureInfo& info = FigureInfo(f);
+                element v;
+                if (o[info.Key].get(v) != simdjson::SUCCESS || v.is_null()) {
+                    if (!info.Optional && f != figTotal)
+                        Fail(where, "нет ключа \"" + std::string(info.Key) + "\"");
+                    continue;
+                }
+                t.Values[f] = Unsigned(v, where + "." + std::string(info.Key));
+                mine |= Bit(f);
+            }
+            // Reports that do not carry the sum: data + indexes + blobs.
+            if (!(mine & Bit(figTotal))) {
+                t.Values[figTotal] = t.Values[figData] + t.Values[figIndex] + t.Values[figBlob];
+                mine |= Bit(figTotal);
+            }
+            present &= mine;
+            s.Tables.push_back(std::move(t));
+        }
+        // An optional figure only counts when every table has it.
+        s.Figures = s.Tables.empty() ? kRequiredFigures : present;
+    }
+
+    // Each top-level row with children is a group: every table below it
+    // belongs to it.
+    void ReadGroups(element rows, TSnapshot& s) {
+        simdjson::dom::array list;
+        if (rows.get_array().get(list) != simdjson::SUCCESS) Fail("rows", "ожидался массив");
+        std::unordered_map<std::string, int> groupOf; // lower-case table name -> group
+        std::size_t i = 0;
+        for (element e : list) {
+            const std::string where = "rows[" + std::to_string(i++) + "]";
+            const object o = Object(e, where);
+            simdjson::dom::array children;
+            if (o["children"].get_array().get(children) != simdjson::SUCCESS || children.size() == 0) continue;
+            const int g = static_cast<int>(s.Groups.size());
+            s.Groups.push_back({OptString(o, "table", where), OptString(o, "object", where)});
+            Leaves(children, where, g, groupOf, 0);
+        }
+        if (groupOf.empty()) return;
+        for (TSnapshotTable& t : s.Tables) {
+            auto it = groupOf.find(AsciiLower(t.Name));
+            if (it != groupOf.end()) t.Group = it->second;
+        }
+    }
+
+    void Leaves(simdjson::dom::array children, const std::string& where, int group,
+                std::unordered_map<std::string, int>& groupOf, int depth) {
+        if (depth > 64) Fail(where, "слишком глубокое дерево строк");
+        std::size_t k = 0;
+        for (element c : children) {
+            const std::string at = where + ".children[" + std::to_string(k++) + "]";
+            const object o = Object(c, at);
+            simdjson::dom::array sub;
+            if (o["children"].get_array().get(sub) == simdjson::SUCCESS && sub.size() > 0) {
+                Leaves(sub, at, group, groupOf, depth + 1);
+                continue;
+            }
+            groupOf.emplace(AsciiLower(OptString(o, "table", at)), group);
+        }
+    }
+
+    void ReadSpace(object space, TSnapshot& s) {
+        for (auto [key, value] : space) {
+            uint64_t v = 0;
+            if (value.get_uint64().get(v) == simdjson::SUCCESS) {
+                if (key != "file_bytes") s.FileFigures.emplace_back(std::string(key), v);
+                continue;
+            }
+            if (key != "parts") continue;
+            // The breakdown of the file: {"NAME": bytes, ...} or [{"key": NAME, "bytes": n}, ...].
+            object parts;
+            simdjson::dom::array partList;
+            if (value.get_object().get(parts) == simdjson::SUCCESS) {
+                for (auto [name, bytes] : parts) {
+                    uint64_t b = 0;
+                    object sub;
+                    if (bytes.get_uint64().get(b) == simdjson::SUCCESS ||
+                        (bytes.get_object().get(sub) == simdjson::SUCCESS && sub["bytes"].get_uint64().get(b) == simdjson::SUCCESS))
+                        s.FileFigures.emplace_back("parts." + std::string(name), b);
+                }
+            } else if (value.get_array().get(partList) == simdjson::SUCCESS) {
+                for (element p : partList) {
+                    object po;
+                    if (p.get_object().get(po) != simdjson::SUCCESS) continue;
+                    std::string_view name;
+                    uint64_t b = 0;
+                    if ((po["key"].get_string().get(name) == simdjson::SUCCESS ||
+                         po["name"].get_string().get(name) == simdjson::SUCCESS) &&
+                        po["bytes"].get_uint64().get(b) == simdjson::SUCCESS)
+                        s.FileFigures.emplace_back("parts." + std::string(name), b);
+                }
+            }
+        }
+    }
+
+    const std::string& source_;
+};
+
+TSnapshot Parse(const simdjson::padded_string& text, const std::string& source) {
+    simdjson::dom::parser parser;
+    element root;
+    if (const auto code = parser.parse(text).get(root); code != simdjson::SUCCESS)
+        throw ESnapshotError(SyntaxMessage(std::string_view(text.data(), text.size()), source, code));
+    TSnapshot s;
+    TReader(source).Read(root, s);
+    return s;
+}
+} // namespace
+
+std::pair<std::size_t, std::size_t> LineColumn(std::string_view text, std::size_t offset) {
+    offset = std::min(offset, text.size());
+    std::size_t line = 1, column = 1;
+    for (std::size_t i = 0; i < offset; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            ++column; // characters, not the bytes of one UTF-8 sequence
+        }
+    }
+    return {line, column};
+}
+
+TSnapshot ParseSnapshot(std::string_view json, const std::string& source) {
+    return Parse(simdjson::padded_string(json), source);
+}
+
+TSnapshot LoadSnapshotFile(const std::string& path) {
+    simdjson::padded_string text;
+    if (simdjson::padded_string::load(path).get(text) != simdjson::SUCCESS)
+        throw ESnapshotError("Не удалось прочитать файл \"" + path + "\"");
+    return Parse(text, path);
+}
+
+TSnapshot SnapshotOf(const TAnalysis& analysis) {
+    return ParseSnapshot(RenderJsonReport(analysis), analysis.LastFileName());
+}
+
+} // namespace morvane::diff

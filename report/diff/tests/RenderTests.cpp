@@ -1,0 +1,134 @@
+// The comparison's renderings: JSON shape, text, CSV, HTML and the workbook.
+#include <filesystem>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "DiffJson.h"
+#include "DiffRender.h"
+#include "DiffTable.h"
+
+using namespace morvane::diff;
+
+namespace {
+
+TSnapshot Side(std::vector<TSnapshotTable> tables, uint64_t fileSize) {
+    TSnapshot s;
+    s.Format = 1;
+    s.File = fileSize > 10000 ? "new.1CD" : "old.1CD";
+    s.AnalysedAt = "2026-12-21T10:00:00Z";
+    s.Tables = std::move(tables);
+    s.Groups = {{"_Document1", "Документы.Заказ"}};
+    s.FileFigures = {{"file_size", fileSize}, {"free_pages", 2}};
+    return s;
+}
+
+TSnapshotTable Table(std::string name, std::string object, uint64_t data, uint64_t records, int group = -1) {
+    TSnapshotTable t;
+    t.Name = std::move(name);
+    t.Object = std::move(object);
+    t.Values[figData] = data;
+    t.Values[figTotal] = data + 100;
+    t.Values[figIndex] = 100;
+    t.Values[figRecords] = records;
+    t.Group = group;
+    return t;
+}
+
+TDiff Sample() {
+    return Compare(Side({Table("_Document1", "Документы.Заказ", 1000, 10, 0), Table("_Document1_VT2", "Документы.Заказ.Товары", 500, 5, 0),
+                         Table("_Old", "", 300, 3)},
+                        8192),
+                   Side({Table("_Document1", "Документы.Заказ", 3000, 30, 0), Table("_Document1_VT2", "Документы.Заказ.Товары", 400, 4, 0),
+                         Table("_New", "Справочники.Новый", 7, 1)},
+                        16384));
+}
+
+TEST(DiffJson, ShapeScriptsRelyOn) {
+    const auto j = nlohmann::json::parse(RenderDiffJson(Sample()));
+    EXPECT_EQ(j["format"], 1);
+    EXPECT_EQ(j["old"]["file"], "old.1CD");
+    EXPECT_EQ(j["new"]["file_size"], 16384);
+    ASSERT_EQ(j["tables"].size(), 4u);
+    const auto& top = j["tables"][0];
+    EXPECT_EQ(top["name"], "_Document1");
+    EXPECT_EQ(top["status"], "changed");
+    EXPECT_EQ(top["data_size"]["old"], 1000);
+    EXPECT_EQ(top["data_size"]["new"], 3000);
+    EXPECT_EQ(top["data_size"]["delta"], 2000);
+    for (const char* key : {"data_size", "index_size", "blob_size", "total", "record_count", "deleted_count", "deleted_size"})
+        EXPECT_TRUE(top.contains(key)) << key;
+    EXPECT_FALSE(top.contains("disk_bytes"));
+    const auto& gone = j["tables"][3];
+    EXPECT_EQ(gone["status"], "gone");
+    EXPECT_TRUE(gone["total"]["new"].is_null());
+    EXPECT_EQ(gone["total"]["delta"], -400);
+    ASSERT_EQ(j["rows"].size(), 3u);
+    EXPECT_EQ(j["rows"][0]["group"], true);
+    EXPECT_EQ(j["rows"][0]["children"].size(), 2u);
+    EXPECT_EQ(j["rows"][0]["total"]["delta"], 1900);
+    EXPECT_EQ(j["file_lines"][0]["key"], "file_size");
+    EXPECT_EQ(j["file_lines"][0]["delta"], 8192);
+}
+
+TEST(DiffTable, CellsOfChangesAndPercent) {
+    EXPECT_EQ(FormatDelta(1234567, true), "+1 234 567");
+    EXPECT_EQ(FormatDelta(-5, true), "-5");
+    EXPECT_EQ(FormatDelta(0, true), "0");
+    EXPECT_EQ(FormatDelta(INT64_MIN, false), "-9223372036854775808");
+    EXPECT_EQ(FormatPercent({100, 125}), "+25,0 %");
+    EXPECT_EQ(FormatPercent({300, 100}), "-66,7 %");
+    EXPECT_EQ(FormatPercent({7, 7}), "0,0 %");
+    EXPECT_EQ(FormatPercent({0, 5}), "");
+    EXPECT_EQ(FormatPercent({std::nullopt, 5}), "");
+
+    const TDiffTable t = MakeDiffTable(Sample());
+    ASSERT_GE(t.Columns.size(), 6u);
+    EXPECT_EQ(t.Columns[3].Title, "Всего");
+    EXPECT_EQ(t.Columns[4].Title, "Δ Всего");
+    ASSERT_EQ(t.Rows.size(), 5u);
+    EXPECT_TRUE(t.Rows[0].Group);
+    EXPECT_EQ(t.Rows[1].Level, 1);
+    EXPECT_EQ(t.Rows[0].Cells[4].Text, "+1 900");
+    EXPECT_EQ(t.Rows[0].Cells[4].Sign, 1);
+    // A table that is gone shows what it had and its whole size as shrinkage.
+    EXPECT_EQ(t.Rows[4].Cells[2].Text, "удалена");
+    EXPECT_EQ(t.Rows[4].Cells[3].Text, "400");
+    EXPECT_EQ(t.Rows[4].Cells[4].Text, "-400");
+    EXPECT_EQ(t.Rows[4].Cells[4].Sign, -1);
+    EXPECT_EQ(MakeDiffTable(Sample(), {.Grouped = false}).Rows.size(), 4u);
+}
+
+TEST(DiffRender, TextCsvHtml) {
+    const TDiffTable t = MakeDiffTable(Sample());
+    const std::string text = RenderDiffText(t);
+    EXPECT_NE(text.find("Было:  old.1CD (2026-12-21T10:00:00Z)"), std::string::npos);
+    EXPECT_NE(text.find("Δ Всего"), std::string::npos);
+    EXPECT_NE(text.find("  _Document1_VT2"), std::string::npos);
+    EXPECT_NE(text.find("Размер файла"), std::string::npos);
+    EXPECT_NE(text.find("+8 192"), std::string::npos);
+    EXPECT_EQ(text.find(" \n"), std::string::npos);
+
+    const std::string csv = RenderDiffCsv(MakeDiffTable(Sample(), {.Separate = false}));
+    EXPECT_EQ(csv.substr(0, csv.find("\r\n")).rfind("Таблица,,Объект 1С,Статус,Всего,Δ Всего,\"Δ Всего, %\"", 0), 0u) << csv;
+    EXPECT_NE(csv.find("\r\n,_Document1_VT2,"), std::string::npos);
+    EXPECT_NE(csv.find("+1900"), std::string::npos);
+
+    const std::string html = RenderDiffHtml(t);
+    EXPECT_NE(html.find("<td class=\"grow n\">+1 900</td>"), std::string::npos);
+    EXPECT_NE(html.find("<td class=\"shrink n\">-400</td>"), std::string::npos);
+    EXPECT_NE(html.find("<meta charset=\"utf-8\">"), std::string::npos);
+}
+
+TEST(DiffRender, WorkbookIsWrittenAndABadPathLeavesNothing) {
+    const auto dir = std::filesystem::temp_directory_path() / ("morvane-diffx-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "diff.xlsx").string();
+    WriteDiffXlsx(MakeDiffTable(Sample()), path);
+    EXPECT_GT(std::filesystem::file_size(path), 1000u);
+    EXPECT_ANY_THROW(WriteDiffXlsx(MakeDiffTable(Sample()), (dir / "no" / "such" / "x.xlsx").string()));
+    EXPECT_FALSE(std::filesystem::exists(dir / "no"));
+    std::filesystem::remove_all(dir);
+}
+
+} // namespace
