@@ -1,4 +1,5 @@
 #include "Options.h"
+#include "DiffOptions.h"
 
 namespace morvane::cli {
 
@@ -7,6 +8,8 @@ const char* UsageText() {
 
 Usage:
   morvane-cli report FILE [options]   analyse FILE (read-only) and print every table's figures
+  morvane-cli diff OLD NEW [options]  what changed from OLD to NEW; each is a
+                                      database file or a saved --json report
   morvane-cli make-demo FILE          write a demonstration database to FILE
   morvane-cli --help | --version
 
@@ -26,6 +29,14 @@ Report options:
   --separator C       CSV cell separator, one character (default ","; ";" for
                       spreadsheets of locales that write a decimal comma;
                       "tab" for a tab)
+
+Diff options (besides --no-deleted, --no-separators, --tables, --json,
+--format, -o; formats text, json, csv, html, xlsx):
+  --sort COL          order by the change of COL, largest growth first: total
+                      (default), data_size, index_size, blob_size,
+                      record_count, deleted_size, deleted_count, disk_bytes,
+                      free_bytes; or name, object (ascending)
+  --changed           leave out the tables without any change
 
 The report lists one row per table: "Таблица", "Объект 1С" (the configuration
 object that owns the table), "Всего" (data + indexes + blobs), "Размер данных",
@@ -58,6 +69,7 @@ std::optional<TOptions> ParseOptions(const std::vector<std::string>& args, std::
     }
     if (cmd == "report") o.Command = TCommand::Report;
     else if (cmd == "make-demo") o.Command = TCommand::MakeDemo;
+    else if (cmd == "diff") o.Command = TCommand::Diff;
     else {
         error = "unknown command: " + cmd;
         return std::nullopt;
@@ -72,6 +84,10 @@ std::optional<TOptions> ParseOptions(const std::vector<std::string>& args, std::
             return args[++i];
         };
         if (a == "--help" || a == "-h") { o.Command = TCommand::Help; return o; }
+        if (o.Command == TCommand::Diff) {
+            if (!ParseDiffOption(args, i, o, error)) return std::nullopt;
+            continue;
+        }
         if (o.Command == TCommand::Report && a == "--no-deleted") o.AnalyseDeleted = false;
         else if (o.Command == TCommand::Report && a == "--no-separators") o.Separate = false;
         else if (o.Command == TCommand::Report && a == "--tables") o.Tables = true;
@@ -117,6 +133,7 @@ std::optional<TOptions> ParseOptions(const std::vector<std::string>& args, std::
             return std::nullopt;
         }
     }
+    if (o.Command == TCommand::Diff && !ValidDiffOptions(o, error)) return std::nullopt;
     if (o.File.empty()) {
         error = "no database file given";
         return std::nullopt;

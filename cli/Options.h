@@ -6,7 +6,7 @@
 
 namespace morvane::cli {
 
-enum class TCommand { Report, MakeDemo, Help, Version };
+enum class TCommand { Report, MakeDemo, Help, Version, Diff };
 
 struct TOptions {
     TCommand Command = TCommand::Help;
@@ -19,6 +19,10 @@ struct TOptions {
     std::string Separator = ","; // --separator: between CSV cells
     std::string Output;      // -o; empty: standard output (or the export's default name for binary formats)
     std::string Measure = "total";  // --measure: what the treemap's areas show (total, disk, blob)
+    // diff OLD NEW: File is OLD, File2 NEW.
+    std::string File2;
+    std::string Sort = "total"; // --sort: a figure key, "name" or "object"
+    bool ChangedOnly = false;   // --changed: leave out tables without any change
 };
 
 // Parses argv after the program name; on a usage error returns none and sets error.

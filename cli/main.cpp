@@ -10,6 +10,7 @@
 
 #include "Analysis.h"
 #include "Demo.h"
+#include "DiffCommand.h"
 #include "JsonReport.h"
 #include "Options.h"
 #include "ExportSummary.h"
@@ -157,6 +158,7 @@ int main(int argc, char** argv) {
     case TCommand::Help: std::cout << UsageText(); return 0;
     case TCommand::Version: std::cout << "morvane-cli 0.1.0\n"; return 0;
     case TCommand::Report: return RunReport(*opts);
+    case TCommand::Diff: return RunDiff(*opts, [&](const std::string& text) { return WriteOutput(*opts, text); });
     case TCommand::MakeDemo:
         try {
             MakeDemoDatabase(opts->File);

@@ -122,9 +122,10 @@ TDiffTable MakeDiffTable(const TDiff& d, const TDiffTableOptions& o) {
     for (int f : kShown) {
         if (!d.HasFigure(f)) continue;
         const TFigureInfo& info = FigureInfo(f);
-        t.Columns.push_back({std::string(info.Title), TCellKind::Value, f});
+        const bool full = !o.Compact || f == figTotal;
+        if (full) t.Columns.push_back({std::string(info.Title), TCellKind::Value, f});
         t.Columns.push_back({std::string(info.DeltaTitle), TCellKind::Delta, f});
-        t.Columns.push_back({std::string(info.DeltaTitle) + ", %", TCellKind::Percent, f});
+        if (full) t.Columns.push_back({std::string(info.DeltaTitle) + ", %", TCellKind::Percent, f});
     }
     if (o.Grouped) {
         AddRows(t, d, d.Rows, 0, o);

@@ -41,6 +41,9 @@ struct TDiffTableOptions {
     bool Grouped = true;      // group rows with their tables below them; false: the flat list
     bool Separate = true;     // thousands separated
     bool ChangedOnly = false; // leave out the rows without any change
+    // For a terminal: "Всего" with its change in bytes and percent, of the
+    // other figures only the change.
+    bool Compact = false;
 };
 
 struct TDiffTable {

@@ -71,4 +71,82 @@ contains csv-tab-cells "$tmp/out" "Таблица		Объект 1С	Назнач
 check csv-bad-separator 2 "$cli" report "$tmp/demo.1CD" --format csv --separator ';;'
 contains csv-bad-separator-message "$tmp/err" "bad separator"
 (cd "$tmp" && "$cli" report demo.1CD --format xlsx >/dev/null 2>&1) && [ -s "$tmp/Export.xlsx" ] && echo "ok xlsx-default-name" || { echo "FAIL xlsx"; fail=1; }
+# diff OLD NEW: database files and saved reports in any mix.
+check diff-usage 2 "$cli" diff "$tmp/demo.1CD"
+check diff-bad-sort 2 "$cli" diff "$tmp/demo.1CD" "$tmp/demo.1CD" --sort size
+check diff-no-rtf 2 "$cli" diff "$tmp/demo.1CD" "$tmp/demo.1CD" --format rtf
+"$cli" report "$tmp/demo.1CD" --json -o "$tmp/demo.json"
+check diff-same-file 0 "$cli" diff "$tmp/demo.1CD" "$tmp/demo.1CD" --json
+python3 - "$tmp/out" <<'PY2' || fail=1
+import json, sys
+d = json.load(open(sys.argv[1], encoding="utf-8"))
+assert d["format"] == 1 and set(d) >= {"old", "new", "tables", "rows", "file_lines"}
+assert all(t["status"] == "same" for t in d["tables"]), "changes between a file and itself"
+assert all(l["delta"] == 0 for l in d["file_lines"])
+print("ok diff-same-file-json")
+PY2
+check diff-file-vs-snapshot 0 "$cli" diff "$tmp/demo.json" "$tmp/demo.1CD" --json
+python3 - "$tmp/out" <<'PY2' || fail=1
+import json, sys
+d = json.load(open(sys.argv[1], encoding="utf-8"))
+assert all(t["status"] == "same" for t in d["tables"])
+print("ok diff-file-vs-snapshot-json")
+PY2
+# A hand-edited older snapshot: one table bigger then, one with fewer
+# records, one not there yet, one gone since, one under another object.
+python3 - "$tmp/demo.json" "$tmp/old.json" <<'PY2'
+import json, sys
+d = json.load(open(sys.argv[1], encoding="utf-8"))
+t = {x["name"]: x for x in d["tables"]}
+t["PARAMS"]["data_size"] += 12345; t["PARAMS"]["total"] += 12345
+t["V8USERS"]["record_count"] += 7
+t["CONFIGSAVE"]["object"] = "Справочники.Другой"
+d["tables"] = [x for x in d["tables"] if x["name"] != "_COMMONSETTINGS"]
+extra = dict(t["PARAMS"]); extra["name"] = "_REFERENCE999"; extra["object"] = "Справочники.Старый"
+d["tables"].append(extra)
+d["file_size"] -= 8192
+json.dump(d, open(sys.argv[2], "w", encoding="utf-8"), ensure_ascii=False)
+PY2
+check diff-edited 0 "$cli" diff "$tmp/old.json" "$tmp/demo.1CD" --json
+python3 - "$tmp/out" <<'PY2' || fail=1
+import json, sys
+d = json.load(open(sys.argv[1], encoding="utf-8"))
+t = {x["name"]: x for x in d["tables"]}
+assert t["PARAMS"]["status"] == "changed" and t["PARAMS"]["data_size"]["delta"] == -12345
+assert t["PARAMS"]["total"]["delta"] == -12345
+assert t["V8USERS"]["record_count"]["delta"] == -7
+assert t["_COMMONSETTINGS"]["status"] == "new" and t["_COMMONSETTINGS"]["total"]["old"] is None
+assert t["_COMMONSETTINGS"]["total"]["delta"] == t["_COMMONSETTINGS"]["total"]["new"]
+assert t["_REFERENCE999"]["status"] == "gone" and t["_REFERENCE999"]["total"]["new"] is None
+assert t["CONFIGSAVE"]["status"] == "owner-changed" and t["CONFIGSAVE"]["old_object"] == "Справочники.Другой"
+assert d["tables"][0]["name"] == "_COMMONSETTINGS", "largest growth first"
+assert {l["key"]: l["delta"] for l in d["file_lines"]}["file_size"] == 8192
+print("ok diff-edited-json")
+PY2
+check diff-text 0 "$cli" diff "$tmp/old.json" "$tmp/demo.1CD" --changed
+contains diff-text-title "$tmp/out" "Δ Всего"
+contains diff-text-status "$tmp/out" "удалена"
+contains diff-text-file "$tmp/out" "Размер файла"
+check diff-sort 0 "$cli" diff "$tmp/old.json" "$tmp/demo.1CD" --json --sort record_count
+python3 -c "import json,sys; d=json.load(open(sys.argv[1])); assert d['tables'][0]['record_count']['delta'] >= d['tables'][1]['record_count']['delta']; print('ok diff-sort-order')" "$tmp/out" || fail=1
+for fmt in csv html xlsx; do
+  check "diff-format-$fmt" 0 "$cli" diff "$tmp/old.json" "$tmp/demo.1CD" --format $fmt -o "$tmp/d.$fmt"
+  [ -s "$tmp/d.$fmt" ] || { echo "FAIL empty diff $fmt"; fail=1; }
+done
+python3 - "$tmp/old.json" "$tmp/v2.json" "$tmp/cut.json" <<'PY2'
+import sys
+s = open(sys.argv[1], encoding="utf-8").read()
+open(sys.argv[2], "w", encoding="utf-8").write(s.replace('"format": 1', '"format": 2', 1))
+open(sys.argv[3], "w", encoding="utf-8").write(s[: len(s) // 2])
+PY2
+check diff-other-format 1 "$cli" diff "$tmp/v2.json" "$tmp/demo.1CD" -o "$tmp/never.txt"
+contains diff-other-format-message "$tmp/err" "формат 2, а эта версия программы читает формат 1"
+check diff-truncated 1 "$cli" diff "$tmp/demo.1CD" "$tmp/cut.json" -o "$tmp/never.txt"
+contains diff-truncated-side "$tmp/err" "NEW"
+contains diff-truncated-position "$tmp/err" "в строке 1, столбце"
+check diff-broken-side 1 "$cli" diff "$tmp/text.1CD" "$tmp/demo.1CD" -o "$tmp/never.txt"
+contains diff-broken-side-message "$tmp/err" "OLD \"$tmp/text.1CD\": Ошибка чтения БД"
+[ -e "$tmp/never.txt" ] && { echo "FAIL output written after a failed diff"; fail=1; }
+check diff-output-is-input 1 "$cli" diff "$tmp/old.json" "$tmp/demo.1CD" -o "$tmp/old.json"
+python3 -c "import json,sys; json.load(open(sys.argv[1]))" "$tmp/old.json" && echo "ok diff-input-kept" || { echo "FAIL input replaced"; fail=1; }
 exit $fail

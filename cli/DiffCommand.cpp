@@ -1,0 +1,58 @@
+#include "DiffCommand.h"
+
+#include <filesystem>
+#include <iostream>
+
+#include "Diff.h"
+#include "DiffJson.h"
+#include "DiffRender.h"
+#include "DiffTable.h"
+#include "Sides.h"
+
+namespace morvane::cli {
+
+namespace {
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    return std::filesystem::equivalent(a, b, ec);
+}
+} // namespace
+
+int RunDiff(const TOptions& o, const std::function<int(const std::string&)>& write) {
+    const bool toFile = !o.Output.empty() && o.Output != "-";
+    const std::string out = !toFile && o.Format == "xlsx" ? "Diff.xlsx" : o.Output;
+    // The output never replaces one of the inputs.
+    if (!out.empty() && out != "-" && (SameFile(out, o.File) || SameFile(out, o.File2))) {
+        std::cerr << "Файл вывода \"" << out << "\" совпадает с одним из сравниваемых файлов\n";
+        return 1;
+    }
+    diff::TDiff d;
+    try {
+        auto [older, newer] = diff::ReadSides(o.File, o.File2, o.AnalyseDeleted);
+        d = diff::Compare(std::move(older), std::move(newer), *diff::ParseSortKey(o.Sort));
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << "\n";
+        return 1;
+    }
+    if (o.Format == "json") return write(diff::RenderDiffJson(d));
+    diff::TDiffTableOptions to;
+    to.Grouped = !o.Tables;
+    to.Separate = o.Separate;
+    to.ChangedOnly = o.ChangedOnly;
+    to.Compact = o.Format == "text";
+    const diff::TDiffTable table = diff::MakeDiffTable(d, to);
+    if (o.Format == "xlsx") {
+        try {
+            diff::WriteDiffXlsx(table, out);
+        } catch (const std::exception& e) {
+            std::cerr << e.what() << "\n";
+            return 1;
+        }
+        return 0;
+    }
+    if (o.Format == "csv") return write(diff::RenderDiffCsv(table, ","));
+    if (o.Format == "html") return write(diff::RenderDiffHtml(table));
+    return write(diff::RenderDiffText(table));
+}
+
+} // namespace morvane::cli

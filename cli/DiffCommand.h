@@ -1,0 +1,14 @@
+#pragma once
+// "morvane-cli diff OLD NEW": reads both sides, compares them and renders
+// the comparison. Nothing is written unless both sides were read.
+#include <functional>
+#include <string>
+
+#include "Options.h"
+
+namespace morvane::cli {
+
+// write puts a text rendering where -o says and returns the exit status.
+int RunDiff(const TOptions& o, const std::function<int(const std::string&)>& write);
+
+} // namespace morvane::cli
