@@ -19,6 +19,7 @@
 
 #include "BreakdownPanel.h"
 #include "ClipboardFormats.h"
+#include "Comparison.h"
 #include "DBMap.h"
 #include "FileBreakdown.h"
 #include "ErrorHandler.h"
@@ -115,6 +116,7 @@ TfrmMain::TfrmMain(const TVariant& variant, std::unique_ptr<TUserDialogs> dialog
         layout->addWidget(pnlMap, 1);
     }
     CreateMenu();
+    new TComparison(*this);
     CreateStatusBar();
 
     analysis_.OnProgress = [this](const std::string& text, int32_t position, int32_t maximum) {

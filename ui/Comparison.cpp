@@ -1,0 +1,159 @@
+#include "Comparison.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSaveFile>
+#include <QTreeView>
+
+#include "DiffModel.h"
+#include "JsonReport.h"
+#include "MainForm.h"
+#include "ResultTree.h"
+#include "RowModel.h"
+#include "Sides.h"
+
+namespace morvane {
+
+namespace {
+std::string LocalPath(const QString& f) { return QFile::encodeName(f).toStdString(); }
+} // namespace
+
+TComparison::TComparison(TfrmMain& window) : QObject(&window), window_(window) {
+    setObjectName(QStringLiteral("Comparison"));
+    mnuCompare = window.menuBar()->addMenu(QStringLiteral("Сравнение"));
+    mnuCompare->setObjectName(QStringLiteral("mnuCompare"));
+    mniSaveSnapshot = mnuCompare->addAction(QStringLiteral("Сохранить снимок…"));
+    mniSaveSnapshot->setObjectName(QStringLiteral("mniSaveSnapshot"));
+    mniCompare = mnuCompare->addAction(QStringLiteral("Сравнить с…"));
+    mniCompare->setObjectName(QStringLiteral("mniCompare"));
+    mniEndCompare = mnuCompare->addAction(QStringLiteral("Закончить сравнение"));
+    mniEndCompare->setObjectName(QStringLiteral("mniEndCompare"));
+    mniEndCompare->setEnabled(false);
+    connect(mniSaveSnapshot, &QAction::triggered, this, [this] { window_.RunCommand([this] { SaveSnapshotClick(); }); });
+    connect(mniCompare, &QAction::triggered, this, [this] { window_.RunCommand([this] { CompareClick(); }); });
+    connect(mniEndCompare, &QAction::triggered, this, [this] { window_.RunCommand([this] { EndComparisonClick(); }); });
+
+    DiffModel = new TDiffModel(this);
+    DiffView = new QTreeView(window.VST->parentWidget());
+    DiffView->setObjectName(QStringLiteral("DiffView"));
+    DiffView->setModel(DiffModel);
+    DiffView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    DiffView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DiffView->setUniformRowHeights(true);
+    DiffView->setSortingEnabled(true);
+    DiffView->header()->setSectionsMovable(true);
+    DiffView->header()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DiffView->header(), &QHeaderView::customContextMenuRequested, this, &TComparison::ShowColumnMenu);
+    for (int c = 0; c < DiffModel->columnCount(); ++c) {
+        const auto& col = DiffModel->Columns()[std::size_t(c)];
+        DiffView->setColumnHidden(c, !col.Shown);
+        DiffView->header()->resizeSection(c, c == 0 ? 170 : c == 1 ? 300 : c == 2 ? 115 : 100);
+    }
+    DiffView->hide();
+    if (QLayout* layout = window.VST->parentWidget()->layout()) {
+        const int at = layout->indexOf(window.VST);
+        if (auto* box = qobject_cast<QBoxLayout*>(layout)) box->insertWidget(at + 1, DiffView, 1);
+        else layout->addWidget(DiffView);
+    }
+
+    AskSnapshotPath = [this] {
+        const QFileInfo db(window_.LastFileName());
+        const QString suggested = db.absolutePath() + QLatin1Char('/') + db.completeBaseName() + QStringLiteral(".json");
+        return QFileDialog::getSaveFileName(&window_, QStringLiteral("Сохранение снимка"), suggested,
+                                            QStringLiteral("Снимки (*.json);;Все файлы (*)"));
+    };
+    AskComparedFile = [this] {
+        return QFileDialog::getOpenFileName(&window_, QStringLiteral("Сравнение со снимком или базой"),
+                                            QFileInfo(window_.LastFileName()).absolutePath(),
+                                            QStringLiteral("Снимки и базы (*.json *.1CD);;Все файлы (*)"));
+    };
+    // Another database opened (or the same one analysed again): the
+    // comparison is of the rows that were shown, so it ends.
+    connect(window.VSTModel, &QAbstractItemModel::modelReset, this, [this] {
+        if (Comparing()) EndComparison();
+    });
+}
+
+void TComparison::SaveSnapshotClick() {
+    if (!window_.Analysis().Manager()) {
+        window_.Dialogs().ShowMessage(&window_, QStringLiteral("Сначала откройте базу"));
+        return;
+    }
+    const QString path = AskSnapshotPath ? AskSnapshotPath() : QString();
+    if (!path.isEmpty()) SaveSnapshot(path);
+}
+
+bool TComparison::SaveSnapshot(const QString& path) {
+    const QFileInfo target(path);
+    if (target.exists() && target.canonicalFilePath() == QFileInfo(window_.LastFileName()).canonicalFilePath()) {
+        window_.Dialogs().ShowError(&window_, QStringLiteral("Снимок нельзя записать в файл базы"));
+        return false;
+    }
+    const std::string text = RenderJsonReport(window_.Analysis());
+    // Written beside and renamed over: a failed write leaves the old file.
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(text.data(), qint64(text.size())) != qint64(text.size()) || !f.commit()) {
+        window_.Dialogs().ShowError(&window_, QStringLiteral("Не удалось записать файл \"%1\": %2").arg(path, f.errorString()));
+        return false;
+    }
+    return true;
+}
+
+void TComparison::CompareClick() {
+    if (!window_.Analysis().Manager()) {
+        window_.Dialogs().ShowMessage(&window_, QStringLiteral("Сначала откройте базу"));
+        return;
+    }
+    const QString file = AskComparedFile ? AskComparedFile() : QString();
+    if (!file.isEmpty()) CompareWith(file);
+}
+
+bool TComparison::CompareWith(const QString& file) {
+    std::shared_ptr<diff::TDiff> d;
+    try {
+        diff::TSnapshot older = diff::ReadSide(LocalPath(file), window_.N5->isChecked());
+        d = std::make_shared<diff::TDiff>(diff::Compare(std::move(older), diff::SnapshotOf(window_.Analysis())));
+    } catch (const std::exception& e) {
+        window_.Dialogs().ShowError(&window_, QString::fromStdString(e.what()));
+        return false;
+    }
+    diff_ = d;
+    DiffModel->SetSeparateThousands(window_.N4->isChecked());
+    DiffModel->SetDiff(diff_);
+    DiffView->header()->setSortIndicator(DiffModel->ColumnOf(TDiffModel::TKind::Delta, diff::figTotal), Qt::DescendingOrder);
+    window_.VST->hide();
+    DiffView->show();
+    mniEndCompare->setEnabled(true);
+    emit ComparisonChanged();
+    return true;
+}
+
+void TComparison::EndComparisonClick() { EndComparison(); }
+
+void TComparison::EndComparison() {
+    DiffView->hide();
+    DiffModel->SetDiff(nullptr);
+    diff_.reset();
+    window_.VST->show();
+    mniEndCompare->setEnabled(false);
+    emit ComparisonChanged();
+}
+
+void TComparison::ShowColumnMenu(const QPoint& at) {
+    QMenu menu;
+    for (int c = 3; c < DiffModel->columnCount(); ++c) {
+        QAction* a = menu.addAction(DiffModel->Columns()[std::size_t(c)].Title);
+        a->setCheckable(true);
+        a->setChecked(!DiffView->isColumnHidden(c));
+        connect(a, &QAction::toggled, this, [this, c](bool on) { DiffView->setColumnHidden(c, !on); });
+    }
+    menu.exec(DiffView->header()->mapToGlobal(at));
+}
+
+} // namespace morvane
