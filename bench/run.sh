@@ -170,4 +170,14 @@ fi
 
 echo "$(( $(date +%s) - started ))" >"$WORK/elapsed.txt"
 python3 "$ROOT/bench/summarize.py" "$WORK" "$REPORT"
+# The comparison of two saved reports, measured in-process (median of 9).
+if [ -x "$BIN/diff-bench" ]; then
+  log "diff of two saved reports"
+  {
+    printf '\n## Comparison of saved reports\n\n'
+    printf 'Command: `%s`; two synthetic reports of 20,000 tables in the report'"'"'s own layout, written to files and read back as `morvane-cli diff OLD.json NEW.json` reads them (both at once), median of 9 runs. The reader and writer lines run the two JSON libraries on the same text.\n\n' "bin/diff-bench 20000 9"
+    printf '| Measurement | Figure | Target | Met |\n|---|---|---|---|\n'
+    "$BIN/diff-bench" 20000 9
+  } >>"$REPORT"
+fi
 echo "written $REPORT" >&2

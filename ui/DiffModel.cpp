@@ -14,13 +14,13 @@ using namespace morvane::diff;
 namespace {
 constexpr int kShown[] = {figTotal, figData, figIndex, figBlob, figDeletedSize, figDeletedCount, figRecords, figDisk, figFree};
 
-std::unique_ptr<TDiffModel::TNode> Build(const TDiffRow& row, TDiffModel::TNode* parent, int index) {
+std::unique_ptr<TDiffModel::TNode> Build(const TDiff& d, const TDiffRow& row, TDiffModel::TNode* parent, int index) {
     auto n = std::make_unique<TDiffModel::TNode>();
-    n->Entry = row.Entry;
+    n->Entry = d.Entry(row);
     n->Parent = parent;
     n->Index = index;
     for (std::size_t i = 0; i < row.Children.size(); ++i)
-        n->Children.push_back(Build(row.Children[i], n.get(), static_cast<int>(i)));
+        n->Children.push_back(Build(d, row.Children[i], n.get(), static_cast<int>(i)));
     return n;
 }
 
@@ -59,7 +59,7 @@ void TDiffModel::SetDiff(std::shared_ptr<const TDiff> d) {
     diff_ = std::move(d);
     top_.clear();
     if (diff_)
-        for (std::size_t i = 0; i < diff_->Rows.size(); ++i) top_.push_back(Build(diff_->Rows[i], nullptr, static_cast<int>(i)));
+        for (std::size_t i = 0; i < diff_->Rows.size(); ++i) top_.push_back(Build(*diff_, diff_->Rows[i], nullptr, static_cast<int>(i)));
     endResetModel();
 }
 

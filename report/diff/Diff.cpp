@@ -1,7 +1,6 @@
 #include "Diff.h"
 
 #include <algorithm>
-#include <deque>
 #include <unordered_map>
 
 #include "AsciiCase.h"
@@ -68,10 +67,29 @@ int CompareEntries(const TDiffEntry& a, const TDiffEntry& b, const TSortKey& key
     return 0;
 }
 
-void SortRows(std::vector<TDiffRow>& rows, const TSortKey& key) {
-    std::stable_sort(rows.begin(), rows.end(),
-                     [&](const TDiffRow& a, const TDiffRow& b) { return CompareEntries(a.Entry, b.Entry, key) < 0; });
-    for (TDiffRow& r : rows) SortRows(r.Children, key);
+// Stable sort of big elements: the order is found on their indices, then
+// each element is moved once.
+template <class T, class Less>
+void SortMoved(std::vector<T>& v, Less less) {
+    std::vector<uint32_t> order(v.size());
+    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return less(v[a], v[b]); });
+    std::vector<T> sorted;
+    sorted.reserve(v.size());
+    for (uint32_t i : order) sorted.push_back(std::move(v[i]));
+    v = std::move(sorted);
+}
+
+void SortRows(const TDiff& d, std::vector<TDiffRow>& rows, const TSortKey& key) {
+    SortMoved(rows, [&](const TDiffRow& a, const TDiffRow& b) { return CompareEntries(d.Entry(a), d.Entry(b), key) < 0; });
+    for (TDiffRow& r : rows) SortRows(d, r.Children, key);
+}
+
+void Renumber(std::vector<TDiffRow>& rows, const std::vector<int>& to) {
+    for (TDiffRow& r : rows) {
+        if (r.Table >= 0) r.Table = to[static_cast<std::size_t>(r.Table)];
+        Renumber(r.Children, to);
+    }
 }
 
 void AddTo(std::optional<uint64_t>& sum, const std::optional<uint64_t>& v) {
@@ -80,21 +98,22 @@ void AddTo(std::optional<uint64_t>& sum, const std::optional<uint64_t>& v) {
 
 // The group row over its tables: sums on each side (none when no table of
 // the group is on that side), and a status from its tables'.
-TDiffEntry GroupEntry(const TSnapshotGroup& g, const std::vector<TDiffRow>& children) {
+TDiffEntry GroupEntry(const TDiff& d, const TSnapshotGroup& g, const std::vector<TDiffRow>& children) {
     TDiffEntry e;
     e.Name = g.Name;
     e.Object = g.Object;
     e.OldObject = g.Object;
     e.IsGroup = true;
     bool allNew = true, allGone = true, allSame = true;
-    for (const TDiffRow& c : children) {
+    for (const TDiffRow& row : children) {
+        const TDiffEntry& c = d.Entry(row);
         for (int f = 0; f < FigureCount; ++f) {
-            AddTo(e.Values[f].Old, c.Entry.Values[f].Old);
-            AddTo(e.Values[f].New, c.Entry.Values[f].New);
+            AddTo(e.Values[f].Old, c.Values[f].Old);
+            AddTo(e.Values[f].New, c.Values[f].New);
         }
-        allNew = allNew && c.Entry.Status == TStatus::New;
-        allGone = allGone && c.Entry.Status == TStatus::Gone;
-        allSame = allSame && c.Entry.Status == TStatus::Same;
+        allNew = allNew && c.Status == TStatus::New;
+        allGone = allGone && c.Status == TStatus::Gone;
+        allSame = allSame && c.Status == TStatus::Same;
     }
     e.Status = allSame ? TStatus::Same : allNew ? TStatus::New : allGone ? TStatus::Gone : TStatus::Changed;
     return e;
@@ -103,16 +122,31 @@ TDiffEntry GroupEntry(const TSnapshotGroup& g, const std::vector<TDiffRow>& chil
 } // namespace
 
 void SortDiff(TDiff& d, const TSortKey& key) {
-    std::stable_sort(d.Tables.begin(), d.Tables.end(),
-                     [&](const TDiffEntry& a, const TDiffEntry& b) { return CompareEntries(a, b, key) < 0; });
-    SortRows(d.Rows, key);
+    // The tables in order; the rows that point at them follow their new places.
+    std::vector<uint32_t> order(d.Tables.size());
+    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](uint32_t a, uint32_t b) { return CompareEntries(d.Tables[a], d.Tables[b], key) < 0; });
+    std::vector<int> to(d.Tables.size());
+    for (std::size_t k = 0; k < order.size(); ++k) to[order[k]] = static_cast<int>(k);
+    // The permutation applied in place, one cycle at a time: each entry is
+    // swapped into its place once, without a second list of entries.
+    std::vector<int> place = to;
+    for (std::size_t i = 0; i < place.size(); ++i)
+        while (place[i] != static_cast<int>(i)) {
+            const std::size_t j = static_cast<std::size_t>(place[i]);
+            std::swap(d.Tables[i], d.Tables[j]);
+            std::swap(place[i], place[j]);
+        }
+    Renumber(d.Rows, to);
+    SortRows(d, d.Rows, key);
     d.ByName.clear();
     d.ByName.reserve(d.Tables.size());
-    for (std::size_t i = 0; i < d.Tables.size(); ++i) d.ByName.emplace(AsciiLower(d.Tables[i].Name), i);
+    for (std::size_t i = 0; i < d.Tables.size(); ++i) d.ByName.emplace(d.Tables[i].Name, i);
 }
 
 const TDiffEntry* FindTable(const TDiff& d, std::string_view name) {
-    auto it = d.ByName.find(AsciiLower(name));
+    auto it = d.ByName.find(name);
     return it == d.ByName.end() ? nullptr : &d.Tables[it->second];
 }
 
@@ -122,19 +156,28 @@ TDiff Compare(TSnapshot older, TSnapshot newer, const TSortKey& sort) {
 
     // Tables of the older side by name; a name that occurs more than once
     // (a damaged file) is matched in order of occurrence.
-    std::unordered_map<std::string, std::deque<std::size_t>> oldByName;
+    // First table of each name, and the next one of the same name.
+    constexpr std::size_t kNone = ~std::size_t(0);
+    std::unordered_map<std::string_view, std::size_t, TAsciiFoldHash, TAsciiFoldEqual> oldByName;
     oldByName.reserve(older.Tables.size());
-    for (std::size_t i = 0; i < older.Tables.size(); ++i) oldByName[AsciiLower(older.Tables[i].Name)].push_back(i);
+    std::vector<std::size_t> nextSame(older.Tables.size(), kNone);
+    for (std::size_t i = older.Tables.size(); i-- > 0;) {
+        auto [it, added] = oldByName.try_emplace(older.Tables[i].Name, i);
+        if (!added) {
+            nextSame[i] = it->second;
+            it->second = i;
+        }
+    }
     std::vector<bool> matched(older.Tables.size(), false);
 
     // Group of each entry: the newer side's group, else the older side's,
     // merged by group name.
     std::vector<TSnapshotGroup> groups;
-    std::unordered_map<std::string, int> groupByName;
+    std::unordered_map<std::string_view, int, TAsciiFoldHash, TAsciiFoldEqual> groupByName;
     auto groupIndex = [&](const TSnapshot& side, int g) -> int {
         if (g < 0) return -1;
         const TSnapshotGroup& sg = side.Groups[static_cast<std::size_t>(g)];
-        auto [it, added] = groupByName.emplace(AsciiLower(sg.Name), static_cast<int>(groups.size()));
+        auto [it, added] = groupByName.emplace(sg.Name, static_cast<int>(groups.size()));
         if (added) groups.push_back(sg);
         return it->second;
     };
@@ -155,9 +198,9 @@ TDiff Compare(TSnapshot older, TSnapshot newer, const TSortKey& sort) {
         e.Name = n.Name;
         e.Object = n.Object;
         const TSnapshotTable* o = nullptr;
-        if (auto it = oldByName.find(AsciiLower(n.Name)); it != oldByName.end() && !it->second.empty()) {
-            const std::size_t i = it->second.front();
-            it->second.pop_front();
+        if (auto it = oldByName.find(n.Name); it != oldByName.end() && it->second != kNone) {
+            const std::size_t i = it->second;
+            it->second = nextSame[i];
             matched[i] = true;
             o = &older.Tables[i];
             e.OldObject = o->Object;
@@ -182,13 +225,18 @@ TDiff Compare(TSnapshot older, TSnapshot newer, const TSortKey& sort) {
 
     // The grouped rows: a group row per group, its tables below it.
     std::vector<std::vector<TDiffRow>> members(groups.size());
+    d.Rows.reserve(d.Tables.size());
     for (std::size_t i = 0; i < d.Tables.size(); ++i) {
-        if (entryGroup[i] < 0) d.Rows.push_back({d.Tables[i], {}});
-        else members[static_cast<std::size_t>(entryGroup[i])].push_back({d.Tables[i], {}});
+        TDiffRow row;
+        row.Table = static_cast<int>(i);
+        if (entryGroup[i] < 0) d.Rows.push_back(std::move(row));
+        else members[static_cast<std::size_t>(entryGroup[i])].push_back(std::move(row));
     }
     for (std::size_t g = 0; g < groups.size(); ++g) {
         if (members[g].empty()) continue;
-        TDiffRow row{GroupEntry(groups[g], members[g]), std::move(members[g])};
+        TDiffRow row;
+        row.Group = std::make_shared<TDiffEntry>(GroupEntry(d, groups[g], members[g]));
+        row.Children = std::move(members[g]);
         d.Rows.push_back(std::move(row));
     }
 

@@ -4,12 +4,14 @@
 // newer side with their sums, and the file-level figures.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "AsciiCase.h"
 #include "Figures.h"
 #include "Snapshot.h"
 
@@ -40,8 +42,11 @@ struct TDiffEntry {
     bool IsGroup = false;
 };
 
+// A row of the grouped list: a table (an index into TDiff::Tables) or a
+// group row over the rows below it. TDiff::Entry gives the figures of either.
 struct TDiffRow {
-    TDiffEntry Entry;
+    int Table = -1;                    // -1 for a group row
+    std::shared_ptr<TDiffEntry> Group; // a group row's own entry
     std::vector<TDiffRow> Children;
 };
 
@@ -68,10 +73,20 @@ struct TDiff {
     std::vector<TDiffEntry> Tables; // flat, sorted
     std::vector<TDiffRow> Rows;     // grouped, each list sorted
     std::vector<TFileLine> FileLines;
-    // Lower-case table name -> index into Tables (kept by SortDiff).
-    std::unordered_map<std::string, std::size_t> ByName;
+    // Table name (ASCII case ignored) -> index into Tables, kept by SortDiff.
+    // Its keys view the names in Tables, so a comparison is moved, never copied.
+    std::unordered_map<std::string_view, std::size_t, TAsciiFoldHash, TAsciiFoldEqual> ByName;
+
+    TDiff() = default;
+    TDiff(TDiff&&) = default;
+    TDiff& operator=(TDiff&&) = default;
+    TDiff(const TDiff&) = delete;
+    TDiff& operator=(const TDiff&) = delete;
 
     bool HasFigure(int f) const { return (Figures & Bit(f)) != 0; }
+    const TDiffEntry& Entry(const TDiffRow& r) const {
+        return r.Table >= 0 ? Tables[static_cast<std::size_t>(r.Table)] : *r.Group;
+    }
 };
 
 TDiff Compare(TSnapshot older, TSnapshot newer, const TSortKey& sort = {});

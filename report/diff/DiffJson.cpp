@@ -38,8 +38,8 @@ void Entry(TJsonWriter& w, const TDiff& d, const TDiffEntry& e) {
 
 void Row(TJsonWriter& w, const TDiff& d, const TDiffRow& r) {
     w.BeginObject();
-    Entry(w, d, r.Entry);
-    w.Key("group").Bool(r.Entry.IsGroup);
+    Entry(w, d, d.Entry(r));
+    w.Key("group").Bool(d.Entry(r).IsGroup);
     w.Key("children").BeginArray();
     for (const TDiffRow& c : r.Children) Row(w, d, c);
     w.EndArray();

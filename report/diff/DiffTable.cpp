@@ -61,8 +61,8 @@ bool Unchanged(const TDiffEntry& e) { return e.Status == TStatus::Same; }
 
 void AddRows(TDiffTable& t, const TDiff& d, const std::vector<TDiffRow>& rows, int level, const TDiffTableOptions& o) {
     for (const TDiffRow& r : rows) {
-        if (o.ChangedOnly && Unchanged(r.Entry)) continue;
-        AddRow(t, d, r.Entry, level, o.Separate);
+        if (o.ChangedOnly && Unchanged(d.Entry(r))) continue;
+        AddRow(t, d, d.Entry(r), level, o.Separate);
         if (!r.Children.empty()) {
             t.DeepestLevel = std::max(t.DeepestLevel, level + 1);
             AddRows(t, d, r.Children, level + 1, o);

@@ -55,9 +55,9 @@ std::pair<TSnapshot, TSnapshot> ReadSides(const std::string& oldPath, const std:
         TSnapshot s = readOld();
         return {s, s};
     }
-    // Two analyses run side by side; a saved report is read in a blink, so
-    // it is read on this thread.
-    if (KindOf(oldPath) == TSideKind::Database && KindOf(newPath) == TSideKind::Database) {
+    // The two sides are read side by side: two analyses, or two big saved
+    // reports (tens of megabytes each for a large configuration).
+    {
         auto older = std::async(std::launch::async, readOld);
         TSnapshot newer;
         try {
@@ -69,8 +69,6 @@ std::pair<TSnapshot, TSnapshot> ReadSides(const std::string& oldPath, const std:
         }
         return {older.get(), std::move(newer)};
     }
-    TSnapshot older = readOld();
-    return {std::move(older), readNew()};
 }
 
 } // namespace morvane::diff

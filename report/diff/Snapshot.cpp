@@ -38,38 +38,58 @@ std::string SyntaxMessage(std::string_view text, const std::string& source, simd
     return head + ": " + simdjson::error_message(code);
 }
 
+// Where in the text a value is, for messages: "tables[12].data_size". Only
+// put together when a message needs it.
+struct TWhere {
+    std::string_view List; // "tables", "rows", or empty for the top level
+    std::size_t Index = 0;
+    std::string Text(std::string_view key) const {
+        std::string out;
+        if (!List.empty()) out = std::string(List) + "[" + std::to_string(Index) + "]";
+        if (!key.empty()) out += (out.empty() ? "" : ".") + std::string(key);
+        return out;
+    }
+};
+
+// The figure a key of tables[] carries; -1 for other keys.
+int FigureOf(std::string_view key) {
+    for (int f = 0; f < FigureCount; ++f)
+        if (FigureInfo(f).Key == key) return f;
+    return -1;
+}
+
 class TReader {
 public:
     TReader(const std::string& source) : source_(source) {}
 
-    [[noreturn]] void Fail(const std::string& where, const std::string& what) const {
-        throw ESnapshotError("Снимок \"" + source_ + "\": " + where + ": " + what);
+    [[noreturn]] void Fail(const TWhere& where, std::string_view key, const std::string& what) const {
+        throw ESnapshotError("Снимок \"" + source_ + "\": " + where.Text(key) + ": " + what);
     }
 
-    uint64_t Unsigned(element e, const std::string& where) const {
+    uint64_t Unsigned(element e, const TWhere& where, std::string_view key) const {
         uint64_t v = 0;
-        if (e.get_uint64().get(v) != simdjson::SUCCESS) Fail(where, "ожидалось целое неотрицательное число");
+        if (e.get_uint64().get(v) != simdjson::SUCCESS) Fail(where, key, "ожидалось целое неотрицательное число");
         return v;
     }
-    std::string String(element e, const std::string& where) const {
+    std::string String(element e, const TWhere& where, std::string_view key) const {
         std::string_view v;
-        if (e.get_string().get(v) != simdjson::SUCCESS) Fail(where, "ожидалась строка");
+        if (e.get_string().get(v) != simdjson::SUCCESS) Fail(where, key, "ожидалась строка");
         return std::string(v);
     }
     // A string or null (null gives the empty string); absent gives the empty string.
-    std::string OptString(object o, std::string_view key, const std::string& where) const {
+    std::string OptString(object o, std::string_view key, const TWhere& where) const {
         element e;
         if (o[key].get(e) != simdjson::SUCCESS || e.is_null()) return {};
-        return String(e, where + "." + std::string(key));
+        return String(e, where, key);
     }
-    std::optional<uint64_t> OptUnsigned(object o, std::string_view key, const std::string& where) const {
+    std::optional<uint64_t> OptUnsigned(object o, std::string_view key, const TWhere& where) const {
         element e;
         if (o[key].get(e) != simdjson::SUCCESS || e.is_null()) return std::nullopt;
-        return Unsigned(e, where + "." + std::string(key));
+        return Unsigned(e, where, key);
     }
-    object Object(element e, const std::string& where) const {
+    object Object(element e, const TWhere& where) const {
         object o;
-        if (e.get_object().get(o) != simdjson::SUCCESS) Fail(where, "ожидался объект");
+        if (e.get_object().get(o) != simdjson::SUCCESS) Fail(where, "", "ожидался объект");
         return o;
     }
 
@@ -86,13 +106,14 @@ public:
             throw ESnapshotError("Снимок \"" + source_ + "\": формат " + std::to_string(number) +
                                  ", а эта версия программы читает формат " + std::to_string(kSnapshotFormat));
         s.Format = static_cast<int>(number);
-        s.File = OptString(top, "file", "");
-        s.Version = OptString(top, "version", "");
-        s.FileTime = OptString(top, "file_mtime", "");
-        s.AnalysedAt = OptString(top, "analysed_at", "");
-        s.FileSize = OptUnsigned(top, "file_size", "").value_or(0);
-        s.PageSize = OptUnsigned(top, "page_size", "").value_or(0);
-        s.PageCount = OptUnsigned(top, "page_count", "").value_or(0);
+        const TWhere at{};
+        s.File = OptString(top, "file", at);
+        s.Version = OptString(top, "version", at);
+        s.FileTime = OptString(top, "file_mtime", at);
+        s.AnalysedAt = OptString(top, "analysed_at", at);
+        s.FileSize = OptUnsigned(top, "file_size", at).value_or(0);
+        s.PageSize = OptUnsigned(top, "page_size", at).value_or(0);
+        s.PageCount = OptUnsigned(top, "page_count", at).value_or(0);
         bool deleted = false;
         if (top["analyse_deleted"].get_bool().get(deleted) == simdjson::SUCCESS) s.AnalysedDeleted = deleted;
 
@@ -103,36 +124,38 @@ public:
         s.FileFigures.emplace_back("file_size", s.FileSize);
         s.FileFigures.emplace_back("page_count", s.PageCount);
         element space;
-        if (top["space"].get(space) == simdjson::SUCCESS && !space.is_null()) ReadSpace(Object(space, "space"), s);
+        if (top["space"].get(space) == simdjson::SUCCESS && !space.is_null()) ReadSpace(Object(space, {"space", 0}), s);
     }
 
 private:
     void ReadTables(element tables, TSnapshot& s) {
         simdjson::dom::array list;
-        if (tables.get_array().get(list) != simdjson::SUCCESS) Fail("tables", "ожидался массив");
+        if (tables.get_array().get(list) != simdjson::SUCCESS) Fail({}, "tables", "ожидался массив");
         s.Tables.reserve(list.size());
         TFigureMask present = ~TFigureMask(0);
         std::size_t i = 0;
         for (element e : list) {
-            const std::string where = "tables[" + std::to_string(i++) + "]";
+            const TWhere where{"tables", i++};
             const object o = Object(e, where);
             TSnapshotTable t;
-            element name;
-            if (o["name"].get(name) != simdjson::SUCCESS) Fail(where, "нет ключа \"name\"");
-            t.Name = String(name, where + ".name");
-            t.Object = OptString(o, "object", where);
+            // One pass over the table's keys.
+            bool named = false;
             TFigureMask mine = 0;
-            for (int f = 0; f < FigureCount; ++f) {
-                const TFigureInfo& info = FigureInfo(f);
-                element v;
-                if (o[info.Key].get(v) != simdjson::SUCCESS || v.is_null()) {
-                    if (!info.Optional && f != figTotal)
-                        Fail(where, "нет ключа \"" + std::string(info.Key) + "\"");
-                    continue;
+            for (auto [key, v] : o) {
+                if (key == "name") {
+                    t.Name = String(v, where, "name");
+                    named = true;
+                } else if (key == "object") {
+                    if (!v.is_null()) t.Object = String(v, where, "object");
+                } else if (const int f = FigureOf(key); f >= 0 && !v.is_null()) {
+                    t.Values[f] = Unsigned(v, where, key);
+                    mine |= Bit(f);
                 }
-                t.Values[f] = Unsigned(v, where + "." + std::string(info.Key));
-                mine |= Bit(f);
             }
+            if (!named) Fail(where, "", "нет ключа \"name\"");
+            for (int f = 0; f < FigureCount; ++f)
+                if (!(mine & Bit(f)) && !FigureInfo(f).Optional && f != figTotal)
+                    Fail(where, "", "нет ключа \"" + std::string(FigureInfo(f).Key) + "\"");
             // Reports that do not carry the sum: data + indexes + blobs.
             if (!(mine & Bit(figTotal))) {
                 t.Values[figTotal] = t.Values[figData] + t.Values[figIndex] + t.Values[figBlob];
@@ -149,11 +172,11 @@ private:
     // belongs to it.
     void ReadGroups(element rows, TSnapshot& s) {
         simdjson::dom::array list;
-        if (rows.get_array().get(list) != simdjson::SUCCESS) Fail("rows", "ожидался массив");
-        std::unordered_map<std::string, int> groupOf; // lower-case table name -> group
+        if (rows.get_array().get(list) != simdjson::SUCCESS) Fail({}, "rows", "ожидался массив");
+        std::unordered_map<std::string_view, int, TAsciiFoldHash, TAsciiFoldEqual> groupOf; // table name -> group
         std::size_t i = 0;
         for (element e : list) {
-            const std::string where = "rows[" + std::to_string(i++) + "]";
+            const TWhere where{"rows", i++};
             const object o = Object(e, where);
             simdjson::dom::array children;
             if (o["children"].get_array().get(children) != simdjson::SUCCESS || children.size() == 0) continue;
@@ -163,24 +186,26 @@ private:
         }
         if (groupOf.empty()) return;
         for (TSnapshotTable& t : s.Tables) {
-            auto it = groupOf.find(AsciiLower(t.Name));
+            auto it = groupOf.find(t.Name);
             if (it != groupOf.end()) t.Group = it->second;
         }
     }
 
-    void Leaves(simdjson::dom::array children, const std::string& where, int group,
-                std::unordered_map<std::string, int>& groupOf, int depth) {
-        if (depth > 64) Fail(where, "слишком глубокое дерево строк");
-        std::size_t k = 0;
+    // Messages about rows below a top-level row name the top-level row.
+    void Leaves(simdjson::dom::array children, const TWhere& where, int group,
+                std::unordered_map<std::string_view, int, TAsciiFoldHash, TAsciiFoldEqual>& groupOf, int depth) {
+        if (depth > 64) Fail(where, "", "слишком глубокое дерево строк");
         for (element c : children) {
-            const std::string at = where + ".children[" + std::to_string(k++) + "]";
+            const TWhere& at = where;
             const object o = Object(c, at);
             simdjson::dom::array sub;
             if (o["children"].get_array().get(sub) == simdjson::SUCCESS && sub.size() > 0) {
                 Leaves(sub, at, group, groupOf, depth + 1);
                 continue;
             }
-            groupOf.emplace(AsciiLower(OptString(o, "table", at)), group);
+            // Views into the parsed text, which outlives the map.
+            std::string_view name;
+            if (o["table"].get_string().get(name) == simdjson::SUCCESS) groupOf.emplace(name, group);
         }
     }
 
@@ -222,7 +247,9 @@ private:
 };
 
 TSnapshot Parse(const simdjson::padded_string& text, const std::string& source) {
-    simdjson::dom::parser parser;
+    // One parser per thread, kept: its buffers are as big as the largest
+    // text read so far, and allocating them anew costs more than the parse.
+    thread_local simdjson::dom::parser parser;
     element root;
     if (const auto code = parser.parse(text).get(root); code != simdjson::SUCCESS)
         throw ESnapshotError(SyntaxMessage(std::string_view(text.data(), text.size()), source, code));

@@ -78,18 +78,18 @@ TEST(Diff, GroupRowsCarryTheSumsOfBothSidesAndKeepGoneTables) {
     const TDiff d = Compare(older, newer);
     ASSERT_EQ(d.Rows.size(), 2u);
     const TDiffRow& g = d.Rows[0];
-    EXPECT_TRUE(g.Entry.IsGroup);
-    EXPECT_EQ(g.Entry.Name, "_Document1");
-    EXPECT_EQ(g.Entry.Status, TStatus::Changed);
-    EXPECT_EQ(*g.Entry.Values[figData].Old, 145u);
-    EXPECT_EQ(*g.Entry.Values[figData].New, 217u);
-    EXPECT_EQ(g.Entry.Values[figRecords].Delta(), 7);
+    EXPECT_TRUE(d.Entry(g).IsGroup);
+    EXPECT_EQ(d.Entry(g).Name, "_Document1");
+    EXPECT_EQ(d.Entry(g).Status, TStatus::Changed);
+    EXPECT_EQ(*d.Entry(g).Values[figData].Old, 145u);
+    EXPECT_EQ(*d.Entry(g).Values[figData].New, 217u);
+    EXPECT_EQ(d.Entry(g).Values[figRecords].Delta(), 7);
     ASSERT_EQ(g.Children.size(), 4u);
     // The children sorted by growth: _Document1 +50, _VT2 +20, _VT9 +7 (new), _VT3 -5 (gone).
-    EXPECT_EQ(g.Children[0].Entry.Name, "_Document1");
-    EXPECT_EQ(g.Children[2].Entry.Status, TStatus::New);
-    EXPECT_EQ(g.Children[3].Entry.Status, TStatus::Gone);
-    EXPECT_EQ(d.Rows[1].Entry.Status, TStatus::Same);
+    EXPECT_EQ(d.Entry(g.Children[0]).Name, "_Document1");
+    EXPECT_EQ(d.Entry(g.Children[2]).Status, TStatus::New);
+    EXPECT_EQ(d.Entry(g.Children[3]).Status, TStatus::Gone);
+    EXPECT_EQ(d.Entry(d.Rows[1]).Status, TStatus::Same);
 }
 
 TEST(Diff, SameSnapshotOnBothSidesHasNoChange) {
@@ -100,7 +100,7 @@ TEST(Diff, SameSnapshotOnBothSidesHasNoChange) {
         EXPECT_EQ(e.Status, TStatus::Same) << e.Name;
         for (const TChange& c : e.Values) EXPECT_EQ(c.Delta(), 0);
     }
-    for (const TDiffRow& r : d.Rows) EXPECT_EQ(r.Entry.Status, TStatus::Same);
+    for (const TDiffRow& r : d.Rows) EXPECT_EQ(d.Entry(r).Status, TStatus::Same);
     ASSERT_FALSE(d.FileLines.empty());
     EXPECT_EQ(d.FileLines[0].Value.Delta(), 0);
 }

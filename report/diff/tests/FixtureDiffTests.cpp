@@ -162,10 +162,10 @@ TEST_F(FixtureDiff, ExactChangeOfEveryFigure) {
     // The document's group: its own table and its section, summed.
     const TDiffRow* group = nullptr;
     for (const TDiffRow& r : d.Rows)
-        if (r.Entry.IsGroup && r.Entry.Name == n.doc) group = &r;
+        if (d.Entry(r).IsGroup && d.Entry(r).Name == n.doc) group = &r;
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->Children.size(), 2u);
-    EXPECT_EQ(group->Entry.Values[figData].Delta(), doc.Values[figData].Delta() + FindTable(d, n.vt)->Values[figData].Delta());
+    EXPECT_EQ(d.Entry(*group).Values[figData].Delta(), doc.Values[figData].Delta() + FindTable(d, n.vt)->Values[figData].Delta());
 
     // File-level lines: the file's size and free pages changed with it.
     auto line = [&](const std::string& key) -> const TFileLine* {
