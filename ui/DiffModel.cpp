@@ -90,11 +90,11 @@ QString TDiffModel::CellText(const TNode* node, int column) const {
         return QString::fromStdString(e.Status == TStatus::OwnerChanged ? e.OldObject + " → " + e.Object : e.Object);
     case TKind::Status: return QString::fromUtf8(StatusTitle(e.Status).data(), qsizetype(StatusTitle(e.Status).size()));
     case TKind::Value: {
-        const auto v = Current(e.Values[std::size_t(c.Figure)]);
+        const auto v = Current(e.Value(std::size_t(c.Figure)));
         return v ? QString::fromStdString(FormatNumber(*v, separate_)) : QString();
     }
-    case TKind::Delta: return QString::fromStdString(FormatDelta(e.Values[std::size_t(c.Figure)].Delta(), separate_));
-    case TKind::Percent: return QString::fromStdString(FormatPercent(e.Values[std::size_t(c.Figure)]));
+    case TKind::Delta: return QString::fromStdString(FormatDelta(e.Value(std::size_t(c.Figure)).Delta(), separate_));
+    case TKind::Percent: return QString::fromStdString(FormatPercent(e.Value(std::size_t(c.Figure))));
     }
     return {};
 }
@@ -103,7 +103,7 @@ QColor TDiffModel::CellColour(const TNode* node, int column) const {
     if (!node || column < 0 || column >= int(columns_.size())) return {};
     const TColumn& c = columns_[std::size_t(column)];
     if (c.Kind == TKind::Delta || c.Kind == TKind::Percent) {
-        const int64_t d = node->Entry.Values[std::size_t(c.Figure)].Delta();
+        const int64_t d = node->Entry.Value(std::size_t(c.Figure)).Delta();
         if (d > 0) return kGrowthWarm;
         if (d < 0) return kShrinkCool;
     }
@@ -173,17 +173,17 @@ void TDiffModel::sort(int column, Qt::SortOrder order) {
             return textCompare(x.toStdString(), y.toStdString());
         }
         case TKind::Value: {
-            const uint64_t x = Current(a.Entry.Values[std::size_t(c.Figure)]).value_or(0);
-            const uint64_t y = Current(b.Entry.Values[std::size_t(c.Figure)]).value_or(0);
+            const uint64_t x = Current(a.Entry.Value(std::size_t(c.Figure))).value_or(0);
+            const uint64_t y = Current(b.Entry.Value(std::size_t(c.Figure))).value_or(0);
             return x < y ? -1 : x > y ? 1 : 0;
         }
         case TKind::Delta: {
-            const int64_t x = a.Entry.Values[std::size_t(c.Figure)].Delta(), y = b.Entry.Values[std::size_t(c.Figure)].Delta();
+            const int64_t x = a.Entry.Value(std::size_t(c.Figure)).Delta(), y = b.Entry.Value(std::size_t(c.Figure)).Delta();
             return x < y ? -1 : x > y ? 1 : 0;
         }
         case TKind::Percent: {
             // No percentage (nothing before) sorts below every other.
-            const auto x = Fraction(a.Entry.Values[std::size_t(c.Figure)]), y = Fraction(b.Entry.Values[std::size_t(c.Figure)]);
+            const auto x = Fraction(a.Entry.Value(std::size_t(c.Figure))), y = Fraction(b.Entry.Value(std::size_t(c.Figure)));
             if (x.has_value() != y.has_value()) return x ? 1 : -1;
             if (!x) return 0;
             return *x < *y ? -1 : *x > *y ? 1 : 0;

@@ -156,6 +156,10 @@ int main(int argc, char** argv) {
     const std::string oldPath = "/tmp/diff-bench-old.json", newPath = "/tmp/diff-bench-new.json";
     std::ofstream(oldPath, std::ios::binary) << oldText;
     std::ofstream(newPath, std::ios::binary) << newText;
+    if (argc > 3 && std::string(argv[3]) == "read") { // for a profile of the reading
+        for (int r = 0; r < runs; ++r) sink += LoadSnapshotFile(newPath).Tables.size();
+        return sink == 0;
+    }
     const double diff = Median(runs, [&] {
         auto [o, n] = ReadSides(oldPath, newPath, true);
         sink += Compare(std::move(o), std::move(n)).Tables.size();

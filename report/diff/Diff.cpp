@@ -44,7 +44,7 @@ TStatus StatusOf(const TDiffEntry& e, bool hasOld, bool hasNew, TFigureMask figu
     if (!hasNew) return TStatus::Gone;
     if (e.Object != e.OldObject) return TStatus::OwnerChanged;
     for (int f = 0; f < FigureCount; ++f)
-        if ((figures & Bit(f)) && e.Values[f].Old != e.Values[f].New) return TStatus::Changed;
+        if ((figures & Bit(f)) && e.OldValues[f] != e.NewValues[f]) return TStatus::Changed;
     return TStatus::Same;
 }
 
@@ -55,11 +55,13 @@ int CompareEntries(const TDiffEntry& a, const TDiffEntry& b, const TSortKey& key
     case TSortKey::TBy::Name: return a.Name.compare(b.Name);
     case TSortKey::TBy::Object: return a.Object.compare(b.Object);
     case TSortKey::TBy::Figure: {
-        const int64_t x = a.Values[key.Figure].Delta(), y = b.Values[key.Figure].Delta();
+        const auto f = static_cast<std::size_t>(key.Figure);
+        const int64_t x = static_cast<int64_t>(a.NewValues[f] - a.OldValues[f]);
+        const int64_t y = static_cast<int64_t>(b.NewValues[f] - b.OldValues[f]);
         if (x != y) return x > y ? -1 : 1; // growth first
         // Equal change: the bigger table first, then by name.
-        const uint64_t p = a.Values[key.Figure].New.value_or(a.Values[key.Figure].Old.value_or(0));
-        const uint64_t q = b.Values[key.Figure].New.value_or(b.Values[key.Figure].Old.value_or(0));
+        const uint64_t p = a.HasNew ? a.NewValues[f] : a.OldValues[f];
+        const uint64_t q = b.HasNew ? b.NewValues[f] : b.OldValues[f];
         if (p != q) return p > q ? -1 : 1;
         return a.Name.compare(b.Name);
     }
@@ -92,8 +94,10 @@ void Renumber(std::vector<TDiffRow>& rows, const std::vector<int>& to) {
     }
 }
 
-void AddTo(std::optional<uint64_t>& sum, const std::optional<uint64_t>& v) {
-    if (v) sum = sum.value_or(0) + *v;
+// The figures of one table added to its group's.
+void AddTo(TDiffEntry& sum, int f, const TDiffEntry& c) {
+    sum.OldValues[f] += c.OldValues[f];
+    sum.NewValues[f] += c.NewValues[f];
 }
 
 // The group row over its tables: sums on each side (none when no table of
@@ -107,9 +111,10 @@ TDiffEntry GroupEntry(const TDiff& d, const TSnapshotGroup& g, const std::vector
     bool allNew = true, allGone = true, allSame = true;
     for (const TDiffRow& row : children) {
         const TDiffEntry& c = d.Entry(row);
+        e.HasOld = e.HasOld || c.HasOld;
+        e.HasNew = e.HasNew || c.HasNew;
         for (int f = 0; f < FigureCount; ++f) {
-            AddTo(e.Values[f].Old, c.Values[f].Old);
-            AddTo(e.Values[f].New, c.Values[f].New);
+            AddTo(e, f, c);
         }
         allNew = allNew && c.Status == TStatus::New;
         allGone = allGone && c.Status == TStatus::Gone;
@@ -184,10 +189,12 @@ TDiff Compare(TSnapshot older, TSnapshot newer, const TSortKey& sort) {
     std::vector<int> entryGroup;
 
     auto fill = [&](TDiffEntry& e, const TSnapshotTable* o, const TSnapshotTable* n) {
+        e.HasOld = o != nullptr;
+        e.HasNew = n != nullptr;
         for (int f = 0; f < FigureCount; ++f) {
             if (!(d.Figures & Bit(f))) continue;
-            if (o) e.Values[f].Old = o->Values[f];
-            if (n) e.Values[f].New = n->Values[f];
+            if (o) e.OldValues[f] = o->Values[f];
+            if (n) e.NewValues[f] = n->Values[f];
         }
         e.Status = StatusOf(e, o != nullptr, n != nullptr, d.Figures);
     };

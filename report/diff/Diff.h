@@ -38,8 +38,16 @@ struct TDiffEntry {
     std::string Object;    // the newer side's object, else the older one's
     std::string OldObject; // the older side's object (empty when it has none)
     TStatus Status = TStatus::Same;
-    std::array<TChange, FigureCount> Values{};
+    // The figures on each side (zero where the side has no such table).
+    TFigures OldValues{}, NewValues{};
+    bool HasOld = false, HasNew = false;
     bool IsGroup = false;
+
+    TChange Value(int figure) const {
+        const auto f = static_cast<std::size_t>(figure);
+        return {HasOld ? std::optional<uint64_t>(OldValues[f]) : std::nullopt,
+                HasNew ? std::optional<uint64_t>(NewValues[f]) : std::nullopt};
+    }
 };
 
 // A row of the grouped list: a table (an index into TDiff::Tables) or a

@@ -32,7 +32,7 @@ void Entry(TJsonWriter& w, const TDiff& d, const TDiffEntry& e) {
     for (int f : kOrder) {
         if (!d.HasFigure(f)) continue;
         w.Key(FigureInfo(f).Key);
-        Change(w, e.Values[f]);
+        Change(w, e.Value(f));
     }
 }
 

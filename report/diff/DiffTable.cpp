@@ -44,13 +44,13 @@ void AddRow(TDiffTable& t, const TDiff& d, const TDiffEntry& e, int level, bool 
             break;
         case TCellKind::Status: row.Cells.push_back({std::string(StatusTitle(e.Status)), {}, 0}); break;
         case TCellKind::Value: {
-            const TChange& c = e.Values[col.Figure];
+            const TChange& c = e.Value(col.Figure);
             // A table that is gone shows what it had.
             row.Cells.push_back(ValueCell(c.New ? c.New : c.Old, separate));
             break;
         }
-        case TCellKind::Delta: row.Cells.push_back(DeltaCell(e.Values[col.Figure], separate)); break;
-        case TCellKind::Percent: row.Cells.push_back(PercentCell(e.Values[col.Figure])); break;
+        case TCellKind::Delta: row.Cells.push_back(DeltaCell(e.Value(col.Figure), separate)); break;
+        case TCellKind::Percent: row.Cells.push_back(PercentCell(e.Value(col.Figure))); break;
         }
     }
     (void)d;

@@ -47,13 +47,13 @@ TEST(Diff, StatusOfEveryKindOfChange) {
     EXPECT_EQ(Entry(d, "_reference1").Status, TStatus::Same);
     EXPECT_EQ(Entry(d, "_reference1").Name, "_REFERENCE1");
     EXPECT_EQ(Entry(d, "_Reference2").Status, TStatus::Changed);
-    EXPECT_EQ(Entry(d, "_Reference2").Values[figData].Delta(), 20);
+    EXPECT_EQ(Entry(d, "_Reference2").Value(figData).Delta(), 20);
     EXPECT_EQ(Entry(d, "_Gone").Status, TStatus::Gone);
-    EXPECT_FALSE(Entry(d, "_Gone").Values[figData].New);
-    EXPECT_EQ(Entry(d, "_Gone").Values[figData].Delta(), -30);
+    EXPECT_FALSE(Entry(d, "_Gone").Value(figData).New);
+    EXPECT_EQ(Entry(d, "_Gone").Value(figData).Delta(), -30);
     EXPECT_EQ(Entry(d, "_New").Status, TStatus::New);
-    EXPECT_FALSE(Entry(d, "_New").Values[figData].Old);
-    EXPECT_EQ(Entry(d, "_New").Values[figData].Delta(), 5);
+    EXPECT_FALSE(Entry(d, "_New").Value(figData).Old);
+    EXPECT_EQ(Entry(d, "_New").Value(figData).Delta(), 5);
     EXPECT_EQ(Entry(d, "_Moved").Status, TStatus::OwnerChanged);
     EXPECT_EQ(Entry(d, "_Moved").OldObject, "Справочники.Старый");
     EXPECT_EQ(Entry(d, "_Moved").Object, "Справочники.Новый");
@@ -81,9 +81,9 @@ TEST(Diff, GroupRowsCarryTheSumsOfBothSidesAndKeepGoneTables) {
     EXPECT_TRUE(d.Entry(g).IsGroup);
     EXPECT_EQ(d.Entry(g).Name, "_Document1");
     EXPECT_EQ(d.Entry(g).Status, TStatus::Changed);
-    EXPECT_EQ(*d.Entry(g).Values[figData].Old, 145u);
-    EXPECT_EQ(*d.Entry(g).Values[figData].New, 217u);
-    EXPECT_EQ(d.Entry(g).Values[figRecords].Delta(), 7);
+    EXPECT_EQ(*d.Entry(g).Value(figData).Old, 145u);
+    EXPECT_EQ(*d.Entry(g).Value(figData).New, 217u);
+    EXPECT_EQ(d.Entry(g).Value(figRecords).Delta(), 7);
     ASSERT_EQ(g.Children.size(), 4u);
     // The children sorted by growth: _Document1 +50, _VT2 +20, _VT9 +7 (new), _VT3 -5 (gone).
     EXPECT_EQ(d.Entry(g.Children[0]).Name, "_Document1");
@@ -98,7 +98,7 @@ TEST(Diff, SameSnapshotOnBothSidesHasNoChange) {
     const TDiff d = Compare(s, s);
     for (const TDiffEntry& e : d.Tables) {
         EXPECT_EQ(e.Status, TStatus::Same) << e.Name;
-        for (const TChange& c : e.Values) EXPECT_EQ(c.Delta(), 0);
+        for (int f = 0; f < FigureCount; ++f) EXPECT_EQ(e.Value(f).Delta(), 0);
     }
     for (const TDiffRow& r : d.Rows) EXPECT_EQ(d.Entry(r).Status, TStatus::Same);
     ASSERT_FALSE(d.FileLines.empty());
@@ -146,7 +146,7 @@ TEST(Diff, DuplicateNamesAreMatchedInOrder) {
     const TDiff d = Compare(Side({Table("_A", "", 1), Table("_A", "", 2)}), Side({Table("_A", "", 1), Table("_a", "", 5)}));
     ASSERT_EQ(d.Tables.size(), 2u);
     int64_t sum = 0;
-    for (const TDiffEntry& e : d.Tables) sum += e.Values[figData].Delta();
+    for (const TDiffEntry& e : d.Tables) sum += e.Value(figData).Delta();
     EXPECT_EQ(sum, 3);
 }
 

@@ -145,17 +145,17 @@ TEST_F(FixtureDiff, ExactChangeOfEveryFigure) {
         EXPECT_EQ(e->Status, status);
         for (int f : {figTotal, figData, figIndex, figBlob, figRecords, figDeletedCount, figDeletedSize}) {
             const auto o = FigureOf(Analysis(0), name, f), w = FigureOf(Analysis(1), name, f);
-            EXPECT_EQ(e->Values[f].Old, o) << FigureInfo(f).Key;
-            EXPECT_EQ(e->Values[f].New, w) << FigureInfo(f).Key;
-            EXPECT_EQ(e->Values[f].Delta(), int64_t(w.value_or(0) - o.value_or(0))) << FigureInfo(f).Key;
+            EXPECT_EQ(e->Value(f).Old, o) << FigureInfo(f).Key;
+            EXPECT_EQ(e->Value(f).New, w) << FigureInfo(f).Key;
+            EXPECT_EQ(e->Value(f).Delta(), int64_t(w.value_or(0) - o.value_or(0))) << FigureInfo(f).Key;
         }
     }
     // The figures themselves, counted by hand: slots written and deleted.
     const TDiffEntry& doc = *FindTable(d, n.doc);
-    EXPECT_EQ(doc.Values[figDeletedCount].Delta(), 40);
-    EXPECT_GT(doc.Values[figData].Delta(), 0);
-    EXPECT_LT(FindTable(d, n.vt)->Values[figData].Delta(), 0);
-    EXPECT_EQ(FindTable(d, n.stores)->Values[figTotal].Delta(), 0);
+    EXPECT_EQ(doc.Value(figDeletedCount).Delta(), 40);
+    EXPECT_GT(doc.Value(figData).Delta(), 0);
+    EXPECT_LT(FindTable(d, n.vt)->Value(figData).Delta(), 0);
+    EXPECT_EQ(FindTable(d, n.stores)->Value(figTotal).Delta(), 0);
     EXPECT_EQ(FindTable(d, n.stores)->OldObject, "Справочники.Склады");
     EXPECT_EQ(FindTable(d, n.stores)->Object, "Справочники.СкладыКомпании");
 
@@ -165,7 +165,7 @@ TEST_F(FixtureDiff, ExactChangeOfEveryFigure) {
         if (d.Entry(r).IsGroup && d.Entry(r).Name == n.doc) group = &r;
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->Children.size(), 2u);
-    EXPECT_EQ(d.Entry(*group).Values[figData].Delta(), doc.Values[figData].Delta() + FindTable(d, n.vt)->Values[figData].Delta());
+    EXPECT_EQ(d.Entry(*group).Value(figData).Delta(), doc.Value(figData).Delta() + FindTable(d, n.vt)->Value(figData).Delta());
 
     // File-level lines: the file's size and free pages changed with it.
     auto line = [&](const std::string& key) -> const TFileLine* {
