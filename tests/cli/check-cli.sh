@@ -41,6 +41,10 @@ d = json.load(open(sys.argv[1], encoding="utf-8"))
 for k in ("file", "version", "page_size", "page_count", "analyse_deleted", "tables", "rows"):
     assert k in d, k
 assert d["version"] == "8.3.8.0" and d["page_size"] == 8192
+import os, re
+assert d["format"] == 1 and d["file_size"] == os.path.getsize(d["file"])
+assert re.fullmatch(r"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ", d["file_mtime"]) and re.fullmatch(r"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ", d["analysed_at"])
+assert all(t["total"] == t["data_size"] + t["index_size"] + t["blob_size"] for t in d["tables"])
 assert all(t["error"] is None for t in d["tables"])
 tot = [r["total"] for r in d["rows"]]
 assert tot == sorted(tot, reverse=True)
