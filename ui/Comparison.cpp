@@ -7,7 +7,6 @@
 #include <QHeaderView>
 #include <QLayout>
 #include <QMenu>
-#include <QMenuBar>
 #include <QSaveFile>
 #include <QTreeView>
 
@@ -26,15 +25,17 @@ std::string LocalPath(const QString& f) { return QFile::encodeName(f).toStdStrin
 
 TComparison::TComparison(TfrmMain& window) : QObject(&window), window_(window) {
     setObjectName(QStringLiteral("Comparison"));
-    mnuCompare = window.menuBar()->addMenu(QStringLiteral("Сравнение"));
-    mnuCompare->setObjectName(QStringLiteral("mnuCompare"));
+    // The menu bar stays as it is: the items go to the end of "Экспорт",
+    // after a separator (a snapshot is a saved report).
+    mnuCompare = window.N3;
+    mnuCompare->addSeparator()->setObjectName(QStringLiteral("mniCompareSeparator"));
     mniSaveSnapshot = mnuCompare->addAction(QStringLiteral("Сохранить снимок…"));
     mniSaveSnapshot->setObjectName(QStringLiteral("mniSaveSnapshot"));
     mniCompare = mnuCompare->addAction(QStringLiteral("Сравнить с…"));
     mniCompare->setObjectName(QStringLiteral("mniCompare"));
     mniEndCompare = mnuCompare->addAction(QStringLiteral("Закончить сравнение"));
     mniEndCompare->setObjectName(QStringLiteral("mniEndCompare"));
-    mniEndCompare->setEnabled(false);
+    mniEndCompare->setVisible(false);
     connect(mniSaveSnapshot, &QAction::triggered, this, [this] { window_.RunCommand([this] { SaveSnapshotClick(); }); });
     connect(mniCompare, &QAction::triggered, this, [this] { window_.RunCommand([this] { CompareClick(); }); });
     connect(mniEndCompare, &QAction::triggered, this, [this] { window_.RunCommand([this] { EndComparisonClick(); }); });
@@ -129,19 +130,21 @@ bool TComparison::CompareWith(const QString& file) {
     DiffView->header()->setSortIndicator(DiffModel->ColumnOf(TDiffModel::TKind::Delta, diff::figTotal), Qt::DescendingOrder);
     window_.VST->hide();
     DiffView->show();
-    mniEndCompare->setEnabled(true);
+    mniEndCompare->setVisible(true);
     emit ComparisonChanged();
     return true;
 }
 
-void TComparison::EndComparisonClick() { EndComparison(); }
+void TComparison::EndComparisonClick() {
+    if (Comparing()) EndComparison();
+}
 
 void TComparison::EndComparison() {
     DiffView->hide();
     DiffModel->SetDiff(nullptr);
     diff_.reset();
     window_.VST->show();
-    mniEndCompare->setEnabled(false);
+    mniEndCompare->setVisible(false);
     emit ComparisonChanged();
 }
 

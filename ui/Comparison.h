@@ -1,5 +1,6 @@
 #pragma once
-// Snapshots and comparisons in the main window: "Сохранить снимок…" writes
+// Snapshots and comparisons in the main window, items at the end of the
+// "Экспорт" menu: "Сохранить снимок…" writes
 // the current report as a saved snapshot; "Сравнить с…" compares a snapshot
 // or another database (the older side) with the database shown (the newer
 // side) and shows the comparison in place of the tree; "Закончить
@@ -23,8 +24,9 @@ class TfrmMain;
 class TComparison final : public QObject {
     Q_OBJECT
 public:
-    // Adds the menu "Сравнение" to the window's menu bar and the comparison
-    // view under the tree (hidden).
+    // Adds the items to the window's "Экспорт" menu and the comparison view
+    // beside the tree (hidden). "Закончить сравнение" shows only during a
+    // comparison.
     explicit TComparison(TfrmMain& window);
 
     // Asked for the file to write / to compare with; empty: cancelled.
@@ -47,7 +49,7 @@ public:
     // views (the map's colouring by growth); none outside a comparison.
     std::shared_ptr<const diff::TDiff> Diff() const { return diff_; }
 
-    QMenu* mnuCompare;
+    QMenu* mnuCompare; // the window's "Экспорт"
     QAction* mniSaveSnapshot;
     QAction* mniCompare;
     QAction* mniEndCompare;

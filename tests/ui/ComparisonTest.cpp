@@ -82,6 +82,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         auto* cmp = w.findChild<TComparison*>();
         QVERIFY(cmp);
+        QVERIFY(!cmp->mniEndCompare->isVisible());
 
         // Nothing to save or compare before a database is open.
         cmp->mniSaveSnapshot->trigger();
@@ -110,6 +111,7 @@ private slots:
         QVERIFY(cmp->Comparing());
         QVERIFY(w.VST->isHidden());
         QVERIFY(!cmp->DiffView->isHidden());
+        QVERIFY(cmp->mniEndCompare->isVisible());
 
         const TDiffModel& m = *cmp->DiffModel;
         const int dTotal = m.ColumnOf(TDiffModel::TKind::Delta, diff::figTotal);

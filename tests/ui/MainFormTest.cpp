@@ -159,10 +159,14 @@ private slots:
         QCOMPARE(f->N5->isChecked(), full);
         QStringList exports;
         for (QAction* a : f->N3->actions()) {
+            if (a->isSeparator()) continue;
             exports << a->text();
-            QVERIFY(a->isEnabled());
+            // "Закончить сравнение" is hidden (and so disabled) until a comparison.
+            QVERIFY(a->isEnabled() || (!a->isVisible() && a->objectName() == QStringLiteral("mniEndCompare")));
         }
-        QCOMPARE(exports, (QStringList{"-> html", "-> Word", "-> EXCEL"}));
+        // The three exports, then (after a separator) the snapshot and comparison items.
+        QCOMPARE(exports, (QStringList{"-> html", "-> Word", "-> EXCEL", "Сохранить снимок…", "Сравнить с…",
+                                       "Закончить сравнение"}));
         QCOMPARE(f->mniCDmap != nullptr, full);
         QCOMPARE(f->pnlMap != nullptr, full);
         if (full) QVERIFY(!f->mniCDmap->isVisible() && !f->mniCDmap->isChecked());
