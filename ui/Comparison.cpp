@@ -57,10 +57,17 @@ TComparison::TComparison(TfrmMain& window) : QObject(&window), window_(window) {
         DiffView->header()->resizeSection(c, c == 0 ? 170 : c == 1 ? 300 : c == 2 ? 115 : 100);
     }
     DiffView->hide();
-    if (QLayout* layout = window.VST->parentWidget()->layout()) {
-        const int at = layout->indexOf(window.VST);
-        if (auto* box = qobject_cast<QBoxLayout*>(layout)) box->insertWidget(at + 1, DiffView, 1);
-        else layout->addWidget(DiffView);
+    // In the window's layout after the tree, or after the splitter the tree
+    // shares with the treemap (which hides with the tree).
+    QWidget* slot = window.VST;
+    while (slot->parentWidget() &&
+           (!slot->parentWidget()->layout() || slot->parentWidget()->layout()->indexOf(slot) < 0))
+        slot = slot->parentWidget();
+    if (QWidget* holder = slot->parentWidget()) {
+        DiffView->setParent(holder);
+        DiffView->hide();
+        if (auto* box = qobject_cast<QBoxLayout*>(holder->layout())) box->insertWidget(box->indexOf(slot) + 1, DiffView, 1);
+        else holder->layout()->addWidget(DiffView);
     }
 
     AskSnapshotPath = [this] {

@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSplitter>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QtTest>
@@ -168,6 +169,8 @@ private slots:
         QVERIFY(!w.VST->isHidden());
         QVERIFY(cmp->DiffView->isHidden());
         QCOMPARE(w.VSTModel->rowCount(), rows);
+        // The treemap beside the tree comes back with it.
+        if (auto* split = w.findChild<QSplitter*>(QStringLiteral("splTreemap"))) QVERIFY(!split->isHidden());
 
         // Opening a database again ends a comparison too.
         QVERIFY(cmp->CompareWith(edited));
