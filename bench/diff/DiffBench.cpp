@@ -160,6 +160,13 @@ int main(int argc, char** argv) {
         for (int r = 0; r < runs; ++r) sink += LoadSnapshotFile(newPath).Tables.size();
         return sink == 0;
     }
+    if (argc > 3 && std::string(argv[3]) == "sides") { // for a profile of the whole diff
+        for (int r = 0; r < runs; ++r) {
+            auto [o, n] = ReadSides(oldPath, newPath, true);
+            sink += Compare(std::move(o), std::move(n)).Tables.size();
+        }
+        return sink == 0;
+    }
     const double diff = Median(runs, [&] {
         auto [o, n] = ReadSides(oldPath, newPath, true);
         sink += Compare(std::move(o), std::move(n)).Tables.size();
@@ -168,9 +175,15 @@ int main(int argc, char** argv) {
     const double jsonOut = Median(runs, [&] { sink += RenderDiffJson(sample).size(); });
     std::remove(oldPath.c_str());
     std::remove(newPath.c_str());
+    // The matching alone, on snapshots read before the clock starts.
     const double compareOnly = [&] {
-        const TSnapshot o = ParseSnapshot(oldText, "old.json"), n = ParseSnapshot(newText, "new.json");
-        return Median(runs, [&] { sink += Compare(o, n).Tables.size(); });
+        std::vector<std::pair<TSnapshot, TSnapshot>> sides;
+        for (int r = 0; r < runs; ++r) sides.emplace_back(ParseSnapshot(oldText, "old.json"), ParseSnapshot(newText, "new.json"));
+        int next = 0;
+        return Median(runs, [&] {
+            auto& [o, n] = sides[std::size_t(next++)];
+            sink += Compare(std::move(o), std::move(n)).Tables.size();
+        });
     }();
     const double simd = Median(runs, [&] { sink += ParseSnapshot(newText, "new.json").Tables.size(); });
     const double nlohmannRead = Median(runs, [&] { sink += nlohmann::json::parse(newText)["tables"].size(); });
@@ -239,7 +252,7 @@ int main(int argc, char** argv) {
     std::printf("| diff of two saved reports of %d tables (%.1f + %.1f MB files): read both, match, group, sort | %.1f ms | ≤ 100 ms | %s |\n",
                 count, oldText.size() / 1e6, newText.size() / 1e6, diff, diff <= 100 ? "yes" : "**no**");
     std::printf("| the comparison written as JSON (--json) | %.1f ms | | |\n", jsonOut);
-    std::printf("| of which matching and grouping alone | %.1f ms | | |\n", compareOnly);
+    std::printf("| matching, grouping and sorting alone (both snapshots already read) | %.1f ms | | |\n", compareOnly);
     std::printf("| reading one saved report: simdjson (ours) / nlohmann-json DOM | %.1f ms / %.1f ms = %.1f × faster | | |\n",
                 simd, nlohmannRead, nlohmannRead / simd);
     std::printf("| writing the tables of a report: our writer / nlohmann-json (ordered_json, dump) | %.1f ms / %.1f ms = %.1f × faster | | |\n",

@@ -48,42 +48,60 @@ TStatus StatusOf(const TDiffEntry& e, bool hasOld, bool hasNew, TFigureMask figu
     return TStatus::Same;
 }
 
-// Ascending order of two entries for the sort key; the figure orders are
-// then reversed by the caller (largest growth first).
-int CompareEntries(const TDiffEntry& a, const TDiffEntry& b, const TSortKey& key) {
+// What an entry sorts by, side by side in one small record, so that the
+// sort reads a contiguous list instead of the entries themselves.
+struct TKeyed {
+    int64_t Delta = 0;
+    uint64_t Size = 0;
+    std::string_view Text;
+    uint32_t Index = 0;
+};
+
+TKeyed KeyOf(const TDiffEntry& e, const TSortKey& key, uint32_t index) {
+    TKeyed k;
+    k.Index = index;
     switch (key.By) {
-    case TSortKey::TBy::Name: return a.Name.compare(b.Name);
-    case TSortKey::TBy::Object: return a.Object.compare(b.Object);
+    case TSortKey::TBy::Name: k.Text = e.Name; break;
+    case TSortKey::TBy::Object: k.Text = e.Object; break;
     case TSortKey::TBy::Figure: {
         const auto f = static_cast<std::size_t>(key.Figure);
-        const int64_t x = static_cast<int64_t>(a.NewValues[f] - a.OldValues[f]);
-        const int64_t y = static_cast<int64_t>(b.NewValues[f] - b.OldValues[f]);
-        if (x != y) return x > y ? -1 : 1; // growth first
-        // Equal change: the bigger table first, then by name.
-        const uint64_t p = a.HasNew ? a.NewValues[f] : a.OldValues[f];
-        const uint64_t q = b.HasNew ? b.NewValues[f] : b.OldValues[f];
-        if (p != q) return p > q ? -1 : 1;
-        return a.Name.compare(b.Name);
+        k.Delta = static_cast<int64_t>(e.NewValues[f] - e.OldValues[f]);
+        k.Size = e.HasNew ? e.NewValues[f] : e.OldValues[f];
+        k.Text = e.Name;
+        break;
     }
     }
-    return 0;
+    return k;
 }
 
-// Stable sort of big elements: the order is found on their indices, then
-// each element is moved once.
-template <class T, class Less>
-void SortMoved(std::vector<T>& v, Less less) {
-    std::vector<uint32_t> order(v.size());
-    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return less(v[a], v[b]); });
-    std::vector<T> sorted;
-    sorted.reserve(v.size());
-    for (uint32_t i : order) sorted.push_back(std::move(v[i]));
-    v = std::move(sorted);
+// Growth of the figure first, then the bigger table (its figure now, or
+// what a table that is gone had), then the name;
+// for the name and object keys the text alone.
+bool KeyLess(const TKeyed& a, const TKeyed& b) {
+    if (a.Delta != b.Delta) return a.Delta > b.Delta;
+    if (a.Size != b.Size) return a.Size > b.Size;
+    return a.Text < b.Text;
+}
+
+// The stable order of n entries: indices in their sorted order.
+template <class EntryAt>
+std::vector<uint32_t> SortedOrder(std::size_t n, const TSortKey& key, EntryAt entryAt) {
+    std::vector<TKeyed> keys;
+    keys.reserve(n);
+    for (uint32_t i = 0; i < n; ++i) keys.push_back(KeyOf(entryAt(i), key, i));
+    std::stable_sort(keys.begin(), keys.end(), KeyLess);
+    std::vector<uint32_t> order;
+    order.reserve(n);
+    for (const TKeyed& k : keys) order.push_back(k.Index);
+    return order;
 }
 
 void SortRows(const TDiff& d, std::vector<TDiffRow>& rows, const TSortKey& key) {
-    SortMoved(rows, [&](const TDiffRow& a, const TDiffRow& b) { return CompareEntries(d.Entry(a), d.Entry(b), key) < 0; });
+    const auto order = SortedOrder(rows.size(), key, [&](uint32_t i) -> const TDiffEntry& { return d.Entry(rows[i]); });
+    std::vector<TDiffRow> sorted;
+    sorted.reserve(rows.size());
+    for (uint32_t i : order) sorted.push_back(std::move(rows[i]));
+    rows = std::move(sorted);
     for (TDiffRow& r : rows) SortRows(d, r.Children, key);
 }
 
@@ -128,10 +146,7 @@ TDiffEntry GroupEntry(const TDiff& d, const TSnapshotGroup& g, const std::vector
 
 void SortDiff(TDiff& d, const TSortKey& key) {
     // The tables in order; the rows that point at them follow their new places.
-    std::vector<uint32_t> order(d.Tables.size());
-    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](uint32_t a, uint32_t b) { return CompareEntries(d.Tables[a], d.Tables[b], key) < 0; });
+    const auto order = SortedOrder(d.Tables.size(), key, [&](uint32_t i) -> const TDiffEntry& { return d.Tables[i]; });
     std::vector<int> to(d.Tables.size());
     for (std::size_t k = 0; k < order.size(); ++k) to[order[k]] = static_cast<int>(k);
     // The permutation applied in place, one cycle at a time: each entry is
@@ -200,31 +215,33 @@ TDiff Compare(TSnapshot older, TSnapshot newer, const TSortKey& sort) {
     };
 
     d.Tables.reserve(newer.Tables.size() + older.Tables.size() / 8);
-    for (const TSnapshotTable& n : newer.Tables) {
+    // The snapshots are this function's own: their names are moved, not
+    // copied (except the older names, which the look-up's keys view).
+    for (TSnapshotTable& n : newer.Tables) {
         TDiffEntry e;
-        e.Name = n.Name;
-        e.Object = n.Object;
-        const TSnapshotTable* o = nullptr;
+        TSnapshotTable* o = nullptr;
         if (auto it = oldByName.find(n.Name); it != oldByName.end() && it->second != kNone) {
             const std::size_t i = it->second;
             it->second = nextSame[i];
             matched[i] = true;
             o = &older.Tables[i];
-            e.OldObject = o->Object;
+            e.OldObject = std::move(o->Object);
         } else {
             e.OldObject = n.Object;
         }
+        e.Name = std::move(n.Name);
+        e.Object = std::move(n.Object);
         fill(e, o, &n);
         d.Tables.push_back(std::move(e));
         entryGroup.push_back(groupIndex(newer, n.Group));
     }
     for (std::size_t i = 0; i < older.Tables.size(); ++i) {
         if (matched[i]) continue;
-        const TSnapshotTable& o = older.Tables[i];
+        TSnapshotTable& o = older.Tables[i];
         TDiffEntry e;
         e.Name = o.Name;
-        e.Object = o.Object;
         e.OldObject = o.Object;
+        e.Object = std::move(o.Object);
         fill(e, &o, nullptr);
         d.Tables.push_back(std::move(e));
         entryGroup.push_back(groupIndex(older, o.Group));

@@ -174,6 +174,7 @@ private:
         simdjson::dom::array list;
         if (rows.get_array().get(list) != simdjson::SUCCESS) Fail({}, "rows", "ожидался массив");
         std::unordered_map<std::string_view, int, TAsciiFoldHash, TAsciiFoldEqual> groupOf; // table name -> group
+        groupOf.reserve(s.Tables.size());
         std::size_t i = 0;
         for (element e : list) {
             const TWhere where{"rows", i++};

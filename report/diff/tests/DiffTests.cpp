@@ -1,6 +1,7 @@
 // Matching two snapshots: statuses, deltas, group rows, sorting, file lines.
 #include <gtest/gtest.h>
 
+#include "AsciiCase.h"
 #include "Diff.h"
 #include "DiffJson.h"
 
@@ -60,6 +61,23 @@ TEST(Diff, StatusOfEveryKindOfChange) {
     // Largest growth first, shrinkage last.
     EXPECT_EQ(d.Tables.front().Name, "_Reference2");
     EXPECT_EQ(d.Tables.back().Name, "_Gone");
+}
+
+TEST(Diff, NamesFoldOnlyAsciiLetters) {
+    const TAsciiFoldHash hash;
+    const TAsciiFoldEqual equal;
+    // Both sides of every letter's boundary, names longer than eight bytes, UTF-8.
+    for (const auto& [a, b] : std::vector<std::pair<std::string, std::string>>{
+             {"_Reference123_VT4567", "_REFERENCE123_vt4567"}, {"AZ@[`{", "az@[`{"}, {"x", "X"}, {"", ""},
+             {"_ДокументЫ1", "_ДокументЫ1"}}) {
+        EXPECT_TRUE(equal(a, b)) << a;
+        EXPECT_EQ(hash(a), hash(b)) << a;
+        EXPECT_EQ(AsciiLower(a), AsciiLower(b)) << a;
+    }
+    EXPECT_FALSE(equal("@", "`"));
+    EXPECT_FALSE(equal("[", "{"));
+    EXPECT_NE(hash("_Reference1"), hash("_Reference2"));
+    EXPECT_EQ(FoldAscii8(0x405A5B7A41602000ULL), 0x407A5B7A61602000ULL);
 }
 
 TEST(Diff, CyrillicCaseIsNotFolded) {
