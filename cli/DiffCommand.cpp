@@ -40,6 +40,11 @@ int RunDiff(const TOptions& o, const std::function<int(const std::string&)>& wri
     to.Separate = o.Separate;
     to.ChangedOnly = o.ChangedOnly;
     to.Compact = o.Format == "text";
+    // A spreadsheet reads "14 963 427" as text: plain signed digits there.
+    if (o.Format == "csv") {
+        to.Separate = false;
+        to.PlusSign = false;
+    }
     const diff::TDiffTable table = diff::MakeDiffTable(d, to);
     if (o.Format == "xlsx") {
         try {

@@ -93,7 +93,9 @@ std::string RenderDiffText(const TDiffTable& t) {
 std::string RenderDiffCsv(const TDiffTable& t, std::string_view separator) {
     const std::string sep = separator.empty() ? std::string(",") : std::string(separator);
     const int deepest = t.DeepestLevel;
-    std::string out;
+    // A UTF-8 byte-order mark: without it Excel reads the file in the ANSI
+    // code page.
+    std::string out = "\xEF\xBB\xBF";
     // The name column takes DeepestLevel + 1 cells, the name in the cell of
     // its level, as the report's CSV lays out the tree.
     auto line = [&](const std::vector<std::string>& cells, int level) {
@@ -112,7 +114,10 @@ std::string RenderDiffCsv(const TDiffTable& t, std::string_view separator) {
     line(header, 0);
     for (const TDiffTableRow& r : t.Rows) {
         std::vector<std::string> cells;
-        for (const TDiffCell& c : r.Cells) cells.push_back(c.Text);
+        // Names come from the file: one that begins like a formula is
+        // guarded. Figures are numbers (a leading "-" is a negative one).
+        for (std::size_t i = 0; i < r.Cells.size(); ++i)
+            cells.push_back(RightAligned(t.Columns[i].Kind) ? r.Cells[i].Text : GuardFormula(r.Cells[i].Text));
         line(cells, std::min(r.Level, deepest));
     }
     out += "\r\n";

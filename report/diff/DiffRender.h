@@ -11,8 +11,9 @@ namespace morvane::diff {
 
 // Lines end with "\n"; no line has trailing spaces.
 std::string RenderDiffText(const TDiffTable& table);
-// Cells joined by separator, lines ended by CR LF; the file-level lines
-// follow after an empty line.
+// Cells joined by separator, lines ended by CR LF, after a UTF-8 byte-order
+// mark; name cells guarded against formulas; the file-level lines follow
+// after an empty line. Made for MakeDiffTable with Separate and PlusSign off.
 std::string RenderDiffCsv(const TDiffTable& table, std::string_view separator = ",");
 // UTF-8, growth on a warm background, shrinkage on a cool one.
 std::string RenderDiffHtml(const TDiffTable& table);

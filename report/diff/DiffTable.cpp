@@ -20,18 +20,19 @@ TDiffCell ValueCell(const std::optional<uint64_t>& v, bool separate) {
     return {FormatNumber(*v, separate), static_cast<double>(*v), 0};
 }
 
-TDiffCell DeltaCell(const TChange& c, bool separate) {
+TDiffCell DeltaCell(const TChange& c, bool separate, bool plus) {
     const int64_t d = c.Delta();
-    return {FormatDelta(d, separate), static_cast<double>(d), d > 0 ? 1 : d < 0 ? -1 : 0};
+    return {FormatDelta(d, separate, plus), static_cast<double>(d), d > 0 ? 1 : d < 0 ? -1 : 0};
 }
 
-TDiffCell PercentCell(const TChange& c) {
+TDiffCell PercentCell(const TChange& c, bool plus) {
     const auto f = Fraction(c);
     const int64_t d = c.Delta();
-    return {FormatPercent(c), f, d > 0 ? 1 : d < 0 ? -1 : 0};
+    return {FormatPercent(c, plus), f, d > 0 ? 1 : d < 0 ? -1 : 0};
 }
 
-void AddRow(TDiffTable& t, const TDiff& d, const TDiffEntry& e, int level, bool separate) {
+void AddRow(TDiffTable& t, const TDiff& d, const TDiffEntry& e, int level, const TDiffTableOptions& o) {
+    const bool separate = o.Separate;
     TDiffTableRow row;
     row.Level = level;
     row.Group = e.IsGroup;
@@ -49,8 +50,8 @@ void AddRow(TDiffTable& t, const TDiff& d, const TDiffEntry& e, int level, bool 
             row.Cells.push_back(ValueCell(c.New ? c.New : c.Old, separate));
             break;
         }
-        case TCellKind::Delta: row.Cells.push_back(DeltaCell(e.Value(col.Figure), separate)); break;
-        case TCellKind::Percent: row.Cells.push_back(PercentCell(e.Value(col.Figure))); break;
+        case TCellKind::Delta: row.Cells.push_back(DeltaCell(e.Value(col.Figure), separate, o.PlusSign)); break;
+        case TCellKind::Percent: row.Cells.push_back(PercentCell(e.Value(col.Figure), o.PlusSign)); break;
         }
     }
     (void)d;
@@ -62,7 +63,7 @@ bool Unchanged(const TDiffEntry& e) { return e.Status == TStatus::Same; }
 void AddRows(TDiffTable& t, const TDiff& d, const std::vector<TDiffRow>& rows, int level, const TDiffTableOptions& o) {
     for (const TDiffRow& r : rows) {
         if (o.ChangedOnly && Unchanged(d.Entry(r))) continue;
-        AddRow(t, d, d.Entry(r), level, o.Separate);
+        AddRow(t, d, d.Entry(r), level, o);
         if (!r.Children.empty()) {
             t.DeepestLevel = std::max(t.DeepestLevel, level + 1);
             AddRows(t, d, r.Children, level + 1, o);
@@ -77,18 +78,18 @@ std::string SideTitle(const TSnapshot& s) {
 }
 } // namespace
 
-std::string FormatDelta(int64_t delta, bool separate) {
+std::string FormatDelta(int64_t delta, bool separate, bool plusSign) {
     if (delta == 0) return "0";
     const uint64_t magnitude = delta < 0 ? uint64_t(0) - static_cast<uint64_t>(delta) : static_cast<uint64_t>(delta);
-    return (delta > 0 ? "+" : "-") + FormatNumber(magnitude, separate);
+    return (delta > 0 ? (plusSign ? "+" : "") : "-") + FormatNumber(magnitude, separate);
 }
 
-std::string FormatPercent(const TChange& c) {
+std::string FormatPercent(const TChange& c, bool plusSign) {
     const auto f = Fraction(c);
     if (!f) return {};
     if (c.Delta() == 0) return "0,0 %";
     char buf[48];
-    std::snprintf(buf, sizeof buf, "%+.1f %%", *f * 100.0);
+    std::snprintf(buf, sizeof buf, plusSign ? "%+.1f %%" : "%.1f %%", *f * 100.0);
     std::string out = buf;
     for (char& ch : out)
         if (ch == '.') ch = ',';
@@ -131,11 +132,11 @@ TDiffTable MakeDiffTable(const TDiff& d, const TDiffTableOptions& o) {
         AddRows(t, d, d.Rows, 0, o);
     } else {
         for (const TDiffEntry& e : d.Tables)
-            if (!(o.ChangedOnly && Unchanged(e))) AddRow(t, d, e, 0, o.Separate);
+            if (!(o.ChangedOnly && Unchanged(e))) AddRow(t, d, e, 0, o);
     }
     for (const TFileLine& l : d.FileLines)
         t.FileLines.push_back({FileLineTitle(l.Key), ValueCell(l.Value.Old, o.Separate), ValueCell(l.Value.New, o.Separate),
-                               DeltaCell(l.Value, o.Separate), PercentCell(l.Value)});
+                               DeltaCell(l.Value, o.Separate, o.PlusSign), PercentCell(l.Value, o.PlusSign)});
     return t;
 }
 

@@ -44,6 +44,9 @@ struct TDiffTableOptions {
     // For a terminal: "Всего" with its change in bytes and percent, of the
     // other figures only the change.
     bool Compact = false;
+    // "+" before growth; without it (for spreadsheets) a change is a plain
+    // signed number.
+    bool PlusSign = true;
 };
 
 struct TDiffTable {
@@ -56,11 +59,11 @@ struct TDiffTable {
 
 TDiffTable MakeDiffTable(const TDiff& diff, const TDiffTableOptions& options = {});
 
-// "+1 234", "-56", "0".
-std::string FormatDelta(int64_t delta, bool separate);
+// "+1 234", "-56", "0" ("1 234" without the plus sign).
+std::string FormatDelta(int64_t delta, bool separate, bool plusSign = true);
 // The change in percent of old, one decimal and a decimal comma: "+12,5 %";
 // empty when old is 0 or absent.
-std::string FormatPercent(const TChange& c);
+std::string FormatPercent(const TChange& c, bool plusSign = true);
 // The title of a file-level figure: "Размер файла", ...
 std::string FileLineTitle(const std::string& key);
 

@@ -109,15 +109,23 @@ TEST(DiffRender, TextCsvHtml) {
     EXPECT_NE(text.find("+8 192"), std::string::npos);
     EXPECT_EQ(text.find(" \n"), std::string::npos);
 
-    const std::string csv = RenderDiffCsv(MakeDiffTable(Sample(), {.Separate = false}));
-    EXPECT_EQ(csv.substr(0, csv.find("\r\n")).rfind("Таблица,,Объект 1С,Статус,Всего,Δ Всего,\"Δ Всего, %\"", 0), 0u) << csv;
+    const std::string csv = RenderDiffCsv(MakeDiffTable(Sample(), {.Separate = false, .PlusSign = false}));
+    EXPECT_EQ(csv.substr(0, csv.find("\r\n")).rfind("\xEF\xBB\xBFТаблица,,Объект 1С,Статус,Всего,Δ Всего,\"Δ Всего, %\"", 0), 0u) << csv;
     EXPECT_NE(csv.find("\r\n,_Document1_VT2,"), std::string::npos);
-    EXPECT_NE(csv.find("+1900"), std::string::npos);
+    EXPECT_NE(csv.find(",3600,1900,\"111,8 %\","), std::string::npos) << csv;
+    EXPECT_NE(csv.find(",-400,"), std::string::npos);
+    EXPECT_EQ(csv.find("+"), std::string::npos);
 
     const std::string html = RenderDiffHtml(t);
     EXPECT_NE(html.find("<td class=\"grow n\">+1 900</td>"), std::string::npos);
     EXPECT_NE(html.find("<td class=\"shrink n\">-400</td>"), std::string::npos);
     EXPECT_NE(html.find("<meta charset=\"utf-8\">"), std::string::npos);
+}
+
+TEST(DiffRender, CsvGuardsNamesThatBeginLikeFormulas) {
+    TSnapshot older = Side({}, 8192), newer = Side({Table("=HYPERLINK(\"x\")", "+cmd", 5, 1)}, 16384);
+    const std::string csv = RenderDiffCsv(MakeDiffTable(Compare(older, newer), {.Separate = false, .PlusSign = false}));
+    EXPECT_NE(csv.find("\"'=HYPERLINK(\"\"x\"\")\",'+cmd,новая,105,105,"), std::string::npos) << csv;
 }
 
 TEST(DiffRender, WorkbookIsWrittenAndABadPathLeavesNothing) {
