@@ -81,6 +81,8 @@ TComparison::TComparison(TfrmMain& window) : QObject(&window), window_(window) {
                                             QFileInfo(window_.LastFileName()).absolutePath(),
                                             QStringLiteral("Снимки и базы (*.json *.1CD);;Все файлы (*)"));
     };
+    // "Разделять тысячи" applies to the comparison too.
+    connect(window.N4, &QAction::toggled, this, [this](bool on) { DiffModel->SetSeparateThousands(on); });
     // Another database opened (or the same one analysed again): the
     // comparison is of the rows that were shown, so it ends.
     connect(window.VSTModel, &QAbstractItemModel::modelReset, this, [this] {

@@ -123,9 +123,13 @@ private slots:
         QVERIFY(!cmp->DiffView->isColumnHidden(dRecords));
         QVERIFY(cmp->DiffView->isColumnHidden(m.ColumnOf(TDiffModel::TKind::Delta, diff::figIndex)));
 
-        const auto* params = Row(m, QStringLiteral("PARAMS"));
+        const TDiffModel::TNode* params = Row(m, QStringLiteral("PARAMS"));
         QVERIFY(params);
         QCOMPARE(m.CellText(params, dTotal), QStringLiteral("-1 000"));
+        w.N4->trigger();
+        QCOMPARE(m.CellText(Row(m, QStringLiteral("PARAMS")), dTotal), QStringLiteral("-1000"));
+        w.N4->trigger();
+        params = Row(m, QStringLiteral("PARAMS"));
         QCOMPARE(m.CellColour(params, dTotal), kShrinkCool);
         const auto* added = Row(m, QStringLiteral("_COMMONSETTINGS"));
         QVERIFY(added);
