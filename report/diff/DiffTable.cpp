@@ -106,6 +106,9 @@ std::string FileLineTitle(const std::string& key) {
         {"free_inside_tables", "Свободно внутри таблиц"},
         {"double_claimed_pages", "Страницы двух владельцев"},
         {"free_root_bytes", "Свободно в корневом объекте"},
+        {"platform_disk_bytes", "Таблицы платформы на диске"},
+        {"configuration_disk_bytes", "Таблицы конфигурации на диске"},
+        {"missing_pages", "Страницы, которых нет в файле"},
     };
     for (const auto& [k, title] : kTitles)
         if (key == k) return title;
