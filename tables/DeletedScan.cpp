@@ -9,6 +9,7 @@
 #include "DBException.h"
 #include "DBFile.h"
 #include "DataPage.h"
+#include "FieldFigures.h"
 
 namespace morvane {
 
@@ -46,7 +47,8 @@ void WalkFreeChain(const std::vector<uint32_t>& slots, const std::vector<uint32_
 }
 } // namespace
 
-void ScanDeleted(const TDBFile& file, uint32_t dataPage, uint32_t recordLength, TDeletedScan& out) {
+void ScanDeleted(const TDBFile& file, uint32_t dataPage, uint32_t recordLength, TDeletedScan& out,
+                 TFieldCollector* fields) {
     out = {};
     TDBFileDataPage obj(file, dataPage);
     const TPages& pages = obj.Pages();
@@ -61,8 +63,12 @@ void ScanDeleted(const TDBFile& file, uint32_t dataPage, uint32_t recordLength, 
 
     // A run never holds more pages than the object lists: most tables have a
     // few pages, and a run buffer sized for a megabyte would be filled for nothing.
-    const std::size_t runPages =
-        std::min<std::size_t>(pages.size(), RL > P ? 1 : std::max<std::size_t>(1, kRunBytes / P));
+    // Slots longer than a page are read whole only when the fields need them.
+    const bool wantRecords = fields && fields->NeedsRecords();
+    std::size_t runPages = RL > P && !wantRecords ? 1 : std::max<std::size_t>(1, kRunBytes / P);
+    if (wantRecords) runPages = std::max<std::size_t>(runPages, static_cast<std::size_t>(RL / P + 2));
+    runPages = std::min<std::size_t>(pages.size(), runPages);
+    std::vector<uint8_t> record(wantRecords ? RL : 0);
     std::vector<uint8_t> buf(runPages * P);
     uint64_t runFirst = 0, runCount = 0; // object pages [runFirst, runFirst + runCount) are in buf
     std::size_t runGot = 0;              // bytes of buf that the file supplied
@@ -93,6 +99,14 @@ void ScanDeleted(const TDBFile& file, uint32_t dataPage, uint32_t recordLength, 
         if (state == 1 && off > 0) {
             ++out.DeletedCount;
             out.DeletedSize += RL;
+        }
+        if (state == 0 && fields && off + RL <= L) {
+            if (!wantRecords) fields->CountLive();
+            else if (in + RL <= runGot) fields->Live(off / RL, std::span<const uint8_t>(&buf[in], RL));
+            else {
+                obj.ReadAt(off, record); // the slot crosses into a page not loaded
+                fields->Live(off / RL, record);
+            }
         }
         if (state == 1 && chain && off + 5 <= L) {
             uint8_t link[4];

@@ -8,6 +8,7 @@
 namespace morvane {
 
 class TDBFile;
+class TFieldCollector;
 
 struct TDeletedScan {
     uint64_t RecordCount = 0;
@@ -25,7 +26,10 @@ struct TDeletedScan {
 // figures, and the error a damaged object ends with, are those of visiting
 // the slots one positioned read at a time: a partial last slot is counted,
 // then fails with the offset message; out keeps what was counted.
-void ScanDeleted(const TDBFile& file, uint32_t dataPage, uint32_t recordLength, TDeletedScan& out);
+// With fields, every live slot (state byte 0, the whole slot inside the
+// object) goes to it in the same pass, with its bytes when it asks for them.
+void ScanDeleted(const TDBFile& file, uint32_t dataPage, uint32_t recordLength, TDeletedScan& out,
+                 TFieldCollector* fields = nullptr);
 
 // The same scan done literally, one Seek and one 1-byte Read per slot through
 // the object stream. Reference for tests.

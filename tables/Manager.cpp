@@ -14,7 +14,7 @@ namespace morvane {
 
 TV8TableList::TV8TableList(const TDBFile& file, const TRootReader& root, bool analyseDeleted,
                            const TTableInfoArray& pages, const TProgressEvent& progress, const TTableLogEvent& log,
-                           unsigned threads) {
+                           unsigned threads, uint32_t topRecords) {
     const int32_t last = static_cast<int32_t>(pages.size()) - 1;
     const std::size_t n = pages.size();
     Items.resize(n);
@@ -25,7 +25,8 @@ TV8TableList::TV8TableList(const TDBFile& file, const TRootReader& root, bool an
         Items[i] = std::make_unique<TV8Table>(file, root, analyseDeleted, pages[i],
                                               [&messages, i](const std::string& text, const TV8Table&) {
                                                   messages[i].push_back(text);
-                                              });
+                                              },
+                                              topRecords);
     };
     auto report = [&](std::size_t i) {
         if (log)
@@ -96,7 +97,7 @@ bool T1CDManager::Open() {
     TTableLogEvent relay = [this](const std::string& text, const TV8Table& table) {
         if (OnLog) OnLog(text, table);
     };
-    tables_ = TV8TableList(*file_, *root_, AnalyseDeleted, root_->TablePages(), OnProgress, relay, Threads);
+    tables_ = TV8TableList(*file_, *root_, AnalyseDeleted, root_->TablePages(), OnProgress, relay, Threads, TopRecords);
     return true;
 }
 

@@ -18,7 +18,8 @@ public:
     // still come in table order, on the calling thread, each table's after it
     // is complete.
     TV8TableList(const TDBFile& file, const TRootReader& root, bool analyseDeleted, const TTableInfoArray& pages,
-                 const TProgressEvent& progress, const TTableLogEvent& log, unsigned threads = 1);
+                 const TProgressEvent& progress, const TTableLogEvent& log, unsigned threads = 1,
+                 uint32_t topRecords = kDefaultTopRecords);
 
     std::vector<std::unique_ptr<TV8Table>> Items;
     std::size_t Count() const { return Items.size(); }
@@ -50,6 +51,8 @@ public:
     // Threads that build tables at once (1: all on the calling thread).
     unsigned Threads = DefaultThreads();
     static unsigned DefaultThreads();
+    // Largest records kept per table by the deleted-record scan.
+    uint32_t TopRecords = kDefaultTopRecords;
     TTableLogEvent OnLog;
     TProgressEvent OnProgress;
 

@@ -1,6 +1,7 @@
 #include "V8Table.h"
 
 #include <new>
+#include <optional>
 
 #include "DBFile.h"
 #include "DataPage.h"
@@ -10,10 +11,11 @@
 
 namespace morvane {
 
-TV8Table::TV8Table(const TDBFile& file, const TRootReader& root, bool analyseDeleted, uint32_t d, TTableLogEvent onLog)
+TV8Table::TV8Table(const TDBFile& file, const TRootReader& root, bool analyseDeleted, uint32_t d, TTableLogEvent onLog,
+                   uint32_t topRecords)
     : DescriptionPage(d), onLog_(std::move(onLog)) {
     try {
-        Build(file, root, analyseDeleted);
+        Build(file, root, analyseDeleted, topRecords);
     } catch (const std::bad_alloc&) {
         const std::string msg = "Ошибка создания таблицы [" + std::to_string(d) + "] : Out of memory";
         if (Error.empty()) Error = msg;
@@ -29,7 +31,7 @@ void TV8Table::Log(const std::string& text) const {
     if (onLog_) onLog_(text, *this);
 }
 
-void TV8Table::Build(const TDBFile& file, const TRootReader& root, bool analyseDeleted) {
+void TV8Table::Build(const TDBFile& file, const TRootReader& root, bool analyseDeleted, uint32_t topRecords) {
     TTableDescription desc = root.ReadDescription(DescriptionPage);
     DescriptionLength = desc.Length;
     if (DescriptionLength == 0) return;
@@ -69,7 +71,10 @@ void TV8Table::Build(const TDBFile& file, const TRootReader& root, bool analyseD
     ReadSizes(file);
     if (analyseDeleted) {
         TDeletedScan scan;
-        auto keep = [&] {
+        std::optional<TFieldCollector> fields;
+        if (Fields && !Fields->Items.empty()) fields.emplace(*Fields, BlobSize, topRecords);
+        auto keep = [&](bool complete) {
+            if (fields) Figures = std::make_unique<TFieldFigures>(fields->Finish(complete));
             RecordCount = scan.RecordCount;
             DeletedCount = scan.DeletedCount;
             DeletedSize = scan.DeletedSize;
@@ -78,12 +83,12 @@ void TV8Table::Build(const TDBFile& file, const TRootReader& root, bool analyseD
             FreeChainError = scan.FreeChainError;
         };
         try {
-            ScanDeleted(file, DataPage, RecordLength, scan);
+            ScanDeleted(file, DataPage, RecordLength, scan, fields ? &*fields : nullptr);
         } catch (...) {
-            keep();
+            keep(false);
             throw;
         }
-        keep();
+        keep(true);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "FieldDef.h"
+#include "FieldFigures.h"
 
 namespace morvane {
 
@@ -21,12 +22,17 @@ using TProgressEvent = std::function<void(const std::string& text, int32_t posit
 // so the platform never makes a record slot shorter than this.
 inline constexpr uint32_t kMinRecordLength = 5;
 
+// Records with the largest blob totals kept per table by default.
+inline constexpr uint32_t kDefaultTopRecords = 20;
+
 class TV8Table {
 public:
     // Never throws: every failure is logged as "Ошибка создания таблицы [d] : ..."
     // and the table keeps what it had read.
+    // With the deleted-record scan the same pass gathers the per-field
+    // figures and the topRecords records with the largest blob totals.
     TV8Table(const TDBFile& file, const TRootReader& root, bool analyseDeleted, uint32_t descriptionPage,
-             TTableLogEvent onLog);
+             TTableLogEvent onLog, uint32_t topRecords = kDefaultTopRecords);
 
     std::string Name;
     std::string Description;
@@ -49,6 +55,9 @@ public:
     bool FreeChainWalked = false;
     uint64_t FreeChainSlots = 0;
     std::string FreeChainError;
+    // Per-field figures and largest records, from the deleted-record scan;
+    // none without it (or without fields).
+    std::unique_ptr<TFieldFigures> Figures;
 
     // First message logged that begins "Ошибка создания таблицы [", or empty.
     std::string Error;
@@ -57,7 +66,7 @@ public:
     void Log(const std::string& text) const;
 
 private:
-    void Build(const TDBFile& file, const TRootReader& root, bool analyseDeleted);
+    void Build(const TDBFile& file, const TRootReader& root, bool analyseDeleted, uint32_t topRecords);
     void PlaceFields();
     void ReadSizes(const TDBFile& file);
     TTableLogEvent onLog_;
