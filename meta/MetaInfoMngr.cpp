@@ -25,7 +25,7 @@ TMetaInfoMngr::TMetaInfoMngr(std::string_view rootText, IConfigFileSource& sourc
 
     for (const TMetaKindInfo& kind : MetaKinds()) {
         auto& list = lists_[static_cast<std::size_t>(kind.Kind)];
-        list = CreateFromRoot(kind, tree, reader);
+        list = CreateFromRoot(kind, tree, reader, &attributes_);
         for (std::size_t i = 0; i < list->Count(); ++i) list->Items(i).RegisterNames(names_, owners_);
     }
 
@@ -39,6 +39,8 @@ TMetaInfoMngr::TMetaInfoMngr(std::string_view rootText, IConfigFileSource& sourc
     names_.Sort();
     owners_.Sort();
 }
+
+std::string TMetaInfoMngr::GetAttributeName(std::string_view guid) const { return attributes_.Value(guid); }
 
 std::string TMetaInfoMngr::GetOwnerPath(std::string_view guid) const { return owners_.Value(guid); }
 

@@ -36,6 +36,10 @@ public:
     // is none or it is empty.
     std::string GetLocalName(std::string_view guid) const;
 
+    // Name of an attribute (or any named part) an object's file defines, by
+    // its GUID; empty when no file defines it.
+    std::string GetAttributeName(std::string_view guid) const;
+
     // The configuration object's GUID as the main file writes it; empty when
     // the file has no configuration group.
     const std::string& ConfigGuid() const { return configGuid_; }
@@ -63,6 +67,7 @@ private:
 
     THashedStringList names_{THashedStringList::TDuplicates::LastSorted};
     THashedStringList owners_{THashedStringList::TDuplicates::LastSorted};
+    THashedStringList attributes_{THashedStringList::TDuplicates::LastAdded};
     std::array<std::unique_ptr<TMetaObjectList>, kMetaKindCount> lists_;
     std::string configGuid_;
 };

@@ -1,13 +1,16 @@
 #include "MetaKindList.h"
 
+#include "AttributeNames.h"
 #include "MetaFile.h"
 
 namespace morvane {
 
 std::unique_ptr<TMetaObject> CreateFromFile(const TMetaKindInfo& kind, std::string_view fileName,
-                                            IConfigFileSource& source) {
+                                            IConfigFileSource& source, THashedStringList* attributes) {
     const auto file = ReadObjectFile(source, fileName);
-    return kind.MakeObject(kind, fileName, *file, source);
+    auto object = kind.MakeObject(kind, fileName, *file, source);
+    if (attributes) CollectAttributeNames(*file, *attributes);
+    return object;
 }
 
 namespace {
@@ -35,13 +38,13 @@ std::vector<std::string> ObjectFilesInOrder(const TMetaStringTree& root) {
 }
 
 std::unique_ptr<TMetaObjectList> CreateFromRoot(const TMetaKindInfo& kind, const TMetaStringTree& root,
-                                                IConfigFileSource& source) {
+                                                IConfigFileSource& source, THashedStringList* attributes) {
     std::unique_ptr<TMetaObjectList> list = kind.MakeList();
     const TZelkTreeNode* section = KindSection(kind, root);
     if (!section) return list;
     const std::vector<std::string> files = ListedFiles(*section);
     list->Reserve(files.size());
-    for (const std::string& name : files) list->Add(CreateFromFile(kind, name, source));
+    for (const std::string& name : files) list->Add(CreateFromFile(kind, name, source, attributes));
     return list;
 }
 

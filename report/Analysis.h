@@ -12,6 +12,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "FieldNumbers.h"
 #include "Manager.h"
 #include "Rows.h"
 
@@ -79,6 +80,10 @@ public:
     std::string FindObjectName(const std::string& tableName) const;
     std::string FindOwnerName(const std::string& tableName) const;
 
+    // The configuration attribute a table field stores (FieldNames.h);
+    // empty when it cannot be told (no configuration, a service field).
+    std::string AttributeName(std::string_view fieldName) const;
+
     void LoadConfiguration();
     void LoadDBNames();
 
@@ -95,6 +100,7 @@ private:
     std::unique_ptr<THashedStringList> tableNames_;
     // _FldN -> display name of the object whose field it is (the constants).
     std::unique_ptr<THashedStringList> fieldNames_;
+    TFieldNumbers fieldNumbers_;  // DBNames {GUID,"Fld",N}
     TConfigInfo config_;
     std::unique_ptr<TSpaceReport> space_;
     std::unique_ptr<TFileBreakdown> breakdown_;

@@ -6,6 +6,8 @@
 #include "ConfigRows.h"
 #include "ConfigText.h"
 #include "DBNames.h"
+#include "FieldNames.h"
+#include "FieldNumbers.h"
 #include "Inflate.h"
 #include "MetaInfoMngr.h"
 #include "MetaParser.h"
@@ -137,6 +139,7 @@ void TAnalysis::LoadConfiguration() {
 void TAnalysis::LoadDBNames() {
     tableNames_->Clear();
     fieldNames_->Clear();
+    fieldNumbers_.clear();
     if (!metaManager_) return;
     TV8Table* table = manager_->Tables().TableByName("params");
     if (!table) return;
@@ -156,11 +159,24 @@ void TAnalysis::LoadDBNames() {
             text = std::move(*stored); // stored without compression
         }
         const std::string_view lines(reinterpret_cast<const char*>(text.data()), text.size());
+        fieldNumbers_ = ParseFieldNumbers(lines);
         ParseDBNamesText(lines, metaManager_.get(), *tableNames_);
         ParseDBNamesFields(lines, metaManager_.get(), *fieldNames_);
     } catch (const std::exception&) {
         // The entries added before the failure stay.
     }
+}
+
+std::string TAnalysis::AttributeName(std::string_view fieldName) const {
+    return morvane::AttributeName(fieldName, [this](uint32_t n) -> std::string {
+        const auto it = fieldNumbers_.find(n);
+        if (it == fieldNumbers_.end() || !metaManager_) return {};
+        std::string name = metaManager_->GetAttributeName(it->second);
+        // A constant's field carries the constant's own GUID.
+        if (name.empty())
+            if (const auto own = metaManager_->Names().Find(it->second)) name = std::string(*own);
+        return name;
+    });
 }
 
 } // namespace morvane

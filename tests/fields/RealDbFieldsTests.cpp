@@ -9,6 +9,7 @@
 #include "Bytes.h"
 #include "ChunkChain.h"
 #include "DataPage.h"
+#include "Analysis.h"
 #include "FieldFigures.h"
 #include "Manager.h"
 #include "Records.h"
@@ -101,4 +102,30 @@ TEST(RealDbFields, FiguresEqualTheIndependentReadingAndTheChains) {
             }
         }
     }
+}
+
+TEST(RealDbFields, EveryConfigurationFieldGetsAnAttributeName) {
+    MORVANE_REQUIRE_REALDB();
+    std::size_t named = 0;
+    for (const std::string& path : test::RealDatabases()) {
+        SCOPED_TRACE(path);
+        TAnalysis a;
+        ASSERT_TRUE(a.LoadDatabase(path, true));
+        const bool configured = a.Config().Loaded;
+        for (const auto& t : a.Manager()->Tables().Items) {
+            const bool owned = !a.FindObjectName(t->Name).empty();
+            for (const auto& f : t->Fields->Items) {
+                const std::string attribute = a.AttributeName(f->Name);
+                if (getenv("MORVANE_PRINT_ATTRIBUTES"))
+                    std::printf("%s %s %s = %s\n", path.c_str(), t->Name.c_str(), f->Name.c_str(), attribute.c_str());
+                if (!configured) EXPECT_TRUE(attribute.empty() || f->Name.find("FLD") == std::string::npos);
+                const bool fld = SameTextAscii(std::string_view(f->Name).substr(0, 4), "_FLD");
+                if (owned && fld) {
+                    EXPECT_FALSE(attribute.empty()) << t->Name << "." << f->Name;
+                    ++named;
+                }
+            }
+        }
+    }
+    EXPECT_GT(named, 100u);
 }
