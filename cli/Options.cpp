@@ -1,6 +1,8 @@
 #include "Options.h"
 #include "DiffOptions.h"
 
+#include <cstdlib>
+
 namespace morvane::cli {
 
 const char* UsageText() {
@@ -10,6 +12,9 @@ Usage:
   morvane-cli report FILE [options]   analyse FILE (read-only) and print every table's figures
   morvane-cli diff OLD NEW [options]  what changed from OLD to NEW; each is a
                                       database file or a saved --json report
+  morvane-cli fields FILE TABLE [options]
+                                      one table's fields: attribute, type, bytes in
+                                      the records, blobs; and its largest records
   morvane-cli make-demo FILE          write a demonstration database to FILE
   morvane-cli --help | --version
 
@@ -29,6 +34,16 @@ Report options:
   --separator C       CSV cell separator, one character (default ","; ";" for
                       spreadsheets of locales that write a decimal comma;
                       "tab" for a tab)
+  --fields            with --json: each table's "fields" becomes the array of
+                      its fields (the number moves to "field_count") and
+                      "top_records" lists its largest records
+
+Fields options:
+  --json              machine-readable output
+  --top N             the N records with the largest blob totals (default 20;
+                      0 lists none)
+  --no-separators     print numbers without thousands separators
+  TABLE matches the database table name, ASCII case ignored.
 
 Diff options (besides --no-deleted, --no-separators, --tables, --json,
 --format, -o; formats text, json, csv, html, xlsx):
@@ -68,6 +83,7 @@ std::optional<TOptions> ParseOptions(const std::vector<std::string>& args, std::
         return o;
     }
     if (cmd == "report") o.Command = TCommand::Report;
+    else if (cmd == "fields") o.Command = TCommand::Fields;
     else if (cmd == "make-demo") o.Command = TCommand::MakeDemo;
     else if (cmd == "diff") o.Command = TCommand::Diff;
     else {
@@ -88,6 +104,25 @@ std::optional<TOptions> ParseOptions(const std::vector<std::string>& args, std::
             if (!ParseDiffOption(args, i, o, error)) return std::nullopt;
             continue;
         }
+        const bool report = o.Command == TCommand::Report, fields = o.Command == TCommand::Fields;
+        if ((report || fields) && (a == "--top" || a.starts_with("--top="))) {
+            std::string v;
+            if (a.size() > 5 && a[5] == '=') v = a.substr(6);
+            else if (auto x = value("--top")) v = *x;
+            else return std::nullopt;
+            char* end = nullptr;
+            const unsigned long n = v.empty() || v[0] == '-' ? 0 : std::strtoul(v.c_str(), &end, 10);
+            if (v.empty() || v[0] == '-' || *end != '\0' || n > 100000) {
+                error = "--top needs a number from 0 to 100000: " + v;
+                return std::nullopt;
+            }
+            o.Top = static_cast<uint32_t>(n);
+            continue;
+        }
+        if (fields && a == "--json") { o.Format = "json"; continue; }
+        if (fields && a == "--no-separators") { o.Separate = false; continue; }
+        if (report && a == "--fields") { o.WithFields = true; continue; }
+        if (fields && !a.empty() && a[0] != '-' && !o.File.empty() && o.Table.empty()) { o.Table = a; continue; }
         if (o.Command == TCommand::Report && a == "--no-deleted") o.AnalyseDeleted = false;
         else if (o.Command == TCommand::Report && a == "--no-separators") o.Separate = false;
         else if (o.Command == TCommand::Report && a == "--tables") o.Tables = true;
@@ -136,6 +171,14 @@ std::optional<TOptions> ParseOptions(const std::vector<std::string>& args, std::
     if (o.Command == TCommand::Diff && !ValidDiffOptions(o, error)) return std::nullopt;
     if (o.File.empty()) {
         error = "no database file given";
+        return std::nullopt;
+    }
+    if (o.Command == TCommand::Fields && o.Table.empty()) {
+        error = "no table given";
+        return std::nullopt;
+    }
+    if (o.WithFields && o.Format != "json") {
+        error = "--fields needs --json";
         return std::nullopt;
     }
     return o;

@@ -1,12 +1,13 @@
 #pragma once
 // Command line of morvane-cli.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace morvane::cli {
 
-enum class TCommand { Report, MakeDemo, Help, Version, Diff };
+enum class TCommand { Report, MakeDemo, Help, Version, Diff, Fields };
 
 struct TOptions {
     TCommand Command = TCommand::Help;
@@ -23,6 +24,9 @@ struct TOptions {
     std::string File2;
     std::string Sort = "total"; // --sort: a figure key, "name" or "object"
     bool ChangedOnly = false;   // --changed: leave out tables without any change
+    bool WithFields = false; // report --json --fields: each table's fields and largest records
+    std::string Table;       // fields FILE TABLE
+    uint32_t Top = 20;       // --top N: largest records per table
 };
 
 // Parses argv after the program name; on a usage error returns none and sets error.

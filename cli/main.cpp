@@ -11,6 +11,9 @@
 #include "Analysis.h"
 #include "Demo.h"
 #include "DiffCommand.h"
+#include "FieldJson.h"
+#include "FieldText.h"
+#include "Json.h"
 #include "JsonReport.h"
 #include "Options.h"
 #include "ExportSummary.h"
@@ -89,8 +92,9 @@ int WriteOutput(const TOptions& o, const std::string& text) {
     return 0;
 }
 
-int RunReport(const TOptions& o) {
-    TAnalysis a;
+// Runs the analysis with progress on a terminal; 0 when it went through,
+// else the exit status after the message.
+int Analyse(TAnalysis& a, const TOptions& o) {
     if (isatty(STDERR_FILENO)) {
         a.OnProgress = [](const std::string& text, int32_t pos, int32_t max) {
             std::fprintf(stderr, "\r\033[K%d/%d %s", pos + 1, max + 1, text.c_str());
@@ -114,7 +118,14 @@ int RunReport(const TOptions& o) {
         std::cerr << "Ошибка чтения БД\n";
         return 1;
     }
-    if (o.Format == "json") return WriteOutput(o, RenderJsonReport(a));
+    return 0;
+}
+
+int RunReport(const TOptions& o) {
+    TAnalysis a;
+    a.TopRecords = o.Top;
+    if (const int rc = Analyse(a, o)) return rc;
+    if (o.Format == "json") return WriteOutput(o, RenderJsonReport(a, o.WithFields));
     if (o.Format == "svg") return WriteOutput(o, TreemapSvg(a, o, true));
     TExportView view = ReportView(a, o);
     if (o.Format == "html") view.Picture = TreemapSvg(a, o, false);
@@ -144,6 +155,31 @@ int RunReport(const TOptions& o) {
     return WriteOutput(o, text);
 }
 
+int RunFields(const TOptions& o) {
+    TAnalysis a;
+    a.TopRecords = o.Top;
+    TOptions scan = o;
+    scan.AnalyseDeleted = true;  // the figures come from the deleted-record scan
+    if (const int rc = Analyse(a, scan)) return rc;
+    const TV8Table* table = a.Manager()->Tables().TableByName(o.Table);
+    if (!table) {
+        std::cerr << "Таблица \"" << o.Table << "\" не найдена в базе\n";
+        return 1;
+    }
+    const TFieldReport report = MakeFieldReport(a, *table);
+    if (o.Format != "json") return WriteOutput(o, RenderFieldText(report, o.Separate));
+    TJsonWriter w;
+    w.BeginObject();
+    w.Key("file").String(a.LastFileName());
+    w.Key("table").String(report.Table);
+    w.Key("object").String(report.Object);
+    w.Key("record_length").Number(report.RecordLength);
+    w.Key("total").Number(report.Total);
+    WriteFieldKeys(w, report);
+    w.EndObject();
+    return WriteOutput(o, w.Text() + "\n");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -159,6 +195,7 @@ int main(int argc, char** argv) {
     case TCommand::Version: std::cout << "morvane-cli 0.1.0\n"; return 0;
     case TCommand::Report: return RunReport(*opts);
     case TCommand::Diff: return RunDiff(*opts, [&](const std::string& text) { return WriteOutput(*opts, text); });
+    case TCommand::Fields: return RunFields(*opts);
     case TCommand::MakeDemo:
         try {
             MakeDemoDatabase(opts->File);

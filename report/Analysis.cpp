@@ -52,6 +52,7 @@ bool TAnalysis::LoadDatabase(std::shared_ptr<TByteSource> source, const std::str
     fileTime_ = ModificationTime(fileName);
     manager_ = std::make_unique<T1CDManager>(std::move(source), fileName, TTableLogEvent{}, OnProgress);
     manager_->SetAnalyseDeleted(analyseDeleted);
+    manager_->TopRecords = TopRecords;
     if (!manager_->Open()) return false;
     space_ = std::make_unique<TSpaceReport>(AnalyseSpace(*manager_, analyseDeleted));
     if (OnStatus) OnStatus("Чтение конфигурации 1С");

@@ -42,6 +42,8 @@ public:
 
     TProgressEvent OnProgress;                               // per table: name, index, last index
     std::function<void(const std::string& text)> OnStatus;    // "Чтение конфигурации 1С", ...
+    // Largest records kept per table by the deleted-record scan.
+    uint32_t TopRecords = kDefaultTopRecords;
 
     // The whole run. False for a bad header page ("Ошибка чтения БД"); other
     // failures (a file that cannot be opened, a damaged root) throw with

@@ -1,5 +1,7 @@
 #include "Json.h"
 
+#include <cstdio>
+
 namespace morvane {
 
 std::string JsonEscape(std::string_view s) {
@@ -88,6 +90,16 @@ TJsonWriter& TJsonWriter::Key(std::string_view key) {
 TJsonWriter& TJsonWriter::String(std::string_view s) { Separate(); out_ += JsonEscape(s); return *this; }
 TJsonWriter& TJsonWriter::Number(uint64_t v) { Separate(); out_ += std::to_string(v); return *this; }
 TJsonWriter& TJsonWriter::Signed(int64_t v) { Separate(); out_ += std::to_string(v); return *this; }
+TJsonWriter& TJsonWriter::Decimal(double v, int decimals) {
+    Separate();
+    char buf[64];
+    if (!(v == v) || v > 1e300 || v < -1e300) v = 0;  // JSON has no NaN or infinity
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+    for (char* c = buf; *c; ++c)
+        if (*c == ',') *c = '.';  // whatever the locale's decimal mark
+    out_ += buf;
+    return *this;
+}
 TJsonWriter& TJsonWriter::Bool(bool v) { Separate(); out_ += v ? "true" : "false"; return *this; }
 TJsonWriter& TJsonWriter::Null() { Separate(); out_ += "null"; return *this; }
 

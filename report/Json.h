@@ -19,6 +19,8 @@ public:
     TJsonWriter& String(std::string_view s);
     TJsonWriter& Number(uint64_t v);
     TJsonWriter& Signed(int64_t v);
+    // A fraction written with a fixed number of decimals (shares, percentages).
+    TJsonWriter& Decimal(double v, int decimals);
     TJsonWriter& Bool(bool v);
     TJsonWriter& Null();
     const std::string& Text() const { return out_; }

@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "Analysis.h"
+#include "FieldJson.h"
 #include "Json.h"
 #include "FileBreakdown.h"
 #include "SpaceReport.h"
@@ -91,7 +92,7 @@ std::string FormatUtc(std::chrono::system_clock::time_point t) {
     return buf;
 }
 
-std::string RenderJsonReport(const TAnalysis& a) {
+std::string RenderJsonReport(const TAnalysis& a, bool withFields) {
     TJsonWriter w;
     const T1CDManager* m = a.Manager();
     w.BeginObject();
@@ -114,7 +115,12 @@ std::string RenderJsonReport(const TAnalysis& a) {
             const TV8Table& t = tables[i];
             w.BeginObject();
             w.Key("name").String(t.Name);
-            w.Key("fields").Number(t.FieldCount());
+            if (withFields) {
+                w.Key("field_count").Number(t.FieldCount());
+                WriteFieldKeys(w, MakeFieldReport(a, t));
+            } else {
+                w.Key("fields").Number(t.FieldCount());
+            }
             w.Key("record_length").Number(t.RecordLength);
             w.Key("data_size").Number(t.DataSize);
             w.Key("index_size").Number(t.IndexSize);

@@ -11,7 +11,10 @@ constexpr int kSnapshotFormat = 1;
 
 // The CLI's --json report: file facts, every table in root order, the row
 // tree. Saved, it is a snapshot that a later comparison reads back.
-std::string RenderJsonReport(const TAnalysis& analysis);
+// With fields, each table's "fields" is the array of its fields (FieldJson.h)
+// instead of their number, which moves to "field_count", and "top_records"
+// lists its largest records.
+std::string RenderJsonReport(const TAnalysis& analysis, bool withFields = false);
 
 // A moment as ISO 8601 in UTC, to the second: "2026-12-21T14:02:53Z".
 std::string FormatUtc(std::chrono::system_clock::time_point t);

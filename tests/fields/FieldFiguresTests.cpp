@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "FieldFigures.h"
+#include "Analysis.h"
+#include "FieldReport.h"
 #include "FixtureSupport.h"
 #include "RecordPresentation.h"
 
@@ -212,4 +214,40 @@ TEST(RecordPresentation, FieldValues) {
     fx::Bytes bad = fx::EncodeRecord(t, t.records[0]);
     bad[table.Fields->Items[3]->Offset] = 0xAB;
     EXPECT_EQ(RecordPresentation(*table.Fields, bad), "42, Стол, -12.5");
+}
+
+TEST(FieldReport, FieldBytesAndTheHiddenLineMakeUpTheLiveRecords) {
+    struct Case { const char* what; fx::TableSpec table; uint64_t hiddenPerRecord; };
+    fx::TableSpec tiny;
+    tiny.name = "T";
+    tiny.fields = {{"A", "L"}};  // 2 bytes, slot raised to 5
+    tiny.records = {{false, {fx::Num(1)}, {}}, {false, {fx::Num(0)}, {}}};
+    const Case cases[] = {{"record locks: 8 hidden bytes", BlobTable(), 8}, {"a slot raised to 5 bytes", tiny, 3}};
+    for (const auto layout : {fx::Layout::Older, fx::Layout::Newer}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            fx::DbSpec spec;
+            spec.layout = layout;
+            spec.tables.push_back(c.table);
+            const fx::Bytes image = fx::BuildImage(spec);
+            TAnalysis a;
+            ASSERT_TRUE(a.LoadDatabase(std::make_shared<TMemorySource>(image), "image", true));
+            const TV8Table& t = a.Manager()->Tables()[0];
+            const TFieldReport r = MakeFieldReport(a, t);
+            ASSERT_TRUE(r.HasFigures);
+            uint64_t sum = 0;
+            for (const auto& f : r.Fields)
+                if (!f.Hidden) sum += f.RecordBytes;
+            EXPECT_EQ(r.HiddenBytes, c.hiddenPerRecord * r.LiveRecords);
+            EXPECT_EQ(sum + r.HiddenBytes, r.LiveRecords * (t.RecordLength - 1));
+            ASSERT_TRUE(r.Fields.back().Hidden);
+            EXPECT_EQ(r.Fields.back().Attribute, kHiddenBytesCaption);
+            // Without a configuration the standard fields are still named.
+            EXPECT_EQ(r.Fields[0].Attribute, c.hiddenPerRecord == 8 ? "Ссылка" : "");
+            double shares = 0;
+            for (const auto& f : r.Fields) shares += f.Share;
+            EXPECT_LE(shares, 100.0 + 1e-9);
+            EXPECT_NEAR(r.Fields[0].Share, SharePercent(r.Fields[0].Bytes(), r.Total), 1e-12);
+        }
+    }
 }

@@ -1,0 +1,76 @@
+#include "FieldColumns.h"
+
+#include <cmath>
+
+#include "FormatNumber.h"
+
+namespace morvane {
+
+namespace {
+constexpr TFieldColumnInfo kFieldColumns[FieldColumnCount] = {
+    {"Поле", false, 150},         {"Реквизит", false, 200},     {"Тип", false, 50},
+    {"Длина", true, 60},          {"Байт в записи", true, 90},  {"В записях", true, 100},
+    {"Блобов", true, 70},         {"Байт блобов", true, 100},   {"Блобы на диске", true, 110},
+    {"Повреждено", true, 80},     {"Доля", true, 70},
+};
+constexpr TFieldColumnInfo kTopColumns[TopColumnCount] = {
+    {"Слот", true, 80},
+    {"Байт блобов", true, 100},
+    {"Представление", false, 400},
+};
+constexpr TFieldColumnInfo kNone = {"", false, 0};
+} // namespace
+
+const TFieldColumnInfo& FieldColumnInfo(int c) { return c >= 0 && c < FieldColumnCount ? kFieldColumns[c] : kNone; }
+const TFieldColumnInfo& TopColumnInfo(int c) { return c >= 0 && c < TopColumnCount ? kTopColumns[c] : kNone; }
+
+uint64_t FieldColumnValue(const TFieldRow& r, int c) {
+    switch (c) {
+    case fcLength: return static_cast<uint64_t>(std::max(r.Length, 0));
+    case fcSize: return r.SizeInRecord;
+    case fcRecordBytes: return r.RecordBytes;
+    case fcBlobs: return r.Blob.Blobs;
+    case fcBlobBytes: return r.Blob.Bytes;
+    case fcBlobDisk: return r.Blob.DiskBytes;
+    case fcDamaged: return r.Blob.Damaged + r.Blob.Capped;
+    case fcShare: return static_cast<uint64_t>(std::llround(r.Share * 1e6));
+    default: return 0;
+    }
+}
+
+std::string FieldCellText(const TFieldRow& r, int c, bool separate) {
+    switch (c) {
+    case fcName: return r.Name;
+    case fcAttribute: return r.Attribute;
+    case fcType: return r.Type;
+    case fcLength:
+        if (r.Hidden) return {};
+        if (r.Precision > 0) return std::to_string(r.Length) + "," + std::to_string(r.Precision);
+        return std::to_string(r.Length);
+    case fcBlobs:
+    case fcBlobBytes:
+    case fcBlobDisk:
+    case fcDamaged:
+        // Only blob fields have blob figures; a dash would sort as text.
+        if (!r.IsBlob) return {};
+        return FormatNumber(FieldColumnValue(r, c), separate);
+    case fcShare: return FormatShare(r.Share);
+    default: return FormatNumber(FieldColumnValue(r, c), separate);
+    }
+}
+
+uint64_t TopColumnValue(const TTopRecord& r, int c) {
+    switch (c) {
+    case tcSlot: return r.Slot;
+    case tcBlobBytes: return r.BlobBytes;
+    default: return 0;
+    }
+}
+
+std::string TopCellText(const TTopRecord& r, int c, bool separate) {
+    if (c == tcPresentation) return r.Presentation;
+    if (c == tcSlot) return std::to_string(r.Slot);
+    return FormatNumber(TopColumnValue(r, c), separate);
+}
+
+} // namespace morvane
