@@ -23,6 +23,8 @@
 #include "DBMap.h"
 #include "FileBreakdown.h"
 #include "ErrorHandler.h"
+#include "FieldsPane.h"
+#include "FieldsPaneHookup.h"
 #include "ExportLocale.h"
 #include "ExportSummary.h"
 #include "HtmlExport.h"
@@ -92,13 +94,16 @@ TfrmMain::TfrmMain(const TVariant& variant, std::unique_ptr<TUserDialogs> dialog
         // The tree over the treemap of its rows; either can be dragged shut.
         auto* split = new QSplitter(Qt::Vertical, body_);
         split->setObjectName(QStringLiteral("splTreemap"));
-        split->addWidget(VST);
+        // The tree with the fields pane under it, where the build has one.
+        split->addWidget(variant_.HasFieldsPane ? AttachFieldsPane(*this, split, pnlFields) : VST);
         pnlTreemap = new TTreemapPanel(*VST, *VSTModel, analysis_, split);
         split->addWidget(pnlTreemap);
         split->setStretchFactor(0, 1);
         split->setStretchFactor(1, 1);
         split->setSizes({1000, 1000});
         layout->addWidget(split, 1);
+    } else if (variant_.HasFieldsPane) {
+        layout->addWidget(AttachFieldsPane(*this, body_, pnlFields), 1);
     } else {
         layout->addWidget(VST, 1);
     }
@@ -119,6 +124,15 @@ TfrmMain::TfrmMain(const TVariant& variant, std::unique_ptr<TUserDialogs> dialog
     new TComparison(*this);
     CreateStatusBar();
 
+    if (pnlFields)
+        pnlFields->Export = [this](const QString& name, const std::function<void(const QString&)>& write) {
+            RunCommand([&] {
+                bool fellBack = false;
+                const QString path = ExportPath(name, fellBack);
+                write(path);
+                ExportWritten(path, fellBack);
+            });
+        };
     analysis_.OnProgress = [this](const std::string& text, int32_t position, int32_t maximum) {
         ShowProgress(QString::fromStdString(text), position, maximum);
     };
@@ -135,6 +149,7 @@ TfrmMain::TfrmMain(const TVariant& variant, std::unique_ptr<TUserDialogs> dialog
 
 TfrmMain::~TfrmMain() {
     // The views stop reading the rows before the analysis goes.
+    if (pnlFields) pnlFields->ShowTable(nullptr, -1);
     VSTModel->SetTree(nullptr);
     if (pnlMap) pnlMap->SetMap(nullptr);
 }
@@ -277,6 +292,7 @@ void TfrmMain::LoadDatabase(const QString& fileName) {
     pnlBreakdown->hide();
     // The tree shows nothing while the rows are rebuilt, and shows the rows
     // again however the run ends.
+    if (pnlFields) pnlFields->ShowTable(nullptr, -1);
     VSTModel->SetTree(nullptr);
     struct TResume {
         TfrmMain& form;
@@ -342,6 +358,7 @@ void TfrmMain::RepaintNow(bool force) {
 
 void TfrmMain::N4Click() {
     VSTModel->SetSeparateThousands(N4->isChecked());
+    if (pnlFields) pnlFields->SetSeparateThousands(N4->isChecked());
     if (!lblSpace->text().isEmpty() || !pnlBreakdown->text().isEmpty()) ShowSpaceSummary();
 }
 
@@ -371,6 +388,7 @@ void TfrmMain::mniCDmapClick() {
     if (!mniCDmap || !pnlMap) return;
     const bool shown = mniCDmap->isChecked();
     VST->setVisible(!shown);
+    if (pnlFields) pnlFields->parentWidget()->setVisible(!shown);  // the tree's splitter
     lblSpace->setVisible(!shown && !lblSpace->text().isEmpty());
     pnlBreakdown->setVisible(!shown && !pnlBreakdown->text().isEmpty());
     pnlMap->setVisible(shown);

@@ -23,6 +23,7 @@ namespace morvane {
 
 class TBreakdownPanel;
 class TDBMap;
+class TFieldsPane;
 struct TTreeExportSettings;
 class TMapPanel;
 class TResultTree;
@@ -94,6 +95,7 @@ public:
     TTreeHeader* VSTHeader;
     TMapPanel* pnlMap = nullptr;  // none in a build without the map
     TTreemapPanel* pnlTreemap = nullptr;  // none in a build without the treemap
+    TFieldsPane* pnlFields = nullptr;  // none in a build without the fields pane
     QAction* N1;
     QMenu* N2;
     QAction* N4;

@@ -16,6 +16,7 @@ const TVariant& FullVariant() {
         .AnalyseDeleted = true,
         .NoColumnClickSorts = true,
         .HasMap = true,
+        .HasFieldsPane = true,
         .Skinned = true,
         .PlainExports = false,
     };
@@ -38,6 +39,7 @@ const TVariant& PlainVariant() {
         .AnalyseDeleted = false,
         .NoColumnClickSorts = false,
         .HasMap = false,
+        .HasFieldsPane = false,
         .Skinned = false,
         .PlainExports = true,
         .HasTreemap = false,

@@ -22,6 +22,7 @@ struct TVariant {
     // the sort mark (true), or does nothing at all (false).
     bool NoColumnClickSorts = true;
     bool HasMap = true;             // "Карта 1СD" and the page map
+    bool HasFieldsPane = true;      // the selected table's fields under the tree
     bool Skinned = true;            // the full build's own look
     // The exports' plain variants: HTML without its own charset element and
     // top alignment, RTF without page size, margins and row line ends, Excel

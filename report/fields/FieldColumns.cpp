@@ -8,15 +8,15 @@ namespace morvane {
 
 namespace {
 constexpr TFieldColumnInfo kFieldColumns[FieldColumnCount] = {
-    {"Поле", false, 150},         {"Реквизит", false, 200},     {"Тип", false, 50},
-    {"Длина", true, 60},          {"Байт в записи", true, 90},  {"В записях", true, 100},
-    {"Блобов", true, 70},         {"Байт блобов", true, 100},   {"Блобы на диске", true, 110},
-    {"Повреждено", true, 80},     {"Доля", true, 70},
+    {"Поле", false, 110},         {"Реквизит", false, 150},     {"Тип", false, 40},
+    {"Длина", true, 50},          {"Байт в записи", true, 90},  {"В записях", true, 90},
+    {"Блобов", true, 60},         {"Байт блобов", true, 90},    {"Блобы на диске", true, 110},
+    {"Повреждено", true, 90},     {"Доля", true, 60},
 };
 constexpr TFieldColumnInfo kTopColumns[TopColumnCount] = {
     {"Слот", true, 80},
     {"Байт блобов", true, 100},
-    {"Представление", false, 400},
+    {"Представление", false, 260},
 };
 constexpr TFieldColumnInfo kNone = {"", false, 0};
 } // namespace

@@ -1,0 +1,24 @@
+#pragma once
+// Exports of one table's fields pane: an HTML page, an RTF document and an
+// Excel workbook, each with a heading (table, object, records), the fields
+// table and the largest records; and the tab-separated text the pane copies.
+// Cells are the pane's texts (FieldColumns.h); escaping comes from the tree
+// exports (HtmlEscape, RtfEscape).
+#include <string>
+
+#include "FieldReport.h"
+
+namespace morvane {
+
+std::string RenderFieldsHtml(const TFieldReport& report, bool separate);
+std::string RenderFieldsRtf(const TFieldReport& report, bool separate);
+// Throws EExportError when the workbook cannot be written; no partial file is left.
+void WriteFieldsXlsx(const TFieldReport& report, bool separate, const std::string& path);
+// Header line and one line per field, cells separated by tabs.
+std::string RenderFieldsTsv(const TFieldReport& report, bool separate);
+
+// "Таблица: _Reference40 (Справочники.Номенклатура)", then the records line.
+std::string FieldsHeading(const TFieldReport& report);
+std::string FieldsSummary(const TFieldReport& report, bool separate);
+
+} // namespace morvane

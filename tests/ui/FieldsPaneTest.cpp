@@ -1,0 +1,179 @@
+// The fields pane of the full build: it follows the tree's current row (a
+// group row shows its main table), sorts, copies, exports, keeps the number
+// format, and is absent from the plain build. Pictures under screenshots/.
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMimeData>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+#include "CellColours.h"
+#include "Demo.h"
+#include "FieldColumns.h"
+#include "FieldsModel.h"
+#include "FieldsPane.h"
+#include "FormFixture.h"
+#include "ResultTree.h"
+#include "RowModel.h"
+#include "Rows.h"
+
+using namespace morvane;
+using namespace morvane::uitest;
+
+class FieldsPaneTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir_;
+    QString file_;
+
+    // The tree row of a table, searched depth-first.
+    static QModelIndex RowOf(const TRowModel& m, const std::string& table, const QModelIndex& parent = {}) {
+        for (int r = 0; r < m.rowCount(parent); ++r) {
+            const QModelIndex i = m.index(r, 0, parent);
+            if (m.NodeOf(i)->Row.TableName == table && !m.NodeOf(i)->Row.IsGroup) return i;
+            if (const QModelIndex c = RowOf(m, table, i); c.isValid()) return c;
+        }
+        return {};
+    }
+    static int FieldRow(const TFieldsModel& m, const QString& name) {
+        for (int r = 0; r < m.rowCount(); ++r)
+            if (m.CellText(r, fcName) == name) return r;
+        return -1;
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(dir_.isValid());
+        file_ = dir_.filePath(QStringLiteral("Demo.1CD"));
+        cli::MakeDemoDatabase(QFile::encodeName(file_).toStdString());
+    }
+
+    void followsTheCurrentRow() {
+        TForm f = MakeForm(FullVariant());
+        TfrmMain& w = *f.Window;
+        QVERIFY(w.pnlFields);
+        QVERIFY(!w.pnlFields->Report());
+        w.LoadDatabase(file_);
+        const QModelIndex row = RowOf(*w.VSTModel, "_Reference33");
+        QVERIFY(row.isValid());
+        w.VST->setCurrentIndex(row);
+        const TFieldReport* r = w.pnlFields->Report();
+        QVERIFY(r);
+        QCOMPARE(r->Table, std::string("_Reference33"));
+        QVERIFY(w.pnlFields->Caption->text().contains(QStringLiteral("Справочники.Номенклатура")));
+        const TFieldsModel& m = *w.pnlFields->FieldsModel;
+        QCOMPARE(m.CellText(FieldRow(m, QStringLiteral("_Description")), fcAttribute), QStringLiteral("Наименование"));
+        const int blob = FieldRow(m, QStringLiteral("_Fld5046"));
+        QVERIFY(blob >= 0);
+        QVERIFY(m.CellText(blob, fcBlobs).contains(QLatin1Char(' ')));  // "1 930": thousands separated
+        QCOMPARE(w.pnlFields->TopModel->rowCount(), 20);
+        QCOMPARE(m.data(m.index(0, fcName), Qt::BackgroundRole).value<QColor>(), kRowPaleBlue);
+        QCOMPARE(m.data(m.index(1, fcName), Qt::BackgroundRole).value<QColor>(), kRowWhite);
+
+        // "Разделять тысячи" reaches the pane.
+        w.N4->trigger();
+        QVERIFY(!m.CellText(blob, fcBlobs).contains(QLatin1Char(' ')));
+        w.N4->trigger();
+
+        // The group row shows the table it was made from.
+        const QModelIndex group = row.parent();
+        QVERIFY(group.isValid());
+        w.VST->setCurrentIndex(group);
+        QCOMPARE(w.pnlFields->Report()->Table, std::string("_Reference33"));
+        w.VST->setCurrentIndex(RowOf(*w.VSTModel, "_Reference33_VT35"));
+        QCOMPARE(w.pnlFields->Report()->Table, std::string("_Reference33_VT35"));
+        QCOMPARE(w.pnlFields->TopModel->rowCount(), 0);
+
+        // A new run empties the pane until a row is chosen.
+        w.LoadDatabase(file_);
+        QVERIFY(!w.pnlFields->Report());
+    }
+
+    void sortsCopiesAndExports() {
+        TForm f = MakeForm(FullVariant());
+        TfrmMain& w = *f.Window;
+        QTemporaryDir out;
+        w.SetExportFolders({out.path(), {}});
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.LoadDatabase(file_);
+        w.VST->setCurrentIndex(RowOf(*w.VSTModel, "_Reference33"));
+        TFieldsPane& p = *w.pnlFields;
+        // Sorted by bytes in the records, largest first: the blob-less text
+        // field of 402 bytes a record leads.
+        p.FieldsView->sortByColumn(fcRecordBytes, Qt::DescendingOrder);
+        QCOMPARE(p.FieldsModel->CellText(0, fcName), QStringLiteral("_Fld5045"));
+        p.FieldsView->sortByColumn(fcName, Qt::AscendingOrder);
+        QCOMPARE(p.FieldsModel->CellText(0, fcName), QStringLiteral("_Code"));
+
+        p.FieldsView->selectRow(0);
+        p.FieldsView->setFocus();
+        QGuiApplication::clipboard()->clear();
+        QTest::keySequence(p.FieldsView, QKeySequence::Copy);
+        const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(mime);
+        const QStringList lines = mime->text().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines[0].startsWith(QStringLiteral("Поле\tРеквизит\tТип")));
+        QVERIFY(lines[1].startsWith(QStringLiteral("_Code\tКод\tNVC")));
+        QVERIFY(mime->html().contains(QStringLiteral("<td>Код</td>")));
+
+        p.HtmlButton->click();
+        p.WordButton->click();
+        p.ExcelButton->click();
+        QCOMPARE(f.Opened->size(), 3);
+        for (const QString& name : {QStringLiteral("Fields.html"), QStringLiteral("Fields.RTF"), QStringLiteral("Fields.xlsx")}) {
+            QFile file(QDir(out.path()).filePath(name));
+            QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(name));
+            QVERIFY(file.size() > 200);
+        }
+        QFile html(QDir(out.path()).filePath(QStringLiteral("Fields.html")));
+        QVERIFY(html.open(QIODevice::ReadOnly));
+        const QString page = QString::fromUtf8(html.readAll());
+        QVERIFY(page.contains(QStringLiteral("Блобы на диске")));
+        QVERIFY(page.contains(QStringLiteral("Самые большие записи по блобам (20)")));
+    }
+
+    void plainBuildHasNoPane() {
+        TForm f = MakeForm(PlainVariant());
+        QVERIFY(!f.Window->pnlFields);
+        f.Window->LoadDatabase(file_);
+        QVERIFY(f.Window->VSTModel->rowCount() > 0);
+    }
+
+    void mapHidesThePane() {
+        TForm f = MakeForm(FullVariant());
+        TfrmMain& w = *f.Window;
+        w.show();
+        w.LoadDatabase(file_);
+        w.mniCDmap->trigger();
+        QVERIFY(!w.pnlFields->isVisible());
+        w.mniCDmap->trigger();
+        QVERIFY(w.pnlFields->isVisible());
+    }
+
+    void picture() {
+        TForm f = MakeForm(FullVariant());
+        TfrmMain& w = *f.Window;
+        w.resize(1340, 860);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.LoadDatabase(file_);
+        const QModelIndex row = RowOf(*w.VSTModel, "_Reference33");
+        w.VST->expand(row.parent());
+        w.VST->setCurrentIndex(row);
+        QTest::qWait(50);
+        const QString dir = QStringLiteral(MORVANE_SCREENSHOT_DIR);
+        QVERIFY(QDir().mkpath(dir));
+        QVERIFY(w.grab().save(dir + QStringLiteral("/morvane-fields.png")));
+    }
+};
+
+QTEST_MAIN(FieldsPaneTest)
+#include "FieldsPaneTest.moc"

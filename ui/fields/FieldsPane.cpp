@@ -1,0 +1,184 @@
+#include "FieldsPane.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QMimeData>
+#include <QSplitter>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "Analysis.h"
+#include "ExportFiles.h"
+#include "FieldColumns.h"
+#include "FieldExport.h"
+#include "FieldsModel.h"
+#include "FormatNumber.h"
+#include "HtmlExport.h"
+
+namespace morvane {
+
+namespace {
+
+QTableView* MakeView(QWidget* parent, TFieldsModel* model, const char* name) {
+    auto* view = new QTableView(parent);
+    view->setObjectName(QString::fromLatin1(name));
+    view->setModel(model);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setDefaultSectionSize(18);
+    view->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    view->horizontalHeader()->setSortIndicatorShown(true);
+    view->setSortingEnabled(true);
+    view->setWordWrap(false);
+    const bool fields = model->Kind() == TFieldsModel::TKind::Fields;
+    for (int c = 0; c < model->columnCount(); ++c)
+        view->setColumnWidth(c, fields ? FieldColumnInfo(c).Width : TopColumnInfo(c).Width);
+    view->horizontalHeader()->setStretchLastSection(!fields);
+    return view;
+}
+
+QToolButton* MakeButton(QWidget* parent, const QString& text, const char* name) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(text);
+    b->setAutoRaise(true);
+    b->setEnabled(false);
+    return b;
+}
+
+std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+} // namespace
+
+TFieldsPane::TFieldsPane(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("pnlFields"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 2, 0, 0);
+    layout->setSpacing(2);
+
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(6, 0, 6, 0);
+    Caption = new QLabel(this);
+    Caption->setObjectName(QStringLiteral("lblFields"));
+    Caption->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    bar->addWidget(Caption, 1);
+    HtmlButton = MakeButton(this, QStringLiteral("-> html"), "btnFieldsHtml");
+    WordButton = MakeButton(this, QStringLiteral("-> Word"), "btnFieldsWord");
+    ExcelButton = MakeButton(this, QStringLiteral("-> EXCEL"), "btnFieldsExcel");
+    for (QToolButton* b : {HtmlButton, WordButton, ExcelButton}) bar->addWidget(b);
+    layout->addLayout(bar);
+
+    FieldsModel = new TFieldsModel(TFieldsModel::TKind::Fields, this);
+    TopModel = new TFieldsModel(TFieldsModel::TKind::Top, this);
+    auto* split = new QSplitter(Qt::Horizontal, this);
+    split->setObjectName(QStringLiteral("splFields"));
+    FieldsView = MakeView(split, FieldsModel, "FieldsView");
+    TopView = MakeView(split, TopModel, "TopView");
+    split->addWidget(FieldsView);
+    split->addWidget(TopView);
+    split->setStretchFactor(0, 5);
+    split->setStretchFactor(1, 2);
+    layout->addWidget(split, 1);
+
+    auto* copy = new QAction(QStringLiteral("Копировать"), this);
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(copy);
+    FieldsView->addAction(copy);
+    FieldsView->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(copy, &QAction::triggered, this, [this] { CopySelection(); });
+    connect(HtmlButton, &QToolButton::clicked, this, [this] { ExportHtml(); });
+    connect(WordButton, &QToolButton::clicked, this, [this] { ExportRtf(); });
+    connect(ExcelButton, &QToolButton::clicked, this, [this] { ExportXlsx(); });
+    ShowTable(nullptr, -1);
+}
+
+TFieldsPane::~TFieldsPane() {
+    FieldsModel->SetReport(nullptr);
+    TopModel->SetReport(nullptr);
+}
+
+void TFieldsPane::ShowTable(const TAnalysis* analysis, int tableIndex) {
+    FieldsModel->SetReport(nullptr);
+    TopModel->SetReport(nullptr);
+    report_.reset();
+    tableIndex_ = -1;
+    const T1CDManager* m = analysis ? analysis->Manager() : nullptr;
+    if (m && tableIndex >= 0 && static_cast<std::size_t>(tableIndex) < m->Tables().Count()) {
+        report_ = std::make_unique<TFieldReport>(MakeFieldReport(*analysis, m->Tables()[std::size_t(tableIndex)]));
+        tableIndex_ = tableIndex;
+    }
+    for (QTableView* v : {FieldsView, TopView}) v->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    FieldsModel->SetReport(report_.get());
+    TopModel->SetReport(report_.get());
+    for (QToolButton* b : {HtmlButton, WordButton, ExcelButton}) b->setEnabled(report_ != nullptr);
+    UpdateCaption();
+}
+
+void TFieldsPane::UpdateCaption() {
+    if (!report_) {
+        Caption->setText(QStringLiteral("Выберите таблицу, чтобы увидеть её поля"));
+        return;
+    }
+    QString text = QString::fromStdString(FieldsHeading(*report_) + "   " + FieldsSummary(*report_, separate_));
+    if (!report_->HasFigures) text += QStringLiteral("   (без анализа удаленных записей цифр по полям нет)");
+    else if (report_->DamagedRefs() || report_->CappedRefs())
+        text += QStringLiteral("   повреждённых ссылок на блобы: ") +
+                QString::fromStdString(FormatNumber(report_->DamagedRefs() + report_->CappedRefs(), separate_));
+    Caption->setText(text);
+}
+
+void TFieldsPane::SetSeparateThousands(bool separate) {
+    separate_ = separate;
+    FieldsModel->SetSeparateThousands(separate);
+    TopModel->SetSeparateThousands(separate);
+    UpdateCaption();
+}
+
+void TFieldsPane::CopySelection() {
+    if (!report_) return;
+    // The rows in the order shown; all of them when none is selected.
+    TFieldReport part = *report_;
+    part.Fields.clear();
+    const QModelIndexList rows = FieldsView->selectionModel()->selectedRows();
+    std::vector<int> picked;
+    for (const QModelIndex& i : rows) picked.push_back(i.row());
+    std::sort(picked.begin(), picked.end());
+    if (picked.empty())
+        for (int r = 0; r < FieldsModel->rowCount(); ++r) picked.push_back(r);
+    for (int r : picked) part.Fields.push_back(report_->Fields[FieldsModel->ReportRow(r)]);
+    part.Top.clear();
+    auto mime = std::make_unique<QMimeData>();
+    mime->setText(QString::fromStdString(RenderFieldsTsv(part, separate_)));
+    mime->setHtml(QString::fromStdString(RenderFieldsHtml(part, separate_)));
+    QGuiApplication::clipboard()->setMimeData(mime.release());
+}
+
+void TFieldsPane::ExportHtml() {
+    if (!report_ || !Export) return;
+    const std::string html = RenderFieldsHtml(*report_, separate_);
+    Export(QStringLiteral("Fields.html"), [&](const QString& path) { WriteExportFile(path, html); });
+}
+
+void TFieldsPane::ExportRtf() {
+    if (!report_ || !Export) return;
+    const std::string rtf = RenderFieldsRtf(*report_, separate_);
+    Export(QStringLiteral("Fields.RTF"), [&](const QString& path) { WriteExportFile(path, rtf); });
+}
+
+void TFieldsPane::ExportXlsx() {
+    if (!report_ || !Export) return;
+    Export(QStringLiteral("Fields.xlsx"),
+           [&](const QString& path) { WriteFieldsXlsx(*report_, separate_, LocalPath(path)); });
+}
+
+} // namespace morvane

@@ -1,0 +1,34 @@
+#include "FieldsPaneHookup.h"
+
+#include <QItemSelectionModel>
+#include <QSplitter>
+
+#include "FieldsPane.h"
+#include "MainForm.h"
+#include "ResultTree.h"
+#include "RowModel.h"
+#include "Rows.h"
+
+namespace morvane {
+
+QWidget* AttachFieldsPane(TfrmMain& form, QWidget* parent, TFieldsPane*& pane) {
+    auto* split = new QSplitter(Qt::Vertical, parent);
+    split->setObjectName(QStringLiteral("splTreeFields"));
+    split->setChildrenCollapsible(false);
+    form.VST->setParent(split);
+    split->addWidget(form.VST);
+    pane = new TFieldsPane(split);
+    split->addWidget(pane);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
+    TFieldsPane* p = pane;
+    TfrmMain* f = &form;
+    QObject::connect(form.VST->selectionModel(), &QItemSelectionModel::currentChanged, p,
+                     [f, p](const QModelIndex& current) {
+                         const TRowNode* node = f->VSTModel->NodeOf(current);
+                         p->ShowTable(&f->Analysis(), node ? node->Row.TableIndex : -1);
+                     });
+    return split;
+}
+
+} // namespace morvane
