@@ -69,13 +69,15 @@ CLI=$BIN/morvane-cli
 CMD_CAT="cat $BIG > /dev/null"
 CMD_FULL="$CLI report $BIG"
 CMD_NODEL="$CLI report $BIG --no-deleted"
+# The per-field figures and largest records of every table, in JSON.
+CMD_FIELDS="$CLI report $BIG --json --fields -o /dev/null"
 CMD_NAIVE="$BIN/naive-scan $BIG"
 CMD_INFLATE="$BIN/inflate-all $ERP"
 CMD_ERP="$CLI report $ERP --no-deleted"
 CMD_MAP="$BIN/map-build $BIG"
 
 HF_BIG=(hyperfine --style basic --warmup 2 --runs 10 --export-json "$WORK/big.json"
-        -n cat -n full -n no-deleted "$CMD_CAT" "$CMD_FULL" "$CMD_NODEL")
+        -n cat -n full -n no-deleted -n fields "$CMD_CAT" "$CMD_FULL" "$CMD_NODEL" "$CMD_FIELDS")
 HF_ERP=(hyperfine --style basic --warmup 1 --runs 3 --export-json "$WORK/erp.json"
         -n inflate-all -n erp-no-deleted "$CMD_INFLATE" "$CMD_ERP")
 HF_NAIVE=(hyperfine --style basic --runs 1 --output "$WORK/naive.out" --export-json "$WORK/naive.json"
@@ -86,7 +88,7 @@ SORT=("$BIN/sort-bench" "${GB[@]}" --benchmark_out="$WORK/sort.json")
 SORTQT=("$BIN/sort-bench-qt" "${GB[@]}" --benchmark_out="$WORK/sort-qt.json")
 SORTMODEL=("$BIN/sort-bench-model" "${GB[@]}" --benchmark_out="$WORK/sort-model.json")
 
-log "4 GiB database: cat, full analysis, --no-deleted"
+log "4 GiB database: cat, full analysis, --no-deleted, --json --fields"
 "${HF_BIG[@]}" >&2
 log "ERP configuration: inflate-all, --no-deleted"
 "${HF_ERP[@]}" >&2
@@ -99,6 +101,7 @@ log "checks: the baseline counts what the analysis counts; tables are named"
 
 log "peak memory"
 /usr/bin/time -f '%M' -o "$WORK/rss-full.txt" $CMD_FULL >/dev/null
+/usr/bin/time -f '%M' -o "$WORK/rss-fields.txt" $CMD_FIELDS >/dev/null
 /usr/bin/time -f '%M' -o "$WORK/rss-map.txt" $CMD_MAP >"$WORK/map.out"
 /usr/bin/time -f '%M' -o "$WORK/rss-erp.txt" $CMD_ERP >/dev/null
 
@@ -118,6 +121,7 @@ fi
   printf '%q ' "${HF_ERP[@]}"; echo
   printf '%q ' "${HF_NAIVE[@]}"; echo
   echo "/usr/bin/time -f %M $CMD_FULL"
+  echo "/usr/bin/time -f %M $CMD_FIELDS"
   echo "/usr/bin/time -f %M $CMD_MAP"
   echo "/usr/bin/time -f %M $CMD_ERP"
   [ -x "$BIN/sort-bench" ] && { printf '%q ' "${SORT[@]}"; echo; }
@@ -150,6 +154,7 @@ if [ "$PROFILE" != 0 ] && command -v perf >/dev/null && [ -s "$WORK/missed.txt" 
     case $name in
       full) cmd=$CMD_FULL; hz=4999; dwarf=997 ;;
       no-deleted) cmd=$CMD_NODEL; hz=4999; dwarf=997 ;;
+      fields) cmd=$CMD_FIELDS; hz=4999; dwarf=997 ;;
       erp-no-deleted) cmd=$CMD_ERP; hz=499; dwarf=97 ;;
       *) continue ;;
     esac

@@ -112,6 +112,10 @@ def evaluate(work):
         r = mean["full"] / mean["cat"]
         s.add("full analysis with the deleted-record scan / `cat FILE > /dev/null`", f"{r:.2f} ×", "≤ 1.3 ×",
               r <= 1.3, "full", f"{r / 1.3:.1f} × over" if r > 1.3 else "")
+    if {"cat", "fields"} <= mean.keys():
+        r = mean["fields"] / mean["cat"]
+        s.add("full analysis with per-field figures (`report --json --fields`) / `cat FILE > /dev/null`",
+              f"{r:.2f} ×", "≤ 1.3 ×", r <= 1.3, "fields", f"{r / 1.3:.1f} × over" if r > 1.3 else "")
     if {"naive-scan", "full"} <= mean.keys():
         r = mean["naive-scan"] / mean["full"]
         s.add("naive-scan / full analysis (how much faster the analysis is)", f"{r:.0f} ×", "≥ 30 ×", r >= 30,
@@ -129,6 +133,11 @@ def evaluate(work):
     if rss_full:
         b = int(rss_full) * 1024
         s.add("peak memory of `morvane-cli report` on the 4 GiB database", f"{b / MB:.1f} MB", "≤ 100 MB",
+              b <= 100 * MB, None, f"{b / (100 * MB):.1f} × over" if b > 100 * MB else "")
+    rss_fields = read(os.path.join(work, "rss-fields.txt")).strip()
+    if rss_fields:
+        b = int(rss_fields) * 1024
+        s.add("peak memory of `report --json --fields` on the 4 GiB database", f"{b / MB:.1f} MB", "≤ 100 MB",
               b <= 100 * MB, None, f"{b / (100 * MB):.1f} × over" if b > 100 * MB else "")
     rss_map = read(os.path.join(work, "rss-map.txt")).strip()
     pages = pairs(read(os.path.join(work, "map.out"))).get("pages")
@@ -229,8 +238,9 @@ def write_report(work, path):
     w("| Measurement | Command | Mean | σ | Min | Runs |\n|---|---|---|---|---|---|")
     names = {"cat": "read the file", "full": "full analysis", "no-deleted": "analysis without the scan",
              "naive-scan": "literal slot scan", "inflate-all": "unpack CONFIG and DBNames",
-             "erp-no-deleted": "analysis of the ERP database without the scan"}
-    for key in ("cat", "full", "no-deleted", "naive-scan", "inflate-all", "erp-no-deleted"):
+             "erp-no-deleted": "analysis of the ERP database without the scan",
+             "fields": "full analysis with per-field figures, JSON"}
+    for key in ("cat", "full", "no-deleted", "fields", "naive-scan", "inflate-all", "erp-no-deleted"):
         if key in t:
             r = t[key]
             sd = r.get("stddev") or 0

@@ -1,6 +1,7 @@
 #include "AttributeNames.h"
 
-#include <vector>
+#include <optional>
+#include <string>
 
 #include "HashedStringList.h"
 #include "MetaParser.h"
@@ -9,47 +10,98 @@ namespace morvane {
 
 namespace {
 
-bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
 
-// "1,0,GUID" or "0,0,GUID", nothing else: the text of a name's GUID group.
-bool IsNameGuidGroup(std::string_view t) {
-    return t.size() == 40 && (t[0] == '0' || t[0] == '1') && t.substr(1, 3) == ",0," && IsGuidText(t.substr(4));
+std::optional<std::pair<uint64_t, uint64_t>> GuidKey(std::string_view s) {
+    if (s.size() != 36) return std::nullopt;
+    uint64_t hi = 0, lo = 0;
+    int digits = 0;
+    for (std::size_t i = 0; i < 36; ++i) {
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            if (s[i] != '-') return std::nullopt;
+            continue;
+        }
+        const int v = HexValue(s[i]);
+        if (v < 0) return std::nullopt;
+        uint64_t& half = digits < 16 ? hi : lo;
+        half = half << 4 | uint64_t(v);
+        ++digits;
+    }
+    return std::make_pair(hi, lo);
+}
+
+bool IsSpace(char c) { return c == ' ' || c == '\r' || c == '\n' || c == '\t'; }
+
+// The quoted item at text[p]: its value with doubled quotes reduced; none
+// when it is not a closed quoted item.
+std::optional<std::string> QuotedAt(std::string_view text, std::size_t p) {
+    if (p >= text.size() || text[p] != '"') return std::nullopt;
+    std::string out;
+    for (std::size_t i = p + 1; i < text.size(); ++i) {
+        if (text[i] != '"') {
+            out.push_back(text[i]);
+            continue;
+        }
+        if (i + 1 < text.size() && text[i + 1] == '"') {
+            out.push_back('"');
+            ++i;
+            continue;
+        }
+        return out;
+    }
+    return std::nullopt;
 }
 
 } // namespace
 
-bool IsGuidText(std::string_view s) {
-    if (s.size() != 36) return false;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
-        if (hyphen ? s[i] != '-' : !IsHex(s[i])) return false;
-    }
-    return true;
+bool IsGuidText(std::string_view s) { return GuidKey(s).has_value(); }
+
+void TGuidSet::Insert(std::string_view guid) {
+    if (auto k = GuidKey(guid)) set_.insert(*k);
 }
 
-void CollectAttributeNames(const TMetaStringTree& file, THashedStringList& out) {
-    const TZelkTreeNode* root = file.Root();
-    if (!root) return;
-    std::vector<const TZelkTreeNode*> stack{root};
-    while (!stack.empty()) {
-        const TZelkTreeNode* n = stack.back();
-        stack.pop_back();
-        if (!n->Children.empty() && IsNameGuidGroup(n->Children[0]->Text)) {
-            std::vector<std::string> items;
-            try {
-                items = SplitValueList(n->Text);
-            } catch (const EParserError&) {
-                // Not a name node after all; the rest of the file still counts.
-            }
-            // Item 1 stood for the GUID group, item 2 is the name.
-            if (items.size() >= 3 && items[1].empty() && !items[2].empty()) {
-                std::string guid(n->Children[0]->Text.substr(4));
-                for (char& c : guid)
-                    if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 'a' + 'A');
-                out.Add(guid, items[2]);
-            }
-        }
-        for (auto it = n->Children.rbegin(); it != n->Children.rend(); ++it) stack.push_back(*it);
+bool TGuidSet::Contains(std::string_view guid) const {
+    const auto k = GuidKey(guid);
+    return k && set_.count(*k) != 0;
+}
+
+void CollectAttributeNames(const TMetaStringTree& file, const TAttributeCollector& collector) {
+    CollectAttributeNames(std::string_view(file.Source), collector);
+}
+
+void CollectAttributeNames(std::string_view text, const TAttributeCollector& collector) {
+    if (!collector.Out || !collector.Wanted || collector.Wanted->Empty()) return;
+    // "{1,0," or "{0,0,", 36 characters, "}": 42 characters in all.
+    for (std::size_t p = text.find('{'); p != std::string_view::npos && p + 42 <= text.size();
+         p = text.find('{', p + 1)) {
+        if ((text[p + 1] != '0' && text[p + 1] != '1') || text.compare(p + 2, 3, ",0,") != 0 || text[p + 41] != '}')
+            continue;
+        const std::string_view guid = text.substr(p + 5, 36);
+        if (!collector.Wanted->Contains(guid)) continue;
+        // Before it: "{" item 0 "," — the GUID group is item 1 of its group.
+        std::size_t b = p;
+        while (b > 0 && IsSpace(text[b - 1])) --b;
+        if (b == 0 || text[b - 1] != ',') continue;
+        --b;
+        while (b > 0 && text[b - 1] != '{' && text[b - 1] != '}' && text[b - 1] != ',' && text[b - 1] != '"') --b;
+        if (b == 0 || text[b - 1] != '{') continue;
+        // After it: "," then the quoted name, item 2.
+        std::size_t a = p + 42;
+        while (a < text.size() && IsSpace(text[a])) ++a;
+        if (a >= text.size() || text[a] != ',') continue;
+        ++a;
+        while (a < text.size() && IsSpace(text[a])) ++a;
+        const auto name = QuotedAt(text, a);
+        if (!name || name->empty()) continue;
+        std::string key(guid);
+        for (char& c : key)
+            if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 'a' + 'A');
+        collector.Out->Add(key, *name);
     }
 }
 

@@ -4,20 +4,51 @@
 //     {k,{1,0,GUID},"Name",...}   (8.3.8 and later)
 //     {k,{0,0,GUID},"Name",...}   (older versions)
 // the same shape that carries the object's own name: the GUID group is the
-// first nested group of the node, the quoted name the node's third item.
+// first nested group of the part's group, the quoted name its third item.
 // The database's list of table names ties each field number _FldN to such
 // a GUID ({GUID,"Fld",N}).
+#include <cstdint>
 #include <string_view>
+#include <unordered_set>
+#include <utility>
 
 namespace morvane {
 
 class TMetaStringTree;
 class THashedStringList;
 
-// Adds GUID=Name (GUID in upper case) for every such part of the file.
-void CollectAttributeNames(const TMetaStringTree& file, THashedStringList& out);
-
 // True for 8-4-4-4-12 hexadecimal digits joined by hyphens, either case.
 bool IsGuidText(std::string_view s);
+
+// A set of GUIDs held as 128-bit numbers: a large configuration has millions
+// of candidate parts, each looked up once.
+class TGuidSet {
+public:
+    // Texts that are not GUIDs are ignored.
+    void Insert(std::string_view guid);
+    bool Contains(std::string_view guid) const;
+    bool Empty() const { return set_.empty(); }
+    std::size_t Size() const { return set_.size(); }
+
+private:
+    using TKey = std::pair<uint64_t, uint64_t>;
+    struct THash {
+        std::size_t operator()(const TKey& k) const { return std::size_t(k.first * 0x9E3779B97F4A7C15ull ^ k.second); }
+    };
+    std::unordered_set<TKey, THash> set_;
+};
+
+// Where the names of a configuration's parts go: only the wanted GUIDs are
+// kept (the database's list of names says which parts are fields).
+struct TAttributeCollector {
+    const TGuidSet* Wanted = nullptr;
+    THashedStringList* Out = nullptr;
+};
+
+// Adds GUID=Name (GUID in upper case) for every wanted part the file's text
+// defines. The text is scanned as it stands (TMetaStringTree::Source): a
+// walk over millions of tree nodes would cost more than the parse.
+void CollectAttributeNames(const TMetaStringTree& file, const TAttributeCollector& collector);
+void CollectAttributeNames(std::string_view text, const TAttributeCollector& collector);
 
 } // namespace morvane

@@ -9,7 +9,7 @@
 
 namespace morvane {
 
-TMetaInfoMngr::TMetaInfoMngr(std::string_view rootText, IConfigFileSource& source) {
+TMetaInfoMngr::TMetaInfoMngr(std::string_view rootText, IConfigFileSource& source, const TGuidSet* wantedAttributes) {
     TMetaStringTree tree;
     tree.Parse(rootText);
     const TZelkTreeNode& top = NodeAt(TreeRoot(tree), {0});
@@ -23,9 +23,10 @@ TMetaInfoMngr::TMetaInfoMngr(std::string_view rootText, IConfigFileSource& sourc
         prefetch = std::make_unique<TObjectFilePrefetch>(source, std::move(files), threads);
     IConfigFileSource& reader = prefetch ? static_cast<IConfigFileSource&>(*prefetch) : source;
 
+    const TAttributeCollector attributes{wantedAttributes, &attributes_};
     for (const TMetaKindInfo& kind : MetaKinds()) {
         auto& list = lists_[static_cast<std::size_t>(kind.Kind)];
-        list = CreateFromRoot(kind, tree, reader, &attributes_);
+        list = CreateFromRoot(kind, tree, reader, wantedAttributes ? &attributes : nullptr);
         for (std::size_t i = 0; i < list->Count(); ++i) list->Items(i).RegisterNames(names_, owners_);
     }
 

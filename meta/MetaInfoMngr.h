@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "AttributeNames.h"
 #include "HashedStringList.h"
 #include "MetaCalcRegistry.h"
 #include "MetaChPlan.h"
@@ -25,8 +26,10 @@ class IConfigFileSource;
 
 class TMetaInfoMngr {
 public:
-    // rootText: the main file already decoded (ConfigTextFromUtf8).
-    TMetaInfoMngr(std::string_view rootText, IConfigFileSource& source);
+    // rootText: the main file already decoded (ConfigTextFromUtf8). The
+    // names of the parts whose GUIDs are wanted (the fields the database's
+    // list of names numbers) are kept for GetAttributeName.
+    TMetaInfoMngr(std::string_view rootText, IConfigFileSource& source, const TGuidSet* wantedAttributes = nullptr);
     TMetaInfoMngr(const TMetaInfoMngr&) = delete;
     TMetaInfoMngr& operator=(const TMetaInfoMngr&) = delete;
 

@@ -6,7 +6,7 @@
 namespace morvane {
 
 std::unique_ptr<TMetaObject> CreateFromFile(const TMetaKindInfo& kind, std::string_view fileName,
-                                            IConfigFileSource& source, THashedStringList* attributes) {
+                                            IConfigFileSource& source, const TAttributeCollector* attributes) {
     const auto file = ReadObjectFile(source, fileName);
     auto object = kind.MakeObject(kind, fileName, *file, source);
     if (attributes) CollectAttributeNames(*file, *attributes);
@@ -38,7 +38,7 @@ std::vector<std::string> ObjectFilesInOrder(const TMetaStringTree& root) {
 }
 
 std::unique_ptr<TMetaObjectList> CreateFromRoot(const TMetaKindInfo& kind, const TMetaStringTree& root,
-                                                IConfigFileSource& source, THashedStringList* attributes) {
+                                                IConfigFileSource& source, const TAttributeCollector* attributes) {
     std::unique_ptr<TMetaObjectList> list = kind.MakeList();
     const TZelkTreeNode* section = KindSection(kind, root);
     if (!section) return list;

@@ -8,19 +8,19 @@
 
 namespace morvane {
 
-class THashedStringList;
+struct TAttributeCollector;
 
 // One object of the kind from its file in the configuration: Guid is the file
 // name in upper case; the file is read and parsed once.
-// With attributes, the names of the parts the file defines are added to it.
+// With attributes, the names of the wanted parts the file defines are collected.
 std::unique_ptr<TMetaObject> CreateFromFile(const TMetaKindInfo& kind, std::string_view fileName,
-                                            IConfigFileSource& source, THashedStringList* attributes = nullptr);
+                                            IConfigFileSource& source, const TAttributeCollector* attributes = nullptr);
 
 // A missing group, an empty section list or a missing section give an empty
 // list. Only the first group with the kind's GUID is looked at. Anything else
 // that is wrong throws, and the objects built so far are released.
 std::unique_ptr<TMetaObjectList> CreateFromRoot(const TMetaKindInfo& kind, const TMetaStringTree& root,
-                                                IConfigFileSource& source, THashedStringList* attributes = nullptr);
+                                                IConfigFileSource& source, const TAttributeCollector* attributes = nullptr);
 
 // Every kind's object files in the order the kinds read them; stops at the
 // first kind whose section cannot be read (its list will fail the same way).

@@ -55,9 +55,40 @@ std::string ParseRootFile(std::span<const uint8_t> bytes) {
     return items.size() >= 2 ? items[1] : std::string();
 }
 
+namespace {
+// The DBNames row of the parameters table, unpacked (or as stored when it is
+// not packed); none when there is no such row.
+std::optional<std::vector<uint8_t>> DBNamesBytes(T1CDManager& manager) {
+    TV8Table* table = manager.Tables().TableByName("params");
+    if (!table) return std::nullopt;
+    TConfigTable rows(manager.File(), *table);
+    if (!rows.Usable() || table->DataPage == 0) return std::nullopt;
+    auto i = rows.FindFirst("DBNames", true);
+    if (!i || rows.Rows()[*i].Blob.Length == 0) return std::nullopt;
+    auto stored = rows.ReadFileBytes(*i, true);
+    if (!stored) return std::nullopt;
+    try {
+        return InflateRaw(*stored);
+    } catch (const EZDecompressionError&) {
+        return stored;  // stored without compression
+    }
+}
+} // namespace
+
 void TAnalysis::LoadConfiguration() {
     metaManager_.reset();
     config_ = {};
+    // The fields the list of names numbers: the catalogue keeps the names of
+    // these parts only.
+    fieldNumbers_.clear();
+    try {
+        if (auto text = DBNamesBytes(*manager_))
+            fieldNumbers_ = ParseFieldNumbers(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()));
+    } catch (const std::exception&) {
+        // No field names then; the tables are still named below.
+    }
+    TGuidSet wanted;
+    for (const auto& [number, guid] : fieldNumbers_) wanted.Insert(guid);
     const TDBFile& file = manager_->File();
     TV8Table* table = manager_->Tables().TableByName("Config");
     if (!table) return;
@@ -80,7 +111,7 @@ void TAnalysis::LoadConfiguration() {
                     auto main = FindContainerFile(container, packedMain);
                     if (main) {
                         TStorageReader reader(std::move(container));
-                        packed = std::make_unique<TMetaInfoMngr>(ConfigTextFromUtf8(*main), reader);
+                        packed = std::make_unique<TMetaInfoMngr>(ConfigTextFromUtf8(*main), reader, &wanted);
                     }
                 }
             }
@@ -107,7 +138,7 @@ void TAnalysis::LoadConfiguration() {
                     if (stored) {
                         const std::string text = ConfigTextFromUtf8(InflateRaw(*stored));
                         TTableStorageReader reader(file, *table);
-                        byRows = std::make_unique<TMetaInfoMngr>(text, reader);
+                        byRows = std::make_unique<TMetaInfoMngr>(text, reader, &wanted);
                     }
                 } catch (const std::exception& e) {
                     config_.Error = e.what();
@@ -139,7 +170,6 @@ void TAnalysis::LoadConfiguration() {
 void TAnalysis::LoadDBNames() {
     tableNames_->Clear();
     fieldNames_->Clear();
-    fieldNumbers_.clear();
     if (!metaManager_) return;
     TV8Table* table = manager_->Tables().TableByName("params");
     if (!table) return;
@@ -159,7 +189,6 @@ void TAnalysis::LoadDBNames() {
             text = std::move(*stored); // stored without compression
         }
         const std::string_view lines(reinterpret_cast<const char*>(text.data()), text.size());
-        fieldNumbers_ = ParseFieldNumbers(lines);
         ParseDBNamesText(lines, metaManager_.get(), *tableNames_);
         ParseDBNamesFields(lines, metaManager_.get(), *fieldNames_);
     } catch (const std::exception&) {

@@ -67,13 +67,26 @@ TEST(FieldNames, NamesAnObjectFileDefinesInBothForms) {
         "68517698d8bf},\"не имя\"}}",
     };
     THashedStringList out(THashedStringList::TDuplicates::LastAdded);
+    // Only the parts the list of names numbers are kept: not the catalog itself here.
+    TGuidSet wanted;
+    for (const char* g : {"4F1A4392-38C4-4665-B97F-68517698D8BF", "f520b784-5e71-448a-b5bc-9b5b66776a4c",
+                          "1F1A4392-38C4-4665-B97F-68517698D8BF", "not a GUID"})
+        wanted.Insert(g);
+    EXPECT_EQ(wanted.Size(), 3u);
     for (const char* text : files) {
         TMetaStringTree tree;
         tree.Parse(text);
-        CollectAttributeNames(tree, out);
+        CollectAttributeNames(tree, {&wanted, &out});
     }
-    EXPECT_EQ(out.Count(), 3u);
-    EXPECT_EQ(out.Value("8BF8B07A-F231-4577-8A15-F122D49B5D44"), "Номенклатура");
+    EXPECT_EQ(out.Count(), 2u);
+    EXPECT_EQ(out.Value("8BF8B07A-F231-4577-8A15-F122D49B5D44"), "");
+    // Nothing wanted, nothing kept.
+    THashedStringList none(THashedStringList::TDuplicates::LastAdded);
+    const TGuidSet nothing;
+    TMetaStringTree tree;
+    tree.Parse(files[0]);
+    CollectAttributeNames(tree, {&nothing, &none});
+    EXPECT_EQ(none.Count(), 0u);
     EXPECT_EQ(out.Value("4f1a4392-38c4-4665-b97f-68517698d8bf"), "ОписаниеТовара");
     EXPECT_EQ(out.Value("F520B784-5E71-448A-B5BC-9B5B66776A4C"), "НазваниеОрганизации");
 }
