@@ -10,12 +10,18 @@ namespace morvane {
 
 namespace {
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
+// Hexadecimal digit values, -1 for every other byte.
+struct THexTable {
+    int8_t v[256];
+    constexpr THexTable() : v() {
+        for (int i = 0; i < 256; ++i) v[i] = -1;
+        for (int i = 0; i < 10; ++i) v['0' + i] = int8_t(i);
+        for (int i = 0; i < 6; ++i) v['a' + i] = v['A' + i] = int8_t(10 + i);
+    }
+};
+constexpr THexTable kHex;
+
+int HexValue(char c) { return kHex.v[static_cast<unsigned char>(c)]; }
 
 std::optional<std::pair<uint64_t, uint64_t>> GuidKey(std::string_view s) {
     if (s.size() != 36) return std::nullopt;
@@ -62,12 +68,21 @@ std::optional<std::string> QuotedAt(std::string_view text, std::size_t p) {
 bool IsGuidText(std::string_view s) { return GuidKey(s).has_value(); }
 
 void TGuidSet::Insert(std::string_view guid) {
-    if (auto k = GuidKey(guid)) set_.insert(*k);
+    if (auto k = GuidKey(guid)) {
+        set_.insert(*k);
+        const uint32_t bit = uint32_t(k->second) & (kFilterBits - 1);
+        filter_[bit / 64] |= uint64_t(1) << (bit % 64);
+    }
 }
 
 bool TGuidSet::Contains(std::string_view guid) const {
     const auto k = GuidKey(guid);
-    return k && set_.count(*k) != 0;
+    if (!k) return false;
+    // Most candidates of a large configuration are not wanted: a bit per
+    // value of the low digits turns them away without hashing.
+    const uint32_t bit = uint32_t(k->second) & (kFilterBits - 1);
+    if (!(filter_[bit / 64] >> (bit % 64) & 1)) return false;
+    return set_.count(*k) != 0;
 }
 
 void CollectAttributeNames(const TMetaStringTree& file, const TAttributeCollector& collector) {

@@ -7,6 +7,7 @@
 // first nested group of the part's group, the quoted name its third item.
 // The database's list of table names ties each field number _FldN to such
 // a GUID ({GUID,"Fld",N}).
+#include <array>
 #include <cstdint>
 #include <string_view>
 #include <unordered_set>
@@ -35,7 +36,9 @@ private:
     struct THash {
         std::size_t operator()(const TKey& k) const { return std::size_t(k.first * 0x9E3779B97F4A7C15ull ^ k.second); }
     };
+    static constexpr uint32_t kFilterBits = 1u << 16;
     std::unordered_set<TKey, THash> set_;
+    std::array<uint64_t, kFilterBits / 64> filter_{};
 };
 
 // Where the names of a configuration's parts go: only the wanted GUIDs are
