@@ -91,13 +91,19 @@ void CollectAttributeNames(const TMetaStringTree& file, const TAttributeCollecto
 
 void CollectAttributeNames(std::string_view text, const TAttributeCollector& collector) {
     if (!collector.Out || !collector.Wanted || collector.Wanted->Empty()) return;
+    for (auto& [guid, name] : AttributePairs(text, *collector.Wanted)) collector.Out->Add(guid, name);
+}
+
+TAttributePairs AttributePairs(std::string_view text, const TGuidSet& wanted) {
+    TAttributePairs out;
+    if (wanted.Empty()) return out;
     // "{1,0," or "{0,0,", 36 characters, "}": 42 characters in all.
     for (std::size_t p = text.find('{'); p != std::string_view::npos && p + 42 <= text.size();
          p = text.find('{', p + 1)) {
         if ((text[p + 1] != '0' && text[p + 1] != '1') || text.compare(p + 2, 3, ",0,") != 0 || text[p + 41] != '}')
             continue;
         const std::string_view guid = text.substr(p + 5, 36);
-        if (!collector.Wanted->Contains(guid)) continue;
+        if (!wanted.Contains(guid)) continue;
         // Before it: "{" item 0 "," — the GUID group is item 1 of its group.
         std::size_t b = p;
         while (b > 0 && IsSpace(text[b - 1])) --b;
@@ -116,8 +122,9 @@ void CollectAttributeNames(std::string_view text, const TAttributeCollector& col
         std::string key(guid);
         for (char& c : key)
             if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 'a' + 'A');
-        collector.Out->Add(key, *name);
+        out.emplace_back(std::move(key), std::move(*name));
     }
+    return out;
 }
 
 } // namespace morvane

@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <string_view>
 #include <unordered_set>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace morvane {
 
@@ -53,5 +55,10 @@ struct TAttributeCollector {
 // walk over millions of tree nodes would cost more than the parse.
 void CollectAttributeNames(const TMetaStringTree& file, const TAttributeCollector& collector);
 void CollectAttributeNames(std::string_view text, const TAttributeCollector& collector);
+
+// The same as GUID (upper case), name pairs: what the workers that parse
+// object files ahead gather, so that the scan runs beside the parsing.
+using TAttributePairs = std::vector<std::pair<std::string, std::string>>;
+TAttributePairs AttributePairs(std::string_view text, const TGuidSet& wanted);
 
 } // namespace morvane

@@ -10,7 +10,8 @@
 
 namespace morvane {
 
-std::unique_ptr<TMetaStringTree> ReadObjectFile(IConfigFileSource& source, std::string_view fileName) {
+std::unique_ptr<TMetaStringTree> ReadObjectFile(IConfigFileSource& source, std::string_view fileName,
+                                                std::optional<TAttributePairs>* gathered) {
     std::unique_ptr<TMetaStringTree> tree;
     auto* prefetch = dynamic_cast<TObjectFilePrefetch*>(&source);
     TObjectFilePrefetch::TTaken taken;
@@ -18,6 +19,7 @@ std::unique_ptr<TMetaStringTree> ReadObjectFile(IConfigFileSource& source, std::
     if (taken.Prefetched) {
         if (taken.Missing) throw EMetaError("Нет файла объекта конфигурации [" + std::string(fileName) + "]");
         tree = std::move(taken.Tree);
+        if (gathered && prefetch->GathersAttributes()) *gathered = std::move(taken.Attributes);
     } else {
         const std::optional<std::vector<std::uint8_t>> bytes = source.ReadFile(fileName);
         if (!bytes) throw EMetaError("Нет файла объекта конфигурации [" + std::string(fileName) + "]");

@@ -5,10 +5,12 @@
 #include <cstddef>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "AttributeNames.h"
 #include "MetaKinds.h"
 #include "MetaParser.h"
 
@@ -18,7 +20,10 @@ class IConfigFileSource;
 
 // The file, decoded and parsed. Throws EMetaError when the source has no such
 // file or its text yields no tree.
-std::unique_ptr<TMetaStringTree> ReadObjectFile(IConfigFileSource& source, std::string_view fileName);
+// When the file came from a prefetch that gathers attribute names, gathered
+// (if given) receives them and is set; otherwise it is left alone.
+std::unique_ptr<TMetaStringTree> ReadObjectFile(IConfigFileSource& source, std::string_view fileName,
+                                                std::optional<TAttributePairs>* gathered = nullptr);
 
 // The node at a path below a node or below the tree root. A missing child
 // throws EInvalidOperation "Wrong index"; a tree without root, EMetaError.

@@ -20,7 +20,8 @@ TMetaInfoMngr::TMetaInfoMngr(std::string_view rootText, IConfigFileSource& sourc
     std::unique_ptr<TObjectFilePrefetch> prefetch;
     const unsigned threads = WorkerThreads();
     if (files.size() > 1 && threads > 1)
-        prefetch = std::make_unique<TObjectFilePrefetch>(source, std::move(files), threads);
+        prefetch = std::make_unique<TObjectFilePrefetch>(source, std::move(files), threads,
+                                                        wantedAttributes && !wantedAttributes->Empty() ? wantedAttributes : nullptr);
     IConfigFileSource& reader = prefetch ? static_cast<IConfigFileSource&>(*prefetch) : source;
 
     const TAttributeCollector attributes{wantedAttributes, &attributes_};

@@ -1,15 +1,22 @@
 #include "MetaKindList.h"
 
 #include "AttributeNames.h"
+#include "HashedStringList.h"
 #include "MetaFile.h"
 
 namespace morvane {
 
 std::unique_ptr<TMetaObject> CreateFromFile(const TMetaKindInfo& kind, std::string_view fileName,
                                             IConfigFileSource& source, const TAttributeCollector* attributes) {
-    const auto file = ReadObjectFile(source, fileName);
+    std::optional<TAttributePairs> gathered;
+    const auto file = ReadObjectFile(source, fileName, attributes ? &gathered : nullptr);
     auto object = kind.MakeObject(kind, fileName, *file, source);
-    if (attributes) CollectAttributeNames(*file, *attributes);
+    if (attributes && gathered) {
+        if (attributes->Out)
+            for (auto& [guid, name] : *gathered) attributes->Out->Add(guid, name);
+    } else if (attributes) {
+        CollectAttributeNames(*file, *attributes);
+    }
     return object;
 }
 

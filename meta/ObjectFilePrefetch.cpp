@@ -4,8 +4,9 @@
 
 namespace morvane {
 
-TObjectFilePrefetch::TObjectFilePrefetch(IConfigFileSource& source, std::vector<std::string> names, unsigned threads)
-    : source_(source), names_(std::move(names)), slots_(names_.size()),
+TObjectFilePrefetch::TObjectFilePrefetch(IConfigFileSource& source, std::vector<std::string> names, unsigned threads,
+                                         const TGuidSet* wanted)
+    : source_(source), wanted_(wanted), names_(std::move(names)), slots_(names_.size()),
       window_(std::size_t(std::max(2u, threads)) * kBatch * 2), threads_(threads) {}
 
 TObjectFilePrefetch::~TObjectFilePrefetch() {
@@ -37,6 +38,7 @@ void TObjectFilePrefetch::Work() {
                 if (auto bytes = source_.ReadFile(names_[i])) {
                     slot.tree = std::make_unique<TMetaStringTree>();
                     slot.tree->Parse(ConfigTextFromUtf8(*bytes));
+                    if (wanted_) slot.attributes = AttributePairs(slot.tree->Source, *wanted_);
                 } else {
                     slot.missing = true;
                 }
@@ -72,6 +74,7 @@ TObjectFilePrefetch::TTaken TObjectFilePrefetch::Take(std::string_view name) {
             probedBytes_ += bytes->size();
             taken.Tree = std::make_unique<TMetaStringTree>();
             taken.Tree->Parse(ConfigTextFromUtf8(*bytes));
+            if (wanted_) taken.Attributes = AttributePairs(taken.Tree->Source, *wanted_);
         }
         if (consumed_ == kProbe && probedBytes_ >= kProbe * kWorthyFileSize && consumed_ < names_.size()) {
             claimed_ = consumed_;
@@ -91,6 +94,7 @@ TObjectFilePrefetch::TTaken TObjectFilePrefetch::Take(std::string_view name) {
     taken.Prefetched = true;
     taken.Missing = slot.missing;
     taken.Tree = std::move(slot.tree);
+    taken.Attributes = std::move(slot.attributes);
     return taken;
 }
 

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "AttributeNames.h"
 #include "ConfigFileSource.h"
 #include "MetaParser.h"
 
@@ -22,7 +23,10 @@ class TObjectFilePrefetch final : public IConfigFileSource {
 public:
     // names: the files in the order they will be taken. The source must
     // allow concurrent ReadFile calls once one call has returned.
-    TObjectFilePrefetch(IConfigFileSource& source, std::vector<std::string> names, unsigned threads);
+    // With wanted, the names of those parts of each file are gathered too
+    // (AttributePairs), by whoever parses the file.
+    TObjectFilePrefetch(IConfigFileSource& source, std::vector<std::string> names, unsigned threads,
+                        const TGuidSet* wanted = nullptr);
     ~TObjectFilePrefetch() override;
     TObjectFilePrefetch(const TObjectFilePrefetch&) = delete;
     TObjectFilePrefetch& operator=(const TObjectFilePrefetch&) = delete;
@@ -34,7 +38,9 @@ public:
         bool Prefetched = false;  // false: the name was not the next expected one
         bool Missing = false;     // the source has no such file
         std::unique_ptr<TMetaStringTree> Tree;
+        TAttributePairs Attributes;  // with a wanted set: the file's wanted parts
     };
+    bool GathersAttributes() const { return wanted_ != nullptr; }
     // The next expected file, parsed; rethrows what reading or parsing it threw.
     TTaken Take(std::string_view name);
 
@@ -43,6 +49,7 @@ private:
         bool ready = false;
         bool missing = false;
         std::unique_ptr<TMetaStringTree> tree;
+        TAttributePairs attributes;
         std::exception_ptr error;
     };
     void Work();
@@ -53,6 +60,7 @@ private:
     static constexpr std::size_t kWorthyFileSize = 32 * 1024;
 
     IConfigFileSource& source_;
+    const TGuidSet* wanted_;
     std::vector<std::string> names_;
     std::vector<TSlot> slots_;
     std::size_t window_;
