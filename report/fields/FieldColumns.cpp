@@ -54,7 +54,7 @@ std::string FieldCellText(const TFieldRow& r, int c, bool separate) {
         // Only blob fields have blob figures; a dash would sort as text.
         if (!r.IsBlob) return {};
         return FormatNumber(FieldColumnValue(r, c), separate);
-    case fcShare: return FormatShare(r.Share);
+    case fcShare: return FormatSharePercent(r.Share);
     default: return FormatNumber(FieldColumnValue(r, c), separate);
     }
 }

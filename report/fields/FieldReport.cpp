@@ -1,6 +1,6 @@
 #include "FieldReport.h"
 
-#include <cstdio>
+#include <cmath>
 
 #include "Analysis.h"
 #include "V8Table.h"
@@ -11,12 +11,11 @@ double SharePercent(uint64_t part, uint64_t whole) {
     return whole == 0 ? 0.0 : 100.0 * static_cast<double>(part) / static_cast<double>(whole);
 }
 
-std::string FormatShare(double percent) {
+std::string FormatSharePercent(double percent) {
     if (percent <= 0) return "0 %";
-    if (percent < 0.05) return "<0.1 %";
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.1f %%", percent);
-    return buf;
+    if (percent < 0.05) return "<0,1 %";
+    const uint64_t tenths = static_cast<uint64_t>(std::llround(percent * 10));
+    return std::to_string(tenths / 10) + "," + std::to_string(tenths % 10) + " %";
 }
 
 uint64_t TFieldReport::DamagedRefs() const {

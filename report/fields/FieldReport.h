@@ -57,7 +57,8 @@ TFieldReport MakeFieldReport(const TAnalysis& analysis, const TV8Table& table);
 
 // Share of part in whole, in percent (0 when whole is 0).
 double SharePercent(uint64_t part, uint64_t whole);
-// "12.3 %" with one decimal; "0 %" for none, "<0.1 %" for a share too small to show.
-std::string FormatShare(double percent);
+// "12,3 %" with one decimal and the decimal comma of the program's other
+// shares; "0 %" for none, "<0,1 %" for a share too small to show.
+std::string FormatSharePercent(double percent);
 
 } // namespace morvane

@@ -248,6 +248,13 @@ TEST(FieldReport, FieldBytesAndTheHiddenLineMakeUpTheLiveRecords) {
             for (const auto& f : r.Fields) shares += f.Share;
             EXPECT_LE(shares, 100.0 + 1e-9);
             EXPECT_NEAR(r.Fields[0].Share, SharePercent(r.Fields[0].Bytes(), r.Total), 1e-12);
+            EXPECT_EQ(FormatSharePercent(r.Fields[0].Share), FormatSharePercent(SharePercent(r.Fields[0].Bytes(), r.Total)));
         }
     }
+}
+
+TEST(FieldReport, ShareTexts) {
+    const std::pair<double, const char*> cases[] = {
+        {0, "0 %"}, {0.04, "<0,1 %"}, {0.05, "0,1 %"}, {12.34, "12,3 %"}, {99.96, "100,0 %"}, {100, "100,0 %"}};
+    for (const auto& [v, want] : cases) EXPECT_EQ(FormatSharePercent(v), want) << v;
 }
