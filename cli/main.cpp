@@ -15,6 +15,7 @@
 #include "FieldText.h"
 #include "Json.h"
 #include "JsonReport.h"
+#include "MorvaneVersion.h"
 #include "Options.h"
 #include "ExportSummary.h"
 #include "ExportView.h"
@@ -192,7 +193,7 @@ int main(int argc, char** argv) {
     }
     switch (opts->Command) {
     case TCommand::Help: std::cout << UsageText(); return 0;
-    case TCommand::Version: std::cout << "morvane-cli 0.1.0\n"; return 0;
+    case TCommand::Version: std::cout << "morvane-cli " MORVANE_VERSION "\n"; return 0;
     case TCommand::Report: return RunReport(*opts);
     case TCommand::Diff: return RunDiff(*opts, [&](const std::string& text) { return WriteOutput(*opts, text); });
     case TCommand::Fields: return RunFields(*opts);

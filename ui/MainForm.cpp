@@ -29,6 +29,7 @@
 #include "ExportSummary.h"
 #include "HtmlExport.h"
 #include "MapPanel.h"
+#include "MorvaneVersion.h"
 #include "ResultTree.h"
 #include "RowModel.h"
 #include "RtfExport.h"
@@ -235,7 +236,18 @@ void TfrmMain::CreateMenu() {
         mniCDmap->setVisible(false);
         connect(mniCDmap, &QAction::triggered, this, [this] { RunCommand([this] { mniCDmapClick(); }); });
     }
+
+    mniAbout = bar->addAction(QStringLiteral("О программе"));
+    mniAbout->setObjectName(QStringLiteral("mniAbout"));
+    connect(mniAbout, &QAction::triggered, this, [this] { RunCommand([this] { mniAboutClick(); }); });
 }
+
+QString TfrmMain::AboutText() const {
+    return variant_.ProgramName + QStringLiteral(" ") + QStringLiteral(MORVANE_VERSION) +
+           QStringLiteral("\nРазмеры объектов файловой базы 1С:Предприятия 8 (*.1CD)");
+}
+
+void TfrmMain::mniAboutClick() { dialogs_->ShowMessage(this, AboutText()); }
 
 void TfrmMain::CreateStatusBar() {
     QStatusBar* bar = statusBar();

@@ -72,6 +72,9 @@ public:
     void mniExportXLSClick();
     // "Копировать" (Ctrl+C): the selected rows to the clipboard.
     void CopySelection();
+    // "О программе": the program's name and version in a message box.
+    void mniAboutClick();
+    QString AboutText() const;
 
     // The system's open action (tests replace it).
     void SetFileOpener(std::unique_ptr<TFileOpener> opener);
@@ -107,6 +110,7 @@ public:
     QAction* mniExportXLS;
     QAction* mniCDmap = nullptr;  // none in a build without the map
     QAction* mniCopy;             // the tree's context menu
+    QAction* mniAbout;            // "О программе"
     QLabel* lblSpace;             // the file's free-space line under the tree
     TBreakdownPanel* pnlBreakdown;  // the file's parts under it
     QLabel* StatusText;

@@ -1,12 +1,15 @@
 #include "Program.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <string_view>
 
 #include "ErrorHandler.h"
 #include "MainForm.h"
+#include "MorvaneVersion.h"
 #include "Skin.h"
 
 namespace morvane {
@@ -30,21 +33,47 @@ public:
     }
 };
 
-} // namespace
-
-int RunProgram(int argc, char** argv, const TVariant& variant) {
-    TApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Morvane"));
-    QApplication::setApplicationVersion(QStringLiteral(MORVANE_VERSION));
-    QGuiApplication::setDesktopFileName(variant.DesktopName);
-
-    QCommandLineParser parser;
+void DescribeOptions(QCommandLineParser& parser, const TVariant& variant) {
     parser.setApplicationDescription(variant.ProgramName +
                                      QStringLiteral(": размеры объектов базы 1С:Предприятия 8 (файл *.1CD)"));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("файл базы *.1CD, открываемый при запуске"),
                                  QStringLiteral("[FILE]"));
+}
+
+// --version and --help print and end before any window exists, so they work
+// without a display (scripts, package checks, a terminal over ssh).
+bool AsksOnlyForText(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        if (a == "--") return false;
+        if (a == "--version" || a == "-v" || a == "--help" || a == "-h" || a == "-?" || a == "--help-all")
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int RunProgram(int argc, char** argv, const TVariant& variant) {
+    if (AsksOnlyForText(argc, argv)) {
+        // The name stays the command's own (morvane, morvane-plain), as in
+        // morvane-cli's answer and the manual pages made from these texts.
+        QCoreApplication core(argc, argv);
+        QCoreApplication::setApplicationVersion(QStringLiteral(MORVANE_VERSION));
+        QCommandLineParser parser;
+        DescribeOptions(parser, variant);
+        parser.process(core);  // prints the text and ends the program
+        return 0;
+    }
+    TApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Morvane"));
+    QApplication::setApplicationVersion(QStringLiteral(MORVANE_VERSION));
+    QGuiApplication::setDesktopFileName(variant.DesktopName);
+
+    QCommandLineParser parser;
+    DescribeOptions(parser, variant);
     parser.process(app);
 
     if (variant.Skinned) ApplySkin(app);

@@ -19,6 +19,7 @@
 #include "FormatNumber.h"
 #include "MainForm.h"
 #include "MapPanel.h"
+#include "MorvaneVersion.h"
 #include "ModelDump.h"
 #include "ResultTree.h"
 #include "RowModel.h"
@@ -150,6 +151,7 @@ private slots:
         for (QAction* a : f->menuBar()->actions()) menu << a->text();
         QStringList expectedMenu{"Открыть", "Настройки", "Экспорт"};
         if (full) expectedMenu << "Карта 1СD";
+        expectedMenu << "О программе";
         QCOMPARE(menu, expectedMenu);
         QCOMPARE(f->N1->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
         QCOMPARE(f->N4->text(), QStringLiteral("Разделять тысячи"));
@@ -209,6 +211,20 @@ private slots:
         // "Объект 1С" never grows past 500 pixels.
         f->VSTHeader->resizeSection(1, 900);
         QCOMPARE(f->VSTHeader->sectionSize(1), 500);
+    }
+
+    // "О программе" names the build and the one version the package and
+    // --version carry.
+    void aboutBox_data() { startState_data(); }
+    void aboutBox() {
+        QFETCH(bool, full);
+        TForm f = MakeForm(full ? FullVariant() : PlainVariant());
+        f->mniAbout->trigger();
+        QCOMPARE(f.Dialogs->Messages.size(), 1);
+        const QString first = f.Dialogs->Messages.first().section('\n', 0, 0);
+        QCOMPARE(first, (full ? QStringLiteral("Morvane ") : QStringLiteral("MorvanePlain ")) +
+                            QStringLiteral(MORVANE_VERSION));
+        QVERIFY(f.Dialogs->Errors.isEmpty());
     }
 
     void openDialog() {
