@@ -8,10 +8,11 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 cmd=${1:-demo}
+jobs=${MORVANE_JOBS:-$(nproc)}  # parallel build and test jobs
 bash scripts/setup.sh
 build() {
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build build --parallel "$(nproc)"
+  cmake --build build --parallel "$jobs"
 }
 case "$cmd" in
   build) build ;;
@@ -22,7 +23,7 @@ case "$cmd" in
     ;;
   test)
     build
-    QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure --parallel "$(nproc)"
+    QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure --parallel "$jobs"
     ;;
   package)
     bash scripts/setup.sh package
@@ -32,6 +33,28 @@ case "$cmd" in
     deb=$(ls build/morvane_*_amd64.deb)
     lintian --fail-on error "$deb"
     echo "package: $deb"
+    ;;
+  windows)
+    # The core and morvane-cli for Windows (MinGW-w64, static), tested under
+    # Wine: the core's unit tests, then the command line against the Linux one.
+    bash scripts/setup.sh windows || echo "could not install the Windows build's packages" >&2
+    bash scripts/windows-tools.sh || exit 1
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build build --parallel "$jobs" --target morvane-cli
+    bash scripts/windows-deps.sh build-win/deps
+    export MORVANE_WINEPREFIX="$PWD/build-win/wine"
+    # One Wine server for the whole stage, the prefix made before the tests'
+    # discovery needs it.
+    mkdir -p "$MORVANE_WINEPREFIX"
+    WINEPREFIX="$MORVANE_WINEPREFIX" /usr/lib/wine/wineserver -p
+    trap 'WINEPREFIX="$MORVANE_WINEPREFIX" /usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
+    cmake/wine-run.sh wineboot --init >/dev/null 2>&1
+    cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+      -DMORVANE_WIN_DEPS="$PWD/build-win/deps" -DCMAKE_BUILD_TYPE=Release -DMORVANE_GUI=OFF -DMORVANE_BENCH=OFF >/dev/null
+    cmake --build build-win --parallel "$jobs"
+    ctest --test-dir build-win --output-on-failure --parallel "$jobs"
+    bash tests/windows/check-wine.sh build-win/bin/morvane-cli.exe build/bin/morvane-cli ../shared/realdb
+    echo "Windows program: build-win/bin/morvane-cli.exe"
     ;;
   *) echo "usage: $0 demo|test|build|package|windows" >&2; exit 2 ;;
 esac

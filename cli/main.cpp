@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "Analysis.h"
+#include "Console.h"
+#include "NarrowName.h"
 #include "Demo.h"
 #include "DiffCommand.h"
 #include "FieldJson.h"
@@ -79,7 +81,7 @@ int WriteOutput(const TOptions& o, const std::string& text) {
         std::cout.flush();
         return std::cout ? 0 : 1;
     }
-    std::ofstream f(o.Output, std::ios::binary | std::ios::trunc);
+    std::ofstream f(Utf8Path(o.Output), std::ios::binary | std::ios::trunc);
     if (!f) {
         std::cerr << "Не удалось записать файл \"" << o.Output << "\"\n";
         return 1;
@@ -133,7 +135,7 @@ int RunReport(const TOptions& o) {
     if (o.Format == "xlsx") {
         const std::string out = o.Output.empty() || o.Output == "-" ? "Export.xlsx" : o.Output;
         try {
-            WriteXlsx(view, out);
+            WithNarrowName(out, [&](const std::string& name) { WriteXlsx(view, name); });
         } catch (const std::exception& e) {
             std::cerr << e.what() << "\n";
             return 1;
@@ -184,7 +186,8 @@ int RunFields(const TOptions& o) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
+    const TConsoleSession console;  // UTF-8 on the Windows console, put back at the end
+    const std::vector<std::string> args = ProgramArguments(argc, argv);
     std::string error;
     const auto opts = ParseOptions(args, error);
     if (!opts) {

@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace morvane {
 
+// The file source of Windows is win/WinFileSource.cpp.
+#ifndef _WIN32
 namespace {
 std::atomic<uint64_t> nextSourceId{1};
 
@@ -89,6 +93,7 @@ std::size_t TFileSource::ReadAt(uint64_t offset, std::span<uint8_t> out) {
     }
     return done;
 }
+#endif
 
 std::size_t TMemorySource::ReadAt(uint64_t offset, std::span<uint8_t> out) {
     // An allocation table may hold no entries: its read is empty, and an
@@ -99,6 +104,8 @@ std::size_t TMemorySource::ReadAt(uint64_t offset, std::span<uint8_t> out) {
     return n;
 }
 
+#ifndef _WIN32
 std::shared_ptr<TByteSource> OpenFileSource(const std::string& path) { return std::make_shared<TFileSource>(path); }
+#endif
 
 } // namespace morvane

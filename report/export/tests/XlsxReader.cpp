@@ -54,6 +54,11 @@ void EachTag(const std::string& xml, const std::string& tag, Fn fn) {
 } // namespace
 
 std::optional<std::string> UnzipTool() {
+#ifdef _WIN32
+    // The Windows build's tests run under Wine, which cannot start the
+    // Linux tool through a pipe: they skip the reading back.
+    return std::nullopt;
+#endif
     for (const char* p : {"/usr/bin/unzip", "/bin/unzip", "/usr/local/bin/unzip"})
         if (std::filesystem::exists(p)) return std::string(p);
     return std::nullopt;

@@ -1,0 +1,110 @@
+#include "WinFileSource.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "WinText.h"
+
+namespace morvane {
+
+namespace {
+std::atomic<uint64_t> nextSourceId{1};
+
+// One page-sized block per thread, as in the POSIX source: the small reads of
+// a reader walking records hit it instead of the system.
+struct TThreadBlock {
+    uint64_t source = 0;
+    uint64_t start = 0;
+    std::size_t len = 0;
+    uint8_t data[4096];
+};
+thread_local TThreadBlock threadBlock;
+
+[[noreturn]] void OpenFailed(const std::string& path, const std::string& reason) {
+    throw EFileOpenError("Не удалось открыть файл \"" + path + "\": " + reason);
+}
+} // namespace
+
+namespace win {
+
+TWinFileSource::TWinFileSource(const std::string& utf8Path) : id_(nextSourceId.fetch_add(1)) {
+    const std::wstring wide = Utf8ToWide(utf8Path);
+    // GENERIC_READ only, and every kind of sharing: the database is never
+    // opened for writing and never keeps anybody else from it.
+    HANDLE h = ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) OpenFailed(utf8Path, SystemMessage(::GetLastError()));
+    handle_ = h;
+    // A folder opens too (backup semantics), so that it is refused with a
+    // clear reason rather than "access denied"; devices and pipes are
+    // refused before any read could wait on them.
+    const DWORD type = ::GetFileType(h);
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (type != FILE_TYPE_DISK || !::GetFileInformationByHandle(h, &info)) {
+        ::CloseHandle(h);
+        handle_ = nullptr;
+        OpenFailed(utf8Path, type == FILE_TYPE_CHAR   ? "это символьное устройство, а не файл базы данных"
+                             : type == FILE_TYPE_PIPE ? "это именованный канал, а не файл базы данных"
+                                                      : "это не обычный файл, а не файл базы данных");
+    }
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        ::CloseHandle(h);
+        handle_ = nullptr;
+        OpenFailed(utf8Path, "это папка, а не файл базы данных");
+    }
+    size_ = (uint64_t(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+}
+
+TWinFileSource::~TWinFileSource() {
+    if (handle_) ::CloseHandle(static_cast<HANDLE>(handle_));
+}
+
+std::size_t TWinFileSource::RawRead(uint64_t offset, uint8_t* dst, std::size_t n) {
+    std::size_t done = 0;
+    while (done < n) {
+        ++calls_;
+        OVERLAPPED at{};
+        const uint64_t pos = offset + done;
+        at.Offset = static_cast<DWORD>(pos & 0xFFFFFFFFu);
+        at.OffsetHigh = static_cast<DWORD>(pos >> 32);
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(n - done, 1u << 30));
+        DWORD got = 0;
+        // An I/O error, or the end of the file (ERROR_HANDLE_EOF), reads as a
+        // short read; the readers above name it.
+        if (!::ReadFile(static_cast<HANDLE>(handle_), dst + done, want, &got, &at) || got == 0) break;
+        done += got;
+    }
+    return done;
+}
+
+std::size_t TWinFileSource::ReadAt(uint64_t offset, std::span<uint8_t> out) {
+    if (offset >= size_ || out.empty()) return 0;
+    const std::size_t want = static_cast<std::size_t>(std::min<uint64_t>(out.size(), size_ - offset));
+    if (want >= kBlock) return RawRead(offset, out.data(), want);
+    TThreadBlock& block = threadBlock;
+    std::size_t done = 0;
+    while (done < want) {
+        const uint64_t pos = offset + done;
+        if (block.source != id_ || pos < block.start || pos >= block.start + block.len) {
+            block.source = id_;
+            block.start = pos - pos % kBlock;
+            block.len = RawRead(block.start, block.data, kBlock);
+            if (pos >= block.start + block.len) break;
+        }
+        const std::size_t in = static_cast<std::size_t>(pos - block.start);
+        const std::size_t n = std::min(want - done, block.len - in);
+        std::memcpy(out.data() + done, block.data + in, n);
+        done += n;
+    }
+    return done;
+}
+
+} // namespace win
+
+std::shared_ptr<TByteSource> OpenFileSource(const std::string& path) {
+    return std::make_shared<win::TWinFileSource>(path);
+}
+
+} // namespace morvane

@@ -1,0 +1,31 @@
+#pragma once
+// The database file on Windows: opened by its UTF-16 name for reading only,
+// sharing read, write and delete with everyone else, so that a running
+// 1C:Enterprise keeps working on the file and a file the platform holds open
+// still opens here. Reads are positioned (an OVERLAPPED offset on a
+// synchronous handle), so several threads read at once as with pread.
+#include "ByteSource.h"
+
+namespace morvane::win {
+
+class TWinFileSource final : public TByteSource {
+public:
+    explicit TWinFileSource(const std::string& utf8Path);
+    ~TWinFileSource() override;
+    TWinFileSource(const TWinFileSource&) = delete;
+    TWinFileSource& operator=(const TWinFileSource&) = delete;
+
+    uint64_t Size() const override { return size_; }
+    std::size_t ReadAt(uint64_t offset, std::span<uint8_t> out) override;
+    uint64_t ReadCalls() const override { return calls_; }
+
+private:
+    std::size_t RawRead(uint64_t offset, uint8_t* dst, std::size_t n);
+    static constexpr std::size_t kBlock = 4096;
+    void* handle_ = nullptr;
+    uint64_t size_ = 0;
+    uint64_t id_ = 0;
+    std::atomic<uint64_t> calls_{0};
+};
+
+} // namespace morvane::win

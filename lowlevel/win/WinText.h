@@ -1,0 +1,16 @@
+#pragma once
+// Windows speaks UTF-16 in its wide calls; the program keeps UTF-8 inside.
+// Both ways, losslessly for valid text (a lone surrogate in a file name,
+// which Windows allows, becomes U+FFFD on the way to UTF-8).
+#include <string>
+#include <string_view>
+
+namespace morvane::win {
+
+std::wstring Utf8ToWide(std::string_view text);
+std::string WideToUtf8(std::wstring_view text);
+// The system's text for an error code of GetLastError(), in UTF-8, without
+// the trailing line end; "код ошибки N" when the system has none.
+std::string SystemMessage(unsigned long code);
+
+} // namespace morvane::win

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# usage: scripts/windows-deps.sh PREFIX
+# Builds the Windows build's libraries from Debian's own source packages
+# (apt-get source; scripts/setup.sh windows enables the source lists):
+# libxlsxwriter and GoogleTest, static, with the MinGW-w64 toolchain, into
+# PREFIX. zlib comes ready-made from libz-mingw-w64-dev. Done once: a
+# stamp file with the package versions marks a finished prefix.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+prefix=$(mkdir -p "$1" && cd "$1" && pwd)
+toolchain=$root/cmake/mingw-w64-x86_64.cmake
+jobs=${MORVANE_JOBS:-$(nproc)}
+stamp=$prefix/.built
+want="libxlsxwriter=$(apt-cache policy libxlsxwriter-dev | awk '/Candidate/ {print $2}') googletest=$(apt-cache policy googletest | awk '/Candidate/ {print $2}')"
+if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$want" ]; then exit 0; fi
+src=$prefix/src
+rm -rf "$src" && mkdir -p "$src"
+(cd "$src" && apt-get source -qq libxlsxwriter googletest >/dev/null 2>"$src/apt-source.log") || {
+  cat "$src/apt-source.log" >&2
+  echo "could not fetch the Debian source packages libxlsxwriter and googletest (are Debian's source lists enabled? bash scripts/setup.sh windows)" >&2
+  exit 1
+}
+configure() { # source-dir build-dir cmake-options...
+  local s=$1 b=$2; shift 2
+  cmake -S "$s" -B "$b" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF "$@" >/dev/null
+  cmake --build "$b" --parallel "$jobs" >/dev/null
+  cmake --install "$b" >/dev/null
+}
+configure "$(ls -d "$src"/libxlsxwriter-*/)" "$src/build-xlsxwriter" -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF
+configure "$(ls -d "$src"/googletest-*/)" "$src/build-googletest" -Dgtest_disable_pthreads=OFF
+echo "$want" >"$stamp"
+echo "built for Windows from Debian's sources: $want"
