@@ -46,7 +46,7 @@ case "$cmd" in
     # One Wine server for the whole stage, the prefix made before the tests'
     # discovery needs it.
     mkdir -p "$MORVANE_WINEPREFIX"
-    WINEPREFIX="$MORVANE_WINEPREFIX" /usr/lib/wine/wineserver -p
+    WINEPREFIX="$MORVANE_WINEPREFIX" /usr/lib/wine/wineserver -p 2>/dev/null || true  # or the one already running
     trap 'WINEPREFIX="$MORVANE_WINEPREFIX" /usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
     cmake/wine-run.sh wineboot --init >/dev/null 2>&1
     cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \

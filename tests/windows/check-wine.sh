@@ -19,6 +19,13 @@ import re, sys
 data = open(sys.argv[1], "rb").read()
 sys.stdout.buffer.write(re.sub(rb"^ \"file\": \"(?:[^\"\\\\]|\\\\.)*\",\n", b"", data, count=1, flags=re.M))' "$1"; }
 
+# One .exe that runs on a clean Windows: it imports from the system's own
+# DLLs only, nothing that would have to lie beside it.
+imports=$(x86_64-w64-mingw32-objdump -p "$exe" | awk '/DLL Name:/ {print toupper($3)}' | sort -u)
+foreign=$(grep -vxE 'KERNEL32.DLL|MSVCRT.DLL|SHELL32.DLL|USER32.DLL|ADVAPI32.DLL' <<<"$imports")
+if [ -n "$imports" ] && [ -z "$foreign" ]; then ok "imports only system DLLs: $(echo $imports)"
+else bad "imports DLLs a clean Windows lacks: $(echo $foreign)"; fi
+
 samples=("$realdb"/*.1CD)
 if [ -e "${samples[0]}" ]; then
   for db in "${samples[@]}"; do
