@@ -5,3 +5,4 @@ set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
 # The C runtime's POSIX names that the code uses where Windows has them too
 # (localtime_r over localtime_s).
 add_compile_definitions(_POSIX_THREAD_SAFE_FUNCTIONS=200112L)
+add_compile_options(-include ${CMAKE_CURRENT_LIST_DIR}/win-posix-env.h)

@@ -17,8 +17,11 @@ namespace morvane {
 
 namespace {
 std::optional<std::chrono::system_clock::time_point> ModificationTime(const std::string& fileName) {
+    // The name is UTF-8 on every system; a plain string would be read in the
+    // ANSI code page on Windows and miss a Cyrillic name.
+    const std::filesystem::path path(std::u8string(fileName.begin(), fileName.end()));
     std::error_code ec;
-    const auto t = std::filesystem::last_write_time(fileName, ec);
+    const auto t = std::filesystem::last_write_time(path, ec);
     if (ec) return std::nullopt;
     return std::chrono::time_point_cast<std::chrono::system_clock::duration>(std::chrono::file_clock::to_sys(t));
 }

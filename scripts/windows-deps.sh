@@ -2,8 +2,8 @@
 # usage: scripts/windows-deps.sh PREFIX
 # Builds the Windows build's libraries from Debian's own source packages
 # (apt-get source; scripts/setup.sh windows enables the source lists):
-# libxlsxwriter and GoogleTest, static, with the MinGW-w64 toolchain, into
-# PREFIX. zlib comes ready-made from libz-mingw-w64-dev. Done once: a
+# libxlsxwriter, simdjson, nlohmann-json (headers) and GoogleTest, static,
+# with the MinGW-w64 toolchain, into PREFIX. zlib comes ready-made from libz-mingw-w64-dev. Done once: a
 # stamp file with the package versions marks a finished prefix.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -11,13 +11,17 @@ prefix=$(mkdir -p "$1" && cd "$1" && pwd)
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
 jobs=${MORVANE_JOBS:-$(nproc)}
 stamp=$prefix/.built
-want="libxlsxwriter=$(apt-cache policy libxlsxwriter-dev | awk '/Candidate/ {print $2}') googletest=$(apt-cache policy googletest | awk '/Candidate/ {print $2}')"
+sources=(libxlsxwriter simdjson nlohmann-json3 googletest)
+want=""
+for p in libxlsxwriter-dev libsimdjson-dev nlohmann-json3-dev googletest; do
+  want+="$p=$(apt-cache policy "$p" | awk '/Candidate/ {print $2}') "
+done
 if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$want" ]; then exit 0; fi
 src=$prefix/src
 rm -rf "$src" && mkdir -p "$src"
-(cd "$src" && apt-get source -qq libxlsxwriter googletest >/dev/null 2>"$src/apt-source.log") || {
+(cd "$src" && apt-get source -qq "${sources[@]}" >/dev/null 2>"$src/apt-source.log") || {
   cat "$src/apt-source.log" >&2
-  echo "could not fetch the Debian source packages libxlsxwriter and googletest (are Debian's source lists enabled? bash scripts/setup.sh windows)" >&2
+  echo "could not fetch the Debian source packages ${sources[*]} (are Debian's source lists enabled? bash scripts/setup.sh windows)" >&2
   exit 1
 }
 configure() { # source-dir build-dir cmake-options...
@@ -28,6 +32,8 @@ configure() { # source-dir build-dir cmake-options...
   cmake --install "$b" >/dev/null
 }
 configure "$(ls -d "$src"/libxlsxwriter-*/)" "$src/build-xlsxwriter" -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF
+configure "$(ls -d "$src"/simdjson-*/)" "$src/build-simdjson" -DSIMDJSON_DEVELOPER_MODE=OFF -DSIMDJSON_ENABLE_THREADS=OFF
+configure "$(ls -d "$src"/nlohmann-json3-*/)" "$src/build-nlohmann-json" -DJSON_BuildTests=OFF
 configure "$(ls -d "$src"/googletest-*/)" "$src/build-googletest" -Dgtest_disable_pthreads=OFF
 echo "$want" >"$stamp"
 echo "built for Windows from Debian's sources: $want"

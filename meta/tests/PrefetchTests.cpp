@@ -5,13 +5,6 @@
 #include "MetaError.h"
 #include "TestConfig.h"
 
-#ifdef _WIN32
-#include <cstdlib>
-// The Windows C runtime sets the environment through _putenv_s.
-static int setenv(const char* name, const char* value, int) { return _putenv_s(name, value); }
-static int unsetenv(const char* name) { return _putenv_s(name, ""); }
-#endif
-
 using namespace morvane;
 using namespace morvane::testing;
 

@@ -13,11 +13,14 @@ trap 'rm -rf "$tmp"' EXIT
 passed=0 failed=0
 ok() { echo "ok $1"; passed=$((passed + 1)); }
 bad() { echo "FAIL $1"; failed=$((failed + 1)); }
-# The report with its "file" value taken out: what must match byte for byte.
+# The report with its "file" value and the time of the analysis taken out:
+# what must match byte for byte.
 without_file() { python3 -c '
 import re, sys
 data = open(sys.argv[1], "rb").read()
-sys.stdout.buffer.write(re.sub(rb"^ \"file\": \"(?:[^\"\\\\]|\\\\.)*\",\n", b"", data, count=1, flags=re.M))' "$1"; }
+for key in (rb"file", rb"analysed_at"):
+    data = re.sub(rb"^ \"" + key + rb"\": \"(?:[^\"\\\\]|\\\\.)*\",\n", b"", data, count=1, flags=re.M)
+sys.stdout.buffer.write(data)' "$1"; }
 
 # One .exe that runs on a clean Windows: it imports from the system's own
 # DLLs only, nothing that would have to lie beside it.
