@@ -17,6 +17,7 @@
 #include "JsonReport.h"
 #include "Options.h"
 #include "ExportSummary.h"
+#include "OutputFile.h"
 #include "ExportView.h"
 #include "FileBreakdown.h"
 #include "HtmlExport.h"
@@ -72,21 +73,18 @@ std::string TreemapSvg(const TAnalysis& a, const TOptions& o, bool standalone) {
     return RenderTreemapSvg(map, so);
 }
 
+// Standard output, or the -o file through the shared writer: never the
+// database, whole or not at all, every failure on standard error.
 int WriteOutput(const TOptions& o, const std::string& text) {
-    if (o.Output.empty() || o.Output == "-") {
-        std::cout << text;
-        std::cout.flush();
-        return std::cout ? 0 : 1;
-    }
-    std::ofstream f(o.Output, std::ios::binary | std::ios::trunc);
-    if (!f) {
-        std::cerr << "Не удалось записать файл \"" << o.Output << "\"\n";
-        return 1;
-    }
-    f << text;
-    f.close();
-    if (!f) {
-        std::cerr << "Не удалось записать файл \"" << o.Output << "\"\n";
+    try {
+        if (o.Output.empty() || o.Output == "-") {
+            WriteOutputStream(stdout, text, o.File);
+            CloseStandardOutput();
+        } else {
+            WriteOutputFile(o.Output, text, o.File);
+        }
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << "\n";
         return 1;
     }
     return 0;
@@ -132,7 +130,7 @@ int RunReport(const TOptions& o) {
     if (o.Format == "xlsx") {
         const std::string out = o.Output.empty() || o.Output == "-" ? "Export.xlsx" : o.Output;
         try {
-            WriteXlsx(view, out);
+            WriteOutputFileWith(out, o.File, [&](const std::string& temporary) { WriteXlsx(view, temporary); });
         } catch (const std::exception& e) {
             std::cerr << e.what() << "\n";
             return 1;
@@ -183,6 +181,7 @@ int RunFields(const TOptions& o) {
 } // namespace
 
 int main(int argc, char** argv) {
+    GuardStandardStreams();
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     const auto opts = ParseOptions(args, error);

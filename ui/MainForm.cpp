@@ -447,14 +447,15 @@ void TfrmMain::html1Click() {
     const QString path = ExportPath(QStringLiteral("Export.html"), fellBack);
     TExportView view = TreeExportView(*VST, *VSTModel, ExportSettings());
     if (pnlTreemap) view.Picture = pnlTreemap->SvgPicture();
-    WriteExportFile(path, RenderHtml(view));
+    WriteExportFile(path, RenderHtml(view), LocalPath(lastFileName_));
     ExportWritten(path, fellBack);
 }
 
 void TfrmMain::Word1Click() {
     bool fellBack = false;
     const QString path = ExportPath(QStringLiteral("Export.RTF"), fellBack);
-    WriteExportFile(path, RenderRtf(TreeExportView(*VST, *VSTModel, ExportSettings()), MeasureOf(QLocale::system())));
+    WriteExportFile(path, RenderRtf(TreeExportView(*VST, *VSTModel, ExportSettings()), MeasureOf(QLocale::system())),
+                    LocalPath(lastFileName_));
     ExportWritten(path, fellBack);
 }
 
@@ -463,15 +464,10 @@ void TfrmMain::mniExportXLSClick() {
     TWaitCursor wait;
     bool fellBack = false;
     const QString path = ExportPath(QStringLiteral("Export.xlsx"), fellBack);
-    // The workbook library names no reason when it cannot create the file;
-    // opening it first gives the system's.
-    const bool created = CheckWritable(path);
-    try {
-        WriteXlsx(TreeExportView(*VST, *VSTModel, ExportSettings()), LocalPath(path));
-    } catch (...) {
-        if (created) QFile::remove(path);
-        throw;
-    }
+    // Written to a temporary file beside the target, which then replaces it:
+    // a failed export leaves no half workbook.
+    const TExportView view = TreeExportView(*VST, *VSTModel, ExportSettings());
+    WriteExportFileWith(path, LocalPath(lastFileName_), [&](const std::string& temporary) { WriteXlsx(view, temporary); });
     wait.Restore();
     ExportWritten(path, fellBack);
 }
