@@ -17,6 +17,7 @@
 #include "JsonReport.h"
 #include "Options.h"
 #include "ExportSummary.h"
+#include "OutOfMemory.h"
 #include "OutputFile.h"
 #include "ExportView.h"
 #include "FileBreakdown.h"
@@ -25,6 +26,7 @@
 #include "SpaceText.h"
 #include "TextExport.h"
 #include "TextTable.h"
+#include "Threads.h"
 #include "TreemapSource.h"
 #include "TreemapSvg.h"
 #include "XlsxExport.h"
@@ -93,6 +95,7 @@ int WriteOutput(const TOptions& o, const std::string& text) {
 // Runs the analysis with progress on a terminal; 0 when it went through,
 // else the exit status after the message.
 int Analyse(TAnalysis& a, const TOptions& o) {
+    a.Threads = WorkerThreads();
     if (isatty(STDERR_FILENO)) {
         a.OnProgress = [](const std::string& text, int32_t pos, int32_t max) {
             std::fprintf(stderr, "\r\033[K%d/%d %s", pos + 1, max + 1, text.c_str());
@@ -178,6 +181,17 @@ int RunFields(const TOptions& o) {
     return WriteOutput(o, w.Text() + "\n");
 }
 
+// Memory running out outside the analysis (rendering the report) is said in
+// words too, naming the file.
+int OutOfMemoryGuarded(const TOptions& o, int (*command)(const TOptions&)) {
+    try {
+        return command(o);
+    } catch (const std::bad_alloc& e) {
+        std::cerr << (dynamic_cast<const EOutOfMemory*>(&e) ? e.what() : EOutOfMemory(o.File).what()) << "\n";
+        return 1;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -192,9 +206,9 @@ int main(int argc, char** argv) {
     switch (opts->Command) {
     case TCommand::Help: std::cout << UsageText(); return 0;
     case TCommand::Version: std::cout << "morvane-cli 0.1.0\n"; return 0;
-    case TCommand::Report: return RunReport(*opts);
+    case TCommand::Report: return OutOfMemoryGuarded(*opts, RunReport);
     case TCommand::Diff: return RunDiff(*opts, [&](const std::string& text) { return WriteOutput(*opts, text); });
-    case TCommand::Fields: return RunFields(*opts);
+    case TCommand::Fields: return OutOfMemoryGuarded(*opts, RunFields);
     case TCommand::MakeDemo:
         try {
             MakeDemoDatabase(opts->File);

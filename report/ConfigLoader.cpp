@@ -1,6 +1,7 @@
 // Configuration loading and the DBNames map of an analysis run. Every failure
 // here is absorbed: the run goes on, and tables are then shown without names.
 #include "ConfigLoader.h"
+#include "OutOfMemory.h"
 
 #include "Analysis.h"
 #include "ConfigRows.h"
@@ -111,12 +112,12 @@ void TAnalysis::LoadConfiguration() {
                     auto main = FindContainerFile(container, packedMain);
                     if (main) {
                         TStorageReader reader(std::move(container));
-                        packed = std::make_unique<TMetaInfoMngr>(ConfigTextFromUtf8(*main), reader, &wanted);
+                        packed = std::make_unique<TMetaInfoMngr>(ConfigTextFromUtf8(*main), reader, &wanted, Threads);
                     }
                 }
             }
         } catch (const std::exception& e) {
-            config_.Error = e.what();
+            config_.Error = ErrorText(e);
             packed.reset();
         }
     }
@@ -129,7 +130,7 @@ void TAnalysis::LoadConfiguration() {
                 if (stored) rowsMain = ParseRootFile(InflateRaw(*stored));
             }
         } catch (const std::exception& e) {
-            config_.Error = e.what();
+            config_.Error = ErrorText(e);
         }
         if (!rowsMain.empty()) {
             if (auto m = rows.FindFirst(rowsMain, true); m && rows.Rows()[*m].Blob.Length != 0) {
@@ -138,10 +139,10 @@ void TAnalysis::LoadConfiguration() {
                     if (stored) {
                         const std::string text = ConfigTextFromUtf8(InflateRaw(*stored));
                         TTableStorageReader reader(file, *table);
-                        byRows = std::make_unique<TMetaInfoMngr>(text, reader, &wanted);
+                        byRows = std::make_unique<TMetaInfoMngr>(text, reader, &wanted, Threads);
                     }
                 } catch (const std::exception& e) {
-                    config_.Error = e.what();
+                    config_.Error = ErrorText(e);
                     byRows.reset();
                 }
             }

@@ -4,11 +4,11 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <mutex>
 #include <thread>
 
 #include "DBException.h"
-#include "Threads.h"
 
 namespace morvane {
 
@@ -42,13 +42,28 @@ TV8TableList::TV8TableList(const TDBFile& file, const TRootReader& root, bool an
         }
         return;
     }
+    // Every exception of a worker (a throwing log or progress call, memory
+    // running out outside a table's own guard) is caught there; the first one
+    // stops the others, all are joined, and it is rethrown here, on the
+    // caller's thread. Nothing leaves a worker, which would end the program.
     std::atomic<std::size_t> next{0};
     std::mutex m;
     std::condition_variable cv;
     std::vector<char> done(n, 0);
+    std::exception_ptr failure;
+    bool failed = false;
+    auto fail = [&](std::exception_ptr e) {
+        {
+            std::lock_guard lock(m);
+            if (!failed) failure = std::move(e);
+            failed = true;
+        }
+        next.store(n);
+        cv.notify_all();
+    };
     std::vector<std::thread> workers;
-    for (unsigned t = 0; t < threads; ++t)
-        workers.emplace_back([&] {
+    auto work = [&] {
+        try {
             for (std::size_t i; (i = next.fetch_add(1)) < n;) {
                 build(i);
                 {
@@ -57,18 +72,29 @@ TV8TableList::TV8TableList(const TDBFile& file, const TRootReader& root, bool an
                 }
                 cv.notify_all();
             }
-        });
-    for (std::size_t i = 0; i < n; ++i) {
-        {
-            std::unique_lock lock(m);
-            cv.wait(lock, [&] { return done[i] != 0; });
+        } catch (...) {
+            fail(std::current_exception());
         }
-        report(i);
+    };
+    try {
+        for (unsigned t = 0; t < threads; ++t) workers.emplace_back(work);
+        for (std::size_t i = 0; i < n; ++i) {
+            {
+                std::unique_lock lock(m);
+                cv.wait(lock, [&] { return done[i] != 0 || failed; });
+                if (failed) break;
+            }
+            report(i);
+        }
+    } catch (...) {
+        fail(std::current_exception());
     }
     for (auto& w : workers) w.join();
+    if (failure) {
+        Items.clear();
+        std::rethrow_exception(failure);
+    }
 }
-
-unsigned T1CDManager::DefaultThreads() { return WorkerThreads(); }
 
 TV8Table* TV8TableList::TableByName(std::string_view name) const {
     for (const auto& t : Items)

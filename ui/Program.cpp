@@ -8,6 +8,7 @@
 #include "ErrorHandler.h"
 #include "MainForm.h"
 #include "Skin.h"
+#include "Threads.h"
 
 namespace morvane {
 
@@ -49,6 +50,7 @@ int RunProgram(int argc, char** argv, const TVariant& variant) {
 
     if (variant.Skinned) ApplySkin(app);
     TfrmMain window(variant);
+    window.Analysis().Threads = WorkerThreads();
     window.show();
     const QStringList files = parser.positionalArguments();
     if (!files.isEmpty()) window.OpenLater(QFileInfo(files.constFirst()).absoluteFilePath());
