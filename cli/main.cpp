@@ -119,6 +119,7 @@ int Analyse(TAnalysis& a, const TOptions& o) {
         std::cerr << "Ошибка чтения БД\n";
         return 1;
     }
+    if (!a.Manager()->Truncation.empty()) std::cerr << a.Manager()->Truncation << "\n";
     return 0;
 }
 

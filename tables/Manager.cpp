@@ -113,13 +113,30 @@ T1CDManager::T1CDManager(std::shared_ptr<TByteSource> source, std::string fileNa
 bool T1CDManager::Open() {
     header_ = std::make_unique<TDBFileHeader>(*file_);
     if (!header_->ReadHeader()) return false;
-    const uint64_t at = SeekPage(*file_, 2, kMsgBadOffset);
-    uint8_t sig[8];
-    const std::size_t need = file_->Layout == TDBLayout::V838 ? 2 : 8;
-    if (file_->ReadAt(at, std::span<uint8_t>(sig, need)) != need) throw EDB8Exception(kMsgShortRead);
-    if (file_->Layout == TDBLayout::V838 ? (sig[0] != 0x1C || sig[1] != 0xFD) : std::memcmp(sig, "1CDBOBV8", 8) != 0)
-        throw EDB8Exception(kMsgBadSignature);
-    root_ = OpenRoot(*file_);
+    Truncation.clear();
+    const uint64_t promised = uint64_t(file_->PageCount) * file_->PageSize;
+    if (file_->FileSize() < promised)
+        Truncation = "Файл \"" + FileName + "\" обрезан: заголовок обещает " + std::to_string(file_->PageCount) +
+                     " страниц, в файле " + std::to_string(file_->FileSize() / file_->PageSize);
+    try {
+        const uint64_t at = SeekPage(*file_, 2, kMsgBadOffset);
+        uint8_t sig[8];
+        const std::size_t need = file_->Layout == TDBLayout::V838 ? 2 : 8;
+        if (file_->ReadAt(at, std::span<uint8_t>(sig, need)) != need) throw EDB8Exception(kMsgShortRead);
+        if (file_->Layout == TDBLayout::V838 ? (sig[0] != 0x1C || sig[1] != 0xFD)
+                                             : std::memcmp(sig, "1CDBOBV8", 8) != 0)
+            throw EDB8Exception(kMsgBadSignature);
+        root_ = OpenRoot(*file_);
+    } catch (const EDB8Exception& e) {
+        // The list of tables lies (partly) in the missing part: nothing to report.
+        if (Truncation.empty()) throw;
+        throw EDB8Exception(Truncation + "; список таблиц не читается: " + e.what());
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& e) {
+        if (Truncation.empty()) throw;
+        throw EDB8Exception(Truncation + "; список таблиц не читается: " + e.what());
+    }
     TTableLogEvent relay = [this](const std::string& text, const TV8Table& table) {
         if (OnLog) OnLog(text, table);
     };

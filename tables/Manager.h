@@ -56,6 +56,11 @@ public:
     uint32_t TopRecords = kDefaultTopRecords;
     TTableLogEvent OnLog;
     TProgressEvent OnProgress;
+    // Set by Open when the file is shorter than its header says: names the
+    // file, the pages the header promises and the pages present. Tables that
+    // lie in the present part still get their figures, the others an error.
+    // Empty for a whole file.
+    std::string Truncation;
 
 private:
     std::unique_ptr<TDBFile> file_;

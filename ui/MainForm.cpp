@@ -316,6 +316,10 @@ void TfrmMain::LoadDatabase(const QString& fileName) {
     statusBar()->hide();
     if (mniCDmap) mniCDmap->setVisible(true);
     ShowSpaceSummary();
+    // A file cut short still shows what it holds; the tables beyond its end
+    // carry their errors.
+    if (!analysis_.Manager()->Truncation.empty())
+        dialogs_->ShowMessage(this, QString::fromStdString(analysis_.Manager()->Truncation));
 }
 
 void TfrmMain::ShowSpaceSummary() {

@@ -71,4 +71,31 @@ contains output-replaced-text "$tmp/out.txt" "Размер индексов"
 leftovers=$(find "$tmp" -maxdepth 1 -name '.*' ! -name . | wc -l)
 [ "$leftovers" = 0 ] && echo "ok no-temporary-files" || { echo "FAIL temporary files left: $leftovers"; fail=1; }
 
+# A real sample cut short: the header's page count against the pages there,
+# figures for the tables in the part that is there, an error for the others.
+if [ -f "$realdb/real-8214-a.1CD" ]; then
+  cp "$realdb/real-8214-a.1CD" "$tmp/cut.1CD"
+  chmod u+w "$tmp/cut.1CD"
+  truncate -s $(( $(stat -c %s "$tmp/cut.1CD") * 8 / 10 )) "$tmp/cut.1CD"
+  check truncated 0 "$cli" report "$tmp/cut.1CD" --json
+  contains truncated-message "$tmp/err" "Файл \"$tmp/cut.1CD\" обрезан: заголовок обещает 972 страниц, в файле 777"
+  python3 - "$tmp/out" <<'PY' || fail=1
+import json, sys
+tables = json.load(open(sys.argv[1], encoding="utf-8"))["tables"]
+failed = [t for t in tables if t.get("error")]
+whole = [t for t in tables if not t.get("error") and t.get("data_size", 0) > 0]
+if len(tables) != 60 or not failed or len(whole) < 20:
+    print(f"FAIL truncated-tables: {len(tables)} tables, {len(failed)} with errors, {len(whole)} with figures")
+    sys.exit(1)
+print(f"ok truncated-tables: {len(whole)} with figures, {len(failed)} with an error")
+PY
+  cp "$realdb/real-838-a.1CD" "$tmp/cut.1CD"
+  chmod u+w "$tmp/cut.1CD"
+  truncate -s $(( $(stat -c %s "$tmp/cut.1CD") * 3 / 10 )) "$tmp/cut.1CD"
+  check truncated-root 1 "$cli" report "$tmp/cut.1CD"
+  contains truncated-root-message "$tmp/err" "обрезан: заголовок обещает 466 страниц, в файле 139; список таблиц не читается"
+else
+  echo "skipped: no real sample databases at '$realdb'"
+fi
+
 exit $fail
