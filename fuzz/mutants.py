@@ -14,7 +14,8 @@ allocation an out-of-memory. Copies that fail are kept for reproduction.
 Environment: REALDB (default <repo>/../shared/realdb), MUTANTS, SEED (first
 seed, default 1), JOBS (runs at once, default 4), TIMEOUT (seconds, default
 20), MEMORY_MB (address-space limit of each run, default 2048), KEEP (folder
-for failing copies, default <repo>/build/mutants-failed).
+for failing copies, default <repo>/build/mutants-failed). Exit status 0 when
+every copy passed, 1 when one failed, 77 when there are no samples.
 """
 import concurrent.futures
 import os
@@ -115,8 +116,8 @@ def main():
     samples = sorted(os.path.join(realdb, n) for n in os.listdir(realdb) if n.endswith(".1CD")) \
         if os.path.isdir(realdb) else []
     if not samples:
-        print(f"no real sample databases in {realdb}", file=sys.stderr)
-        return 1
+        print(f"no real sample databases in {realdb}: skipped", file=sys.stderr)
+        return 77
     count = int(os.environ.get("MUTANTS", "200"))
     first = int(os.environ.get("SEED", "1"))
     jobs = int(os.environ.get("JOBS", "4"))
