@@ -79,6 +79,8 @@ std::string TreemapSvg(const TAnalysis& a, const TOptions& o, bool standalone) {
 // database, whole or not at all, every failure on standard error.
 int WriteOutput(const TOptions& o, const std::string& text) {
     try {
+        // The comparison reads two files: neither may be its output.
+        if (!o.File2.empty() && !o.Output.empty() && o.Output != "-") RefuseDatabase(o.Output, o.File2);
         if (o.Output.empty() || o.Output == "-") {
             WriteOutputStream(stdout, text, o.File);
             CloseStandardOutput();

@@ -49,6 +49,17 @@ done
 check same-file-via-link-input 1 "$cli" report "$tmp/symlink.1CD" -o "$tmp/base.1CD"
 check same-file-appended-stdout 1 sh -c '"$0" report "$1" >>"$1"' "$cli" "$tmp/base.1CD"
 contains same-file-appended-message "$tmp/err" "Стандартный вывод — это файл базы данных"
+# The comparison reads two files: neither is ever its output.
+cp "$tmp/base.1CD" "$tmp/other.1CD"
+osum=$(sha256sum <"$tmp/other.1CD")
+for fmt in text xlsx; do
+  check "diff-same-file-old-$fmt" 1 "$cli" diff "$tmp/base.1CD" "$tmp/other.1CD" --format "$fmt" -o "$tmp/hardlink.1CD"
+  contains "diff-same-file-old-$fmt-message" "$tmp/err" "$tmp/hardlink.1CD"
+  check "diff-same-file-new-$fmt" 1 "$cli" diff "$tmp/base.1CD" "$tmp/other.1CD" --format "$fmt" -o "$tmp/other.1CD"
+  contains "diff-same-file-new-$fmt-message" "$tmp/err" "$tmp/other.1CD"
+done
+[ "$(sha256sum <"$tmp/other.1CD")" = "$osum" ] && echo "ok diff: both sides unchanged" || { echo "FAIL diff: NEW changed"; fail=1; }
+rm -f "$tmp/other.1CD"
 unchanged same-file
 
 # Write failures: standard output full or closed, a -o file on a full device
