@@ -125,11 +125,12 @@ TfrmMain::TfrmMain(const TVariant& variant, std::unique_ptr<TUserDialogs> dialog
     CreateStatusBar();
 
     if (pnlFields)
-        pnlFields->Export = [this](const QString& name, const std::function<void(const QString&)>& write) {
+        pnlFields->Export = [this](const QString& name,
+                                   const std::function<void(const QString&, const std::string&)>& write) {
             RunCommand([&] {
                 bool fellBack = false;
                 const QString path = ExportPath(name, fellBack);
-                write(path);
+                write(path, LocalPath(lastFileName_));
                 ExportWritten(path, fellBack);
             });
         };

@@ -17,7 +17,7 @@ using fixtures::MapFileSource;
 
 inline std::unique_ptr<TMetaInfoMngr> MakeManager(const std::string& mainText, MapFileSource& source,
                                                   unsigned threads = 1) {
-    return std::make_unique<TMetaInfoMngr>(ConfigTextFromUtf8(mainText), source, threads);
+    return std::make_unique<TMetaInfoMngr>(ConfigTextFromUtf8(mainText), source, nullptr, threads);
 }
 
 inline std::unique_ptr<TMetaInfoMngr> MakeManager(const ConfigFiles& files, MapFileSource& source,
