@@ -199,6 +199,7 @@ int OutOfMemoryGuarded(const TOptions& o, int (*command)(const TOptions&)) {
 
 int main(int argc, char** argv) {
     GuardStandardStreams();
+    LimitAllocatorArenas();
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     const auto opts = ParseOptions(args, error);

@@ -34,6 +34,7 @@ public:
 } // namespace
 
 int RunProgram(int argc, char** argv, const TVariant& variant) {
+    LimitAllocatorArenas();
     TApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Morvane"));
     QApplication::setApplicationVersion(QStringLiteral(MORVANE_VERSION));
