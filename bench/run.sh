@@ -103,7 +103,9 @@ log "peak memory"
 /usr/bin/time -f '%M' -o "$WORK/rss-full.txt" $CMD_FULL >/dev/null
 /usr/bin/time -f '%M' -o "$WORK/rss-fields.txt" $CMD_FIELDS >/dev/null
 /usr/bin/time -f '%M' -o "$WORK/rss-map.txt" $CMD_MAP >"$WORK/map.out"
-/usr/bin/time -f '%M' -o "$WORK/rss-erp.txt" $CMD_ERP >/dev/null
+# The ERP run in full (-v): its "Maximum resident set size" is the figure.
+/usr/bin/time -v -o "$WORK/time-erp.txt" $CMD_ERP >/dev/null
+sed -n 's/^[[:space:]]*Maximum resident set size (kbytes): //p' "$WORK/time-erp.txt" >"$WORK/rss-erp.txt"
 
 log "sorting the result tree"
 if [ -x "$BIN/sort-bench" ]; then "${SORT[@]}" >/dev/null; fi
@@ -123,7 +125,7 @@ fi
   echo "/usr/bin/time -f %M $CMD_FULL"
   echo "/usr/bin/time -f %M $CMD_FIELDS"
   echo "/usr/bin/time -f %M $CMD_MAP"
-  echo "/usr/bin/time -f %M $CMD_ERP"
+  echo "/usr/bin/time -v $CMD_ERP"
   [ -x "$BIN/sort-bench" ] && { printf '%q ' "${SORT[@]}"; echo; }
   [ -x "$BIN/sort-bench-qt" ] && { printf '%q ' "${SORTQT[@]}"; echo; }
   [ -x "$BIN/sort-bench-model" ] && { printf '%q ' "${SORTMODEL[@]}"; echo; }

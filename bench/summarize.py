@@ -148,6 +148,12 @@ def evaluate(work):
               f"≤ {limit / MB:.1f} MB (64 MB + 8 B/page)", b <= limit, None,
               f"{b / limit:.1f} × over" if b > limit else "")
 
+    rss_erp = read(os.path.join(work, "rss-erp.txt")).strip()
+    if rss_erp:
+        b = int(rss_erp) * 1024
+        s.add("peak memory of `report --no-deleted` on the ERP database", f"{b / MB:.1f} MB", "≤ 150 MB",
+              b <= 150 * MB, None, f"{b / (150 * MB):.1f} × over" if b > 150 * MB else "")
+
     sorts = sort_results(work)
     number = [v for k, v in sorts.items() if k in ("BM_SortByTotal", "BM_SortByRecords")]
     text = [v for k, v in sorts.items() if k in ("BM_SortByTableName", "BM_SortByObjectName")]

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "Diff.h"
+#include "OutputFile.h"
 #include "DiffJson.h"
 #include "DiffRender.h"
 #include "DiffTable.h"
@@ -48,7 +49,8 @@ int RunDiff(const TOptions& o, const std::function<int(const std::string&)>& wri
     const diff::TDiffTable table = diff::MakeDiffTable(d, to);
     if (o.Format == "xlsx") {
         try {
-            diff::WriteDiffXlsx(table, out);
+            RefuseDatabase(out, o.File2);
+            WriteOutputFileWith(out, o.File, [&](const std::string& temporary) { diff::WriteDiffXlsx(table, temporary); });
         } catch (const std::exception& e) {
             std::cerr << e.what() << "\n";
             return 1;

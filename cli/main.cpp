@@ -20,6 +20,8 @@
 #include "MorvaneVersion.h"
 #include "Options.h"
 #include "ExportSummary.h"
+#include "OutOfMemory.h"
+#include "OutputFile.h"
 #include "ExportView.h"
 #include "FileBreakdown.h"
 #include "HtmlExport.h"
@@ -27,6 +29,7 @@
 #include "SpaceText.h"
 #include "TextExport.h"
 #include "TextTable.h"
+#include "Threads.h"
 #include "TreemapSource.h"
 #include "TreemapSvg.h"
 #include "XlsxExport.h"
@@ -75,21 +78,20 @@ std::string TreemapSvg(const TAnalysis& a, const TOptions& o, bool standalone) {
     return RenderTreemapSvg(map, so);
 }
 
+// Standard output, or the -o file through the shared writer: never the
+// database, whole or not at all, every failure on standard error.
 int WriteOutput(const TOptions& o, const std::string& text) {
-    if (o.Output.empty() || o.Output == "-") {
-        std::cout << text;
-        std::cout.flush();
-        return std::cout ? 0 : 1;
-    }
-    std::ofstream f(Utf8Path(o.Output), std::ios::binary | std::ios::trunc);
-    if (!f) {
-        std::cerr << "Не удалось записать файл \"" << o.Output << "\"\n";
-        return 1;
-    }
-    f << text;
-    f.close();
-    if (!f) {
-        std::cerr << "Не удалось записать файл \"" << o.Output << "\"\n";
+    try {
+        // The comparison reads two files: neither may be its output.
+        if (!o.File2.empty() && !o.Output.empty() && o.Output != "-") RefuseDatabase(o.Output, o.File2);
+        if (o.Output.empty() || o.Output == "-") {
+            WriteOutputStream(stdout, text, o.File);
+            CloseStandardOutput();
+        } else {
+            WriteOutputFile(o.Output, text, o.File);
+        }
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << "\n";
         return 1;
     }
     return 0;
@@ -98,6 +100,7 @@ int WriteOutput(const TOptions& o, const std::string& text) {
 // Runs the analysis with progress on a terminal; 0 when it went through,
 // else the exit status after the message.
 int Analyse(TAnalysis& a, const TOptions& o) {
+    a.Threads = WorkerThreads();
     if (isatty(STDERR_FILENO)) {
         a.OnProgress = [](const std::string& text, int32_t pos, int32_t max) {
             std::fprintf(stderr, "\r\033[K%d/%d %s", pos + 1, max + 1, text.c_str());
@@ -121,6 +124,7 @@ int Analyse(TAnalysis& a, const TOptions& o) {
         std::cerr << "Ошибка чтения БД\n";
         return 1;
     }
+    if (!a.Manager()->Truncation.empty()) std::cerr << a.Manager()->Truncation << "\n";
     return 0;
 }
 
@@ -135,7 +139,9 @@ int RunReport(const TOptions& o) {
     if (o.Format == "xlsx") {
         const std::string out = o.Output.empty() || o.Output == "-" ? "Export.xlsx" : o.Output;
         try {
-            WithNarrowName(out, [&](const std::string& name) { WriteXlsx(view, name); });
+            WriteOutputFileWith(out, o.File, [&](const std::string& temporary) {
+                WithNarrowName(temporary, [&](const std::string& name) { WriteXlsx(view, name); });
+            });
         } catch (const std::exception& e) {
             std::cerr << e.what() << "\n";
             return 1;
@@ -183,10 +189,23 @@ int RunFields(const TOptions& o) {
     return WriteOutput(o, w.Text() + "\n");
 }
 
+// Memory running out outside the analysis (rendering the report) is said in
+// words too, naming the file.
+int OutOfMemoryGuarded(const TOptions& o, int (*command)(const TOptions&)) {
+    try {
+        return command(o);
+    } catch (const std::bad_alloc& e) {
+        std::cerr << (dynamic_cast<const EOutOfMemory*>(&e) ? e.what() : EOutOfMemory(o.File).what()) << "\n";
+        return 1;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const TConsoleSession console;  // UTF-8 on the Windows console, put back at the end
+    GuardStandardStreams();
+    LimitAllocatorArenas();
     const std::vector<std::string> args = ProgramArguments(argc, argv);
     std::string error;
     const auto opts = ParseOptions(args, error);
@@ -197,9 +216,9 @@ int main(int argc, char** argv) {
     switch (opts->Command) {
     case TCommand::Help: std::cout << UsageText(); return 0;
     case TCommand::Version: std::cout << "morvane-cli " MORVANE_VERSION "\n"; return 0;
-    case TCommand::Report: return RunReport(*opts);
+    case TCommand::Report: return OutOfMemoryGuarded(*opts, RunReport);
     case TCommand::Diff: return RunDiff(*opts, [&](const std::string& text) { return WriteOutput(*opts, text); });
-    case TCommand::Fields: return RunFields(*opts);
+    case TCommand::Fields: return OutOfMemoryGuarded(*opts, RunFields);
     case TCommand::MakeDemo:
         try {
             MakeDemoDatabase(opts->File);

@@ -30,7 +30,7 @@ std::optional<std::string> FaultOfMessage(std::string_view text) {
     }
     for (std::string_view m : kLibraryMessages)
         if (reason.starts_with(m)) return "library message: " + std::string(text);
-    if (reason == "Out of memory") return "allocation failed: " + std::string(text);
+    if (reason.starts_with("недостаточно памяти")) return "allocation failed: " + std::string(text);
     return std::nullopt;
 }
 

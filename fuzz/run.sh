@@ -6,9 +6,11 @@
 # megabytes.
 #
 # Environment: BUILD_DIR (default <repo>/build-fuzz), JOBS (targets run at
-# once, default 6), REALDB (real databases used as seeds, default
-# <repo>/../shared/realdb; skipped when absent), TIMEOUT (default 10),
-# RSS_MB (default 2048).
+# once, default 6), REALDB (the folder of real sample databases used as seeds;
+# default <repo>/../shared/realdb, skipped when absent; when given, it must
+# exist, so a clone elsewhere says REALDB=/path/to/realdb), TIMEOUT (default
+# 10), RSS_MB (default 2048), DB_MAX_LEN (longest input of the database
+# targets, default 262144).
 set -euo pipefail
 
 secs=${1:-}
@@ -19,7 +21,12 @@ fi
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build-fuzz}
 jobs=${JOBS:-6}
-realdb=${REALDB:-$root/../shared/realdb}
+if [ -n "${REALDB:-}" ]; then
+  [ -d "$REALDB" ] || { echo "REALDB=$REALDB: no such folder" >&2; exit 2; }
+  realdb=$(cd "$REALDB" && pwd)
+else
+  realdb=$root/../shared/realdb
+fi
 timeout=${TIMEOUT:-10}
 rss=${RSS_MB:-2048}
 
@@ -39,10 +46,14 @@ if [ ${#targets[@]} -eq 0 ]; then
 fi
 
 work="$build/fuzz-run"
-rm -rf "$work/seeds" "$work/findings" "$work/logs"
+rm -rf "$work/seeds" "$work/findings" "$work/logs" "$work/realdb"
 mkdir -p "$work/seeds" "$work/findings" "$work/logs"
 if [ -d "$realdb" ]; then
   "$build/bin/fuzz-seeds" "$work/seeds" "$realdb"
+  # The database targets start from the real files themselves; only the
+  # databases, not the expected figures beside them.
+  mkdir -p "$work/realdb"
+  find "$realdb" -maxdepth 1 -name '*.1CD' -exec ln -s {} "$work/realdb/" \;
 else
   echo "no real databases at $realdb: seeds from the sample databases only"
   "$build/bin/fuzz-seeds" "$work/seeds"
@@ -68,10 +79,14 @@ for t in "${targets[@]}"; do
   fi
 done
 
-# libFuzzer keeps its corpus in memory: inputs of up to a megabyte keep the
-# database targets well inside the memory limit (larger seeds are cut there,
-# which leaves their first pages, header, root and descriptions, to mutate).
-max_len=1048576
+# libFuzzer keeps its whole corpus in memory, and a database target adds
+# inputs as long as its seeds for an hour: at a megabyte each they reached the
+# memory limit. The database targets take inputs of up to DB_MAX_LEN (the real
+# seeds are cut there, which leaves their first pages - header, root, table
+# descriptions and the first objects - to mutate); the parsers' inputs are
+# small anyway.
+db_max_len=${DB_MAX_LEN:-262144}
+other_max_len=1048576
 
 run_one() {
   local t=$1
@@ -80,10 +95,10 @@ run_one() {
   mkdir -p "$corpus" "$found"
   local dirs=("$corpus")
   [ -d "$work/seeds/$t" ] && dirs+=("$work/seeds/$t")
-  if [ -d "$realdb" ] && { [ "$t" = analysis ] || [ "$t" = dbmap ]; }; then dirs+=("$realdb"); fi
-  local dict=()
+  if [ -d "$work/realdb" ] && { [ "$t" = analysis ] || [ "$t" = dbmap ]; }; then dirs+=("$work/realdb"); fi
+  local dict=() max_len=$other_max_len
   case "$t" in
-    analysis|dbmap) dict=(-dict="$root/fuzz/dicts/database.dict") ;;
+    analysis|dbmap) dict=(-dict="$root/fuzz/dicts/database.dict"); max_len=$db_max_len ;;
     brace|container|dbnames) dict=(-dict="$root/fuzz/dicts/$t.dict") ;;
   esac
   "$build/bin/fuzz_$t" "${dirs[@]}" "${limits[@]}" "${dict[@]}" -max_total_time="$secs" -max_len="$max_len" \

@@ -25,24 +25,51 @@ struct TThreadBlock {
 thread_local TThreadBlock threadBlock;
 } // namespace
 
+namespace {
+// What a path is when it is not a plain file, for the refusal message.
+const char* KindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "это папка";
+    if (S_ISFIFO(mode)) return "это именованный канал (FIFO)";
+    if (S_ISSOCK(mode)) return "это сокет";
+    if (S_ISCHR(mode)) return "это символьное устройство";
+    if (S_ISBLK(mode)) return "это блочное устройство";
+    return "это не обычный файл";
+}
+
+std::string NotADatabase(mode_t mode) { return std::string(KindOf(mode)) + ", а не файл базы данных"; }
+
+[[noreturn]] void OpenFailed(const std::string& path, const std::string& reason) {
+    throw EFileOpenError("Не удалось открыть файл \"" + path + "\": " + reason);
+}
+} // namespace
+
 TFileSource::TFileSource(const std::string& path) : id_(nextSourceId.fetch_add(1)) {
     // O_RDONLY only: the database is never opened for writing, and no lock is
-    // taken, so other programs may go on reading it.
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // taken, so other programs may go on reading it. O_NONBLOCK keeps the open
+    // itself from waiting: a FIFO with no writer, or a terminal, would block a
+    // plain open forever before its type could be checked.
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd_ < 0) {
         const int err = errno;
-        throw EFileOpenError("Не удалось открыть файл \"" + path + "\": " + std::strerror(err));
+        // A socket cannot be opened at all: say what it is rather than ENXIO.
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) OpenFailed(path, NotADatabase(st.st_mode));
+        OpenFailed(path, std::strerror(err));
     }
     struct stat st {};
     if (::fstat(fd_, &st) != 0) {
         const int err = errno;
         ::close(fd_);
-        throw EFileOpenError("Не удалось открыть файл \"" + path + "\": " + std::strerror(err));
+        OpenFailed(path, std::strerror(err));
     }
-    if (S_ISDIR(st.st_mode)) {
+    if (!S_ISREG(st.st_mode)) {
         ::close(fd_);
-        throw EFileOpenError("Не удалось открыть файл \"" + path + "\": " + std::strerror(EISDIR));
+        OpenFailed(path, NotADatabase(st.st_mode));
     }
+    // Reads of a regular file never wait on O_NONBLOCK, but the flag has no
+    // business staying on.
+    const int flags = ::fcntl(fd_, F_GETFL);
+    if (flags >= 0) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
     size_ = static_cast<uint64_t>(st.st_size);
 }
 

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <thread>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace morvane {
 
@@ -12,6 +15,12 @@ unsigned WorkerThreads() {
         if (n >= 1) return static_cast<unsigned>(std::min(n, 64L));
     }
     return std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+}
+
+void LimitAllocatorArenas() {
+#if defined(__GLIBC__)
+    mallopt(M_ARENA_MAX, 4);
+#endif
 }
 
 } // namespace morvane

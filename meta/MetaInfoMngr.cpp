@@ -5,11 +5,11 @@
 #include "ObjectFilePrefetch.h"
 
 #include <algorithm>
-#include "Threads.h"
 
 namespace morvane {
 
-TMetaInfoMngr::TMetaInfoMngr(std::string_view rootText, IConfigFileSource& source, const TGuidSet* wantedAttributes) {
+TMetaInfoMngr::TMetaInfoMngr(std::string_view rootText, IConfigFileSource& source, const TGuidSet* wantedAttributes,
+                             unsigned threads) {
     TMetaStringTree tree;
     tree.Parse(rootText);
     const TZelkTreeNode& top = NodeAt(TreeRoot(tree), {0});
@@ -18,7 +18,6 @@ TMetaInfoMngr::TMetaInfoMngr(std::string_view rootText, IConfigFileSource& sourc
     // ahead on worker threads (the sources allow concurrent reads).
     std::vector<std::string> files = ObjectFilesInOrder(tree);
     std::unique_ptr<TObjectFilePrefetch> prefetch;
-    const unsigned threads = WorkerThreads();
     if (files.size() > 1 && threads > 1)
         prefetch = std::make_unique<TObjectFilePrefetch>(source, std::move(files), threads,
                                                         wantedAttributes && !wantedAttributes->Empty() ? wantedAttributes : nullptr);

@@ -28,8 +28,11 @@ class TMetaInfoMngr {
 public:
     // rootText: the main file already decoded (ConfigTextFromUtf8). The
     // names of the parts whose GUIDs are wanted (the fields the database's
-    // list of names numbers) are kept for GetAttributeName.
-    TMetaInfoMngr(std::string_view rootText, IConfigFileSource& source, const TGuidSet* wantedAttributes = nullptr);
+    // list of names numbers) are kept for GetAttributeName. With threads
+    // above 1 the object files are read and parsed ahead on that many worker
+    // threads.
+    TMetaInfoMngr(std::string_view rootText, IConfigFileSource& source, const TGuidSet* wantedAttributes = nullptr,
+                  unsigned threads = 1);
     TMetaInfoMngr(const TMetaInfoMngr&) = delete;
     TMetaInfoMngr& operator=(const TMetaInfoMngr&) = delete;
 

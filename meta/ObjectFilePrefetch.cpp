@@ -2,6 +2,8 @@
 
 #include "ConfigText.h"
 
+#include <algorithm>
+
 namespace morvane {
 
 TObjectFilePrefetch::TObjectFilePrefetch(IConfigFileSource& source, std::vector<std::string> names, unsigned threads,
@@ -29,7 +31,7 @@ void TObjectFilePrefetch::Work() {
             workCv_.wait(lock, [&] { return stop_ || claimed_ >= names_.size() || claimed_ < consumed_ + window_; });
             if (stop_ || claimed_ >= names_.size()) return;
             first = claimed_;
-            last = std::min(names_.size(), first + kBatch);
+            last = std::min(names_.size(), first + batch_);
             claimed_ = last;
         }
         for (std::size_t i = first; i < last; ++i) {
@@ -77,6 +79,12 @@ TObjectFilePrefetch::TTaken TObjectFilePrefetch::Take(std::string_view name) {
             if (wanted_) taken.Attributes = AttributePairs(taken.Tree->Source, *wanted_);
         }
         if (consumed_ == kProbe && probedBytes_ >= kProbe * kWorthyFileSize && consumed_ < names_.size()) {
+            // A parsed file takes several times its text in memory: the
+            // window ahead holds about kAheadBytes of text, however large the
+            // files are, and never less than two files per thread.
+            const std::size_t average = probedBytes_ / kProbe;
+            window_ = std::clamp<std::size_t>(kAheadBytes / average, std::size_t(threads_) * 2, window_);
+            batch_ = std::clamp<std::size_t>(window_ / (std::size_t(threads_) * 2), 1, kBatch);
             claimed_ = consumed_;
             for (unsigned t = 0; t < threads_; ++t) workers_.emplace_back([this] { Work(); });
         }

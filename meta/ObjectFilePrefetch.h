@@ -58,12 +58,15 @@ private:
     // and the average size from which they do.
     static constexpr std::size_t kProbe = 32;
     static constexpr std::size_t kWorthyFileSize = 32 * 1024;
+    // Text of the files parsed ahead, at most (their trees take a few times that).
+    static constexpr std::size_t kAheadBytes = 6u << 20;
 
     IConfigFileSource& source_;
     const TGuidSet* wanted_;
     std::vector<std::string> names_;
     std::vector<TSlot> slots_;
     std::size_t window_;
+    std::size_t batch_ = kBatch;  // files a worker claims at once
     std::size_t claimed_ = 0;   // next slot a worker takes
     std::size_t consumed_ = 0;  // next slot the catalogue takes
     bool stop_ = false;

@@ -9,6 +9,7 @@
 #include "HashedStringList.h"
 #include "MetaInfoMngr.h"
 #include "FileBreakdown.h"
+#include "OutOfMemory.h"
 #include "SharedTableRows.h"
 #include "SpaceReport.h"
 #include "TableNaming.h"
@@ -33,37 +34,62 @@ TAnalysis::TAnalysis()
 TAnalysis::~TAnalysis() = default;
 
 bool TAnalysis::LoadDatabase(const std::string& fileName, bool analyseDeleted) {
-    lastFileName_ = fileName;
-    rows_.Clear();
-    manager_.reset();
-    return LoadDatabase(OpenFileSource(fileName), fileName, analyseDeleted);
+    // The file is opened before anything is dropped; should that fail, the
+    // previous results go all the same, as after any failed run.
+    std::shared_ptr<TByteSource> source;
+    try {
+        source = OpenFileSource(fileName);
+    } catch (...) {
+        Reset(fileName, analyseDeleted);
+        throw;
+    }
+    return LoadDatabase(std::move(source), fileName, analyseDeleted);
 }
 
-bool TAnalysis::LoadDatabase(std::shared_ptr<TByteSource> source, const std::string& fileName, bool analyseDeleted) {
+void TAnalysis::Reset(const std::string& fileName, bool analyseDeleted) {
     lastFileName_ = fileName;
+    analysedDeleted_ = analyseDeleted;
     rows_.Clear();
-    manager_.reset();
-    metaManager_.reset();
-    tableNames_->Clear();
-    fieldNames_->Clear();
-    config_ = {};
     space_.reset();
     breakdown_.reset();
     naming_.clear();
     tableIndex_.clear();
-    analysedDeleted_ = analyseDeleted;
-    fileTime_ = ModificationTime(fileName);
-    manager_ = std::make_unique<T1CDManager>(std::move(source), fileName, TTableLogEvent{}, OnProgress);
-    manager_->SetAnalyseDeleted(analyseDeleted);
-    manager_->TopRecords = TopRecords;
-    if (!manager_->Open()) return false;
-    space_ = std::make_unique<TSpaceReport>(AnalyseSpace(*manager_, analyseDeleted));
-    if (OnStatus) OnStatus("Чтение конфигурации 1С");
-    LoadConfiguration();
-    if (OnStatus) OnStatus("Чтение схемы данных");
-    LoadDBNames();
-    BuildRows();
-    analysedAt_ = std::time(nullptr);
+    metaManager_.reset();
+    tableNames_->Clear();
+    fieldNames_->Clear();
+    config_ = {};
+    fileTime_.reset();
+    analysedAt_ = 0;
+    manager_.reset();
+}
+
+bool TAnalysis::LoadDatabase(std::shared_ptr<TByteSource> source, const std::string& fileName, bool analyseDeleted) {
+    Reset(fileName, analyseDeleted);
+    // A run that fails leaves the analysis empty, never half of two files.
+    try {
+        fileTime_ = ModificationTime(fileName);
+        manager_ = std::make_unique<T1CDManager>(std::move(source), fileName, TTableLogEvent{}, OnProgress);
+        manager_->SetAnalyseDeleted(analyseDeleted);
+        manager_->Threads = Threads;
+        manager_->TopRecords = TopRecords;
+        if (!manager_->Open()) {
+            Reset(fileName, analyseDeleted);
+            return false;
+        }
+        space_ = std::make_unique<TSpaceReport>(AnalyseSpace(*manager_, analyseDeleted));
+        if (OnStatus) OnStatus("Чтение конфигурации 1С");
+        LoadConfiguration();
+        if (OnStatus) OnStatus("Чтение схемы данных");
+        LoadDBNames();
+        BuildRows();
+        analysedAt_ = std::time(nullptr);
+    } catch (const std::bad_alloc&) {
+        Reset(fileName, analyseDeleted);
+        throw EOutOfMemory(fileName);
+    } catch (...) {
+        Reset(fileName, analyseDeleted);
+        throw;
+    }
     return true;
 }
 

@@ -44,10 +44,15 @@ public:
     std::function<void(const std::string& text)> OnStatus;    // "Чтение конфигурации 1С", ...
     // Largest records kept per table by the deleted-record scan.
     uint32_t TopRecords = kDefaultTopRecords;
+    // Worker threads of the table building and of the configuration's
+    // reading (1: all on the calling thread); the programs set it from
+    // WorkerThreads().
+    unsigned Threads = 1;
 
     // The whole run. False for a bad header page ("Ошибка чтения БД"); other
     // failures (a file that cannot be opened, a damaged root) throw with
-    // their message. The previous run's results are dropped first.
+    // their message. The previous run's results are dropped first; after a
+    // failure the analysis is empty (only the file name is kept).
     bool LoadDatabase(const std::string& fileName, bool analyseDeleted);
     bool LoadDatabase(std::shared_ptr<TByteSource> source, const std::string& fileName, bool analyseDeleted);
 
@@ -90,6 +95,8 @@ public:
     void LoadDBNames();
 
 private:
+    // Drops every result of the previous run in one place.
+    void Reset(const std::string& fileName, bool analyseDeleted);
     void BuildRows();
     std::string lastFileName_;
     std::time_t analysedAt_ = 0;

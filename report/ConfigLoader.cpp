@@ -1,6 +1,7 @@
 // Configuration loading and the DBNames map of an analysis run. Every failure
 // here is absorbed: the run goes on, and tables are then shown without names.
 #include "ConfigLoader.h"
+#include "OutOfMemory.h"
 
 #include "Analysis.h"
 #include "ConfigRows.h"
@@ -89,81 +90,92 @@ void TAnalysis::LoadConfiguration() {
     }
     TGuidSet wanted;
     for (const auto& [number, guid] : fieldNumbers_) wanted.Insert(guid);
-    const TDBFile& file = manager_->File();
-    TV8Table* table = manager_->Tables().TableByName("Config");
-    if (!table) return;
-    TConfigTable rows(file, *table);
-    if (!rows.Usable() || table->DataPage == 0) return;
-    if (TDBFileDataPage(file, table->DataPage).Pages().empty()) return;
+    // Every failure is absorbed: the run goes on without names. Reading the
+    // rows of CONFIG itself can fail too (a file cut short inside them).
+    const auto load = [&] {
+        const TDBFile& file = manager_->File();
+        TV8Table* table = manager_->Tables().TableByName("Config");
+        if (!table) return;
+        TConfigTable rows(file, *table);
+        if (!rows.Usable() || table->DataPage == 0) return;
+        if (TDBFileDataPage(file, table->DataPage).Pages().empty()) return;
 
-    std::unique_ptr<TMetaInfoMngr> packed, byRows;
-    std::string packedMain, rowsMain;
+        std::unique_ptr<TMetaInfoMngr> packed, byRows;
+        std::string packedMain, rowsMain;
 
-    // Packed layout: one row "metadata" holding a whole container.
-    if (auto i = rows.FindFirst("metadata", true); i && rows.Rows()[*i].Blob.Length != 0) {
-        try {
-            auto stored = rows.ReadFileBytes(*i, true);
-            if (stored) {
-                std::vector<uint8_t> container = InflateRaw(*stored);
-                auto root = FindContainerFile(container, "root");
-                if (root) {
-                    packedMain = ParseRootFile(*root);
-                    auto main = FindContainerFile(container, packedMain);
-                    if (main) {
-                        TStorageReader reader(std::move(container));
-                        packed = std::make_unique<TMetaInfoMngr>(ConfigTextFromUtf8(*main), reader, &wanted);
-                    }
-                }
-            }
-        } catch (const std::exception& e) {
-            config_.Error = e.what();
-            packed.reset();
-        }
-    }
-
-    // Row layout: "root" names the main file; every object file is a row.
-    if (auto i = rows.FindFirst("root", true); i) {
-        try {
-            if (rows.Rows()[*i].Blob.Length != 0) {
+        // Packed layout: one row "metadata" holding a whole container.
+        if (auto i = rows.FindFirst("metadata", true); i && rows.Rows()[*i].Blob.Length != 0) {
+            try {
                 auto stored = rows.ReadFileBytes(*i, true);
-                if (stored) rowsMain = ParseRootFile(InflateRaw(*stored));
-            }
-        } catch (const std::exception& e) {
-            config_.Error = e.what();
-        }
-        if (!rowsMain.empty()) {
-            if (auto m = rows.FindFirst(rowsMain, true); m && rows.Rows()[*m].Blob.Length != 0) {
-                try {
-                    auto stored = rows.ReadFileBytes(*m, true);
-                    if (stored) {
-                        const std::string text = ConfigTextFromUtf8(InflateRaw(*stored));
-                        TTableStorageReader reader(file, *table);
-                        byRows = std::make_unique<TMetaInfoMngr>(text, reader, &wanted);
+                if (stored) {
+                    std::vector<uint8_t> container = InflateRaw(*stored);
+                    auto root = FindContainerFile(container, "root");
+                    if (root) {
+                        packedMain = ParseRootFile(*root);
+                        auto main = FindContainerFile(container, packedMain);
+                        if (main) {
+                            TStorageReader reader(std::move(container));
+                            packed = std::make_unique<TMetaInfoMngr>(ConfigTextFromUtf8(*main), reader, &wanted, Threads);
+                        }
                     }
-                } catch (const std::exception& e) {
-                    config_.Error = e.what();
-                    byRows.reset();
+                }
+            } catch (const std::exception& e) {
+                config_.Error = ErrorText(e);
+                packed.reset();
+            }
+        }
+
+        // Row layout: "root" names the main file; every object file is a row.
+        if (auto i = rows.FindFirst("root", true); i) {
+            try {
+                if (rows.Rows()[*i].Blob.Length != 0) {
+                    auto stored = rows.ReadFileBytes(*i, true);
+                    if (stored) rowsMain = ParseRootFile(InflateRaw(*stored));
+                }
+            } catch (const std::exception& e) {
+                config_.Error = ErrorText(e);
+            }
+            if (!rowsMain.empty()) {
+                if (auto m = rows.FindFirst(rowsMain, true); m && rows.Rows()[*m].Blob.Length != 0) {
+                    try {
+                        auto stored = rows.ReadFileBytes(*m, true);
+                        if (stored) {
+                            const std::string text = ConfigTextFromUtf8(InflateRaw(*stored));
+                            TTableStorageReader reader(file, *table);
+                            byRows = std::make_unique<TMetaInfoMngr>(text, reader, &wanted, Threads);
+                        }
+                    } catch (const std::exception& e) {
+                        config_.Error = ErrorText(e);
+                        byRows.reset();
+                    }
                 }
             }
         }
-    }
 
-    // A database holding both layouts is named by the row layout when it loads.
-    if (byRows) {
-        metaManager_ = std::move(byRows);
-        config_.Layout = "rows";
-        config_.MainFile = rowsMain;
-    } else if (packed) {
-        metaManager_ = std::move(packed);
-        config_.Layout = "packed";
-        config_.MainFile = packedMain;
-    }
-    if (metaManager_) {
-        config_.Loaded = true;
-        config_.Error.clear();
-        config_.ConfigGuid = metaManager_->ConfigGuid();
-        config_.Objects = metaManager_->RegisteredCount();
-        for (const auto& [kind, n] : metaManager_->KindCounts()) config_.Kinds.emplace_back(std::string(kind), n);
+        // A database holding both layouts is named by the row layout when it loads.
+        if (byRows) {
+            metaManager_ = std::move(byRows);
+            config_.Layout = "rows";
+            config_.MainFile = rowsMain;
+        } else if (packed) {
+            metaManager_ = std::move(packed);
+            config_.Layout = "packed";
+            config_.MainFile = packedMain;
+        }
+        if (metaManager_) {
+            config_.Loaded = true;
+            config_.Error.clear();
+            config_.ConfigGuid = metaManager_->ConfigGuid();
+            config_.Objects = metaManager_->RegisteredCount();
+            for (const auto& [kind, n] : metaManager_->KindCounts()) config_.Kinds.emplace_back(std::string(kind), n);
+        }
+    };
+    try {
+        load();
+    } catch (const std::exception& e) {
+        metaManager_.reset();
+        config_ = {};
+        config_.Error = ErrorText(e);
     }
 }
 
@@ -173,13 +185,13 @@ void TAnalysis::LoadDBNames() {
     if (!metaManager_) return;
     TV8Table* table = manager_->Tables().TableByName("params");
     if (!table) return;
-    TConfigTable rows(manager_->File(), *table);
-    if (!rows.Usable() || table->DataPage == 0) return;
-    auto i = rows.FindFirst("DBNames", true);
-    if (!i) return;
-    const TBlobRef ref = rows.Rows()[*i].Blob;
-    if (ref.Length == 0) return;
     try {
+        TConfigTable rows(manager_->File(), *table);
+        if (!rows.Usable() || table->DataPage == 0) return;
+        auto i = rows.FindFirst("DBNames", true);
+        if (!i) return;
+        const TBlobRef ref = rows.Rows()[*i].Blob;
+        if (ref.Length == 0) return;
         auto stored = rows.ReadFileBytes(*i, true);
         if (!stored) return;
         std::vector<uint8_t> text;

@@ -4,11 +4,11 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <mutex>
 #include <thread>
 
 #include "DBException.h"
-#include "Threads.h"
 
 namespace morvane {
 
@@ -42,13 +42,28 @@ TV8TableList::TV8TableList(const TDBFile& file, const TRootReader& root, bool an
         }
         return;
     }
+    // Every exception of a worker (a throwing log or progress call, memory
+    // running out outside a table's own guard) is caught there; the first one
+    // stops the others, all are joined, and it is rethrown here, on the
+    // caller's thread. Nothing leaves a worker, which would end the program.
     std::atomic<std::size_t> next{0};
     std::mutex m;
     std::condition_variable cv;
     std::vector<char> done(n, 0);
+    std::exception_ptr failure;
+    bool failed = false;
+    auto fail = [&](std::exception_ptr e) {
+        {
+            std::lock_guard lock(m);
+            if (!failed) failure = std::move(e);
+            failed = true;
+        }
+        next.store(n);
+        cv.notify_all();
+    };
     std::vector<std::thread> workers;
-    for (unsigned t = 0; t < threads; ++t)
-        workers.emplace_back([&] {
+    auto work = [&] {
+        try {
             for (std::size_t i; (i = next.fetch_add(1)) < n;) {
                 build(i);
                 {
@@ -57,18 +72,29 @@ TV8TableList::TV8TableList(const TDBFile& file, const TRootReader& root, bool an
                 }
                 cv.notify_all();
             }
-        });
-    for (std::size_t i = 0; i < n; ++i) {
-        {
-            std::unique_lock lock(m);
-            cv.wait(lock, [&] { return done[i] != 0; });
+        } catch (...) {
+            fail(std::current_exception());
         }
-        report(i);
+    };
+    try {
+        for (unsigned t = 0; t < threads; ++t) workers.emplace_back(work);
+        for (std::size_t i = 0; i < n; ++i) {
+            {
+                std::unique_lock lock(m);
+                cv.wait(lock, [&] { return done[i] != 0 || failed; });
+                if (failed) break;
+            }
+            report(i);
+        }
+    } catch (...) {
+        fail(std::current_exception());
     }
     for (auto& w : workers) w.join();
+    if (failure) {
+        Items.clear();
+        std::rethrow_exception(failure);
+    }
 }
-
-unsigned T1CDManager::DefaultThreads() { return WorkerThreads(); }
 
 TV8Table* TV8TableList::TableByName(std::string_view name) const {
     for (const auto& t : Items)
@@ -87,13 +113,30 @@ T1CDManager::T1CDManager(std::shared_ptr<TByteSource> source, std::string fileNa
 bool T1CDManager::Open() {
     header_ = std::make_unique<TDBFileHeader>(*file_);
     if (!header_->ReadHeader()) return false;
-    const uint64_t at = SeekPage(*file_, 2, kMsgBadOffset);
-    uint8_t sig[8];
-    const std::size_t need = file_->Layout == TDBLayout::V838 ? 2 : 8;
-    if (file_->ReadAt(at, std::span<uint8_t>(sig, need)) != need) throw EDB8Exception(kMsgShortRead);
-    if (file_->Layout == TDBLayout::V838 ? (sig[0] != 0x1C || sig[1] != 0xFD) : std::memcmp(sig, "1CDBOBV8", 8) != 0)
-        throw EDB8Exception(kMsgBadSignature);
-    root_ = OpenRoot(*file_);
+    Truncation.clear();
+    const uint64_t promised = uint64_t(file_->PageCount) * file_->PageSize;
+    if (file_->FileSize() < promised)
+        Truncation = "Файл \"" + FileName + "\" обрезан: заголовок обещает " + std::to_string(file_->PageCount) +
+                     " страниц, в файле " + std::to_string(file_->FileSize() / file_->PageSize);
+    try {
+        const uint64_t at = SeekPage(*file_, 2, kMsgBadOffset);
+        uint8_t sig[8];
+        const std::size_t need = file_->Layout == TDBLayout::V838 ? 2 : 8;
+        if (file_->ReadAt(at, std::span<uint8_t>(sig, need)) != need) throw EDB8Exception(kMsgShortRead);
+        if (file_->Layout == TDBLayout::V838 ? (sig[0] != 0x1C || sig[1] != 0xFD)
+                                             : std::memcmp(sig, "1CDBOBV8", 8) != 0)
+            throw EDB8Exception(kMsgBadSignature);
+        root_ = OpenRoot(*file_);
+    } catch (const EDB8Exception& e) {
+        // The list of tables lies (partly) in the missing part: nothing to report.
+        if (Truncation.empty()) throw;
+        throw EDB8Exception(Truncation + "; список таблиц не читается: " + e.what());
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& e) {
+        if (Truncation.empty()) throw;
+        throw EDB8Exception(Truncation + "; список таблиц не читается: " + e.what());
+    }
     TTableLogEvent relay = [this](const std::string& text, const TV8Table& table) {
         if (OnLog) OnLog(text, table);
     };

@@ -16,7 +16,8 @@ public:
     TV8TableList() = default;
     // Builds the tables on up to threads threads; the log and progress calls
     // still come in table order, on the calling thread, each table's after it
-    // is complete.
+    // is complete. What a worker or a callback throws stops the building;
+    // every worker is joined and the first exception rethrown here.
     TV8TableList(const TDBFile& file, const TRootReader& root, bool analyseDeleted, const TTableInfoArray& pages,
                  const TProgressEvent& progress, const TTableLogEvent& log, unsigned threads = 1,
                  uint32_t topRecords = kDefaultTopRecords);
@@ -48,13 +49,18 @@ public:
     TV8TableList& Tables() { return tables_; }
     const TV8TableList& Tables() const { return tables_; }
     bool AnalyseDeleted = false;
-    // Threads that build tables at once (1: all on the calling thread).
-    unsigned Threads = DefaultThreads();
-    static unsigned DefaultThreads();
+    // Threads that build tables at once (1: all on the calling thread); the
+    // programs set it from WorkerThreads().
+    unsigned Threads = 1;
     // Largest records kept per table by the deleted-record scan.
     uint32_t TopRecords = kDefaultTopRecords;
     TTableLogEvent OnLog;
     TProgressEvent OnProgress;
+    // Set by Open when the file is shorter than its header says: names the
+    // file, the pages the header promises and the pages present. Tables that
+    // lie in the present part still get their figures, the others an error.
+    // Empty for a whole file.
+    std::string Truncation;
 
 private:
     std::unique_ptr<TDBFile> file_;

@@ -7,6 +7,7 @@
 #include "DataPage.h"
 #include "DeletedScan.h"
 #include "MetaParser.h"
+#include "OutOfMemory.h"
 #include "RootObject.h"
 
 namespace morvane {
@@ -17,7 +18,7 @@ TV8Table::TV8Table(const TDBFile& file, const TRootReader& root, bool analyseDel
     try {
         Build(file, root, analyseDeleted, topRecords);
     } catch (const std::bad_alloc&) {
-        const std::string msg = "Ошибка создания таблицы [" + std::to_string(d) + "] : Out of memory";
+        const std::string msg = "Ошибка создания таблицы [" + std::to_string(d) + "] : " + kMsgOutOfMemory;
         if (Error.empty()) Error = msg;
         Log(msg);
     } catch (const std::exception& e) {

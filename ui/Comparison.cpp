@@ -7,10 +7,10 @@
 #include <QHeaderView>
 #include <QLayout>
 #include <QMenu>
-#include <QSaveFile>
 #include <QTreeView>
 
 #include "DiffModel.h"
+#include "ExportFiles.h"
 #include "JsonReport.h"
 #include "MainForm.h"
 #include "ResultTree.h"
@@ -100,16 +100,13 @@ void TComparison::SaveSnapshotClick() {
 }
 
 bool TComparison::SaveSnapshot(const QString& path) {
-    const QFileInfo target(path);
-    if (target.exists() && target.canonicalFilePath() == QFileInfo(window_.LastFileName()).canonicalFilePath()) {
-        window_.Dialogs().ShowError(&window_, QStringLiteral("Снимок нельзя записать в файл базы"));
-        return false;
-    }
     const std::string text = RenderJsonReport(window_.Analysis());
-    // Written beside and renamed over: a failed write leaves the old file.
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(text.data(), qint64(text.size())) != qint64(text.size()) || !f.commit()) {
-        window_.Dialogs().ShowError(&window_, QStringLiteral("Не удалось записать файл \"%1\": %2").arg(path, f.errorString()));
+    // Through the shared writer: never the database (by any link), written
+    // beside and renamed over, so a failed write leaves the old file.
+    try {
+        WriteExportFile(path, text, QFile::encodeName(window_.LastFileName()).toStdString());
+    } catch (const std::exception& e) {
+        window_.Dialogs().ShowError(&window_, QString::fromUtf8(e.what()));
         return false;
     }
     return true;

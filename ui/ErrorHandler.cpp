@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "OutOfMemory.h"
+
 namespace morvane {
 
 bool RunGuarded(const std::function<void()>& command, const std::function<void(const QString&)>& report) {
@@ -9,7 +11,8 @@ bool RunGuarded(const std::function<void()>& command, const std::function<void(c
         command();
         return true;
     } catch (const std::exception& e) {
-        report(QString::fromUtf8(e.what()));
+        // A failed allocation says so in words, never "std::bad_alloc".
+        report(QString::fromUtf8(ErrorText(e).c_str()));
     } catch (...) {
         report(QStringLiteral("Неизвестная ошибка"));
     }

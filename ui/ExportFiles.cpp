@@ -6,7 +6,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include "ExportError.h"
+#include "OutputFile.h"
 
 namespace morvane {
 
@@ -17,10 +17,6 @@ bool WritableFolder(const QString& folder) {
     return info.isDir() && info.isWritable();
 }
 
-[[noreturn]] void Fail(const QString& what, const QString& path, const QString& reason) {
-    throw EExportError((what + QStringLiteral(" \"") + QDir::toNativeSeparators(path) + QStringLiteral("\": ") + reason)
-                           .toStdString());
-}
 } // namespace
 
 TExportFolders SystemExportFolders() {
@@ -40,21 +36,13 @@ TExportTarget ChooseExportFolder(const TExportFolders& folders) {
     return {folders.Program, false};
 }
 
-void WriteExportFile(const QString& path, std::string_view bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        Fail(QStringLiteral("Не удалось создать файл"), path, file.errorString());
-    if (file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) || !file.flush())
-        Fail(QStringLiteral("Не удалось записать файл"), path, file.errorString());
-    file.close();
+void WriteExportFile(const QString& path, std::string_view bytes, const std::string& databasePath) {
+    WriteOutputFile(QFile::encodeName(path).toStdString(), bytes, databasePath);
 }
 
-bool CheckWritable(const QString& path) {
-    const bool existed = QFileInfo::exists(path);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        Fail(QStringLiteral("Не удалось создать файл"), path, file.errorString());
-    return !existed;
+void WriteExportFileWith(const QString& path, const std::string& databasePath,
+                         const std::function<void(const std::string& temporaryPath)>& write) {
+    WriteOutputFileWith(QFile::encodeName(path).toStdString(), databasePath, write);
 }
 
 } // namespace morvane

@@ -4,6 +4,8 @@
 // writable, so a per-user folder takes them then.
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <string>
 #include <string_view>
 
 namespace morvane {
@@ -25,13 +27,15 @@ struct TExportTarget {
 // then fails with the system's message.
 TExportTarget ChooseExportFolder(const TExportFolders& folders);
 
-// Writes bytes to path in one write, replacing any file there. Throws
-// EExportError with the path and the system's message when the file cannot
-// be created or written.
-void WriteExportFile(const QString& path, std::string_view bytes);
+// Writes bytes to path through the shared output writer: never the database
+// (databasePath, empty when none is open), written whole to a temporary file
+// and renamed into place. Throws EOutputError with the path and the system's
+// message when the file cannot be created or written.
+void WriteExportFile(const QString& path, std::string_view bytes, const std::string& databasePath);
 
-// Throws as WriteExportFile does when path cannot be opened for writing;
-// an existing file is left as it is. True when the check created the file.
-bool CheckWritable(const QString& path);
+// The same for a writer that needs a file name of its own (the workbook):
+// write(temporaryPath) fills the file that then replaces path.
+void WriteExportFileWith(const QString& path, const std::string& databasePath,
+                         const std::function<void(const std::string& temporaryPath)>& write);
 
 } // namespace morvane

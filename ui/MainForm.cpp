@@ -126,11 +126,12 @@ TfrmMain::TfrmMain(const TVariant& variant, std::unique_ptr<TUserDialogs> dialog
     CreateStatusBar();
 
     if (pnlFields)
-        pnlFields->Export = [this](const QString& name, const std::function<void(const QString&)>& write) {
+        pnlFields->Export = [this](const QString& name,
+                                   const std::function<void(const QString&, const std::string&)>& write) {
             RunCommand([&] {
                 bool fellBack = false;
                 const QString path = ExportPath(name, fellBack);
-                write(path);
+                write(path, LocalPath(lastFileName_));
                 ExportWritten(path, fellBack);
             });
         };
@@ -328,6 +329,10 @@ void TfrmMain::LoadDatabase(const QString& fileName) {
     statusBar()->hide();
     if (mniCDmap) mniCDmap->setVisible(true);
     ShowSpaceSummary();
+    // A file cut short still shows what it holds; the tables beyond its end
+    // carry their errors.
+    if (!analysis_.Manager()->Truncation.empty())
+        dialogs_->ShowMessage(this, QString::fromStdString(analysis_.Manager()->Truncation));
 }
 
 void TfrmMain::ShowSpaceSummary() {
@@ -459,14 +464,15 @@ void TfrmMain::html1Click() {
     const QString path = ExportPath(QStringLiteral("Export.html"), fellBack);
     TExportView view = TreeExportView(*VST, *VSTModel, ExportSettings());
     if (pnlTreemap) view.Picture = pnlTreemap->SvgPicture();
-    WriteExportFile(path, RenderHtml(view));
+    WriteExportFile(path, RenderHtml(view), LocalPath(lastFileName_));
     ExportWritten(path, fellBack);
 }
 
 void TfrmMain::Word1Click() {
     bool fellBack = false;
     const QString path = ExportPath(QStringLiteral("Export.RTF"), fellBack);
-    WriteExportFile(path, RenderRtf(TreeExportView(*VST, *VSTModel, ExportSettings()), MeasureOf(QLocale::system())));
+    WriteExportFile(path, RenderRtf(TreeExportView(*VST, *VSTModel, ExportSettings()), MeasureOf(QLocale::system())),
+                    LocalPath(lastFileName_));
     ExportWritten(path, fellBack);
 }
 
@@ -475,15 +481,10 @@ void TfrmMain::mniExportXLSClick() {
     TWaitCursor wait;
     bool fellBack = false;
     const QString path = ExportPath(QStringLiteral("Export.xlsx"), fellBack);
-    // The workbook library names no reason when it cannot create the file;
-    // opening it first gives the system's.
-    const bool created = CheckWritable(path);
-    try {
-        WriteXlsx(TreeExportView(*VST, *VSTModel, ExportSettings()), LocalPath(path));
-    } catch (...) {
-        if (created) QFile::remove(path);
-        throw;
-    }
+    // Written to a temporary file beside the target, which then replaces it:
+    // a failed export leaves no half workbook.
+    const TExportView view = TreeExportView(*VST, *VSTModel, ExportSettings());
+    WriteExportFileWith(path, LocalPath(lastFileName_), [&](const std::string& temporary) { WriteXlsx(view, temporary); });
     wait.Restore();
     ExportWritten(path, fellBack);
 }

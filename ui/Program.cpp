@@ -11,6 +11,7 @@
 #include "MainForm.h"
 #include "MorvaneVersion.h"
 #include "Skin.h"
+#include "Threads.h"
 
 namespace morvane {
 
@@ -67,6 +68,7 @@ int RunProgram(int argc, char** argv, const TVariant& variant) {
         parser.process(core);  // prints the text and ends the program
         return 0;
     }
+    LimitAllocatorArenas();
     TApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Morvane"));
     QApplication::setApplicationVersion(QStringLiteral(MORVANE_VERSION));
@@ -78,6 +80,7 @@ int RunProgram(int argc, char** argv, const TVariant& variant) {
 
     if (variant.Skinned) ApplySkin(app);
     TfrmMain window(variant);
+    window.Analysis().Threads = WorkerThreads();
     window.show();
     const QStringList files = parser.positionalArguments();
     if (!files.isEmpty()) window.OpenLater(QFileInfo(files.constFirst()).absoluteFilePath());

@@ -5,6 +5,7 @@
 
 #include "DBException.h"
 #include "Manager.h"
+#include "Threads.h"
 
 namespace morvane::bench {
 
@@ -12,6 +13,7 @@ namespace morvane::bench {
 inline std::unique_ptr<T1CDManager> OpenTables(const char* path) {
     auto manager = std::make_unique<T1CDManager>(path, TTableLogEvent{}, TProgressEvent{});
     manager->SetAnalyseDeleted(false);
+    manager->Threads = WorkerThreads();
     if (!manager->Open()) {
         std::cerr << kMsgReadError << '\n';
         return nullptr;

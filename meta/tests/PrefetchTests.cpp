@@ -34,11 +34,8 @@ std::string Names(const TMetaInfoMngr& m) {
 TEST(Prefetch, SameCatalogueWithAndWithoutThreads) {
     const ConfigFiles files = LargeConfig(300);
     MapFileSource one(files.files), many(files.files);
-    setenv("MORVANE_THREADS", "1", 1);
-    auto sequential = MakeManager(files, one);
-    setenv("MORVANE_THREADS", "6", 1);
-    auto threaded = MakeManager(files, many);
-    unsetenv("MORVANE_THREADS");
+    auto sequential = MakeManager(files, one, 1);
+    auto threaded = MakeManager(files, many, 6);
     EXPECT_EQ(Names(*sequential), Names(*threaded));
     EXPECT_EQ(threaded->Documents().Count(), 150u);
     EXPECT_EQ(DisplayName(*threaded, fixtures::MakeGuid(90000 + 297)),
@@ -50,12 +47,10 @@ TEST(Prefetch, AMissingFileFailsAsItWouldInTurn) {
     ConfigFiles files = LargeConfig(200);
     files.files.erase(fixtures::MakeGuid(5000 + 151));
     MapFileSource source(files.files);
-    setenv("MORVANE_THREADS", "6", 1);
     try {
-        MakeManager(files, source);
+        MakeManager(files, source, 6);
         ADD_FAILURE() << "no error";
     } catch (const EMetaError& e) {
         EXPECT_NE(std::string(e.what()).find(fixtures::MakeGuid(5000 + 151)), std::string::npos) << e.what();
     }
-    unsetenv("MORVANE_THREADS");
 }

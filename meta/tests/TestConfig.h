@@ -15,12 +15,14 @@ using fixtures::ConfigKind;
 using fixtures::ConfigObject;
 using fixtures::MapFileSource;
 
-inline std::unique_ptr<TMetaInfoMngr> MakeManager(const std::string& mainText, MapFileSource& source) {
-    return std::make_unique<TMetaInfoMngr>(ConfigTextFromUtf8(mainText), source);
+inline std::unique_ptr<TMetaInfoMngr> MakeManager(const std::string& mainText, MapFileSource& source,
+                                                  unsigned threads = 1) {
+    return std::make_unique<TMetaInfoMngr>(ConfigTextFromUtf8(mainText), source, nullptr, threads);
 }
 
-inline std::unique_ptr<TMetaInfoMngr> MakeManager(const ConfigFiles& files, MapFileSource& source) {
-    return MakeManager(files.MainText(), source);
+inline std::unique_ptr<TMetaInfoMngr> MakeManager(const ConfigFiles& files, MapFileSource& source,
+                                                  unsigned threads = 1) {
+    return MakeManager(files.MainText(), source, threads);
 }
 
 inline std::string DisplayName(const TMetaInfoMngr& m, const std::string& guid) {

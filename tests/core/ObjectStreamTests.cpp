@@ -148,7 +148,9 @@ TEST(Manager, HeaderAndRootFailures) {
         {"16 bytes only", [](fx::Bytes& b) { b.resize(16); }, false, nullptr},
         {"garbage on page 2", [](fx::Bytes& b) { std::fill(b.begin() + 8192, b.begin() + 8200, 'x'); }, true,
          "Неверная сигнатура в заголовке страницы данных"},
+        // A file cut short names itself and its page counts before the reason.
         {"file ends before page 2", [](fx::Bytes& b) { b.resize(8192 + 4); }, true,
+         "Файл \"image\" обрезан: заголовок обещает 11 страниц, в файле 2; список таблиц не читается: "
          "Не удалось прочитать заданное кол-во байт"},
     };
     for (const auto& c : cases) {

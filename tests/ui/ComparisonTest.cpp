@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QtTest>
+#include <unistd.h>
 
 #include "Comparison.h"
 #include "Demo.h"
@@ -98,6 +99,14 @@ private slots:
         // Never over the database.
         QVERIFY(!cmp->SaveSnapshot(db_));
         QCOMPARE(QFileInfo(db_).size(), QFileInfo(dir_.filePath(QStringLiteral("Demo.1CD"))).size());
+        // Nor over a hard link to it.
+        const QString hard = dir_.filePath(QStringLiteral("hard-link.json"));
+        QCOMPARE(::link(QFile::encodeName(db_).constData(), QFile::encodeName(hard).constData()), 0);
+        const QByteArray before = [&] { QFile f(db_); return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(); }();
+        QVERIFY(!cmp->SaveSnapshot(hard));
+        QVERIFY2(said->Errors.last().contains(QStringLiteral("это файл базы данных")), qPrintable(said->Errors.last()));
+        QCOMPARE([&] { QFile f(db_); return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(); }(), before);
+        QFile::remove(hard);
         said->Errors.clear();
 
         // The snapshot of the database shown: no change anywhere.

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
+#include <unistd.h>
 
 #include "ClipboardFormats.h"
 #include "ExportLocale.h"
@@ -320,6 +321,41 @@ private slots:
         QVERIFY(f.Opened->isEmpty());
         QVERIFY(QFileInfo(path).isDir());
         QCOMPARE(QApplication::overrideCursor(), nullptr);
+    }
+
+    // An export file that is the database - a symbolic or a hard link to it
+    // where the export goes - is refused; the database keeps its bytes.
+    void exportNeverWritesTheDatabase_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("hard");
+        for (bool hard : {false, true}) {
+            const char* how = hard ? "hard link" : "symbolic link";
+            QTest::newRow(qPrintable(QStringLiteral("html, ") + how)) << "html1" << "Export.html" << hard;
+            QTest::newRow(qPrintable(QStringLiteral("Word, ") + how)) << "Word1" << "Export.RTF" << hard;
+            QTest::newRow(qPrintable(QStringLiteral("Excel, ") + how)) << "mniExportXLS" << "Export.xlsx" << hard;
+        }
+    }
+
+    void exportNeverWritesTheDatabase() {
+        QFETCH(QString, action);
+        QFETCH(QString, file);
+        QFETCH(bool, hard);
+        const QString folder = Folder(QStringLiteral("same-") + action + (hard ? "-hard" : "-soft"));
+        const QString db = QDir(folder).filePath(QStringLiteral("base.1CD"));
+        QVERIFY(QFile::copy(olderDb_, db));
+        const QByteArray before = ReadAll(db);
+        const QString path = QDir(folder).filePath(file);
+        const QByteArray from = QFile::encodeName(db), to = QFile::encodeName(path);
+        QCOMPARE(hard ? ::link(from.constData(), to.constData()) : ::symlink(from.constData(), to.constData()), 0);
+        TForm f = MakeForm(FullVariant(), folder);
+        f->LoadDatabase(db);
+        f->findChild<QAction*>(action)->trigger();
+        QCOMPARE(f.Dialogs->Errors.size(), 1);
+        QVERIFY2(f.Dialogs->Errors[0].contains(QStringLiteral("это файл базы данных")), qPrintable(f.Dialogs->Errors[0]));
+        QVERIFY(f.Opened->isEmpty());
+        QCOMPARE(ReadAll(db), before);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 2);
     }
 
     void localeDecidesSeparatorAndPaper() {

@@ -11,7 +11,14 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QtTest>
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <memory>
 
 #include "FakeDialogs.h"
@@ -471,6 +478,36 @@ private slots:
         f->N1->trigger();
         QCOMPARE(f.Dialogs->Errors.size(), 1);
         QCOMPARE(f->VSTModel->rowCount(), int(olderLayout_.tables.size()));
+    }
+
+    // A FIFO picked as the database is refused at once, saying what it is,
+    // and the previous file's rows go.
+    void aFifoIsRefusedWithoutWaiting() {
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath(QStringLiteral("fifo.1CD"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        TForm f = MakeForm(FullVariant());
+        f->LoadDatabase(olderDb_);
+        QVERIFY(f->VSTModel->rowCount() > 0);
+        // Should the open wait for a writer, one comes after a while: the test
+        // then fails on the message instead of hanging.
+        std::atomic<bool> done{false};
+        std::thread watchdog([&] {
+            for (int i = 0; i < 100 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (!done) {
+                const int writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+                if (writer >= 0) ::close(writer);
+            }
+        });
+        f.Dialogs->Answers = {fifo};
+        f->N1->trigger();
+        done = true;
+        watchdog.join();
+        QCOMPARE(f.Dialogs->Errors.size(), 1);
+        QVERIFY2(f.Dialogs->Errors[0].contains(QStringLiteral("именованный канал (FIFO)")), qPrintable(f.Dialogs->Errors[0]));
+        QVERIFY2(f.Dialogs->Errors[0].contains(fifo), qPrintable(f.Dialogs->Errors[0]));
+        QCOMPARE(f->VSTModel->rowCount(), 0);
+        QCOMPARE(f->LastFileName(), fifo);
     }
 
     void mapFollowsTheAnalysedFile() {

@@ -55,8 +55,6 @@ QToolButton* MakeButton(QWidget* parent, const QString& text, const char* name) 
     return b;
 }
 
-std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
-
 } // namespace
 
 TFieldsPane::TFieldsPane(QWidget* parent) : QWidget(parent) {
@@ -166,19 +164,23 @@ void TFieldsPane::CopySelection() {
 void TFieldsPane::ExportHtml() {
     if (!report_ || !Export) return;
     const std::string html = RenderFieldsHtml(*report_, separate_);
-    Export(QStringLiteral("Fields.html"), [&](const QString& path) { WriteExportFile(path, html); });
+    Export(QStringLiteral("Fields.html"), [&](const QString& path, const std::string& db) { WriteExportFile(path, html, db); });
 }
 
 void TFieldsPane::ExportRtf() {
     if (!report_ || !Export) return;
     const std::string rtf = RenderFieldsRtf(*report_, separate_);
-    Export(QStringLiteral("Fields.RTF"), [&](const QString& path) { WriteExportFile(path, rtf); });
+    Export(QStringLiteral("Fields.RTF"), [&](const QString& path, const std::string& db) { WriteExportFile(path, rtf, db); });
 }
 
 void TFieldsPane::ExportXlsx() {
     if (!report_ || !Export) return;
     Export(QStringLiteral("Fields.xlsx"),
-           [&](const QString& path) { WriteFieldsXlsx(*report_, separate_, LocalPath(path)); });
+           [&](const QString& path, const std::string& db) {
+               WriteExportFileWith(path, db, [&](const std::string& temporary) {
+                   WriteFieldsXlsx(*report_, separate_, temporary);
+               });
+           });
 }
 
 } // namespace morvane

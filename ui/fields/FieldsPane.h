@@ -33,7 +33,10 @@ public:
 
     // Writes an export file: the window picks the path (its export folder),
     // calls write with it and opens the file. Unset: the buttons do nothing.
-    std::function<void(const QString& fileName, const std::function<void(const QString& path)>& write)> Export;
+    // write gets the target and the database file, which it must never be.
+    std::function<void(const QString& fileName,
+                       const std::function<void(const QString& path, const std::string& databasePath)>& write)>
+        Export;
 
     // Ctrl+C: the selected fields (all of them when none is selected) as
     // tab-separated text and HTML.

@@ -1,0 +1,225 @@
+#include "OutputFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace morvane {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+[[noreturn]] void Fail(const char* what, const std::string& path, int err) {
+    throw EOutputError(std::string(what) + " \"" + path + "\": " + std::strerror(err));
+}
+
+[[noreturn]] void FailText(const char* what, const std::string& path, const std::string& reason) {
+    throw EOutputError(std::string(what) + " \"" + path + "\": " + reason);
+}
+
+// Where the bytes really go: links followed, so that a link to a file keeps
+// being a link and its target is what gets replaced. A path that does not
+// exist yet (or a link that points nowhere) is taken as written.
+std::string Resolve(const std::string& path) {
+    std::error_code ec;
+    const fs::path canonical = fs::canonical(path, ec);
+    if (!ec) return canonical.string();
+    const fs::path weak = fs::weakly_canonical(path, ec);
+    return ec ? path : weak.string();
+}
+
+// Writes all of bytes to fd; false with errno set on the first failure.
+bool WriteAll(int fd, std::string_view bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// The mode a new file gets from the umask, or the mode of the file it replaces.
+mode_t ModeFor(const struct stat* existing) {
+    if (existing) return existing->st_mode & 07777;
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// A target that exists and is not a regular file is written in place: a
+// device or a FIFO is not something to replace by a rename. O_NONBLOCK makes
+// a FIFO with no reader fail (ENXIO) instead of waiting for one.
+void WriteInPlace(const std::string& target, const std::string& shown, std::string_view bytes) {
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) Fail("Не удалось открыть для записи", shown, errno);
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    if (!WriteAll(fd, bytes)) {
+        const int err = errno;
+        ::close(fd);
+        Fail("Не удалось записать файл", shown, err);
+    }
+    if (::close(fd) != 0) Fail("Не удалось записать файл", shown, errno);
+}
+
+// A temporary file beside the target, removed unless Commit renames it over
+// the target.
+class TTemporaryFile {
+public:
+    TTemporaryFile(const std::string& target, const std::string& shown, const struct stat* existing) : shown_(shown) {
+        const fs::path t(target);
+        const fs::path folder = t.has_parent_path() ? t.parent_path() : fs::path(".");
+        std::string pattern = (folder / ("." + t.filename().string() + ".XXXXXX")).string();
+        fd_ = ::mkstemp(pattern.data());
+        if (fd_ < 0) Fail("Не удалось создать файл", shown_, errno);
+        path_ = pattern;
+        ::fcntl(fd_, F_SETFD, FD_CLOEXEC);
+        ::fchmod(fd_, ModeFor(existing));
+    }
+    ~TTemporaryFile() {
+        if (fd_ >= 0) ::close(fd_);
+        if (!path_.empty()) ::unlink(path_.c_str());
+    }
+    TTemporaryFile(const TTemporaryFile&) = delete;
+    TTemporaryFile& operator=(const TTemporaryFile&) = delete;
+
+    const std::string& Path() const { return path_; }
+
+    void Write(std::string_view bytes) {
+        if (!WriteAll(fd_, bytes)) Fail("Не удалось записать файл", shown_, errno);
+    }
+    // Closes our descriptor: a writer that opens the file by name goes next.
+    void Close() {
+        const int fd = fd_;
+        fd_ = -1;
+        if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {
+            const int err = errno;
+            ::close(fd);
+            Fail("Не удалось записать файл", shown_, err);
+        }
+        if (::close(fd) != 0) Fail("Не удалось записать файл", shown_, errno);
+    }
+    void Commit(const std::string& target) {
+        if (fd_ >= 0) Close();
+        if (::rename(path_.c_str(), target.c_str()) != 0) Fail("Не удалось записать файл", shown_, errno);
+        path_.clear();
+    }
+
+private:
+    std::string shown_;
+    std::string path_;
+    int fd_ = -1;
+};
+
+// What is at the target: nothing (false), or its status.
+bool TargetStatus(const std::string& target, const std::string& shown, struct stat& st) {
+    if (::stat(target.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) FailText("Не удалось записать файл", shown, "это папка");
+        return true;
+    }
+    if (errno == ENOENT) return false;
+    Fail("Не удалось записать файл", shown, errno);
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+} // namespace
+
+void RefuseDatabase(const std::string& path, const std::string& databasePath) {
+    if (databasePath.empty()) return;
+    struct stat out {}, db {};
+    // stat follows every link: a symbolic link to the database and a hard
+    // link to it both have its device and inode.
+    if (::stat(path.c_str(), &out) != 0 || ::stat(databasePath.c_str(), &db) != 0) return;
+    if (SameFile(out, db))
+        throw EOutputError("Файл \"" + path + "\" — это файл базы данных \"" + databasePath +
+                           "\": в него ничего не записывается");
+}
+
+void WriteOutputFile(const std::string& path, std::string_view bytes, const std::string& databasePath) {
+    RefuseDatabase(path, databasePath);
+    const std::string target = Resolve(path);
+    struct stat st {};
+    const bool exists = TargetStatus(target, path, st);
+    if (exists && !S_ISREG(st.st_mode)) return WriteInPlace(target, path, bytes);
+    TTemporaryFile temp(target, path, exists ? &st : nullptr);
+    temp.Write(bytes);
+    temp.Commit(target);
+}
+
+void WriteOutputFileWith(const std::string& path, const std::string& databasePath,
+                         const std::function<void(const std::string& temporaryPath)>& write) {
+    RefuseDatabase(path, databasePath);
+    const std::string target = Resolve(path);
+    struct stat st {};
+    const bool exists = TargetStatus(target, path, st);
+    if (exists && !S_ISREG(st.st_mode)) {
+        // A device or a FIFO gets the finished bytes in place; they are
+        // written into the system's temporary folder first.
+        TTemporaryFile temp((fs::temp_directory_path() / "morvane-output").string(), path, nullptr);
+        temp.Close();
+        write(temp.Path());
+        std::string bytes;
+        if (std::FILE* f = std::fopen(temp.Path().c_str(), "rb")) {
+            char buffer[65536];
+            for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
+            std::fclose(f);
+        }
+        return WriteInPlace(target, path, bytes);
+    }
+    TTemporaryFile temp(target, path, exists ? &st : nullptr);
+    temp.Close();
+    write(temp.Path());
+    temp.Commit(target);
+}
+
+void WriteOutputStream(std::FILE* stream, std::string_view bytes, const std::string& databasePath) {
+    const std::string name = stream == stdout ? "стандартный вывод" : "поток вывода";
+    const int fd = ::fileno(stream);
+    struct stat out {}, db {};
+    if (!databasePath.empty() && fd >= 0 && ::fstat(fd, &out) == 0 && S_ISREG(out.st_mode) &&
+        ::stat(databasePath.c_str(), &db) == 0 && SameFile(out, db))
+        throw EOutputError("Стандартный вывод — это файл базы данных \"" + databasePath +
+                           "\": в него ничего не записывается");
+    errno = 0;
+    const std::size_t n = bytes.empty() ? 0 : std::fwrite(bytes.data(), 1, bytes.size(), stream);
+    if (n != bytes.size() || std::fflush(stream) != 0 || std::ferror(stream)) {
+        const int err = errno ? errno : EIO;
+        std::clearerr(stream);
+        throw EOutputError("Не удалось записать в " + name + ": " + std::strerror(err));
+    }
+}
+
+void GuardStandardStreams() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        // Read-only: a write to the closed stream still fails, and is reported.
+        const int filler = ::open("/dev/null", O_RDONLY);
+        if (filler >= 0 && filler != fd) {
+            ::dup2(filler, fd);
+            ::close(filler);
+        }
+    }
+}
+
+void CloseStandardOutput() {
+    errno = 0;
+    if (std::fclose(stdout) != 0) {
+        const int err = errno ? errno : EIO;
+        throw EOutputError(std::string("Не удалось записать в стандартный вывод: ") + std::strerror(err));
+    }
+}
+
+} // namespace morvane

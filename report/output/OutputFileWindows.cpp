@@ -1,0 +1,140 @@
+// The output writer on Windows: the same promises as OutputFile.cpp, with
+// the system's own calls. The same file is told by volume and file index
+// (std::filesystem::equivalent); the temporary file is created exclusively
+// beside the target and moved over it (MoveFileEx replacing the target).
+#include "OutputFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <io.h>
+#include <random>
+
+namespace morvane {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Paths are UTF-8 inside the program.
+fs::path PathOf(const std::string& path) {
+    return fs::path(std::u8string(reinterpret_cast<const char8_t*>(path.data()), path.size()));
+}
+
+[[noreturn]] void Fail(const char* what, const std::string& path, const std::string& reason) {
+    throw EOutputError(std::string(what) + " \"" + path + "\": " + reason);
+}
+
+fs::path Resolve(const std::string& path) {
+    std::error_code ec;
+    const fs::path canonical = fs::canonical(PathOf(path), ec);
+    if (!ec) return canonical;
+    const fs::path weak = fs::weakly_canonical(PathOf(path), ec);
+    return ec ? PathOf(path) : weak;
+}
+
+class TTemporaryFile {
+public:
+    TTemporaryFile(const fs::path& target, const std::string& shown) : shown_(shown) {
+        const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+        std::random_device random;
+        for (int attempt = 0; attempt < 100 && !file_; ++attempt) {
+            path_ = folder / (L"." + target.filename().wstring() + L"." + std::to_wstring(random()) + L".tmp");
+            file_ = ::_wfopen(path_.c_str(), L"wbx");
+        }
+        if (!file_) Fail("Не удалось создать файл", shown_, std::strerror(errno));
+    }
+    ~TTemporaryFile() {
+        if (file_) std::fclose(file_);
+        std::error_code ec;
+        if (!path_.empty()) fs::remove(path_, ec);
+    }
+    TTemporaryFile(const TTemporaryFile&) = delete;
+    TTemporaryFile& operator=(const TTemporaryFile&) = delete;
+
+    std::string Path() const {
+        const std::u8string u = path_.u8string();
+        return std::string(u.begin(), u.end());
+    }
+    void Write(std::string_view bytes) {
+        if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
+            Fail("Не удалось записать файл", shown_, std::strerror(errno));
+    }
+    void Close() {
+        std::FILE* f = file_;
+        file_ = nullptr;
+        const bool flushed = std::fflush(f) == 0 && ::_commit(::_fileno(f)) == 0;
+        const int err = errno;
+        if (std::fclose(f) != 0 || !flushed) Fail("Не удалось записать файл", shown_, std::strerror(flushed ? errno : err));
+    }
+    void Commit(const fs::path& target) {
+        if (file_) Close();
+        std::error_code ec;
+        fs::rename(path_, target, ec);
+        if (ec) Fail("Не удалось записать файл", shown_, ec.message());
+        path_.clear();
+    }
+
+private:
+    std::string shown_;
+    fs::path path_;
+    std::FILE* file_ = nullptr;
+};
+
+void CheckTarget(const fs::path& target, const std::string& shown) {
+    std::error_code ec;
+    if (fs::is_directory(target, ec)) Fail("Не удалось записать файл", shown, "это папка");
+}
+
+} // namespace
+
+void RefuseDatabase(const std::string& path, const std::string& databasePath) {
+    if (databasePath.empty()) return;
+    std::error_code ec;
+    if (fs::equivalent(PathOf(path), PathOf(databasePath), ec) && !ec)
+        throw EOutputError("Файл \"" + path + "\" — это файл базы данных \"" + databasePath +
+                           "\": в него ничего не записывается");
+}
+
+void WriteOutputFile(const std::string& path, std::string_view bytes, const std::string& databasePath) {
+    RefuseDatabase(path, databasePath);
+    const fs::path target = Resolve(path);
+    CheckTarget(target, path);
+    TTemporaryFile temp(target, path);
+    temp.Write(bytes);
+    temp.Commit(target);
+}
+
+void WriteOutputFileWith(const std::string& path, const std::string& databasePath,
+                         const std::function<void(const std::string& temporaryPath)>& write) {
+    RefuseDatabase(path, databasePath);
+    const fs::path target = Resolve(path);
+    CheckTarget(target, path);
+    TTemporaryFile temp(target, path);
+    temp.Close();
+    write(temp.Path());
+    temp.Commit(target);
+}
+
+void WriteOutputStream(std::FILE* stream, std::string_view bytes, const std::string&) {
+    const std::string name = stream == stdout ? "стандартный вывод" : "поток вывода";
+    errno = 0;
+    const std::size_t n = bytes.empty() ? 0 : std::fwrite(bytes.data(), 1, bytes.size(), stream);
+    if (n != bytes.size() || std::fflush(stream) != 0 || std::ferror(stream)) {
+        const int err = errno ? errno : EIO;
+        std::clearerr(stream);
+        throw EOutputError("Не удалось записать в " + name + ": " + std::strerror(err));
+    }
+}
+
+void GuardStandardStreams() {}
+
+void CloseStandardOutput() {
+    errno = 0;
+    if (std::fclose(stdout) != 0) {
+        const int err = errno ? errno : EIO;
+        throw EOutputError(std::string("Не удалось записать в стандартный вывод: ") + std::strerror(err));
+    }
+}
+
+} // namespace morvane
