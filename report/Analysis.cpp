@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "Cancel.h"
 #include "DBException.h"
 #include "FieldDef.h"
 #include "DBNames.h"
@@ -28,6 +29,8 @@ TAnalysis::TAnalysis()
     : tableNames_(std::make_unique<THashedStringList>(THashedStringList::TDuplicates::LastAdded)),
       fieldNames_(std::make_unique<THashedStringList>(THashedStringList::TDuplicates::LastAdded)) {}
 TAnalysis::~TAnalysis() = default;
+TAnalysis::TAnalysis(TAnalysis&&) noexcept = default;
+TAnalysis& TAnalysis::operator=(TAnalysis&&) noexcept = default;
 
 bool TAnalysis::LoadDatabase(const std::string& fileName, bool analyseDeleted) {
     lastFileName_ = fileName;
@@ -53,12 +56,28 @@ bool TAnalysis::LoadDatabase(std::shared_ptr<TByteSource> source, const std::str
     manager_ = std::make_unique<T1CDManager>(std::move(source), fileName, TTableLogEvent{}, OnProgress);
     manager_->SetAnalyseDeleted(analyseDeleted);
     manager_->TopRecords = TopRecords;
-    if (!manager_->Open()) return false;
+    manager_->File().Stop = Stop;
+    // A read stopped half-way may surface as any failure (a header that did
+    // not read, a damaged root): once a stop was asked, it is the stop.
+    try {
+        if (!manager_->Open()) {
+            ThrowIfCancelled(Stop);
+            return false;
+        }
+    } catch (...) {
+        ThrowIfCancelled(Stop);
+        throw;
+    }
+    // The steps below absorb their own failures; a stop is looked for after each.
+    ThrowIfCancelled(Stop);
     space_ = std::make_unique<TSpaceReport>(AnalyseSpace(*manager_, analyseDeleted));
+    ThrowIfCancelled(Stop);
     if (OnStatus) OnStatus("Чтение конфигурации 1С");
     LoadConfiguration();
+    ThrowIfCancelled(Stop);
     if (OnStatus) OnStatus("Чтение схемы данных");
     LoadDBNames();
+    ThrowIfCancelled(Stop);
     BuildRows();
     analysedAt_ = std::time(nullptr);
     return true;

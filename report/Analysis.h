@@ -9,6 +9,7 @@
 #include <optional>
 #include <functional>
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <unordered_map>
 
@@ -39,15 +40,22 @@ class TAnalysis {
 public:
     TAnalysis();
     ~TAnalysis();
+    // A finished run handed on (from a worker thread to the window).
+    TAnalysis(TAnalysis&&) noexcept;
+    TAnalysis& operator=(TAnalysis&&) noexcept;
 
     TProgressEvent OnProgress;                               // per table: name, index, last index
     std::function<void(const std::string& text)> OnStatus;    // "Чтение конфигурации 1С", ...
     // Largest records kept per table by the deleted-record scan.
     uint32_t TopRecords = kDefaultTopRecords;
+    // A stop request ends the run with EAnalysisCancelled (not an error):
+    // looked at per table, between the scan's page runs and between steps.
+    std::stop_token Stop;
 
     // The whole run. False for a bad header page ("Ошибка чтения БД"); other
     // failures (a file that cannot be opened, a damaged root) throw with
-    // their message. The previous run's results are dropped first.
+    // their message; a stopped run throws EAnalysisCancelled. The previous
+    // run's results are dropped first.
     bool LoadDatabase(const std::string& fileName, bool analyseDeleted);
     bool LoadDatabase(std::shared_ptr<TByteSource> source, const std::string& fileName, bool analyseDeleted);
 

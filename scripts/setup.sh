@@ -6,8 +6,8 @@ if [ $# -gt 0 ]; then
   pkgs=("$@")
 else
   pkgs=(cmake ninja-build g++ pkg-config zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
-        qt6-base-dev qt6-base-dev-tools libgl-dev libxlsxwriter-dev nlohmann-json3-dev libsimdjson-dev fonts-dejavu-core python3 unzip
-        libxml2-dev)
+        qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev libxlsxwriter-dev nlohmann-json3-dev
+        libsimdjson-dev fonts-dejavu-core python3 unzip libxml2-dev)
 fi
 missing=()
 for p in "${pkgs[@]}"; do

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "Cancel.h"
 #include "DBException.h"
 #include "Threads.h"
 
@@ -21,7 +22,11 @@ TV8TableList::TV8TableList(const TDBFile& file, const TRootReader& root, bool an
     // Each table's messages are kept while it is built and handed on in
     // table order, so that callers see exactly the sequential order.
     std::vector<std::vector<std::string>> messages(n);
+    // After a stop request no table is begun, and the list ends with
+    // EAnalysisCancelled once the tables under way have given up.
+    const std::stop_token& stop = file.Stop;
     auto build = [&](std::size_t i) {
+        if (stop.stop_requested()) return;
         Items[i] = std::make_unique<TV8Table>(file, root, analyseDeleted, pages[i],
                                               [&messages, i](const std::string& text, const TV8Table&) {
                                                   messages[i].push_back(text);
@@ -38,6 +43,7 @@ TV8TableList::TV8TableList(const TDBFile& file, const TRootReader& root, bool an
     if (threads == 1) {
         for (std::size_t i = 0; i < n; ++i) {
             build(i);
+            ThrowIfCancelled(stop);
             report(i);
         }
         return;
@@ -63,9 +69,11 @@ TV8TableList::TV8TableList(const TDBFile& file, const TRootReader& root, bool an
             std::unique_lock lock(m);
             cv.wait(lock, [&] { return done[i] != 0; });
         }
+        if (stop.stop_requested()) break;
         report(i);
     }
     for (auto& w : workers) w.join();
+    ThrowIfCancelled(stop);
 }
 
 unsigned T1CDManager::DefaultThreads() { return WorkerThreads(); }

@@ -8,6 +8,8 @@
 #include "ErrorHandler.h"
 #include "MainForm.h"
 #include "Skin.h"
+#include "SystemErrors.h"
+#include "Translations.h"
 
 namespace morvane {
 
@@ -22,7 +24,7 @@ public:
         try {
             return QApplication::notify(receiver, event);
         } catch (const std::exception& e) {
-            QMessageBox::critical(activeWindow(), applicationName(), QString::fromUtf8(e.what()));
+            QMessageBox::critical(activeWindow(), applicationName(), RussianSystemErrors(QString::fromUtf8(e.what())));
         } catch (...) {
             QMessageBox::critical(activeWindow(), applicationName(), QStringLiteral("Неизвестная ошибка"));
         }
@@ -37,6 +39,7 @@ int RunProgram(int argc, char** argv, const TVariant& variant) {
     QApplication::setApplicationName(QStringLiteral("Morvane"));
     QApplication::setApplicationVersion(QStringLiteral(MORVANE_VERSION));
     QGuiApplication::setDesktopFileName(variant.DesktopName);
+    LoadQtTranslations(app);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(variant.ProgramName +

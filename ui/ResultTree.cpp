@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QStyledItemDelegate>
+#include <functional>
 
 #include "TreeHeader.h"
 
@@ -51,6 +52,28 @@ TResultTree::TResultTree(QWidget* parent) : QTreeView(parent), header_(new TTree
     QPalette p = palette();
     p.setColor(QPalette::Base, Qt::white);
     setPalette(p);
+}
+
+int TResultTree::ContentWidth(int column) const {
+    const QAbstractItemModel* m = model();
+    if (!m) return 0;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const bool treeColumn = header_->visualIndex(column) == 0;
+    int widest = 0;
+    const std::function<void(const QModelIndex&, int)> visit = [&](const QModelIndex& parent, int depth) {
+        for (int r = 0; r < m->rowCount(parent); ++r) {
+            const QModelIndex cell = m->index(r, column, parent);
+            int w = itemDelegateForIndex(cell)->sizeHint(option, cell).width();
+            if (treeColumn) w += (depth + (rootIsDecorated() ? 1 : 0)) * indentation();
+            widest = std::max(widest, w);
+            const QModelIndex first = m->index(r, 0, parent);
+            if (m->hasChildren(first)) visit(first, depth + 1);
+        }
+    };
+    visit({}, 0);
+    // Room for the focus frame and the grid line at the right.
+    return widest + 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 2;
 }
 
 void TResultTree::keyPressEvent(QKeyEvent* event) {

@@ -35,4 +35,9 @@ void TQtDialogs::ShowMessage(QWidget* parent, const QString& text) {
     box.exec();
 }
 
+bool TQtDialogs::AskYesNo(QWidget* parent, const QString& text) {
+    return QMessageBox::question(parent, QApplication::applicationName(), text, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::Yes) == QMessageBox::Yes;
+}
+
 } // namespace morvane

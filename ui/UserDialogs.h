@@ -17,6 +17,8 @@ public:
     virtual void ShowError(QWidget* parent, const QString& text) = 0;
     // A plain message box with one OK button.
     virtual void ShowMessage(QWidget* parent, const QString& text) = 0;
+    // A question with the buttons Yes and No; true for Yes.
+    virtual bool AskYesNo(QWidget* parent, const QString& text) = 0;
 };
 
 // Title "Открытие файла базы", default suffix 1CD, database files first,
@@ -30,6 +32,7 @@ public:
     QString AskDatabaseFile(QWidget* parent) override;
     void ShowError(QWidget* parent, const QString& text) override;
     void ShowMessage(QWidget* parent, const QString& text) override;
+    bool AskYesNo(QWidget* parent, const QString& text) override;
 
 private:
     QString lastFolder_;
