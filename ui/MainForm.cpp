@@ -319,7 +319,6 @@ void TfrmMain::LoadDatabase(const QString& fileName) {
         ~TRunning() { flag = false; }
     } runningGuard{running_};
 
-    const QString previousFile = lastFileName_;
     lastFileName_ = fileName;
     // Run again on the file shown: the user's expansion, selection, sort and
     // scroll position come back with the new rows.
@@ -365,8 +364,9 @@ void TfrmMain::LoadDatabase(const QString& fileName) {
         return;
     case TAnalysisRun::TOutcome::Running:
     case TAnalysisRun::TOutcome::Cancelled:
-        // Nothing changes but the status line; a rerun means the file shown.
-        lastFileName_ = shownFileName_.isEmpty() ? previousFile : shownFileName_;
+        // Nothing changes but the status line. A rerun (F5, N5) means the
+        // file shown, or with none shown the file that was cancelled.
+        lastFileName_ = shownFileName_.isEmpty() ? fileName : shownFileName_;
         ProgressBar->hide();
         StatusBytes->hide();
         btnCancel->hide();

@@ -10,6 +10,7 @@
 #include "Skin.h"
 #include "SystemErrors.h"
 #include "Translations.h"
+#include "UserDialogs.h"
 
 namespace morvane {
 
@@ -24,9 +25,12 @@ public:
         try {
             return QApplication::notify(receiver, event);
         } catch (const std::exception& e) {
-            QMessageBox::critical(activeWindow(), applicationName(), RussianSystemErrors(QString::fromUtf8(e.what())));
+            NewMessageBox(activeWindow(), QMessageBox::Critical, RussianSystemErrors(QString::fromUtf8(e.what())),
+                          QMessageBox::Ok)
+                ->exec();
         } catch (...) {
-            QMessageBox::critical(activeWindow(), applicationName(), QStringLiteral("Неизвестная ошибка"));
+            NewMessageBox(activeWindow(), QMessageBox::Critical, QStringLiteral("Неизвестная ошибка"), QMessageBox::Ok)
+                ->exec();
         }
         return false;
     }

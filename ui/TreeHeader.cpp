@@ -60,6 +60,13 @@ QString WrapTitle(const QString& title, const QFontMetrics& metrics, int room) {
            metrics.elidedText(title.mid(best + 1), Qt::ElideRight, room);
 }
 
+QString TTreeHeader::ShownTitle(int logical) const {
+    QStyleOptionHeader option;
+    initStyleOption(&option);
+    initStyleOptionForIndex(&option, logical);
+    return option.text;
+}
+
 QSize TTreeHeader::sectionSizeFromContents(int logical) const {
     QSize size = QHeaderView::sectionSizeFromContents(logical);
     size.setHeight(std::max(size.height(), fontMetrics().lineSpacing() * 2 + 8));

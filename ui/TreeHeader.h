@@ -26,6 +26,8 @@ public:
 
     void SetColumnOptions(int column, TColumnOptions options);
     TColumnOptions ColumnOptions(int column) const;
+    // The title as the column shows it now (wrapped or elided).
+    QString ShownTitle(int logical) const;
     // Largest width of a column; 0 for none.
     void SetMaximumSectionSize(int column, int width);
 
