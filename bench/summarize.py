@@ -87,6 +87,16 @@ def treemap_section(work):
         "(the last slivers of a row of tiny tables, far below a pixel).",
         "",
     ]
+def first_rows(work):
+    """first-rows lines: name median min max (milliseconds)."""
+    out = {}
+    for line in read(os.path.join(work, "first-rows.out")).splitlines():
+        parts = line.split()
+        if len(parts) == 4:
+            out[parts[0]] = [float(x) for x in parts[1:]]
+        elif len(parts) == 2:
+            out[parts[0]] = parts[1]
+    return out
 
 
 def ms(seconds):
@@ -147,6 +157,16 @@ def evaluate(work):
         s.add(f"peak memory of the page map's build ({int(pages):,} pages)", f"{b / MB:.1f} MB",
               f"≤ {limit / MB:.1f} MB (64 MB + 8 B/page)", b <= limit, None,
               f"{b / limit:.1f} × over" if b > limit else "")
+
+    fr = first_rows(work)
+    if "longest_event_loop_gap_ms" in fr:
+        v = fr["longest_event_loop_gap_ms"][2]
+        s.add("desktop program: longest pause of the event loop during a run on the 4 GiB database (worst of five)",
+              f"{v:.0f} ms", "≤ 100 ms", v <= 100, None, f"{v / 100:.1f} × over" if v > 100 else "")
+    if "cancel_ms" in fr:
+        v = fr["cancel_ms"][2]
+        s.add("desktop program: cancel half-way until the run has ended (worst of five)", f"{v:.0f} ms",
+              "≤ 200 ms", v <= 200, None, f"{v / 200:.1f} × over" if v > 200 else "")
 
     sorts = sort_results(work)
     number = [v for k, v in sorts.items() if k in ("BM_SortByTotal", "BM_SortByRecords")]
@@ -258,6 +278,22 @@ def write_report(work, path):
     if tm:
         w("## Treemap\n")
         out.extend(tm)
+    fr = first_rows(work)
+    if "first_rows_ms" in fr:
+        med, lo, hi = fr["first_rows_ms"]
+        w("The desktop program on the 4 GiB database (`first-rows`: a new window for each of five runs, full "
+          "build, offscreen, the deleted-record scan on), from the command to the rows shown:\n")
+        w("| Measurement | Median | Min | Max |\n|---|---|---|---|")
+        w(f"| time to the first rows ({fr.get('rows', '?')} top rows) | {med:.0f} ms | {lo:.0f} ms | {hi:.0f} ms |")
+        for key, what in (("longest_event_loop_gap_ms", "longest pause of the event loop meanwhile"),
+                          ("cancel_ms", "Esc half-way until the run has ended")):
+            if key in fr:
+                m2, l2, h2 = fr[key]
+                w(f"| {what} | {m2:.0f} ms | {l2:.0f} ms | {h2:.0f} ms |")
+        if "full" in t:
+            w(f"\nTime to the first rows / the command-line analysis (`full` above): "
+              f"{med / (t['full']['mean'] * 1000):.2f} × (median against mean).")
+        w("")
     w("## Checks\n")
     out.extend(checks(work))
     w("")

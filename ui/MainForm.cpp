@@ -429,9 +429,10 @@ void TfrmMain::ShowRunBytes() {
         line += QStringLiteral(", %1/с").arg(QString::fromStdString(FormatBinarySize(uint64_t(rate))));
         // The scan reads the record data of every table, not the whole file:
         // what is left of the file bounds the time from above.
-        if (run_->AnalyseDeleted() && read < size)
+        const double left = double(size - read) / rate;
+        if (run_->AnalyseDeleted() && left >= 1.0)
             line += QStringLiteral(", осталось не более %1")
-                        .arg(QString::fromStdString(FormatDuration(uint64_t(double(size - read) / rate + 0.5))));
+                        .arg(QString::fromStdString(FormatDuration(uint64_t(left + 0.5))));
     }
     StatusBytes->setText(line);
 }
