@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <atomic>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -42,7 +43,7 @@ public:
     const QString& FileName() const { return fileName_; }
     bool AnalyseDeleted() const { return analyseDeleted_; }
     // Valid once Finished was emitted.
-    TOutcome Outcome() const { return outcome_; }
+    TOutcome Outcome() const { return outcome_.load(); }
     std::exception_ptr Error() const { return error_; }
     // The finished analysis (Done and BadHeader), once.
     std::unique_ptr<TAnalysis> TakeResult() { return std::move(analysis_); }
@@ -67,7 +68,7 @@ private:
     const QString fileName_;
     const bool analyseDeleted_;
     std::unique_ptr<TAnalysis> analysis_;
-    TOutcome outcome_ = TOutcome::Running;
+    std::atomic<TOutcome> outcome_{TOutcome::Running};  // set last by the worker
     std::exception_ptr error_;
     mutable std::mutex sourceMutex_;
     std::shared_ptr<TWatchedSource> source_;

@@ -356,7 +356,10 @@ void TfrmMain::LoadDatabase(const QString& fileName) {
         if (run.Outcome() == TAnalysisRun::TOutcome::Running) run.Cancel();
         run.Wait();
     }
-    if (closePending_) QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    if (closePending_) {
+        closePending_ = false;
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    }
 
     switch (run.Outcome()) {
     case TAnalysisRun::TOutcome::Done:
