@@ -286,7 +286,7 @@ def write_report(work, path):
         w("| Measurement | Median | Min | Max |\n|---|---|---|---|")
         w(f"| time to the first rows ({fr.get('rows', '?')} top rows) | {med:.0f} ms | {lo:.0f} ms | {hi:.0f} ms |")
         for key, what in (("longest_event_loop_gap_ms", "longest pause of the event loop meanwhile"),
-                          ("cancel_ms", "Esc half-way until the run has ended")):
+                          ("cancel_ms", "cancel half-way (what Esc and «Отмена» do) until the run has ended")):
             if key in fr:
                 m2, l2, h2 = fr[key]
                 w(f"| {what} | {m2:.0f} ms | {l2:.0f} ms | {h2:.0f} ms |")
