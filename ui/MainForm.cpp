@@ -320,14 +320,7 @@ void TfrmMain::LoadDatabase(const QString& fileName) {
     } runningGuard{running_};
 
     lastFileName_ = fileName;
-    // Run again on the file shown: the user's expansion, selection, sort and
-    // scroll position come back with the new rows.
-    std::unique_ptr<TTreeState> kept;
-    if (!shownFileName_.isEmpty() && shownFileName_ == fileName) {
-        kept = std::make_unique<TTreeState>(SaveTreeState(*VST, *VSTModel));
-        kept->SortColumn = sortColumn_;
-        kept->SortDescending = sortDescending_;
-    }
+    const bool sameFile = !shownFileName_.isEmpty() && shownFileName_ == fileName;
 
     TAnalysisRun run(sourceFactory_, fileName, N5->isChecked());
     // Queued to run itself: what is still pending when it goes, goes with it.
@@ -362,9 +355,19 @@ void TfrmMain::LoadDatabase(const QString& fileName) {
     }
 
     switch (run.Outcome()) {
-    case TAnalysisRun::TOutcome::Done:
+    case TAnalysisRun::TOutcome::Done: {
+        // Run again on the file shown: the user's expansion, selection, sort
+        // and scroll position (as they are now: the tree stayed usable during
+        // the run) come back with the new rows.
+        std::unique_ptr<TTreeState> kept;
+        if (sameFile) {
+            kept = std::make_unique<TTreeState>(SaveTreeState(*VST, *VSTModel));
+            kept->SortColumn = sortColumn_;
+            kept->SortDescending = sortDescending_;
+        }
         ShowResults(run.TakeResult(), kept.get());
         return;
+    }
     case TAnalysisRun::TOutcome::Running:
     case TAnalysisRun::TOutcome::Cancelled:
         // Nothing changes but the status line. A rerun (F5, N5) means the
