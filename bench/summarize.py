@@ -328,6 +328,9 @@ def write_report(work, path):
       "from the core. It is run once (it takes tens of seconds).")
     w("- `inflate-all` reads and unpacks every CONFIG file and the DBNames row and does nothing else: the "
       "floor under configuration loading, which also parses what it unpacks and builds the catalogue.")
+    w("- `first-rows` opens the 4 GiB database in the desktop program's window (full build, offscreen) as "
+      "\"Открыть\" does and times the command until the rows are shown; a 10 ms timer on the window's "
+      "event loop records its longest pause meanwhile, and five more runs are cancelled half-way.")
     w("- Peak memory is the maximum resident set that `/usr/bin/time` reports; `map-build` builds the page "
       "map as the map window does.")
     w("- The databases come from our writer of test databases (`make-big-db`): tables named as the platform "
