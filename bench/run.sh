@@ -88,6 +88,7 @@ SORT=("$BIN/sort-bench" "${GB[@]}" --benchmark_out="$WORK/sort.json")
 SORTQT=("$BIN/sort-bench-qt" "${GB[@]}" --benchmark_out="$WORK/sort-qt.json")
 SORTMODEL=("$BIN/sort-bench-model" "${GB[@]}" --benchmark_out="$WORK/sort-model.json")
 FIRST=("$BIN/first-rows" "$BIG" --runs 5)
+FIRST_ERP=("$BIN/first-rows" "$ERP" --runs 3)
 
 log "4 GiB database: cat, full analysis, --no-deleted, --json --fields"
 "${HF_BIG[@]}" >&2
@@ -117,7 +118,10 @@ if [ -x "$BIN/treemap-bench" ]; then
 fi
 
 log "the desktop program: time to the first rows"
-if [ -x "$BIN/first-rows" ]; then QT_QPA_PLATFORM=offscreen "${FIRST[@]}" >"$WORK/first-rows.out" 2>/dev/null; fi
+if [ -x "$BIN/first-rows" ]; then
+  QT_QPA_PLATFORM=offscreen "${FIRST[@]}" >"$WORK/first-rows.out" 2>/dev/null
+  QT_QPA_PLATFORM=offscreen "${FIRST_ERP[@]}" >"$WORK/first-rows-erp.out" 2>/dev/null
+fi
 
 # The exact commands, as run, for the report.
 {
@@ -133,6 +137,7 @@ if [ -x "$BIN/first-rows" ]; then QT_QPA_PLATFORM=offscreen "${FIRST[@]}" >"$WOR
   [ -x "$BIN/sort-bench-model" ] && { printf '%q ' "${SORTMODEL[@]}"; echo; }
   [ -x "$BIN/treemap-bench" ] && { printf 'QT_QPA_PLATFORM=offscreen '; printf '%q ' "${TREEMAP[@]}"; echo; }
   [ -x "$BIN/first-rows" ] && { printf 'QT_QPA_PLATFORM=offscreen '; printf '%q ' "${FIRST[@]}"; echo; }
+  [ -x "$BIN/first-rows" ] && { printf 'QT_QPA_PLATFORM=offscreen '; printf '%q ' "${FIRST_ERP[@]}"; echo; }
 } >"$WORK/commands.txt"
 
 {

@@ -61,6 +61,7 @@ def sort_results(work):
     return out
 
 
+<<<<<<< HEAD
 def treemap_results(work):
     path = os.path.join(work, "treemap.json")
     return load(path) if os.path.exists(path) else None
@@ -88,9 +89,12 @@ def treemap_section(work):
         "",
     ]
 def first_rows(work):
+=======
+def first_rows(work, name="first-rows"):
+>>>>>>> d98c607 (The status bar draws the latest table step at most every 40 ms: thousands of small tables no longer hold the window up; the name column is measured by text width; first-rows also on the ERP database)
     """first-rows lines: name median min max (milliseconds)."""
     out = {}
-    for line in read(os.path.join(work, "first-rows.out")).splitlines():
+    for line in read(os.path.join(work, name + ".out")).splitlines():
         parts = line.split()
         if len(parts) == 4:
             out[parts[0]] = [float(x) for x in parts[1:]]
@@ -158,15 +162,16 @@ def evaluate(work):
               f"≤ {limit / MB:.1f} MB (64 MB + 8 B/page)", b <= limit, None,
               f"{b / limit:.1f} × over" if b > limit else "")
 
-    fr = first_rows(work)
-    if "longest_event_loop_gap_ms" in fr:
-        v = fr["longest_event_loop_gap_ms"][2]
-        s.add("desktop program: longest pause of the event loop during a run on the 4 GiB database (worst of five)",
-              f"{v:.0f} ms", "≤ 100 ms", v <= 100, None, f"{v / 100:.1f} × over" if v > 100 else "")
-    if "cancel_ms" in fr:
-        v = fr["cancel_ms"][2]
-        s.add("desktop program: cancel half-way until the run has ended (worst of five)", f"{v:.0f} ms",
-              "≤ 200 ms", v <= 200, None, f"{v / 200:.1f} × over" if v > 200 else "")
+    for name, db in (("first-rows", "the 4 GiB database"), ("first-rows-erp", "the ERP database")):
+        fr = first_rows(work, name)
+        if "longest_event_loop_gap_ms" in fr:
+            v = fr["longest_event_loop_gap_ms"][2]
+            s.add(f"desktop program: longest pause of the event loop during a run on {db} (worst run)",
+                  f"{v:.0f} ms", "≤ 100 ms", v <= 100, None, f"{v / 100:.1f} × over" if v > 100 else "")
+        if "cancel_ms" in fr:
+            v = fr["cancel_ms"][2]
+            s.add(f"desktop program: cancel half-way on {db} until the run has ended (worst run)", f"{v:.0f} ms",
+                  "≤ 200 ms", v <= 200, None, f"{v / 200:.1f} × over" if v > 200 else "")
 
     sorts = sort_results(work)
     number = [v for k, v in sorts.items() if k in ("BM_SortByTotal", "BM_SortByRecords")]
@@ -279,19 +284,22 @@ def write_report(work, path):
         w("## Treemap\n")
         out.extend(tm)
     fr = first_rows(work)
+    erp = first_rows(work, "first-rows-erp")
     if "first_rows_ms" in fr:
-        med, lo, hi = fr["first_rows_ms"]
-        w("The desktop program on the 4 GiB database (`first-rows`: a new window for each of five runs, full "
-          "build, offscreen, the deleted-record scan on), from the command to the rows shown:\n")
-        w("| Measurement | Median | Min | Max |\n|---|---|---|---|")
-        w(f"| time to the first rows ({fr.get('rows', '?')} top rows) | {med:.0f} ms | {lo:.0f} ms | {hi:.0f} ms |")
-        for key, what in (("longest_event_loop_gap_ms", "longest pause of the event loop meanwhile"),
-                          ("cancel_ms", "cancel half-way (what Esc and «Отмена» do) until the run has ended")):
-            if key in fr:
-                m2, l2, h2 = fr[key]
-                w(f"| {what} | {m2:.0f} ms | {l2:.0f} ms | {h2:.0f} ms |")
+        w("The desktop program (`first-rows`: a new window for each run, full build, offscreen, the "
+          "deleted-record scan on; five runs on the 4 GiB database, three on the ERP database), from the "
+          "command to the rows shown:\n")
+        w("| Measurement | Database | Median | Min | Max |\n|---|---|---|---|---|")
+        for figures, db in ((fr, "4 GiB"), (erp, "ERP")):
+            for key, what in (("first_rows_ms", f"time to the first rows ({figures.get('rows', '?')} top rows)"),
+                              ("longest_event_loop_gap_ms", "longest pause of the event loop meanwhile"),
+                              ("cancel_ms", "cancel half-way (what Esc and «Отмена» do) until the run has ended")):
+                if key in figures:
+                    m2, l2, h2 = figures[key]
+                    w(f"| {what} | {db} | {m2:.0f} ms | {l2:.0f} ms | {h2:.0f} ms |")
         if "full" in t:
-            w(f"\nTime to the first rows / the command-line analysis (`full` above): "
+            med = fr["first_rows_ms"][0]
+            w(f"\nTime to the first rows on the 4 GiB database / the command-line analysis (`full` above): "
               f"{med / (t['full']['mean'] * 1000):.2f} × (median against mean).")
         w("")
     w("## Checks\n")

@@ -74,8 +74,9 @@ bool IsDatabaseFile(const QUrl& url) {
     return url.isLocalFile() && url.toLocalFile().endsWith(QStringLiteral(".1CD"), Qt::CaseInsensitive);
 }
 
-// How often the bytes line of a run is refreshed.
+// How often the bytes line of a run is refreshed, and the table step at most.
 constexpr int kRunLineMs = 250;
+constexpr int kProgressMs = 40;
 // The "Таблица" column grows to its longest name, up to this width.
 constexpr int kNameColumnCap = 420;
 
@@ -143,6 +144,9 @@ TfrmMain::TfrmMain(const TVariant& variant, std::unique_ptr<TUserDialogs> dialog
                 ExportWritten(path, fellBack);
             });
         };
+    progressFlush_.setSingleShot(true);
+    progressFlush_.setInterval(kProgressMs);
+    connect(&progressFlush_, &QTimer::timeout, this, [this] { FlushProgress(); });
     runTimer_.setInterval(kRunLineMs);
     connect(&runTimer_, &QTimer::timeout, this, [this] { ShowRunBytes(); });
 
@@ -337,6 +341,7 @@ void TfrmMain::LoadDatabase(const QString& fileName) {
             ~TEnd() {
                 form.run_ = nullptr;
                 form.runTimer_.stop();
+                form.progressFlush_.stop();
                 form.SetRunCommandsEnabled(true);
             }
         } end{*this};
@@ -513,6 +518,21 @@ void TfrmMain::ShowSpaceSummary() {
 }
 
 void TfrmMain::ShowProgress(const QString& text, int position, int maximum) {
+    // Tables that take no time come in bursts of thousands: the widgets take
+    // the latest step at most every kProgressMs (the first and the last step
+    // at once), so that drawing them never holds the window up.
+    pendingProgress_ = {text, position, maximum};
+    const bool now = position <= 0 || position >= maximum || !sinceProgress_.isValid() ||
+                     sinceProgress_.elapsed() >= kProgressMs;
+    if (now) FlushProgress();
+    else if (!progressFlush_.isActive()) progressFlush_.start();
+    emit ProgressStepShown(text, position, maximum > 0 ? std::max(maximum, 1) : maximum);
+}
+
+void TfrmMain::FlushProgress() {
+    progressFlush_.stop();
+    sinceProgress_.start();
+    const auto& [text, position, maximum] = pendingProgress_;
     if (statusBar()->isHidden()) statusBar()->show();
     StatusText->setText(text);
     // A range of 0 .. 0 would make the bar a busy indicator.
@@ -520,10 +540,10 @@ void TfrmMain::ShowProgress(const QString& text, int position, int maximum) {
     ProgressBar->setValue(position);
     ProgressBar->setFormat(QStringLiteral("%1 из %2").arg(position + 1).arg(std::max(maximum, 0) + 1));
     ProgressBar->show();
-    emit ProgressStepShown(StatusText->text(), ProgressBar->value(), maximum > 0 ? ProgressBar->maximum() : maximum);
 }
 
 void TfrmMain::ShowStatus(const QString& text) {
+    progressFlush_.stop();  // the tables are done: no step is drawn after this
     ProgressBar->hide();
     StatusText->setText(text);
     emit StatusShown(StatusText->text());

@@ -4,6 +4,7 @@
 // worker thread (TAnalysisRun); meanwhile the window paints and answers, the
 // previous tree stays shown, and Esc or "Отмена" stops the run. Each finished
 // run hands its TAnalysis over and ResultsShown tells the views.
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QTimer>
 #include <functional>
@@ -143,7 +144,8 @@ signals:
     void ResultsShown();
     // The tree was emptied (a failed open).
     void ResultsCleared();
-    // After each progress step, with what the status bar then shows.
+    // After each table step (text, position, maximum); the status bar draws
+    // the latest step at most every 40 ms, the first and last at once.
     void ProgressStepShown(const QString& text, int position, int maximum);
     // After a run's status text ("Чтение конфигурации 1С", ...) was shown.
     void StatusShown(const QString& text);
@@ -160,6 +162,7 @@ private:
     void CreateTree();
     void SetDeletedColumnsShown(bool shown);
     void ShowStatus(const QString& text);
+    void FlushProgress();
     void ShowSpaceSummary();
     // Commands that would touch the rows or start another run wait while a
     // run goes on; the status bar shows the run's progress and "Отмена".
@@ -189,6 +192,13 @@ private:
     TAnalysisRun::TSourceFactory sourceFactory_;
     TAnalysisRun* run_ = nullptr;  // the run under way, owned by LoadDatabase
     QTimer runTimer_;              // refreshes the bytes line during a run
+    struct TProgressStep {
+        QString Text;
+        int Position = 0;
+        int Maximum = 0;
+    } pendingProgress_;            // the latest table step, drawn by FlushProgress
+    QTimer progressFlush_;
+    QElapsedTimer sinceProgress_;
     QString lastFileName_;
     QString shownFileName_;
     std::unique_ptr<TDBMap> map_;

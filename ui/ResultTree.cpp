@@ -56,24 +56,29 @@ TResultTree::TResultTree(QWidget* parent) : QTreeView(parent), header_(new TTree
 
 int TResultTree::ContentWidth(int column) const {
     const QAbstractItemModel* m = model();
-    if (!m) return 0;
+    if (!m || m->rowCount() == 0) return 0;
     QStyleOptionViewItem option;
     initViewItemOption(&option);
+    // The delegate's padding, measured once on the first cell; each cell then
+    // costs one text measurement (tens of thousands of rows stay quick).
+    const QModelIndex first = m->index(0, column);
+    const QFontMetrics& fm = option.fontMetrics;
+    const int padding = itemDelegateForIndex(first)->sizeHint(option, first).width() -
+                        fm.horizontalAdvance(first.data().toString());
     const bool treeColumn = header_->visualIndex(column) == 0;
     int widest = 0;
     const std::function<void(const QModelIndex&, int)> visit = [&](const QModelIndex& parent, int depth) {
         for (int r = 0; r < m->rowCount(parent); ++r) {
-            const QModelIndex cell = m->index(r, column, parent);
-            int w = itemDelegateForIndex(cell)->sizeHint(option, cell).width();
+            int w = fm.horizontalAdvance(m->index(r, column, parent).data().toString());
             if (treeColumn) w += (depth + (rootIsDecorated() ? 1 : 0)) * indentation();
             widest = std::max(widest, w);
-            const QModelIndex first = m->index(r, 0, parent);
-            if (m->hasChildren(first)) visit(first, depth + 1);
+            const QModelIndex row = m->index(r, 0, parent);
+            if (m->hasChildren(row)) visit(row, depth + 1);
         }
     };
     visit({}, 0);
     // Room for the focus frame and the grid line at the right.
-    return widest + 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 2;
+    return widest + padding + 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 2;
 }
 
 void TResultTree::keyPressEvent(QKeyEvent* event) {
