@@ -61,7 +61,6 @@ def sort_results(work):
     return out
 
 
-<<<<<<< HEAD
 def treemap_results(work):
     path = os.path.join(work, "treemap.json")
     return load(path) if os.path.exists(path) else None
@@ -88,10 +87,9 @@ def treemap_section(work):
         "(the last slivers of a row of tiny tables, far below a pixel).",
         "",
     ]
-def first_rows(work):
-=======
+
+
 def first_rows(work, name="first-rows"):
->>>>>>> d98c607 (The status bar draws the latest table step at most every 40 ms: thousands of small tables no longer hold the window up; the name column is measured by text width; first-rows also on the ERP database)
     """first-rows lines: name median min max (milliseconds)."""
     out = {}
     for line in read(os.path.join(work, name + ".out")).splitlines():
