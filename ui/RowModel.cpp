@@ -77,6 +77,7 @@ bool TRowModel::IsSizeColumn(int column) {
     case colBlob:
     case colDeletedSize:
     case colFree:
+    case colDisk:
         return true;
     default:
         return false;

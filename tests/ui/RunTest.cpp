@@ -331,9 +331,9 @@ private slots:
             QVERIFY(f->VSTHeader->sectionSize(colTable) <= 420);
             // The other columns keep their widths; every title shows whole.
             const int widths[] = {120, 300, 100, 100, 100, 100, 85, 80, 100, 100};
-            for (int c = 1; c < 10; ++c) {
+            for (int c = 1; c < f->VSTModel->columnCount(); ++c) {
                 if (f->VSTHeader->isSectionHidden(c)) continue;
-                QCOMPARE(f->VSTHeader->sectionSize(c), widths[c]);
+                QCOMPARE(f->VSTHeader->sectionSize(c), c < 10 ? widths[c] : ColumnInfo(c).Width);
                 const QString shown = f->VSTHeader->ShownTitle(c);
                 QVERIFY2(!shown.contains(QChar(0x2026)), qPrintable(shown));
                 QCOMPARE(QString(shown).replace('\n', ' '), QString::fromUtf8(ColumnInfo(c).Title));
