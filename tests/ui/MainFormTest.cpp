@@ -192,6 +192,7 @@ private slots:
         for (const QMenu* m : {f->N2, f->N3}) {
             QSet<QChar> letters;
             for (const QAction* a : m->actions()) {
+                if (a->isSeparator()) continue;
                 const QChar c = a->text().at(a->text().indexOf('&') + 1).toLower();
                 QVERIFY2(!letters.contains(c), qPrintable(a->text()));
                 letters.insert(c);
