@@ -35,7 +35,7 @@ mkdir -p "$WORK" "$DBDIR"
 log "build ($BUILD)"
 if [ ! -f "$BUILD/CMakeCache.txt" ]; then
   cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DMORVANE_GUI=OFF -DMORVANE_TESTS=OFF -DMORVANE_BENCH=ON >&2
+        -DMORVANE_GUI=ON -DMORVANE_TESTS=OFF -DMORVANE_BENCH=ON >&2
 fi
 cmake --build "$BUILD" --target morvane_bench >&2
 
@@ -87,6 +87,8 @@ GB=(--benchmark_repetitions=5 --benchmark_report_aggregates_only=true --benchmar
 SORT=("$BIN/sort-bench" "${GB[@]}" --benchmark_out="$WORK/sort.json")
 SORTQT=("$BIN/sort-bench-qt" "${GB[@]}" --benchmark_out="$WORK/sort-qt.json")
 SORTMODEL=("$BIN/sort-bench-model" "${GB[@]}" --benchmark_out="$WORK/sort-model.json")
+FIRST=("$BIN/first-rows" "$BIG" --runs 5)
+FIRST_ERP=("$BIN/first-rows" "$ERP" --runs 3)
 
 log "4 GiB database: cat, full analysis, --no-deleted, --json --fields"
 "${HF_BIG[@]}" >&2
@@ -117,6 +119,12 @@ if [ -x "$BIN/treemap-bench" ]; then
   QT_QPA_PLATFORM=offscreen "${TREEMAP[@]}" >&2
 fi
 
+log "the desktop program: time to the first rows"
+if [ -x "$BIN/first-rows" ]; then
+  QT_QPA_PLATFORM=offscreen "${FIRST[@]}" >"$WORK/first-rows.out" 2>/dev/null
+  QT_QPA_PLATFORM=offscreen "${FIRST_ERP[@]}" >"$WORK/first-rows-erp.out" 2>/dev/null
+fi
+
 # The exact commands, as run, for the report.
 {
   printf '%q ' "${HF_BIG[@]}"; echo
@@ -130,6 +138,8 @@ fi
   [ -x "$BIN/sort-bench-qt" ] && { printf '%q ' "${SORTQT[@]}"; echo; }
   [ -x "$BIN/sort-bench-model" ] && { printf '%q ' "${SORTMODEL[@]}"; echo; }
   [ -x "$BIN/treemap-bench" ] && { printf 'QT_QPA_PLATFORM=offscreen '; printf '%q ' "${TREEMAP[@]}"; echo; }
+  [ -x "$BIN/first-rows" ] && { printf 'QT_QPA_PLATFORM=offscreen '; printf '%q ' "${FIRST[@]}"; echo; }
+  [ -x "$BIN/first-rows" ] && { printf 'QT_QPA_PLATFORM=offscreen '; printf '%q ' "${FIRST_ERP[@]}"; echo; }
 } >"$WORK/commands.txt"
 
 {

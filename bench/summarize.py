@@ -89,6 +89,18 @@ def treemap_section(work):
     ]
 
 
+def first_rows(work, name="first-rows"):
+    """first-rows lines: name median min max (milliseconds)."""
+    out = {}
+    for line in read(os.path.join(work, name + ".out")).splitlines():
+        parts = line.split()
+        if len(parts) == 4:
+            out[parts[0]] = [float(x) for x in parts[1:]]
+        elif len(parts) == 2:
+            out[parts[0]] = parts[1]
+    return out
+
+
 def ms(seconds):
     return f"{seconds * 1000:.0f} ms" if seconds < 10 else f"{seconds:.1f} s"
 
@@ -153,6 +165,17 @@ def evaluate(work):
         b = int(rss_erp) * 1024
         s.add("peak memory of `report --no-deleted` on the ERP database", f"{b / MB:.1f} MB", "≤ 150 MB",
               b <= 150 * MB, None, f"{b / (150 * MB):.1f} × over" if b > 150 * MB else "")
+
+    for name, db in (("first-rows", "the 4 GiB database"), ("first-rows-erp", "the ERP database")):
+        fr = first_rows(work, name)
+        if "longest_event_loop_gap_ms" in fr:
+            v = fr["longest_event_loop_gap_ms"][2]
+            s.add(f"desktop program: longest pause of the event loop during a run on {db} (worst run)",
+                  f"{v:.0f} ms", "≤ 100 ms", v <= 100, None, f"{v / 100:.1f} × over" if v > 100 else "")
+        if "cancel_ms" in fr:
+            v = fr["cancel_ms"][2]
+            s.add(f"desktop program: cancel half-way on {db} until the run has ended (worst run)", f"{v:.0f} ms",
+                  "≤ 200 ms", v <= 200, None, f"{v / 200:.1f} × over" if v > 200 else "")
 
     sorts = sort_results(work)
     number = [v for k, v in sorts.items() if k in ("BM_SortByTotal", "BM_SortByRecords")]
@@ -264,6 +287,25 @@ def write_report(work, path):
     if tm:
         w("## Treemap\n")
         out.extend(tm)
+    fr = first_rows(work)
+    erp = first_rows(work, "first-rows-erp")
+    if "first_rows_ms" in fr:
+        w("The desktop program (`first-rows`: a new window for each run, full build, offscreen, the "
+          "deleted-record scan on; five runs on the 4 GiB database, three on the ERP database), from the "
+          "command to the rows shown:\n")
+        w("| Measurement | Database | Median | Min | Max |\n|---|---|---|---|---|")
+        for figures, db in ((fr, "4 GiB"), (erp, "ERP")):
+            for key, what in (("first_rows_ms", f"time to the first rows ({figures.get('rows', '?')} top rows)"),
+                              ("longest_event_loop_gap_ms", "longest pause of the event loop meanwhile"),
+                              ("cancel_ms", "cancel half-way (what Esc and «Отмена» do) until the run has ended")):
+                if key in figures:
+                    m2, l2, h2 = figures[key]
+                    w(f"| {what} | {db} | {m2:.0f} ms | {l2:.0f} ms | {h2:.0f} ms |")
+        if "full" in t:
+            med = fr["first_rows_ms"][0]
+            w(f"\nTime to the first rows on the 4 GiB database / the command-line analysis (`full` above): "
+              f"{med / (t['full']['mean'] * 1000):.2f} × (median against mean).")
+        w("")
     w("## Checks\n")
     out.extend(checks(work))
     w("")
@@ -298,6 +340,9 @@ def write_report(work, path):
       "from the core. It is run once (it takes tens of seconds).")
     w("- `inflate-all` reads and unpacks every CONFIG file and the DBNames row and does nothing else: the "
       "floor under configuration loading, which also parses what it unpacks and builds the catalogue.")
+    w("- `first-rows` opens the 4 GiB database in the desktop program's window (full build, offscreen) as "
+      "\"Открыть\" does and times the command until the rows are shown; a 10 ms timer on the window's "
+      "event loop records its longest pause meanwhile, and five more runs are cancelled half-way.")
     w("- Peak memory is the maximum resident set that `/usr/bin/time` reports; `map-build` builds the page "
       "map as the map window does.")
     w("- The databases come from our writer of test databases (`make-big-db`): tables named as the platform "

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <stop_token>
 #include <string>
 
 #include "ByteSource.h"
@@ -34,6 +35,9 @@ public:
     TDBLayout Layout = TDBLayout::Legacy;
     uint32_t Version = 0;
     uint32_t PageCount = 0;
+    // Set when the run may be stopped from outside: the table list and the
+    // deleted-record scan look at it (none by default).
+    std::stop_token Stop;
 
     uint64_t PageOffset(uint32_t page) const { return uint64_t(page) * PageSize; }
     // Pages the file actually holds (a partial last page counts).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "Cancel.h"
 #include "DBException.h"
 #include "FieldDef.h"
 #include "DBNames.h"
@@ -32,6 +33,8 @@ TAnalysis::TAnalysis()
     : tableNames_(std::make_unique<THashedStringList>(THashedStringList::TDuplicates::LastAdded)),
       fieldNames_(std::make_unique<THashedStringList>(THashedStringList::TDuplicates::LastAdded)) {}
 TAnalysis::~TAnalysis() = default;
+TAnalysis::TAnalysis(TAnalysis&&) noexcept = default;
+TAnalysis& TAnalysis::operator=(TAnalysis&&) noexcept = default;
 
 bool TAnalysis::LoadDatabase(const std::string& fileName, bool analyseDeleted) {
     // The file is opened before anything is dropped; should that fail, the
@@ -66,28 +69,39 @@ void TAnalysis::Reset(const std::string& fileName, bool analyseDeleted) {
 bool TAnalysis::LoadDatabase(std::shared_ptr<TByteSource> source, const std::string& fileName, bool analyseDeleted) {
     Reset(fileName, analyseDeleted);
     // A run that fails leaves the analysis empty, never half of two files.
+    // A read stopped half-way may surface as any failure (a header that did
+    // not read, a damaged root): once a stop was asked, it is the stop.
     try {
         fileTime_ = ModificationTime(fileName);
         manager_ = std::make_unique<T1CDManager>(std::move(source), fileName, TTableLogEvent{}, OnProgress);
         manager_->SetAnalyseDeleted(analyseDeleted);
         manager_->Threads = Threads;
         manager_->TopRecords = TopRecords;
+        manager_->File().Stop = Stop;
         if (!manager_->Open()) {
+            ThrowIfCancelled(Stop);
             Reset(fileName, analyseDeleted);
             return false;
         }
+        // The steps below absorb their own failures; a stop is looked for after each.
+        ThrowIfCancelled(Stop);
         space_ = std::make_unique<TSpaceReport>(AnalyseSpace(*manager_, analyseDeleted));
+        ThrowIfCancelled(Stop);
         if (OnStatus) OnStatus("Чтение конфигурации 1С");
         LoadConfiguration();
+        ThrowIfCancelled(Stop);
         if (OnStatus) OnStatus("Чтение схемы данных");
         LoadDBNames();
+        ThrowIfCancelled(Stop);
         BuildRows();
         analysedAt_ = std::time(nullptr);
     } catch (const std::bad_alloc&) {
         Reset(fileName, analyseDeleted);
+        ThrowIfCancelled(Stop);
         throw EOutOfMemory(fileName);
     } catch (...) {
         Reset(fileName, analyseDeleted);
+        ThrowIfCancelled(Stop);
         throw;
     }
     return true;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <functional>
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <unordered_map>
 
@@ -39,6 +40,9 @@ class TAnalysis {
 public:
     TAnalysis();
     ~TAnalysis();
+    // A finished run handed on (from a worker thread to the window).
+    TAnalysis(TAnalysis&&) noexcept;
+    TAnalysis& operator=(TAnalysis&&) noexcept;
 
     TProgressEvent OnProgress;                               // per table: name, index, last index
     std::function<void(const std::string& text)> OnStatus;    // "Чтение конфигурации 1С", ...
@@ -48,11 +52,15 @@ public:
     // reading (1: all on the calling thread); the programs set it from
     // WorkerThreads().
     unsigned Threads = 1;
+    // A stop request ends the run with EAnalysisCancelled (not an error):
+    // looked at per table, between the scan's page runs and between steps.
+    std::stop_token Stop;
 
     // The whole run. False for a bad header page ("Ошибка чтения БД"); other
     // failures (a file that cannot be opened, a damaged root) throw with
-    // their message. The previous run's results are dropped first; after a
-    // failure the analysis is empty (only the file name is kept).
+    // their message; a stopped run throws EAnalysisCancelled. The previous
+    // run's results are dropped first; after a failure the analysis is empty
+    // (only the file name is kept).
     bool LoadDatabase(const std::string& fileName, bool analyseDeleted);
     bool LoadDatabase(std::shared_ptr<TByteSource> source, const std::string& fileName, bool analyseDeleted);
 

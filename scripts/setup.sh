@@ -11,7 +11,7 @@ sources=0
 case "${1:-}" in
   "")
     pkgs=(cmake ninja-build g++ pkg-config zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
-          qt6-base-dev qt6-base-dev-tools libgl-dev libxlsxwriter-dev nlohmann-json3-dev libsimdjson-dev fonts-dejavu-core python3 unzip
+          qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev libxlsxwriter-dev nlohmann-json3-dev libsimdjson-dev fonts-dejavu-core python3 unzip
           libxml2-dev) ;;
   package) pkgs=(help2man lintian dpkg-dev) ;;
   windows)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Bytes.h"
+#include "Cancel.h"
 #include "DBException.h"
 #include "DBFile.h"
 #include "DataPage.h"
@@ -82,7 +83,9 @@ void ScanDeleted(const TDBFile& file, uint32_t dataPage, uint32_t recordLength, 
     while (off < L) {
         const uint64_t k = off / P;
         if (k < runFirst || k >= runFirst + runCount) {
-            // Load a run of physically consecutive pages starting at k.
+            // Load a run of physically consecutive pages starting at k; a
+            // stop request is honoured between runs.
+            ThrowIfCancelled(file.Stop);
             uint64_t n = 1;
             while (n < runPages && k + n < pages.size() && uint64_t(k + n) * P < L &&
                    pages[k + n] == pages[k] + n)

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <thread>
 
+#include "Cancel.h"
 #include "DBException.h"
 
 namespace morvane {
@@ -21,7 +22,11 @@ TV8TableList::TV8TableList(const TDBFile& file, const TRootReader& root, bool an
     // Each table's messages are kept while it is built and handed on in
     // table order, so that callers see exactly the sequential order.
     std::vector<std::vector<std::string>> messages(n);
+    // After a stop request no table is begun, and the list ends with
+    // EAnalysisCancelled once the tables under way have given up.
+    const std::stop_token& stop = file.Stop;
     auto build = [&](std::size_t i) {
+        if (stop.stop_requested()) return;
         Items[i] = std::make_unique<TV8Table>(file, root, analyseDeleted, pages[i],
                                               [&messages, i](const std::string& text, const TV8Table&) {
                                                   messages[i].push_back(text);
@@ -38,6 +43,7 @@ TV8TableList::TV8TableList(const TDBFile& file, const TRootReader& root, bool an
     if (threads == 1) {
         for (std::size_t i = 0; i < n; ++i) {
             build(i);
+            ThrowIfCancelled(stop);
             report(i);
         }
         return;
@@ -84,6 +90,7 @@ TV8TableList::TV8TableList(const TDBFile& file, const TRootReader& root, bool an
                 cv.wait(lock, [&] { return done[i] != 0 || failed; });
                 if (failed) break;
             }
+            if (stop.stop_requested()) break;
             report(i);
         }
     } catch (...) {
@@ -94,6 +101,7 @@ TV8TableList::TV8TableList(const TDBFile& file, const TRootReader& root, bool an
         Items.clear();
         std::rethrow_exception(failure);
     }
+    ThrowIfCancelled(stop);
 }
 
 TV8Table* TV8TableList::TableByName(std::string_view name) const {

@@ -3,6 +3,7 @@
 #include <new>
 #include <optional>
 
+#include "Cancel.h"
 #include "DBFile.h"
 #include "DataPage.h"
 #include "DeletedScan.h"
@@ -17,6 +18,8 @@ TV8Table::TV8Table(const TDBFile& file, const TRootReader& root, bool analyseDel
     : DescriptionPage(d), onLog_(std::move(onLog)) {
     try {
         Build(file, root, analyseDeleted, topRecords);
+    } catch (const EAnalysisCancelled&) {
+        // The run was stopped: the table list drops every table.
     } catch (const std::bad_alloc&) {
         const std::string msg = "Ошибка создания таблицы [" + std::to_string(d) + "] : " + kMsgOutOfMemory;
         if (Error.empty()) Error = msg;

@@ -29,11 +29,11 @@ TComparison::TComparison(TfrmMain& window) : QObject(&window), window_(window) {
     // after a separator (a snapshot is a saved report).
     mnuCompare = window.N3;
     mnuCompare->addSeparator()->setObjectName(QStringLiteral("mniCompareSeparator"));
-    mniSaveSnapshot = mnuCompare->addAction(QStringLiteral("Сохранить снимок…"));
+    mniSaveSnapshot = mnuCompare->addAction(QStringLiteral("Сохранить сни&мок…"));
     mniSaveSnapshot->setObjectName(QStringLiteral("mniSaveSnapshot"));
-    mniCompare = mnuCompare->addAction(QStringLiteral("Сравнить с…"));
+    mniCompare = mnuCompare->addAction(QStringLiteral("С&равнить с…"));
     mniCompare->setObjectName(QStringLiteral("mniCompare"));
-    mniEndCompare = mnuCompare->addAction(QStringLiteral("Закончить сравнение"));
+    mniEndCompare = mnuCompare->addAction(QStringLiteral("&Закончить сравнение"));
     mniEndCompare->setObjectName(QStringLiteral("mniEndCompare"));
     mniEndCompare->setVisible(false);
     connect(mniSaveSnapshot, &QAction::triggered, this, [this] { window_.RunCommand([this] { SaveSnapshotClick(); }); });

@@ -9,14 +9,17 @@ namespace morvane {
 class TFileOpener {
 public:
     virtual ~TFileOpener() = default;
-    // Hands the file to the system; a failure (no program for the type) is
-    // ignored, the file stays written.
-    virtual void Open(const QString& path) = 0;
+    // Hands the file (or folder) to the system; false when no program
+    // takes it. The file stays written either way.
+    virtual bool Open(const QString& path) = 0;
 };
 
 class TDesktopOpener final : public TFileOpener {
 public:
-    void Open(const QString& path) override;
+    // A file type that no program is registered for is refused up front
+    // (xdg-mime names no default application), since the system's open
+    // action itself reports only whether its helper started.
+    bool Open(const QString& path) override;
 };
 
 } // namespace morvane

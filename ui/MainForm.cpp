@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -11,7 +12,9 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QEventLoop>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
@@ -30,14 +33,18 @@
 #include "HtmlExport.h"
 #include "MapPanel.h"
 #include "MorvaneVersion.h"
+#include "MenuBar.h"
 #include "ResultTree.h"
 #include "RowModel.h"
 #include "RtfExport.h"
 #include "SpaceReport.h"
+#include "SizeText.h"
 #include "SpaceText.h"
+#include "SystemErrors.h"
 #include "TreeExport.h"
 #include "TreeHeader.h"
 #include "TreemapPanel.h"
+#include "TreeState.h"
 #include "UserDialogs.h"
 #include "XlsxExport.h"
 
@@ -45,10 +52,11 @@ namespace morvane {
 
 namespace {
 
-// The hourglass for the whole of a command, however it ends.
+// The hourglass for the whole of a command, however it ends (the arrow with
+// it while a run lets the window be used).
 class TWaitCursor {
 public:
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    explicit TWaitCursor(Qt::CursorShape shape = Qt::WaitCursor) { QApplication::setOverrideCursor(shape); }
     ~TWaitCursor() { Restore(); }
     void Restore() {
         if (active_) QApplication::restoreOverrideCursor();
@@ -67,9 +75,11 @@ bool IsDatabaseFile(const QUrl& url) {
     return url.isLocalFile() && url.toLocalFile().endsWith(QStringLiteral(".1CD"), Qt::CaseInsensitive);
 }
 
-// Repaints during a run at most this often, so a database of many tables
-// does not spend its time drawing the status bar.
-constexpr qint64 kRepaintMs = 25;
+// How often the bytes line of a run is refreshed, and the table step at most.
+constexpr int kRunLineMs = 250;
+constexpr int kProgressMs = 40;
+// The "Таблица" column grows to its longest name, up to this width.
+constexpr int kNameColumnCap = 420;
 
 } // namespace
 
@@ -83,6 +93,7 @@ TfrmMain::TfrmMain(const TVariant& variant, std::unique_ptr<TUserDialogs> dialog
     setWindowTitle(QStringLiteral("Размеры объектов базы"));
     setWindowIcon(QIcon(QStringLiteral(":/morvane/morvane.png")));
     setAcceptDrops(true);
+    setMenuBar(new TMenuBar(this));
 
     body_ = new QWidget(this);
     auto* layout = new QVBoxLayout(body_);
@@ -135,10 +146,11 @@ TfrmMain::TfrmMain(const TVariant& variant, std::unique_ptr<TUserDialogs> dialog
                 ExportWritten(path, fellBack);
             });
         };
-    analysis_.OnProgress = [this](const std::string& text, int32_t position, int32_t maximum) {
-        ShowProgress(QString::fromStdString(text), position, maximum);
-    };
-    analysis_.OnStatus = [this](const std::string& text) { ShowStatus(QString::fromStdString(text)); };
+    progressFlush_.setSingleShot(true);
+    progressFlush_.setInterval(kProgressMs);
+    connect(&progressFlush_, &QTimer::timeout, this, [this] { FlushProgress(); });
+    runTimer_.setInterval(kRunLineMs);
+    connect(&runTimer_, &QTimer::timeout, this, [this] { ShowRunBytes(); });
 
     resize(variant_.WindowSize);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -146,7 +158,6 @@ TfrmMain::TfrmMain(const TVariant& variant, std::unique_ptr<TUserDialogs> dialog
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
     }
-    sinceRepaint_.start();
 }
 
 TfrmMain::~TfrmMain() {
@@ -180,7 +191,7 @@ void TfrmMain::CreateTree() {
     connect(VSTHeader, &TTreeHeader::HeaderClick, this,
             [this](Qt::MouseButton button, int column) { RunCommand([&] { VSTHeaderClick(button, column); }); });
 
-    mniCopy = new QAction(QStringLiteral("Копировать"), VST);
+    mniCopy = new QAction(QStringLiteral("&Копировать"), VST);
     mniCopy->setObjectName(QStringLiteral("mniCopy"));
     mniCopy->setShortcut(QKeySequence::Copy);
     mniCopy->setShortcutContext(Qt::WidgetShortcut);
@@ -190,57 +201,73 @@ void TfrmMain::CreateTree() {
     connect(VST, &TResultTree::CopyRequested, this, [this] { RunCommand([this] { CopySelection(); }); });
 }
 
+// Every item has its Alt+letter (the letter after "&").
 void TfrmMain::CreateMenu() {
     QMenuBar* bar = menuBar();
-    N1 = bar->addAction(QStringLiteral("Открыть"));
+    N1 = bar->addAction(QStringLiteral("&Открыть"));
     N1->setObjectName(QStringLiteral("N1"));
     N1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     N1->setShortcutContext(Qt::WindowShortcut);
     addAction(N1);
     connect(N1, &QAction::triggered, this, [this] { RunCommand([this] { N1Click(); }); });
 
-    N2 = bar->addMenu(QStringLiteral("Настройки"));
+    N2 = bar->addMenu(QStringLiteral("&Настройки"));
     N2->setObjectName(QStringLiteral("N2"));
-    N4 = N2->addAction(QStringLiteral("Разделять тысячи"));
+    N4 = N2->addAction(QStringLiteral("&Разделять тысячи"));
     N4->setObjectName(QStringLiteral("N4"));
     N4->setCheckable(true);
     N4->setChecked(variant_.SeparateThousands);
     VSTModel->SetSeparateThousands(variant_.SeparateThousands);
     connect(N4, &QAction::triggered, this, [this] { RunCommand([this] { N4Click(); }); });
-    N5 = N2->addAction(QStringLiteral("Анализ удаленных записей (медленно!)"));
+    N5 = N2->addAction(QStringLiteral("&Анализ удаленных записей (медленно!)"));
     N5->setObjectName(QStringLiteral("N5"));
     N5->setCheckable(true);
     N5->setChecked(variant_.AnalyseDeleted);
     connect(N5, &QAction::triggered, this, [this] { RunCommand([this] { N5Click(); }); });
-    mniShowFree = N2->addAction(QStringLiteral("Показывать свободное место"));
+    mniShowFree = N2->addAction(QStringLiteral("Показывать &свободное место"));
     mniShowFree->setObjectName(QStringLiteral("mniShowFree"));
     mniShowFree->setCheckable(true);
     mniShowFree->setChecked(false);
     connect(mniShowFree, &QAction::triggered, this, [this] { RunCommand([this] { mniShowFreeClick(); }); });
 
-    N3 = bar->addMenu(QStringLiteral("Экспорт"));
+    N3 = bar->addMenu(QStringLiteral("&Экспорт"));
     N3->setObjectName(QStringLiteral("N3"));
-    html1 = N3->addAction(QStringLiteral("-> html"));
+    html1 = N3->addAction(QStringLiteral("-> &html"));
     html1->setObjectName(QStringLiteral("html1"));
-    Word1 = N3->addAction(QStringLiteral("-> Word"));
+    Word1 = N3->addAction(QStringLiteral("-> &Word"));
     Word1->setObjectName(QStringLiteral("Word1"));
-    mniExportXLS = N3->addAction(QStringLiteral("-> EXCEL"));
+    mniExportXLS = N3->addAction(QStringLiteral("-> &EXCEL"));
     mniExportXLS->setObjectName(QStringLiteral("mniExportXLS"));
     connect(html1, &QAction::triggered, this, [this] { RunCommand([this] { html1Click(); }); });
     connect(Word1, &QAction::triggered, this, [this] { RunCommand([this] { Word1Click(); }); });
     connect(mniExportXLS, &QAction::triggered, this, [this] { RunCommand([this] { mniExportXLSClick(); }); });
 
     if (variant_.HasMap) {
-        mniCDmap = bar->addAction(QStringLiteral("Карта 1СD"));
+        mniCDmap = bar->addAction(QStringLiteral("&Карта 1СD"));
         mniCDmap->setObjectName(QStringLiteral("mniCDmap"));
         mniCDmap->setCheckable(true);
         mniCDmap->setVisible(false);
         connect(mniCDmap, &QAction::triggered, this, [this] { RunCommand([this] { mniCDmapClick(); }); });
     }
 
-    mniAbout = bar->addAction(QStringLiteral("О программе"));
+    mniAbout = bar->addAction(QStringLiteral("О &программе"));
     mniAbout->setObjectName(QStringLiteral("mniAbout"));
     connect(mniAbout, &QAction::triggered, this, [this] { RunCommand([this] { mniAboutClick(); }); });
+
+    // Window shortcuts outside the menu.
+    mniRerun = new QAction(QStringLiteral("Обновить"), this);
+    mniRerun->setObjectName(QStringLiteral("mniRerun"));
+    mniRerun->setShortcut(QKeySequence(Qt::Key_F5));
+    mniRerun->setShortcutContext(Qt::WindowShortcut);
+    addAction(mniRerun);
+    connect(mniRerun, &QAction::triggered, this, [this] { RunCommand([this] { mniRerunClick(); }); });
+    mniCancel = new QAction(QStringLiteral("Отмена"), this);
+    mniCancel->setObjectName(QStringLiteral("mniCancel"));
+    mniCancel->setShortcut(QKeySequence(Qt::Key_Escape));
+    mniCancel->setShortcutContext(Qt::WindowShortcut);
+    mniCancel->setEnabled(false);
+    addAction(mniCancel);
+    connect(mniCancel, &QAction::triggered, this, [this] { CancelAnalysis(); });
 }
 
 QString TfrmMain::AboutText() const {
@@ -259,11 +286,23 @@ void TfrmMain::CreateStatusBar() {
     bar->addWidget(StatusText, 1);
     ProgressBar = new QProgressBar(bar);
     ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+    StatusBytes = new QLabel(bar);
+    StatusBytes->setObjectName(QStringLiteral("StatusBytes"));
+    StatusBytes->hide();
+    bar->addPermanentWidget(StatusBytes);
     ProgressBar->setFixedWidth(320);
-    ProgressBar->setTextVisible(false);
+    // "12 из 250": tables built of all.
+    ProgressBar->setTextVisible(true);
     ProgressBar->setRange(0, 100);
     ProgressBar->setValue(0);
     bar->addPermanentWidget(ProgressBar);
+    btnCancel = new QPushButton(QStringLiteral("Отмена"), bar);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel->setToolTip(QStringLiteral("Остановить анализ (Esc)"));
+    btnCancel->setFocusPolicy(Qt::NoFocus);
+    btnCancel->hide();
+    connect(btnCancel, &QPushButton::clicked, this, [this] { CancelAnalysis(); });
+    bar->addPermanentWidget(btnCancel);
     bar->hide();
 }
 
@@ -272,9 +311,10 @@ void TfrmMain::RunCommand(const std::function<void()>& command) {
 }
 
 void TfrmMain::ApplicationError(const QString& message) {
+    const QString text = RussianSystemErrors(message);
     // A run that failed leaves no rows: the picture says why.
-    if (pnlTreemap && (!VSTModel->Tree() || VSTModel->Tree()->Empty())) pnlTreemap->ShowFailure(message);
-    dialogs_->ShowError(this, message);
+    if (pnlTreemap && (!VSTModel->Tree() || VSTModel->Tree()->Empty())) pnlTreemap->ShowFailure(text);
+    dialogs_->ShowError(this, text);
 }
 
 void TfrmMain::OpenLater(const QString& fileName) {
@@ -295,44 +335,188 @@ void TfrmMain::LoadDatabase(const QString& fileName) {
         bool& flag;
         ~TRunning() { flag = false; }
     } runningGuard{running_};
-    TWaitCursor wait;
 
     lastFileName_ = fileName;
-    setWindowTitle(QStringLiteral("Размеры таблиц: ") + fileName);
+    const bool sameFile = !shownFileName_.isEmpty() && shownFileName_ == fileName;
+
+    TAnalysisRun run(sourceFactory_, fileName, N5->isChecked());
+    // Queued to run itself: what is still pending when it goes, goes with it.
+    connect(&run, &TAnalysisRun::ProgressStep, &run,
+            [this](const QString& text, int position, int maximum) { ShowProgress(text, position, maximum); });
+    connect(&run, &TAnalysisRun::StatusStep, &run, [this](const QString& text) { ShowStatus(text); });
+    QEventLoop loop;
+    connect(&run, &TAnalysisRun::Finished, &loop, &QEventLoop::quit);
+    {
+        TWaitCursor wait(Qt::BusyCursor);
+        run_ = &run;
+        struct TEnd {
+            TfrmMain& form;
+            ~TEnd() {
+                form.run_ = nullptr;
+                form.runTimer_.stop();
+                form.progressFlush_.stop();
+                form.SetRunCommandsEnabled(true);
+            }
+        } end{*this};
+        SetRunCommandsEnabled(false);
+        BeginRunStatus();
+        run.Start();
+        runTimer_.start();
+        loop.exec();
+        // The loop also ends when the application quits: the run stops then.
+        if (run.Outcome() == TAnalysisRun::TOutcome::Running) run.Cancel();
+        run.Wait();
+    }
+    if (closePending_) {
+        closePending_ = false;
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    }
+
+    switch (run.Outcome()) {
+    case TAnalysisRun::TOutcome::Done: {
+        // Run again on the file shown: the user's expansion, selection, sort
+        // and scroll position (as they are now: the tree stayed usable during
+        // the run) come back with the new rows.
+        std::unique_ptr<TTreeState> kept;
+        if (sameFile) {
+            kept = std::make_unique<TTreeState>(SaveTreeState(*VST, *VSTModel));
+            kept->SortColumn = sortColumn_;
+            kept->SortDescending = sortDescending_;
+        }
+        ShowResults(run.TakeResult(), kept.get());
+        return;
+    }
+    case TAnalysisRun::TOutcome::Running:
+    case TAnalysisRun::TOutcome::Cancelled:
+        // Nothing changes but the status line. A rerun (F5, N5) means the
+        // file shown, or with none shown the file that was cancelled.
+        lastFileName_ = shownFileName_.isEmpty() ? fileName : shownFileName_;
+        ProgressBar->hide();
+        StatusBytes->hide();
+        btnCancel->hide();
+        StatusText->setText(QStringLiteral("Анализ отменён"));
+        statusBar()->show();
+        return;
+    case TAnalysisRun::TOutcome::BadHeader:
+        ClearResults();
+        if (pnlTreemap) pnlTreemap->ShowFailure(QStringLiteral("Ошибка чтения БД"));
+        dialogs_->ShowError(this, QStringLiteral("Ошибка чтения БД"));
+        return;
+    case TAnalysisRun::TOutcome::Failed:
+        ClearResults();
+        if (run.Error()) std::rethrow_exception(run.Error());
+        return;
+    }
+}
+
+void TfrmMain::CancelAnalysis() {
+    if (!run_) return;
+    run_->Cancel();
+    StatusText->setText(QStringLiteral("Отмена анализа…"));
+    btnCancel->setEnabled(false);
+}
+
+void TfrmMain::mniRerunClick() {
+    if (!lastFileName_.isEmpty()) LoadDatabase(lastFileName_);
+}
+
+void TfrmMain::SetRunCommandsEnabled(bool enabled) {
+    for (QAction* a : {N1, N5, mniRerun, N3->menuAction(), mniCDmap})
+        if (a) a->setEnabled(enabled);
+    mniCancel->setEnabled(!enabled);
+}
+
+void TfrmMain::BeginRunStatus() {
+    StatusText->setText(QStringLiteral("Открытие ") + QDir::toNativeSeparators(lastFileName_));
+    ProgressBar->setRange(0, 1);
+    ProgressBar->setValue(0);
+    ProgressBar->setFormat(QString());
+    ProgressBar->show();
+    StatusBytes->clear();
+    StatusBytes->show();
+    btnCancel->setEnabled(true);
+    btnCancel->show();
+    statusBar()->show();
+}
+
+void TfrmMain::ShowRunBytes() {
+    if (!run_) return;
+    const uint64_t size = run_->FileSize();
+    const uint64_t read = std::min(run_->BytesRead(), size);
+    if (size == 0) return;
+    QString line = QStringLiteral("прочитано %1 из %2")
+                       .arg(QString::fromStdString(FormatBinarySize(read)),
+                            QString::fromStdString(FormatBinarySize(size)));
+    const qint64 ms = run_->ElapsedMs();
+    if (ms >= 1000 && read > 0) {
+        const double rate = double(read) * 1000.0 / double(ms);
+        line += QStringLiteral(", %1/с").arg(QString::fromStdString(FormatBinarySize(uint64_t(rate))));
+        // The scan reads the record data of every table, not the whole file:
+        // what is left of the file bounds the time from above.
+        const double left = double(size - read) / rate;
+        if (run_->AnalyseDeleted() && left >= 1.0)
+            line += QStringLiteral(", осталось не более %1")
+                        .arg(QString::fromStdString(FormatDuration(uint64_t(left + 0.5))));
+    }
+    StatusBytes->setText(line);
+}
+
+void TfrmMain::ShowResults(std::unique_ptr<TAnalysis> result, const TTreeState* kept) {
+    const bool sameFile = kept != nullptr;
+    if (pnlFields) pnlFields->ShowTable(nullptr, -1);
+    VSTModel->SetTree(nullptr);
+    // The run's analysis moves into the window's own, so that views holding
+    // the window's analysis see the new one.
+    analysis_ = std::move(*result);
+    analysis_.OnProgress = {};
+    analysis_.OnStatus = {};
+    shownFileName_ = lastFileName_;
+    setWindowTitle(QStringLiteral("Размеры таблиц: ") + shownFileName_);
+    VSTModel->SetTree(&analysis_.Rows());
+    if (sameFile) {
+        sortColumn_ = kept->SortColumn;
+        sortDescending_ = kept->SortDescending;
+    } else {
+        sortColumn_ = colTotal;
+        sortDescending_ = true;
+    }
+    // The rows come sorted by "Всего" descending; -1 keeps that order.
+    VSTModel->SortBy(sortColumn_, sortDescending_);
+    VSTHeader->setSortIndicator(sortColumn_, sortDescending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
+    if (sameFile) RestoreTreeState(*VST, *VSTModel, *kept);
+    else FitNameColumn();
+    statusBar()->hide();
+    if (mniCDmap) mniCDmap->setVisible(true);
+    ShowSpaceSummary();
+    MapFollowsTree();
+    emit ResultsShown();
+    // A file cut short still shows what it holds; the tables beyond its end
+    // carry their errors.
+    if (analysis_.Manager() && !analysis_.Manager()->Truncation.empty())
+        dialogs_->ShowMessage(this, QString::fromStdString(analysis_.Manager()->Truncation));
+}
+
+void TfrmMain::ClearResults() {
+    if (pnlFields) pnlFields->ShowTable(nullptr, -1);
+    VSTModel->SetTree(nullptr);
+    analysis_ = TAnalysis();
+    VSTModel->SetTree(&analysis_.Rows());
+    shownFileName_.clear();
+    sortColumn_ = -1;
+    sortDescending_ = false;
+    VSTHeader->setSortIndicator(-1, Qt::AscendingOrder);
     lblSpace->clear();
     lblSpace->hide();
     pnlBreakdown->ShowBreakdown(nullptr, false);
     pnlBreakdown->hide();
-    // The tree shows nothing while the rows are rebuilt, and shows the rows
-    // again however the run ends.
-    if (pnlFields) pnlFields->ShowTable(nullptr, -1);
-    VSTModel->SetTree(nullptr);
-    struct TResume {
-        TfrmMain& form;
-        ~TResume() {
-            if (form.VSTModel->Tree() != &form.analysis_.Rows()) form.VSTModel->SetTree(&form.analysis_.Rows());
-        }
-    } resume{*this};
-    ProgressBar->setVisible(true);
-
-    if (!analysis_.LoadDatabase(LocalPath(fileName), N5->isChecked())) {
-        wait.Restore();
-        if (pnlTreemap) pnlTreemap->ShowFailure(QStringLiteral("Ошибка чтения БД"));
-        dialogs_->ShowError(this, QStringLiteral("Ошибка чтения БД"));
-        return;
-    }
-    VSTModel->SetTree(&analysis_.Rows());
-    VSTModel->SortBy(colTotal, true);
-    sortColumn_ = colTotal;
-    sortDescending_ = true;
-    VSTHeader->setSortIndicator(colTotal, Qt::DescendingOrder);
     statusBar()->hide();
-    if (mniCDmap) mniCDmap->setVisible(true);
-    ShowSpaceSummary();
-    // A file cut short still shows what it holds; the tables beyond its end
-    // carry their errors.
-    if (!analysis_.Manager()->Truncation.empty())
-        dialogs_->ShowMessage(this, QString::fromStdString(analysis_.Manager()->Truncation));
+    MapFollowsTree();
+    emit ResultsCleared();
+}
+
+void TfrmMain::FitNameColumn() {
+    const int wanted = VST->ContentWidth(colTable);
+    VSTHeader->resizeSection(colTable, std::clamp(wanted, ColumnInfo(colTable).Width, kNameColumnCap));
 }
 
 void TfrmMain::ShowSpaceSummary() {
@@ -351,26 +535,35 @@ void TfrmMain::ShowSpaceSummary() {
 }
 
 void TfrmMain::ShowProgress(const QString& text, int position, int maximum) {
+    // Tables that take no time come in bursts of thousands: the widgets take
+    // the latest step at most every kProgressMs (the first and the last step
+    // at once), so that drawing them never holds the window up.
+    pendingProgress_ = {text, position, maximum};
+    const bool now = position <= 0 || position >= maximum || !sinceProgress_.isValid() ||
+                     sinceProgress_.elapsed() >= kProgressMs;
+    if (now) FlushProgress();
+    else if (!progressFlush_.isActive()) progressFlush_.start();
+    emit ProgressStepShown(text, position, maximum > 0 ? std::max(maximum, 1) : maximum);
+}
+
+void TfrmMain::FlushProgress() {
+    progressFlush_.stop();
+    sinceProgress_.start();
+    const auto& [text, position, maximum] = pendingProgress_;
     if (statusBar()->isHidden()) statusBar()->show();
     StatusText->setText(text);
     // A range of 0 .. 0 would make the bar a busy indicator.
     ProgressBar->setRange(0, std::max(maximum, 1));
     ProgressBar->setValue(position);
-    RepaintNow(position == 0 || position >= maximum);
-    emit ProgressStepShown(StatusText->text(), ProgressBar->value(), maximum > 0 ? ProgressBar->maximum() : maximum);
+    ProgressBar->setFormat(QStringLiteral("%1 из %2").arg(position + 1).arg(std::max(maximum, 0) + 1));
+    ProgressBar->show();
 }
 
 void TfrmMain::ShowStatus(const QString& text) {
+    progressFlush_.stop();  // the tables are done: no step is drawn after this
     ProgressBar->hide();
     StatusText->setText(text);
-    RepaintNow(true);
     emit StatusShown(StatusText->text());
-}
-
-void TfrmMain::RepaintNow(bool force) {
-    if (!force && sinceRepaint_.elapsed() < kRepaintMs) return;
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    sinceRepaint_.restart();
 }
 
 void TfrmMain::N4Click() {
@@ -388,7 +581,7 @@ void TfrmMain::SetDeletedColumnsShown(bool shown) {
 
 void TfrmMain::N5Click() {
     SetDeletedColumnsShown(N5->isChecked());
-    if (!lastFileName_.isEmpty()) LoadDatabase(lastFileName_);
+    mniRerunClick();
 }
 
 void TfrmMain::VSTHeaderClick(Qt::MouseButton button, int column) {
@@ -410,17 +603,32 @@ void TfrmMain::mniCDmapClick() {
     pnlBreakdown->setVisible(!shown && !pnlBreakdown->text().isEmpty());
     pnlMap->setVisible(shown);
     if (!shown) return;
-    if (lastFileName_.isEmpty()) {
+    // Only ever the map of the file the tree shows.
+    if (shownFileName_.isEmpty()) {
         if (!map_) dialogs_->ShowMessage(this, QStringLiteral("Вначале нужно открыть базу"));
         return;
     }
-    // Built once per analysed file: a map of an earlier file is replaced.
-    const std::string file = LocalPath(lastFileName_);
-    if (map_ && map_->FileName() == file) return;
+    if (map_ && map_->FileName() == LocalPath(shownFileName_)) return;
+    BuildMap();
+}
+
+void TfrmMain::MapFollowsTree() {
+    if (!pnlMap) return;
+    if (map_ && (shownFileName_.isEmpty() || map_->FileName() != LocalPath(shownFileName_))) {
+        pnlMap->SetMap(nullptr);
+        pnlMap->SetFileName(QString());
+        map_.reset();
+        SizeMapGrid();
+    }
+    if (!map_ && !shownFileName_.isEmpty() && mniCDmap && mniCDmap->isChecked()) BuildMap();
+}
+
+void TfrmMain::BuildMap() {
     pnlMap->SetMap(nullptr);
-    map_ = std::make_unique<TDBMap>(file);
+    map_ = std::make_unique<TDBMap>(LocalPath(shownFileName_));
     // A page's owner is named as the tree names it.
     map_->SetOwnerText([this](const std::string& table) { return analysis_.OwnerText(table); });
+    pnlMap->SetFileName(shownFileName_);
     TWaitCursor wait;
     struct TShow {
         TfrmMain& form;
@@ -437,7 +645,7 @@ void TfrmMain::SetFileOpener(std::unique_ptr<TFileOpener> opener) {
 }
 
 TTreeExportSettings TfrmMain::ExportSettings() const {
-    TTreeExportSettings settings{variant_.PlainExports, lastFileName_.toStdString()};
+    TTreeExportSettings settings{variant_.PlainExports, shownFileName_.toStdString()};
     settings.AnalysedAt = analysis_.AnalysedAt();
     settings.Summary = FileSummary(analysis_.Space(), analysis_.Breakdown());
     return settings;
@@ -446,17 +654,27 @@ TTreeExportSettings TfrmMain::ExportSettings() const {
 QString TfrmMain::ExportPath(const QString& name, bool& fellBack) const {
     const TExportTarget target = ChooseExportFolder(folders_);
     fellBack = target.FellBack;
-    return QDir(target.Folder).filePath(name);
+    const QString path = QDir(target.Folder).filePath(name);
+    // An earlier export is replaced without asking; the status line says so.
+    exportReplaces_ = QFileInfo::exists(path);
+    return path;
 }
 
 void TfrmMain::ExportWritten(const QString& path, bool fellBack) {
-    if (fellBack) {
-        ProgressBar->hide();
-        StatusText->setText(QStringLiteral("Папка программы недоступна для записи, файл сохранён: ") +
-                            QDir::toNativeSeparators(path));
-        statusBar()->show();
-    }
-    opener_->Open(path);
+    const QString done = exportReplaces_ ? QStringLiteral("заменён") : QStringLiteral("сохранён");
+    const QString where = QDir::toNativeSeparators(path);
+    ProgressBar->hide();
+    StatusBytes->hide();
+    btnCancel->hide();
+    StatusText->setText(fellBack ? QStringLiteral("Папка программы недоступна для записи, файл ") + done +
+                                       QStringLiteral(": ") + where
+                                 : QStringLiteral("Файл ") + done + QStringLiteral(": ") + where);
+    statusBar()->show();
+    if (opener_->Open(path)) return;
+    const QFileInfo info(path);
+    if (dialogs_->AskYesNo(this, QStringLiteral("Нет программы, которая открыла бы файл «") + info.fileName() +
+                                     QStringLiteral("».\nОткрыть папку, в которой он сохранён?\n\n") + where))
+        opener_->Open(info.absolutePath());
 }
 
 void TfrmMain::html1Click() {
@@ -507,6 +725,17 @@ void TfrmMain::FormResize() { SizeMapGrid(); }
 void TfrmMain::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     FormResize();
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+    // A run under way stops first; the window closes once it has.
+    if (running_) {
+        closePending_ = true;
+        CancelAnalysis();
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void TfrmMain::dragEnterEvent(QDragEnterEvent* event) {

@@ -1,14 +1,17 @@
 #pragma once
 // The main window (TfrmMain): the menu, the result tree VST, the page map
-// panel and the status bar with its progress bar. All work runs on the
-// window's thread and blocks it until done; the window repaints after each
-// step so the progress shows.
+// panel and the status bar with its progress bar. The analysis runs on a
+// worker thread (TAnalysisRun); meanwhile the window paints and answers, the
+// previous tree stays shown, and Esc or "Отмена" stops the run. Each finished
+// run hands its TAnalysis over and ResultsShown tells the views.
 #include <QElapsedTimer>
 #include <QMainWindow>
+#include <QTimer>
 #include <functional>
 #include <memory>
 
 #include "Analysis.h"
+#include "AnalysisRun.h"
 #include "ExportFiles.h"
 #include "FileOpener.h"
 #include "UserDialogs.h"
@@ -18,6 +21,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QProgressBar;
+class QPushButton;
 
 namespace morvane {
 
@@ -30,6 +34,7 @@ class TResultTree;
 class TRowModel;
 class TTreeHeader;
 class TTreemapPanel;
+struct TTreeState;
 
 class TfrmMain final : public QMainWindow {
     Q_OBJECT
@@ -42,7 +47,14 @@ public:
 
     const TVariant& Variant() const { return variant_; }
     TUserDialogs& Dialogs() const { return *dialogs_; }
+    // The analysis whose rows the tree shows (an empty one before the first
+    // run and after a failed one).
     TAnalysis& Analysis() { return analysis_; }
+    const TAnalysis& Analysis() const { return analysis_; }
+    // The database the tree shows; empty when it shows none.
+    const QString& ShownFileName() const { return shownFileName_; }
+    // A run is under way (the window waits for it in LoadDatabase).
+    bool Running() const { return running_; }
     // The file the last run was given, also when it failed; empty before.
     const QString& LastFileName() const { return lastFileName_; }
     const TDBMap* Map() const { return map_.get(); }
@@ -51,8 +63,15 @@ public:
 
     // "Открыть": asks for a file and analyses it.
     void N1Click();
-    // The analysis run on a file.
+    // The analysis run on a file: on a worker thread, while this waits in a
+    // local event loop, so the window keeps painting and taking commands;
+    // returns once the run has ended and its outcome is shown.
     void LoadDatabase(const QString& fileName);
+    // Esc or "Отмена" during a run: the run stops, the previous rows stay
+    // and the status line says "Анализ отменён".
+    void CancelAnalysis();
+    // F5: the last file again, keeping what the user did in the tree.
+    void mniRerunClick();
     // "Разделять тысячи" was switched: numbers are formatted again.
     void N4Click();
     // "Анализ удаленных записей (медленно!)" was switched: shows or hides
@@ -87,6 +106,9 @@ public:
     // The window changed size: the map re-flows to the new width.
     void FormResize();
 
+    // Where runs read the database (tests give slow or failing sources).
+    void SetSourceFactory(TAnalysisRun::TSourceFactory factory) { sourceFactory_ = std::move(factory); }
+
     // Runs a command; an error that leaves it is shown in an error box.
     void RunCommand(const std::function<void()>& command);
     // Analyses file once the message loop runs (a file named at start or
@@ -111,19 +133,30 @@ public:
     QAction* mniCDmap = nullptr;  // none in a build without the map
     QAction* mniCopy;             // the tree's context menu
     QAction* mniAbout;            // "О программе"
+    QAction* mniRerun;            // F5, a window shortcut
+    QAction* mniCancel;           // Esc while a run goes on
     QLabel* lblSpace;             // the file's free-space line under the tree
     TBreakdownPanel* pnlBreakdown;  // the file's parts under it
     QLabel* StatusText;
-    QProgressBar* ProgressBar;
+    QLabel* StatusBytes;          // bytes read of the file, rate, time left
+    QProgressBar* ProgressBar;    // tables built of all
+    QPushButton* btnCancel;       // "Отмена", shown while a run goes on
 
 signals:
-    // After each progress step, with what the status bar then shows.
+    // A run's rows are shown (a new file or the same one again): views that
+    // show the analysis (map, panes) take it from Analysis() here.
+    void ResultsShown();
+    // The tree was emptied (a failed open).
+    void ResultsCleared();
+    // After each table step (text, position, maximum); the status bar draws
+    // the latest step at most every 40 ms, the first and last at once.
     void ProgressStepShown(const QString& text, int position, int maximum);
     // After a run's status text ("Чтение конфигурации 1С", ...) was shown.
     void StatusShown(const QString& text);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -133,8 +166,22 @@ private:
     void CreateTree();
     void SetDeletedColumnsShown(bool shown);
     void ShowStatus(const QString& text);
-    void RepaintNow(bool force);
+    void FlushProgress();
     void ShowSpaceSummary();
+    // Commands that would touch the rows or start another run wait while a
+    // run goes on; the status bar shows the run's progress and "Отмена".
+    void SetRunCommandsEnabled(bool enabled);
+    void BeginRunStatus();
+    void ShowRunBytes();
+    // Results of a finished run; kept the user's view when rerun on the
+    // file already shown.
+    void ShowResults(std::unique_ptr<TAnalysis> result, const TTreeState* kept);
+    void ClearResults();
+    // The map of the shown file: dropped when the file changes, built again
+    // when it is shown.
+    void MapFollowsTree();
+    void BuildMap();
+    void FitNameColumn();
     TTreeExportSettings ExportSettings() const;
     // Path of name in the export folder; fellBack when it is not the program's.
     QString ExportPath(const QString& name, bool& fellBack) const;
@@ -145,14 +192,26 @@ private:
     std::unique_ptr<TUserDialogs> dialogs_;
     std::unique_ptr<TFileOpener> opener_;
     TExportFolders folders_;
-    TAnalysis analysis_;
+    TAnalysis analysis_;  // a finished run's analysis is moved in
+    TAnalysisRun::TSourceFactory sourceFactory_;
+    TAnalysisRun* run_ = nullptr;  // the run under way, owned by LoadDatabase
+    QTimer runTimer_;              // refreshes the bytes line during a run
+    struct TProgressStep {
+        QString Text;
+        int Position = 0;
+        int Maximum = 0;
+    } pendingProgress_;            // the latest table step, drawn by FlushProgress
+    QTimer progressFlush_;
+    QElapsedTimer sinceProgress_;
     QString lastFileName_;
+    QString shownFileName_;
     std::unique_ptr<TDBMap> map_;
     QWidget* body_ = nullptr;
     int sortColumn_ = -1;
     bool sortDescending_ = false;
     bool running_ = false;
-    QElapsedTimer sinceRepaint_;
+    bool closePending_ = false;
+    mutable bool exportReplaces_ = false;  // the export path chosen last held a file
 };
 
 } // namespace morvane

@@ -1,5 +1,6 @@
 #include "MapPanel.h"
 
+#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,6 +27,13 @@ TMapPanel::TMapPanel(QWidget* parent) : QWidget(parent), palette_(SystemMapPalet
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+
+    lblFile = new QLabel(this);
+    lblFile->setObjectName(QStringLiteral("lblFile"));
+    lblFile->setContentsMargins(6, 3, 6, 3);
+    lblFile->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblFile->hide();
+    layout->addWidget(lblFile);
 
     dgMap = new TMapGrid(this);
     dgMap->setObjectName(QStringLiteral("dgMap"));
@@ -87,6 +95,11 @@ void TMapPanel::SetMap(const TDBMap* map) {
     lblData->setText(initial.Data);
     lblStatus->setText(initial.Status);
     lblOffset->setText(initial.Offset);
+}
+
+void TMapPanel::SetFileName(const QString& fileName) {
+    lblFile->setText(fileName.isEmpty() ? QString() : QStringLiteral("Карта файла: ") + QDir::toNativeSeparators(fileName));
+    lblFile->setVisible(!fileName.isEmpty());
 }
 
 void TMapPanel::SetMapPalette(const TMapPalette& palette) {

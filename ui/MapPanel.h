@@ -18,10 +18,13 @@ public:
     void SetMap(const TDBMap* map);
     const TDBMap* Map() const { return map_; }
     void SetMapPalette(const TMapPalette& palette);
+    // The database the map is of, named above the grid; empty for none.
+    void SetFileName(const QString& fileName);
 
     void SizeMapGrid();
     void dgMapSelectCell(std::size_t col, std::size_t row);
 
+    QLabel* lblFile;
     TMapGrid* dgMap;
     QWidget* pnlInfo;
     QLabel* lblData;

@@ -12,6 +12,9 @@
 #include "MorvaneVersion.h"
 #include "Skin.h"
 #include "Threads.h"
+#include "SystemErrors.h"
+#include "Translations.h"
+#include "UserDialogs.h"
 
 namespace morvane {
 
@@ -26,9 +29,12 @@ public:
         try {
             return QApplication::notify(receiver, event);
         } catch (const std::exception& e) {
-            QMessageBox::critical(activeWindow(), applicationName(), QString::fromUtf8(e.what()));
+            NewMessageBox(activeWindow(), QMessageBox::Critical, RussianSystemErrors(QString::fromUtf8(e.what())),
+                          QMessageBox::Ok)
+                ->exec();
         } catch (...) {
-            QMessageBox::critical(activeWindow(), applicationName(), QStringLiteral("Неизвестная ошибка"));
+            NewMessageBox(activeWindow(), QMessageBox::Critical, QStringLiteral("Неизвестная ошибка"), QMessageBox::Ok)
+                ->exec();
         }
         return false;
     }
@@ -73,6 +79,7 @@ int RunProgram(int argc, char** argv, const TVariant& variant) {
     QApplication::setApplicationName(QStringLiteral("Morvane"));
     QApplication::setApplicationVersion(QStringLiteral(MORVANE_VERSION));
     QGuiApplication::setDesktopFileName(variant.DesktopName);
+    LoadQtTranslations(app);
 
     QCommandLineParser parser;
     DescribeOptions(parser, variant);

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QStyledItemDelegate>
+#include <functional>
 
 #include "TreeHeader.h"
 
@@ -51,6 +52,33 @@ TResultTree::TResultTree(QWidget* parent) : QTreeView(parent), header_(new TTree
     QPalette p = palette();
     p.setColor(QPalette::Base, Qt::white);
     setPalette(p);
+}
+
+int TResultTree::ContentWidth(int column) const {
+    const QAbstractItemModel* m = model();
+    if (!m || m->rowCount() == 0) return 0;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    // The delegate's padding, measured once on the first cell; each cell then
+    // costs one text measurement (tens of thousands of rows stay quick).
+    const QModelIndex first = m->index(0, column);
+    const QFontMetrics& fm = option.fontMetrics;
+    const int padding = itemDelegateForIndex(first)->sizeHint(option, first).width() -
+                        fm.horizontalAdvance(first.data().toString());
+    const bool treeColumn = header_->visualIndex(column) == 0;
+    int widest = 0;
+    const std::function<void(const QModelIndex&, int)> visit = [&](const QModelIndex& parent, int depth) {
+        for (int r = 0; r < m->rowCount(parent); ++r) {
+            int w = fm.horizontalAdvance(m->index(r, column, parent).data().toString());
+            if (treeColumn) w += (depth + (rootIsDecorated() ? 1 : 0)) * indentation();
+            widest = std::max(widest, w);
+            const QModelIndex row = m->index(r, 0, parent);
+            if (m->hasChildren(row)) visit(row, depth + 1);
+        }
+    };
+    visit({}, 0);
+    // Room for the focus frame and the grid line at the right.
+    return widest + padding + 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 2;
 }
 
 void TResultTree::keyPressEvent(QKeyEvent* event) {

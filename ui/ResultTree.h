@@ -13,6 +13,9 @@ class TResultTree final : public QTreeView {
 public:
     explicit TResultTree(QWidget* parent = nullptr);
     TTreeHeader* Header() const { return header_; }
+    // Width that shows every cell of the column whole, rows of collapsed
+    // groups included, with the indent of the tree column.
+    int ContentWidth(int column) const;
 
 signals:
     // The copy key (Ctrl+C) was pressed: the window copies the selected rows

@@ -5,6 +5,7 @@
 
 #include "CellColours.h"
 #include "Rows.h"
+#include "SizeText.h"
 #include "TextCollation.h"
 
 namespace morvane {
@@ -68,6 +69,29 @@ QString TRowModel::VSTGetText(const TRowNode* node, int column) const {
     return QString::fromStdString(CellText(node->Row, column, separate_));
 }
 
+bool TRowModel::IsSizeColumn(int column) {
+    switch (column) {
+    case colTotal:
+    case colData:
+    case colIndex:
+    case colBlob:
+    case colDeletedSize:
+    case colFree:
+    case colDisk:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString TRowModel::VSTGetHint(const TRowNode* node, int column) const {
+    QString text = VSTGetText(node, column);
+    if (!node || !IsSizeColumn(column) || column >= columnCount_) return text;
+    const uint64_t bytes = ColumnValue(node->Row, column);
+    if (bytes >= 1024) text += QStringLiteral(" (") + QString::fromStdString(FormatBinarySize(bytes)) + QLatin1Char(')');
+    return text;
+}
+
 QColor TRowModel::VSTBeforeCellPaint(const TRowNode* node, int column) const {
     if (!node) return {};
     return CellBackground(node->Row, node->IndexInParent, column);
@@ -123,7 +147,7 @@ QVariant TRowModel::data(const QModelIndex& index, int role) const {
             for (const auto& h : node->Row.Naming.Holds) tip += QLatin1Char('\n') + QString::fromStdString(h);
             return tip;
         }
-        return VSTGetText(node, index.column());
+        return VSTGetHint(node, index.column());
     case Qt::DisplayRole:
         return VSTGetText(node, index.column());
     case Qt::BackgroundRole:

@@ -37,8 +37,11 @@ public:
 
     // The cell text; empty for no node or a column outside the model.
     QString VSTGetText(const TRowNode* node, int column) const;
-    // The hint of a cell: its text.
-    QString VSTGetHint(const TRowNode* node, int column) const { return VSTGetText(node, column); }
+    // The hint of a cell: its text, and for a size of a kibibyte or more the
+    // size in КиБ, МиБ or ГиБ after it: "1 234 567 (1,2 МиБ)".
+    QString VSTGetHint(const TRowNode* node, int column) const;
+    // Columns whose figures are bytes (the counts and names are not).
+    static bool IsSizeColumn(int column);
     // The background of a cell (invalid for no node).
     QColor VSTBeforeCellPaint(const TRowNode* node, int column) const;
     // Negative when node1 sorts before node2 in ascending order.

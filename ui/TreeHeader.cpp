@@ -45,16 +45,46 @@ void TTreeHeader::OnSectionResized(int logical, int, int newSize) {
     if (max > 0 && newSize > max) resizeSection(logical, max);
 }
 
+QString WrapTitle(const QString& title, const QFontMetrics& metrics, int room) {
+    if (metrics.horizontalAdvance(title) <= room) return title;
+    int best = -1, bestWidth = 0;
+    for (int at = title.indexOf(QLatin1Char(' ')); at >= 0; at = title.indexOf(QLatin1Char(' '), at + 1)) {
+        const int w = std::max(metrics.horizontalAdvance(title.left(at)), metrics.horizontalAdvance(title.mid(at + 1)));
+        if (best < 0 || w < bestWidth) {
+            best = at;
+            bestWidth = w;
+        }
+    }
+    if (best < 0) return metrics.elidedText(title, Qt::ElideRight, room);
+    return metrics.elidedText(title.left(best), Qt::ElideRight, room) + QLatin1Char('\n') +
+           metrics.elidedText(title.mid(best + 1), Qt::ElideRight, room);
+}
+
+QString TTreeHeader::ShownTitle(int logical) const {
+    QStyleOptionHeader option;
+    initStyleOption(&option);
+    initStyleOptionForIndex(&option, logical);
+    return option.text;
+}
+
+QSize TTreeHeader::sectionSizeFromContents(int logical) const {
+    QSize size = QHeaderView::sectionSizeFromContents(logical);
+    size.setHeight(std::max(size.height(), fontMetrics().lineSpacing() * 2 + 8));
+    return size;
+}
+
 void TTreeHeader::initStyleOptionForIndex(QStyleOptionHeader* option, int logical) const {
     QHeaderView::initStyleOptionForIndex(option, logical);
-    // A title wider than its column ends in an ellipsis instead of losing its
-    // first letters; the hint shows it whole.
+    // A title wider than its column wraps into two lines at the space that
+    // keeps both shortest ("Размер" / "индексов"); only a line that still
+    // does not fit ends in an ellipsis. The hint shows the title whole.
     QStyleOptionHeader probe = *option;
     probe.rect = QRect(0, 0, sectionSize(logical), height());
     int room = style()->subElementRect(QStyle::SE_HeaderLabel, &probe, this).width();
     if (isSortIndicatorShown() && sortIndicatorSection() == logical)
         room -= style()->pixelMetric(QStyle::PM_HeaderMarkSize, option, this);
-    option->text = option->fontMetrics.elidedText(option->text, Qt::ElideRight, std::max(room, 0));
+    room = std::max(room, 0);
+    option->text = WrapTitle(option->text, option->fontMetrics, room);
     // The mark points the way the values run: down for descending.
     if (option->sortIndicator != QStyleOptionHeader::None)
         option->sortIndicator = sortIndicatorOrder() == Qt::DescendingOrder ? QStyleOptionHeader::SortDown

@@ -9,6 +9,10 @@
 
 namespace morvane {
 
+// title as it fits room pixels: whole, or in two lines broken at a space,
+// each line elided only when it is still too wide.
+QString WrapTitle(const QString& title, const QFontMetrics& metrics, int room);
+
 struct TColumnOptions {
     bool Visible = true;
     bool Clickable = true;
@@ -22,6 +26,8 @@ public:
 
     void SetColumnOptions(int column, TColumnOptions options);
     TColumnOptions ColumnOptions(int column) const;
+    // The title as the column shows it now (wrapped or elided).
+    QString ShownTitle(int logical) const;
     // Largest width of a column; 0 for none.
     void SetMaximumSectionSize(int column, int width);
 
@@ -32,6 +38,8 @@ signals:
 
 protected:
     void initStyleOptionForIndex(QStyleOptionHeader* option, int logical) const override;
+    // Two lines high: a title wider than its column wraps at a space.
+    QSize sectionSizeFromContents(int logical) const override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
 

@@ -2,8 +2,8 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QAbstractButton>
 #include <QFileInfo>
-#include <QMessageBox>
 
 namespace morvane {
 
@@ -26,13 +26,25 @@ QString TQtDialogs::AskDatabaseFile(QWidget* parent) {
     return file;
 }
 
+std::unique_ptr<QMessageBox> NewMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& text,
+                                           QMessageBox::StandardButtons buttons) {
+    auto box = std::make_unique<QMessageBox>(icon, QApplication::applicationName(), text, buttons, parent);
+    if (QAbstractButton* ok = box->button(QMessageBox::Ok)) ok->setText(QStringLiteral("ОК"));
+    return box;
+}
+
 void TQtDialogs::ShowError(QWidget* parent, const QString& text) {
-    QMessageBox::critical(parent, QApplication::applicationName(), text, QMessageBox::Ok);
+    NewMessageBox(parent, QMessageBox::Critical, text, QMessageBox::Ok)->exec();
 }
 
 void TQtDialogs::ShowMessage(QWidget* parent, const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok, parent);
-    box.exec();
+    NewMessageBox(parent, QMessageBox::NoIcon, text, QMessageBox::Ok)->exec();
+}
+
+bool TQtDialogs::AskYesNo(QWidget* parent, const QString& text) {
+    auto box = NewMessageBox(parent, QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No);
+    box->setDefaultButton(QMessageBox::Yes);
+    return box->exec() == QMessageBox::Yes;
 }
 
 } // namespace morvane

@@ -1,7 +1,9 @@
 #pragma once
 // The window's questions and messages to the user, behind an interface so
 // tests can answer them without a modal loop.
+#include <QMessageBox>
 #include <QString>
+#include <memory>
 
 class QFileDialog;
 class QWidget;
@@ -17,7 +19,14 @@ public:
     virtual void ShowError(QWidget* parent, const QString& text) = 0;
     // A plain message box with one OK button.
     virtual void ShowMessage(QWidget* parent, const QString& text) = 0;
+    // A question with the buttons Yes and No; true for Yes.
+    virtual bool AskYesNo(QWidget* parent, const QString& text) = 0;
 };
+
+// A message box of the program: title "Morvane" and Russian buttons (Qt's
+// translation keeps "OK" in Latin letters; here it is "ОК").
+std::unique_ptr<QMessageBox> NewMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& text,
+                                           QMessageBox::StandardButtons buttons);
 
 // Title "Открытие файла базы", default suffix 1CD, database files first,
 // then all files.
@@ -30,6 +39,7 @@ public:
     QString AskDatabaseFile(QWidget* parent) override;
     void ShowError(QWidget* parent, const QString& text) override;
     void ShowMessage(QWidget* parent, const QString& text) override;
+    bool AskYesNo(QWidget* parent, const QString& text) override;
 
 private:
     QString lastFolder_;

@@ -120,7 +120,9 @@ private slots:
         f->findChild<QAction*>(action)->trigger();
         QVERIFY2(f.Dialogs->Errors.isEmpty(), qPrintable(f.Dialogs->Errors.join('\n')));
         QCOMPARE(*f.Opened, QStringList{path});
-        QVERIFY(f->statusBar()->isHidden());  // the program's folder: nothing to say
+        // The status line names the file, replaced here.
+        QVERIFY(!f->statusBar()->isHidden());
+        QCOMPARE(f->StatusText->text(), QStringLiteral("Файл заменён: ") + QDir::toNativeSeparators(path));
         const QByteArray bytes = ReadAll(path);
         QVERIFY(!bytes.contains("ooooo"));
         const int rows = int(olderLayout_.tables.size());
@@ -408,7 +410,7 @@ private slots:
                 QTest::keySequence(f->VST, QKeySequence::Copy);
             } else {
                 QVERIFY(f->VST->actions().contains(f->mniCopy));
-                QCOMPARE(f->mniCopy->text(), QStringLiteral("Копировать"));
+                QCOMPARE(f->mniCopy->text(), QStringLiteral("&Копировать"));
                 QCOMPARE(f->VST->contextMenuPolicy(), Qt::ActionsContextMenu);
                 f->mniCopy->trigger();
             }

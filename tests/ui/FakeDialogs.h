@@ -1,6 +1,7 @@
 #pragma once
 // Dialogs that answer from a script and record what the window said, and an
 // open action that only records the files it was given.
+#include <QFileInfo>
 #include <QStringList>
 #include <memory>
 
@@ -14,6 +15,8 @@ public:
     QStringList Answers;  // files the open dialog returns in turn; "" cancels
     QStringList Errors;
     QStringList Messages;
+    QStringList Questions;
+    bool YesAnswer = true;  // what AskYesNo answers
     int Asked = 0;
 
     QString AskDatabaseFile(QWidget*) override {
@@ -22,16 +25,26 @@ public:
     }
     void ShowError(QWidget*, const QString& text) override { Errors << text; }
     void ShowMessage(QWidget*, const QString& text) override { Messages << text; }
+    bool AskYesNo(QWidget*, const QString& text) override {
+        Questions << text;
+        return YesAnswer;
+    }
 };
 
 // Shares its record with the test, which outlives the window that owns it.
+// Files (not folders) are refused while *noProgram is set.
 class TFakeOpener final : public TFileOpener {
 public:
-    explicit TFakeOpener(std::shared_ptr<QStringList> opened) : opened_(std::move(opened)) {}
-    void Open(const QString& path) override { *opened_ << path; }
+    explicit TFakeOpener(std::shared_ptr<QStringList> opened, std::shared_ptr<bool> noProgram = {})
+        : opened_(std::move(opened)), noProgram_(std::move(noProgram)) {}
+    bool Open(const QString& path) override {
+        *opened_ << path;
+        return !(noProgram_ && *noProgram_ && !QFileInfo(path).isDir());
+    }
 
 private:
     std::shared_ptr<QStringList> opened_;
+    std::shared_ptr<bool> noProgram_;
 };
 
 } // namespace morvane::uitest

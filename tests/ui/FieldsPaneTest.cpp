@@ -89,8 +89,12 @@ private slots:
         QCOMPARE(w.pnlFields->Report()->Table, std::string("_Reference33_VT35"));
         QCOMPARE(w.pnlFields->TopModel->rowCount(), 0);
 
-        // A new run empties the pane until a row is chosen.
+        // A run again on the same file keeps the current row, and the pane
+        // shows that table from the new run; a failed open empties it.
         w.LoadDatabase(file_);
+        QVERIFY(w.pnlFields->Report());
+        QCOMPARE(w.pnlFields->Report()->Table, std::string("_Reference33_VT35"));
+        w.RunCommand([&] { w.LoadDatabase(QStringLiteral("/nonexistent/folder/1Cv8.1CD")); });
         QVERIFY(!w.pnlFields->Report());
     }
 

@@ -13,6 +13,7 @@ struct TForm {
     TFakeDialogs* Dialogs;
     std::shared_ptr<QStringList> Opened;
     std::unique_ptr<TfrmMain> Window;
+    std::shared_ptr<bool> NoProgram = std::make_shared<bool>(false);  // the opener refuses files
     TfrmMain* operator->() const { return Window.get(); }
 };
 
@@ -20,7 +21,7 @@ inline TForm MakeForm(const TVariant& variant) {
     auto dialogs = std::make_unique<TFakeDialogs>();
     TFakeDialogs* raw = dialogs.get();
     TForm f{raw, std::make_shared<QStringList>(), std::make_unique<TfrmMain>(variant, std::move(dialogs))};
-    f->SetFileOpener(std::make_unique<TFakeOpener>(f.Opened));
+    f->SetFileOpener(std::make_unique<TFakeOpener>(f.Opened, f.NoProgram));
     return f;
 }
 

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QJsonArray>
+#include <QLabel>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMenuBar>
@@ -97,6 +98,12 @@ QStringList TopColumn(const QAbstractItemModel& m, int column) {
     return v;
 }
 
+// A menu item's text without its accelerator mark; every item has one.
+QString Caption(const QAction* a) {
+    if (!a->text().contains('&')) qWarning("no accelerator: %s", qPrintable(a->text()));
+    return QString(a->text()).remove('&');
+}
+
 QPoint SectionCentre(const TTreeHeader* h, int logical) {
     return {h->sectionViewportPosition(logical) + h->sectionSize(logical) / 2, h->height() / 2};
 }
@@ -155,21 +162,25 @@ private slots:
         QCOMPARE(f->windowTitle(), QStringLiteral("Размеры объектов базы"));
         QCOMPARE(f->size(), full ? QSize(1221, 727) : QSize(1009, 727));
         QStringList menu;
-        for (QAction* a : f->menuBar()->actions()) menu << a->text();
+        for (QAction* a : f->menuBar()->actions()) {
+            QVERIFY(a->text().contains('&'));
+            menu << Caption(a);
+        }
         QStringList expectedMenu{"Открыть", "Настройки", "Экспорт"};
         if (full) expectedMenu << "Карта 1СD";
         expectedMenu << "О программе";
         QCOMPARE(menu, expectedMenu);
         QCOMPARE(f->N1->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
-        QCOMPARE(f->N4->text(), QStringLiteral("Разделять тысячи"));
-        QCOMPARE(f->N5->text(), QStringLiteral("Анализ удаленных записей (медленно!)"));
+        QCOMPARE(Caption(f->N4), QStringLiteral("Разделять тысячи"));
+        QCOMPARE(Caption(f->N5), QStringLiteral("Анализ удаленных записей (медленно!)"));
         QVERIFY(f->N4->isCheckable() && f->N4->isChecked());
         QVERIFY(f->N5->isCheckable());
         QCOMPARE(f->N5->isChecked(), full);
         QStringList exports;
         for (QAction* a : f->N3->actions()) {
             if (a->isSeparator()) continue;
-            exports << a->text();
+            QVERIFY2(a->text().contains('&'), qPrintable(a->text()));
+            exports << Caption(a);
             // "Закончить сравнение" is hidden (and so disabled) until a comparison.
             QVERIFY(a->isEnabled() || (!a->isVisible() && a->objectName() == QStringLiteral("mniEndCompare")));
         }
@@ -182,7 +193,23 @@ private slots:
         QVERIFY(f->statusBar()->isHidden());
 
         QStringList settings;
-        for (QAction* a : f->N2->actions()) settings << a->text();
+        for (QAction* a : f->N2->actions()) {
+            QVERIFY(a->text().contains('&'));
+            settings << Caption(a);
+        }
+        // Accelerators differ within each menu.
+        for (const QMenu* m : {f->N2, f->N3}) {
+            QSet<QChar> letters;
+            for (const QAction* a : m->actions()) {
+                if (a->isSeparator()) continue;
+                const QChar c = a->text().at(a->text().indexOf('&') + 1).toLower();
+                QVERIFY2(!letters.contains(c), qPrintable(a->text()));
+                letters.insert(c);
+            }
+        }
+        QCOMPARE(f->mniRerun->shortcut(), QKeySequence(Qt::Key_F5));
+        QCOMPARE(f->mniCancel->shortcut(), QKeySequence(Qt::Key_Escape));
+        QVERIFY(!f->mniCancel->isEnabled());
         QCOMPARE(settings, (QStringList{"Разделять тысячи", "Анализ удаленных записей (медленно!)",
                                         "Показывать свободное место"}));
         QVERIFY(f->mniShowFree->isCheckable() && !f->mniShowFree->isChecked());
@@ -357,7 +384,10 @@ private slots:
         for (int c = 6; c <= 9; ++c) QVERIFY(f->VSTHeader->isSectionHidden(c));
         f->N5->trigger();
         for (int c = 6; c <= 9; ++c) QVERIFY(!f->VSTHeader->isSectionHidden(c));
-        QCOMPARE(f->VSTHeader->sortIndicatorSection(), 2);  // the run sorted again
+        // The run kept the sort by "Таблица", descending.
+        QCOMPARE(f->VSTHeader->sortIndicatorSection(), int(colTable));
+        QCOMPARE(f->VSTHeader->sortIndicatorOrder(), Qt::DescendingOrder);
+        QVERIFY(SortedBy(m, colTable, true));
         const QStringList rerun = TopColumn(m, colTable);
         ClickHeader(*f.Window, SectionCentre(f->VSTHeader, colRecords));
         QCOMPARE(f->SortColumn(), -1);
@@ -423,7 +453,7 @@ private slots:
         f->N4->trigger();
         QVERIFY(!f->N4->isChecked());
         QCOMPARE(big.data().toString(), QString::number(total));
-        QCOMPARE(big.data(Qt::ToolTipRole).toString(), QString::number(total));
+        QVERIFY(big.data(Qt::ToolTipRole).toString().startsWith(QString::number(total) + QStringLiteral(" (")));
         f->N4->trigger();
         QCOMPARE(big.data().toString(), Sep(total));
     }
@@ -457,12 +487,34 @@ private slots:
         f->N1->trigger();
         QCOMPARE(f.Dialogs->Errors, QStringList{"Ошибка чтения БД"});
         QCOMPARE(f->VSTModel->rowCount(), 0);
-        QCOMPARE(f->windowTitle(), QStringLiteral("Размеры таблиц: ") + badDb_);
+        // The title names the last database that opened: none yet.
+        QCOMPARE(f->windowTitle(), QStringLiteral("Размеры объектов базы"));
+        QCOMPARE(f->LastFileName(), badDb_);
         QVERIFY(!f->mniCDmap->isVisible());
         QCOMPARE(QApplication::overrideCursor(), nullptr);
         // The switch retries the same file.
         f->N5->trigger();
         QCOMPARE(f.Dialogs->Errors, (QStringList{"Ошибка чтения БД", "Ошибка чтения БД"}));
+
+        // After a database that opened: the tree goes with its sort mark,
+        // the title keeps that database, the map goes too.
+        f->LoadDatabase(olderDb_);
+        f->mniCDmap->trigger();
+        QVERIFY(f->Map());
+        f->mniCDmap->trigger();
+        QCOMPARE(f->VSTHeader->sortIndicatorSection(), int(colTotal));
+        f->LoadDatabase(badDb_);
+        QCOMPARE(f.Dialogs->Errors.size(), 3);
+        QCOMPARE(f->VSTModel->rowCount(), 0);
+        QCOMPARE(f->VSTHeader->sortIndicatorSection(), -1);
+        QCOMPARE(f->SortColumn(), -1);
+        QCOMPARE(f->windowTitle(), QStringLiteral("Размеры таблиц: ") + olderDb_);
+        QVERIFY(f->ShownFileName().isEmpty());
+        QVERIFY(!f->Map());
+        QVERIFY(f->lblSpace->isHidden());
+        // The map command has no file to show now.
+        f->mniCDmap->trigger();
+        QCOMPARE(f.Dialogs->Messages, QStringList{"Вначале нужно открыть базу"});
     }
 
     void otherErrorsReachTheErrorBoxAndTheProgramGoesOn() {

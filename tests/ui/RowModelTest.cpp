@@ -11,6 +11,7 @@
 #include "RowModel.h"
 #include "UiFixtures.h"
 #include "Rows.h"
+#include "SizeText.h"
 
 using namespace morvane;
 using namespace morvane::uitest;
@@ -53,19 +54,27 @@ private slots:
             "PARAMS |  | 6 000 000 000 | 0 | 0 | 6 000 000 000 | 5 000 000 000 | 2 | 0 | 301");
         QCOMPARE(DumpModel(model), expected);
 
-        // Every hint is the cell's text.
+        // Every hint is the cell's text; a size of a kibibyte or more has it
+        // in binary units after it, counts and names never.
         for (int r = 0; r < model.rowCount(); ++r)
             for (int c = 0; c < 10; ++c) {
                 const QModelIndex i = model.index(r, c);
-                QCOMPARE(i.data(Qt::ToolTipRole).toString(), i.data().toString());
+                const uint64_t v = c >= colTotal ? ColumnValue(model.NodeOf(i)->Row, c) : 0;
+                QString want = i.data().toString();
+                if (TRowModel::IsSizeColumn(c) && v >= 1024)
+                    want += QStringLiteral(" (") + QString::fromStdString(FormatBinarySize(v)) + QLatin1Char(')');
+                QCOMPARE(i.data(Qt::ToolTipRole).toString(), want);
             }
+        QCOMPARE(model.index(2, colTotal).data(Qt::ToolTipRole).toString(), QStringLiteral("111 182 (108,6 КиБ)"));
+        QCOMPARE(model.index(2, colDeletedCount).data(Qt::ToolTipRole).toString(), QStringLiteral("7"));
         // Without a node or outside the columns: empty.
         const TRowNode* first = model.NodeOf(model.index(0, 0));
         QVERIFY(first);
         QCOMPARE(model.VSTGetText(first, -1), QString());
         QCOMPARE(model.VSTGetText(first, 10), QString());
         QCOMPARE(model.VSTGetText(nullptr, 2), QString());
-        QCOMPARE(model.VSTGetHint(first, 2), QStringLiteral("1 241 067"));
+        QCOMPARE(model.VSTGetHint(first, 2), QStringLiteral("1 241 067 (1,2 МиБ)"));
+        QCOMPARE(model.VSTGetHint(first, 7), QStringLiteral("1"));
         QVERIFY(!model.index(0, 10).isValid());
 
         model.SetTree(nullptr);
@@ -93,7 +102,7 @@ private slots:
                                 "PARAMS | 6000000000 | 0 | 5000000000"));
         model.SetSeparateThousands(true);
         QCOMPARE(model.index(3, 2).data().toString(), QStringLiteral("6 000 000 000"));
-        QCOMPARE(model.index(3, 2).data(Qt::ToolTipRole).toString(), QStringLiteral("6 000 000 000"));
+        QCOMPARE(model.index(3, 2).data(Qt::ToolTipRole).toString(), QStringLiteral("6 000 000 000 (5,6 ГиБ)"));
     }
 
     void backgrounds_data() {

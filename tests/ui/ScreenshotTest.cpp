@@ -7,6 +7,8 @@
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <chrono>
+#include <thread>
 
 #include "Demo.h"
 #include "FakeDialogs.h"
@@ -18,6 +20,22 @@
 
 using namespace morvane;
 using namespace morvane::uitest;
+
+namespace {
+// The demonstration file read slowly, so that a picture catches the run.
+class TSlowFile final : public TByteSource {
+public:
+    explicit TSlowFile(const std::string& path) : inner_(OpenFileSource(path)) {}
+    uint64_t Size() const override { return inner_->Size(); }
+    std::size_t ReadAt(uint64_t offset, std::span<uint8_t> out) override {
+        std::this_thread::sleep_for(std::chrono::milliseconds(4));
+        return inner_->ReadAt(offset, out);
+    }
+
+private:
+    std::shared_ptr<TByteSource> inner_;
+};
+} // namespace
 
 class ScreenshotTest : public QObject {
     Q_OBJECT
@@ -72,6 +90,19 @@ private slots:
         w.pnlMap->dgMap->SelectCell(12, 1);
         QTest::qWait(50);
         Save(w, QStringLiteral("morvane-map.png"));
+        w.mniCDmap->trigger();
+
+        // The same file again on a slow disk: the tree stays while the status
+        // bar shows the run, then Esc.
+        w.SetSourceFactory([](const std::string& path) { return std::make_shared<TSlowFile>(path); });
+        QTimer::singleShot(1300, &w, [&] {
+            Save(w, QStringLiteral("morvane-progress.png"));
+            w.CancelAnalysis();
+        });
+        w.mniRerun->trigger();
+        QCOMPARE(w.StatusText->text(), QStringLiteral("Анализ отменён"));
+        QTest::qWait(50);
+        Save(w, QStringLiteral("morvane-cancelled.png"));
     }
 
     void plainBuild() {

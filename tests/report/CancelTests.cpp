@@ -1,0 +1,112 @@
+// Stopping a run: whatever read a stop request comes at, with one thread or
+// several, the run ends with EAnalysisCancelled and never with an error or a
+// half result; the watched source counts bytes and refuses reads once asked.
+#include <cstdlib>
+#include <stop_token>
+
+#include <gtest/gtest.h>
+
+#include "Analysis.h"
+#include "Cancel.h"
+#include "DbWriter.h"
+#include "WatchedSource.h"
+
+using namespace morvane;
+namespace fx = morvane::fixtures;
+
+namespace {
+
+// Serves an image and asks for a stop while serving read number stopAt.
+class TStopAt final : public TByteSource {
+public:
+    TStopAt(const fx::Bytes& image, std::stop_source stop, uint64_t stopAt)
+        : inner_(std::span<const uint8_t>(image)), stop_(std::move(stop)), stopAt_(stopAt) {}
+    uint64_t Size() const override { return inner_.Size(); }
+    std::size_t ReadAt(uint64_t offset, std::span<uint8_t> out) override {
+        if (++reads_ == stopAt_) stop_.request_stop();
+        return inner_.ReadAt(offset, out);
+    }
+    uint64_t Reads() const { return reads_; }
+
+private:
+    TMemorySource inner_;
+    std::stop_source stop_;
+    uint64_t stopAt_;
+    std::atomic<uint64_t> reads_{0};
+};
+
+fx::DbSpec ManyTables() {
+    fx::DbSpec s;
+    for (int i = 0; i < 24; ++i) {
+        fx::TableSpec t;
+        t.name = "_Reference" + std::to_string(100 + i);
+        t.fields = {{"_IDRRef", "B", false, 16}, {"_Description", "NVC", false, 40}};
+        t.bulk = fx::BulkRecords{uint64_t(200 + 150 * i), 10, {}, {}};
+        s.tables.push_back(std::move(t));
+    }
+    return s;
+}
+
+struct TThreadsEnv {
+    explicit TThreadsEnv(const char* n) { ::setenv("MORVANE_THREADS", n, 1); }
+    ~TThreadsEnv() { ::unsetenv("MORVANE_THREADS"); }
+};
+
+} // namespace
+
+TEST(Cancel, AStopAtAnyReadEndsTheRunAsCancelled) {
+    const fx::Bytes image = fx::BuildImage(ManyTables());
+    for (const char* threads : {"1", "4"}) {
+        TThreadsEnv env(threads);
+        // A run that nobody stops: how many reads it takes.
+        auto whole = std::make_shared<TStopAt>(image, std::stop_source(), 0);
+        {
+            TAnalysis a;
+            ASSERT_TRUE(a.LoadDatabase(whole, "many.1CD", true));
+            ASSERT_EQ(a.Rows().Top.size(), 24u);
+        }
+        const uint64_t reads = whole->Reads();
+        ASSERT_GT(reads, 30u);
+        for (uint64_t at : {uint64_t(1), uint64_t(2), uint64_t(5), reads / 4, reads / 2, reads - 1, reads}) {
+            SCOPED_TRACE(std::string("threads ") + threads + ", stop at read " + std::to_string(at));
+            std::stop_source stop;
+            TAnalysis a;
+            a.Stop = stop.get_token();
+            auto src = std::make_shared<TStopAt>(image, stop, at);
+            EXPECT_THROW(a.LoadDatabase(src, "many.1CD", true), EAnalysisCancelled);
+            EXPECT_TRUE(a.Rows().Empty());
+            // Nothing is read long after the stop: at most the tables under way finish a run.
+            EXPECT_LE(src->Reads(), at + 64);
+        }
+    }
+}
+
+TEST(Cancel, AStopBeforeTheRunReadsNoTable) {
+    const fx::Bytes image = fx::BuildImage(ManyTables());
+    std::stop_source stop;
+    stop.request_stop();
+    TAnalysis a;
+    a.Stop = stop.get_token();
+    std::vector<std::string> progress;
+    a.OnProgress = [&](const std::string& t, int32_t, int32_t) { progress.push_back(t); };
+    EXPECT_THROW(a.LoadDatabase(std::make_shared<TMemorySource>(image), "many.1CD", true), EAnalysisCancelled);
+    EXPECT_TRUE(progress.empty());
+    EXPECT_STREQ(EAnalysisCancelled().what(), "Анализ отменён");
+}
+
+TEST(Cancel, WatchedSourceCountsAndRefusesOnceStopped) {
+    const fx::Bytes image(10000, 7);
+    std::stop_source stop;
+    TWatchedSource src(std::make_shared<TMemorySource>(std::span<const uint8_t>(image)), stop.get_token());
+    uint8_t buf[4096];
+    EXPECT_EQ(src.ReadAt(0, buf), 4096u);
+    EXPECT_EQ(src.ReadAt(8000, buf), 2000u);  // short at the end: only what came counts
+    EXPECT_EQ(src.BytesRead(), 6096u);
+    EXPECT_EQ(src.Size(), 10000u);
+    stop.request_stop();
+    EXPECT_THROW(src.ReadAt(0, buf), EAnalysisCancelled);
+    EXPECT_EQ(src.BytesRead(), 6096u);
+    // A finished run's file goes on being read whatever the stop says.
+    src.Disarm();
+    EXPECT_EQ(src.ReadAt(0, buf), 4096u);
+}

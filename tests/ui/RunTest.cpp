@@ -1,0 +1,459 @@
+// The analysis on its worker thread as the user meets it: the window answers
+// while a slow file is read, Esc, "Отмена" and closing stop the run at once
+// and keep what was shown; a rerun keeps the user's expansion, selection,
+// sort and scroll; the map follows the tree's file; the name column and the
+// header titles are readable; dialogs speak Russian.
+#include <QAbstractButton>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+#include <chrono>
+#include <thread>
+
+#include "DBMap.h"
+#include "Demo.h"
+#include "FormFixture.h"
+#include "MapPanel.h"
+#include "ModelDump.h"
+#include "ResultTree.h"
+#include "RowModel.h"
+#include "SystemErrors.h"
+#include "Translations.h"
+#include "TreeHeader.h"
+#include "TreeState.h"
+#include "UiFixtures.h"
+#include "UserDialogs.h"
+
+using namespace morvane;
+using namespace morvane::uitest;
+
+namespace {
+
+// A database on a slow disk: every read waits a while first.
+class TSlowSource final : public TByteSource {
+public:
+    TSlowSource(std::shared_ptr<const fx::Bytes> image, std::chrono::milliseconds delay)
+        : image_(std::move(image)), inner_(std::span<const uint8_t>(*image_)), delay_(delay) {}
+    uint64_t Size() const override { return inner_.Size(); }
+    std::size_t ReadAt(uint64_t offset, std::span<uint8_t> out) override {
+        std::this_thread::sleep_for(delay_);
+        return inner_.ReadAt(offset, out);
+    }
+
+private:
+    std::shared_ptr<const fx::Bytes> image_;
+    TMemorySource inner_;
+    std::chrono::milliseconds delay_;
+};
+
+// Many tables, so that a run on the slow source takes seconds.
+fx::DbSpec ManyTables(int count) {
+    fx::DbSpec s;
+    for (int i = 0; i < count; ++i) s.tables.push_back(NamedTable("_Reference" + std::to_string(100 + i), 30, 3, true, true));
+    return s;
+}
+
+// Ticks every 10 ms and keeps the longest gap it saw between two ticks.
+class TProbe {
+public:
+    TProbe() {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (clock_.isValid()) longest_ = std::max(longest_, clock_.restart());
+            else clock_.start();
+        });
+        timer_.start();
+    }
+    qint64 Longest() const { return longest_; }
+
+private:
+    QTimer timer_;
+    QElapsedTimer clock_;
+    qint64 longest_ = 0;
+};
+
+QString Dump(const TfrmMain& w) { return DumpModel(*w.VSTModel, {colTable, colTotal, colData}); }
+
+bool HasLatin(const QString& text) { return text.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))); }
+
+} // namespace
+
+class RunTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir_;
+    QString smallDb_, demoDb_, otherDb_;
+    const QString slowDb_ = QStringLiteral("/slow/disk/big.1CD");  // served by the slow source only
+    std::shared_ptr<const fx::Bytes> slowImage_;
+
+    // The window reads slowDb_ through the slow source, every other file as usual.
+    void UseSlowDisk(TfrmMain& w, int delayMs) {
+        auto image = slowImage_;
+        const std::string slow = slowDb_.toStdString();
+        w.SetSourceFactory([image, slow, delayMs](const std::string& path) -> std::shared_ptr<TByteSource> {
+            if (path == slow) return std::make_shared<TSlowSource>(image, std::chrono::milliseconds(delayMs));
+            return OpenFileSource(path);
+        });
+    }
+
+    // Loads the slow file; at afterMs, do runs; returns the milliseconds from
+    // then until the run had ended.
+    qint64 StopSlowRunWith(TfrmMain& w, int afterMs, const std::function<void()>& stop) {
+        QElapsedTimer since;
+        QTimer::singleShot(afterMs, &w, [&] {
+            QVERIFY(w.Running());
+            since.start();
+            stop();
+        });
+        w.LoadDatabase(slowDb_);
+        return since.isValid() ? since.elapsed() : -1;
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(dir_.isValid());
+        smallDb_ = QString::fromStdString(WriteTempFile(fx::BuildImage(SampleDb(fx::Layout::Older)), "small.1CD"));
+        otherDb_ = QString::fromStdString(WriteTempFile(fx::BuildImage(SampleDb(fx::Layout::Newer)), "other.1CD"));
+        demoDb_ = dir_.filePath(QStringLiteral("Demo.1CD"));
+        cli::MakeDemoDatabase(QFile::encodeName(demoDb_).toStdString());
+        slowImage_ = std::make_shared<const fx::Bytes>(fx::BuildImage(ManyTables(60)));
+    }
+
+    void windowAnswersAndEscCancelsKeepingThePreviousTree() {
+        TForm f = MakeForm(FullVariant());
+        f->show();
+        QVERIFY(QTest::qWaitForWindowActive(f.Window.get()));
+        f->LoadDatabase(smallDb_);
+        const QString before = Dump(*f.Window);
+        QVERIFY(!before.isEmpty());
+        UseSlowDisk(*f.Window, 5);
+
+        // While the slow file is read: the old rows stay, the commands that
+        // would start another run wait, the progress line tells the bytes.
+        int rowsDuring = -1;
+        bool openEnabled = true, cancelShown = false;
+        QString bytesLine, tablesText;
+        QTimer::singleShot(250, f.Window.get(), [&] {
+            rowsDuring = f->VSTModel->rowCount();
+            openEnabled = f->N1->isEnabled();
+            cancelShown = !f->btnCancel->isHidden();
+        });
+        QTimer::singleShot(1300, f.Window.get(), [&] {
+            bytesLine = f->StatusBytes->text();
+            tablesText = f->ProgressBar->text();
+        });
+        TProbe probe;
+        const qint64 latency = StopSlowRunWith(*f.Window, 1500, [&] { QTest::keyClick(f.Window.get(), Qt::Key_Escape); });
+        QVERIFY2(probe.Longest() <= 100, qPrintable(QString::number(probe.Longest())));
+        QVERIFY2(latency >= 0 && latency < 200, qPrintable(QString::number(latency)));
+
+        QCOMPARE(rowsDuring, int(SampleDb(fx::Layout::Older).tables.size()));
+        QVERIFY(!openEnabled);
+        QVERIFY(cancelShown);
+        QVERIFY2(bytesLine.startsWith(QStringLiteral("прочитано ")) && bytesLine.contains(QStringLiteral("/с")) &&
+                     bytesLine.contains(QStringLiteral("осталось не более")),
+                 qPrintable(bytesLine));
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d+ из 60$")).match(tablesText).hasMatch(), qPrintable(tablesText));
+
+        QCOMPARE(Dump(*f.Window), before);
+        QCOMPARE(f->StatusText->text(), QStringLiteral("Анализ отменён"));
+        QVERIFY(!f->statusBar()->isHidden());
+        QVERIFY(f->btnCancel->isHidden());
+        QCOMPARE(f->windowTitle(), QStringLiteral("Размеры таблиц: ") + smallDb_);
+        QCOMPARE(f->LastFileName(), smallDb_);  // a rerun means the file shown
+        QVERIFY(f->N1->isEnabled());
+        QVERIFY(!f->mniCancel->isEnabled());
+        QVERIFY(f.Dialogs->Errors.isEmpty());
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+    }
+
+    void cancelButtonOnAnEmptyWindow() {
+        TForm f = MakeForm(PlainVariant());
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.Window.get()));
+        UseSlowDisk(*f.Window, 5);
+        const qint64 latency = StopSlowRunWith(*f.Window, 300, [&] { QTest::mouseClick(f->btnCancel, Qt::LeftButton); });
+        QVERIFY2(latency >= 0 && latency < 200, qPrintable(QString::number(latency)));
+        QCOMPARE(f->VSTModel->rowCount(), 0);
+        QCOMPARE(f->StatusText->text(), QStringLiteral("Анализ отменён"));
+        QCOMPARE(f->windowTitle(), QStringLiteral("Размеры объектов базы"));
+        // Nothing was shown, so the next run is the same file again.
+        QCOMPARE(f->LastFileName(), slowDb_);
+        // Unhindered, the slow file gives all its rows.
+        UseSlowDisk(*f.Window, 0);
+        f->LoadDatabase(slowDb_);
+        QCOMPARE(f->VSTModel->rowCount(), 60);
+        QVERIFY(f->statusBar()->isHidden());
+    }
+
+    void closingDuringARunStopsItAndCloses() {
+        TForm f = MakeForm(FullVariant());
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.Window.get()));
+        UseSlowDisk(*f.Window, 5);
+        const qint64 latency = StopSlowRunWith(*f.Window, 300, [&] { f->close(); });
+        QVERIFY2(latency >= 0 && latency < 200, qPrintable(QString::number(latency)));
+        QTRY_VERIFY_WITH_TIMEOUT(f->isHidden(), 200);
+        QVERIFY(!f->Running());
+    }
+
+    void failureOnTheWorkerReachesTheErrorBox() {
+        TForm f = MakeForm(FullVariant());
+        f.Dialogs->Answers = {QStringLiteral("/nonexistent/folder/1Cv8.1CD")};
+        f->N1->trigger();
+        QCOMPARE(f.Dialogs->Errors.size(), 1);
+        QVERIFY2(f.Dialogs->Errors[0].contains(QStringLiteral("файл или папка не найдены (No such file or directory)")),
+                 qPrintable(f.Dialogs->Errors[0]));
+        QVERIFY(!f->Running());
+    }
+
+    void rerunKeepsExpansionSelectionSortAndScroll() {
+        for (QAction* TfrmMain::*rerun : {&TfrmMain::N5, &TfrmMain::mniRerun}) {
+            TForm f = MakeForm(FullVariant());
+            f->resize(1221, 300);  // short, so the tree scrolls
+            f->show();
+            QVERIFY(QTest::qWaitForWindowExposed(f.Window.get()));
+            f->LoadDatabase(demoDb_);
+            TRowModel& m = *f->VSTModel;
+            // Open every group, select two rows, sort by "Размер данных"
+            // ascending, scroll down.
+            QStringList groups;
+            for (int r = 0; r < m.rowCount(); ++r)
+                if (m.hasChildren(m.index(r, 0))) {
+                    f->VST->expand(m.index(r, 0));
+                    groups << NodeKey(m.NodeOf(m.index(r, 0)));
+                }
+            QVERIFY(groups.size() >= 2);
+            QTest::mouseClick(f->VSTHeader->viewport(), Qt::LeftButton, {},
+                              {f->VSTHeader->sectionViewportPosition(colData) + 20, f->VSTHeader->height() / 2});
+            QCOMPARE(f->SortColumn(), int(colData));
+            QVERIFY(!f->SortDescending());
+            f->VST->collapse(m.index(0, 0));  // the first row after sorting, whatever it is
+            f->VST->selectionModel()->select(m.index(2, 0),
+                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            f->VST->selectionModel()->setCurrentIndex(m.index(4, 0),
+                                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            f->VST->verticalScrollBar()->setValue(f->VST->verticalScrollBar()->maximum() / 2);
+            QVERIFY(f->VST->verticalScrollBar()->value() > 0);
+            TTreeState before = SaveTreeState(*f->VST, m);
+            const QString order = DumpModel(m, {colTable});
+            QVERIFY(before.Selected.size() == 2 && !before.Top.isEmpty());
+
+            (f.Window.get()->*rerun)->trigger();
+            if (rerun == &TfrmMain::N5) {
+                QVERIFY(!f->Analysis().AnalysedDeleted());
+                f->N5->trigger();  // and on again
+            }
+            QVERIFY(f->Analysis().AnalysedDeleted());
+            const TTreeState after = SaveTreeState(*f->VST, m);
+            QCOMPARE(after.Expanded, before.Expanded);
+            QCOMPARE(after.Selected, before.Selected);
+            QCOMPARE(after.Current, before.Current);
+            QCOMPARE(after.Top, before.Top);
+            QCOMPARE(f->SortColumn(), int(colData));
+            QVERIFY(!f->SortDescending());
+            QCOMPARE(f->VSTHeader->sortIndicatorSection(), int(colData));
+            QCOMPARE(DumpModel(m, {colTable}), order);
+
+            // Another file starts afresh: sorted by "Всего", nothing open.
+            f->LoadDatabase(smallDb_);
+            QCOMPARE(f->SortColumn(), int(colTotal));
+            QVERIFY(SaveTreeState(*f->VST, m).Expanded.isEmpty());
+        }
+    }
+
+    void mapFollowsTheFileAndNamesIt() {
+        TForm f = MakeForm(FullVariant());
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.Window.get()));
+        f->LoadDatabase(smallDb_);
+        f->mniCDmap->trigger();
+        QVERIFY(f->Map());
+        QCOMPARE(QString::fromStdString(f->Map()->FileName()), smallDb_);
+        QVERIFY(!f->pnlMap->lblFile->isHidden());
+        QVERIFY(f->pnlMap->lblFile->text().endsWith(smallDb_));
+        // Shown while another file opens: rebuilt for it at once.
+        f->LoadDatabase(otherDb_);
+        QVERIFY(f->Map());
+        QCOMPARE(QString::fromStdString(f->Map()->FileName()), otherDb_);
+        QCOMPARE(f->pnlMap->dgMap->Entries(), &f->Map()->Entries());
+        QVERIFY(f->pnlMap->lblFile->text().endsWith(otherDb_));
+        QVERIFY(f->mniCDmap->isChecked());
+        // Hidden while another file opens: the old map goes.
+        f->mniCDmap->trigger();
+        f->LoadDatabase(smallDb_);
+        QVERIFY(!f->Map());
+        QCOMPARE(f->pnlMap->dgMap->Entries(), nullptr);
+        // A cancelled run changes nothing, the map included.
+        f->mniCDmap->trigger();
+        const TDBMap* shown = f->Map();
+        UseSlowDisk(*f.Window, 5);
+        StopSlowRunWith(*f.Window, 200, [&] { f->CancelAnalysis(); });
+        QCOMPARE(f->Map(), shown);
+        QCOMPARE(QString::fromStdString(f->Map()->FileName()), smallDb_);
+    }
+
+    void nameColumnFitsAndTitlesShowWhole() {
+        for (const TVariant* v : {&FullVariant(), &PlainVariant()}) {
+            TForm f = MakeForm(*v);
+            f->show();
+            QVERIFY(QTest::qWaitForWindowExposed(f.Window.get()));
+            if (!f->N5->isChecked()) f->N5->trigger();
+            f->LoadDatabase(demoDb_);
+            const TRowModel& m = *f->VSTModel;
+            const QFontMetrics fm = f->VST->fontMetrics();
+            int longest = 0;
+            QString longestName;
+            const std::function<void(const QModelIndex&, int)> visit = [&](const QModelIndex& parent, int depth) {
+                for (int r = 0; r < m.rowCount(parent); ++r) {
+                    const QModelIndex i = m.index(r, 0, parent);
+                    const int w = fm.horizontalAdvance(i.data().toString()) + (depth + 1) * f->VST->indentation();
+                    if (w > longest) {
+                        longest = w;
+                        longestName = i.data().toString();
+                    }
+                    visit(i, depth + 1);
+                }
+            };
+            visit({}, 0);
+            QVERIFY2(f->VSTHeader->sectionSize(colTable) >= longest, qPrintable(longestName));
+            QVERIFY(f->VSTHeader->sectionSize(colTable) <= 420);
+            // The other columns keep their widths; every title shows whole.
+            const int widths[] = {120, 300, 100, 100, 100, 100, 85, 80, 100, 100};
+            for (int c = 1; c < f->VSTModel->columnCount(); ++c) {
+                if (f->VSTHeader->isSectionHidden(c)) continue;
+                QCOMPARE(f->VSTHeader->sectionSize(c), c < 10 ? widths[c] : ColumnInfo(c).Width);
+                const QString shown = f->VSTHeader->ShownTitle(c);
+                QVERIFY2(!shown.contains(QChar(0x2026)), qPrintable(shown));
+                QCOMPARE(QString(shown).replace('\n', ' '), QString::fromUtf8(ColumnInfo(c).Title));
+            }
+            QVERIFY(f->VSTHeader->height() >= 2 * f->VSTHeader->fontMetrics().lineSpacing());
+        }
+    }
+
+    void wrapTitleBreaksAtTheBestSpace() {
+        const QFontMetrics fm(QApplication::font());
+        const QString t = QStringLiteral("Размер индексов");
+        QCOMPARE(WrapTitle(t, fm, fm.horizontalAdvance(t)), t);
+        QCOMPARE(WrapTitle(t, fm, fm.horizontalAdvance(QStringLiteral("индексов"))), QStringLiteral("Размер\nиндексов"));
+        // Of two spaces, the one that keeps the wider line shortest.
+        const QString three = QStringLiteral("Кол-во удал-х записей");
+        const int room = fm.horizontalAdvance(QStringLiteral("Кол-во удал-х"));
+        QCOMPARE(WrapTitle(three, fm, room), QStringLiteral("Кол-во удал-х\nзаписей"));
+        // One word too wide: an ellipsis.
+        QVERIFY(WrapTitle(QStringLiteral("Таблица"), fm, 20).endsWith(QChar(0x2026)));
+    }
+
+    void dialogsSpeakRussian() {
+        QVERIFY2(LoadQtTranslations(*qApp), "qtbase_ru not found (Debian package qt6-translations-l10n)");
+        {
+            auto box = NewMessageBox(nullptr, QMessageBox::Question, QStringLiteral("Открыть папку?"),
+                                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Ok | QMessageBox::Cancel);
+            QStringList texts;
+            for (QAbstractButton* b : box->buttons()) texts << b->text().remove('&');
+            for (const QString& t : texts) QVERIFY2(!HasLatin(t), qPrintable(texts.join(',')));
+            QVERIFY(texts.contains(QStringLiteral("Да")) && texts.contains(QStringLiteral("Нет")) &&
+                    texts.contains(QStringLiteral("ОК")) && texts.contains(QStringLiteral("Отмена")));
+        }
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        ConfigureOpenDialog(dialog);
+        dialog.setDirectory(dir_.path());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QStringList seen;
+        for (const QWidget* w : dialog.findChildren<QWidget*>()) {
+            if (!w->isVisible()) continue;
+            QStringList texts{w->toolTip()};
+            if (auto* l = qobject_cast<const QLabel*>(w)) texts << l->text();
+            if (auto* b = qobject_cast<const QAbstractButton*>(w)) texts << b->text();
+            if (auto* e = qobject_cast<const QLineEdit*>(w)) texts << e->placeholderText();
+            for (QString t : texts) {
+                t.remove('&');
+                if (t.isEmpty()) continue;
+                seen << t;
+                QVERIFY2(!HasLatin(t), qPrintable(t));
+            }
+        }
+        QVERIFY2(seen.contains(QStringLiteral("Открыть")) && seen.contains(QStringLiteral("Отмена")),
+                 qPrintable(seen.join(',')));
+        dialog.close();
+    }
+
+    void systemErrorsInRussian() {
+        const QString none = QString::fromLocal8Bit(std::strerror(ENOENT));
+        const struct {
+            int code;
+            const char* russian;
+        } cases[] = {{ENOENT, "файл или папка не найдены"}, {EACCES, "нет прав доступа"},
+                     {EISDIR, "это папка, а не файл"},      {ENOSPC, "на диске нет места"}};
+        for (const auto& c : cases) {
+            const QString system = QString::fromLocal8Bit(std::strerror(c.code));
+            const QString message = QStringLiteral("Не удалось открыть файл \"/x/1Cv8.1CD\": ") + system;
+            const QString want = QStringLiteral("Не удалось открыть файл \"/x/1Cv8.1CD\": ") +
+                                 QString::fromUtf8(c.russian) + QStringLiteral(" (") + system + QLatin1Char(')');
+            QCOMPARE(RussianSystemErrors(message), want);
+            QCOMPARE(RussianSystemErrors(want), want);  // never twice
+        }
+        QCOMPARE(RussianSystemErrors(QStringLiteral("Ошибка чтения БД")), QStringLiteral("Ошибка чтения БД"));
+        QVERIFY(RussianSystemErrors(QStringLiteral("x: not a regular file")).contains(QStringLiteral("это не обычный файл")));
+        Q_UNUSED(none);
+    }
+
+    void exportSaysWhereAndOffersTheFolder() {
+        QTemporaryDir out;
+        TForm f = MakeForm(FullVariant());
+        f->SetExportFolders({out.path(), {}});
+        f->LoadDatabase(smallDb_);
+        const QString path = QDir(out.path()).filePath(QStringLiteral("Export.html"));
+        // No program for the file: the folder is offered, and opened on "Да".
+        *f.NoProgram = true;
+        f->html1->trigger();
+        QCOMPARE(f->StatusText->text(), QStringLiteral("Файл сохранён: ") + QDir::toNativeSeparators(path));
+        QVERIFY(!f->statusBar()->isHidden());
+        QCOMPARE(f.Dialogs->Questions.size(), 1);
+        QVERIFY(f.Dialogs->Questions[0].contains(QStringLiteral("Открыть папку")));
+        QCOMPARE(*f.Opened, (QStringList{path, out.path()}));
+        // "Нет": nothing more opens; the second export replaced the first.
+        f.Dialogs->YesAnswer = false;
+        f->html1->trigger();
+        QCOMPARE(f->StatusText->text(), QStringLiteral("Файл заменён: ") + QDir::toNativeSeparators(path));
+        QCOMPARE(f.Dialogs->Questions.size(), 2);
+        QCOMPARE(f.Opened->size(), 3);
+        // A program opens it: no question.
+        *f.NoProgram = false;
+        f->Word1->trigger();
+        QCOMPARE(f.Dialogs->Questions.size(), 2);
+        QVERIFY(f->StatusText->text().startsWith(QStringLiteral("Файл сохранён: ")));
+    }
+
+    void mapSwitchShowsItsCheckedState() {
+        TForm f = MakeForm(FullVariant());
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.Window.get()));
+        f->LoadDatabase(smallDb_);
+        const QRect item = f->menuBar()->actionGeometry(f->mniCDmap);
+        QVERIFY(item.isValid());
+        const QImage off = f->menuBar()->grab(item).toImage();
+        f->mniCDmap->trigger();
+        QVERIFY(f->mniCDmap->isChecked());
+        const QImage on = f->menuBar()->grab(item).toImage();
+        QVERIFY(off != on);
+        f->mniCDmap->trigger();
+        QCOMPARE(f->menuBar()->grab(item).toImage(), off);
+    }
+};
+
+QTEST_MAIN(RunTest)
+#include "RunTest.moc"
