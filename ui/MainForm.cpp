@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -103,13 +104,19 @@ TfrmMain::TfrmMain(const TVariant& variant, std::unique_ptr<TUserDialogs> dialog
 
     CreateTree();
     if (variant_.HasTreemap) {
-        // The tree over the treemap of its rows; either can be dragged shut.
+        // The tree over the treemap of its rows and, in a tab beside it, the
+        // fields of the current table; either half can be dragged shut.
         auto* split = new QSplitter(Qt::Vertical, body_);
         split->setObjectName(QStringLiteral("splTreemap"));
-        // The tree with the fields pane under it, where the build has one.
-        split->addWidget(variant_.HasFieldsPane ? AttachFieldsPane(*this, split, pnlFields) : VST);
-        pnlTreemap = new TTreemapPanel(*VST, *VSTModel, analysis_, split);
-        split->addWidget(pnlTreemap);
+        split->addWidget(VST);
+        auto* below = new QTabWidget(split);
+        below->setObjectName(QStringLiteral("tabsBelowTree"));
+        below->setDocumentMode(true);
+        pnlTreemap = new TTreemapPanel(*VST, *VSTModel, analysis_, below);
+        pnlTreemap->SetHiddenWithTree(split);
+        below->addTab(pnlTreemap, QStringLiteral("Карта размеров"));
+        if (variant_.HasFieldsPane) below->addTab(pnlFields = MakeFieldsPane(*this, below), QStringLiteral("Поля таблицы"));
+        split->addWidget(below);
         split->setStretchFactor(0, 1);
         split->setStretchFactor(1, 1);
         split->setSizes({1000, 1000});
@@ -598,7 +605,7 @@ void TfrmMain::mniCDmapClick() {
     if (!mniCDmap || !pnlMap) return;
     const bool shown = mniCDmap->isChecked();
     VST->setVisible(!shown);
-    if (pnlFields) pnlFields->parentWidget()->setVisible(!shown);  // the tree's splitter
+    if (pnlFields && !pnlTreemap) pnlFields->parentWidget()->setVisible(!shown);  // the tree's splitter
     lblSpace->setVisible(!shown && !lblSpace->text().isEmpty());
     pnlBreakdown->setVisible(!shown && !pnlBreakdown->text().isEmpty());
     pnlMap->setVisible(shown);

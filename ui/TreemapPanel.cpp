@@ -91,9 +91,10 @@ TTreemapPanel::TTreemapPanel(QTreeView& tree, TRowModel& model, const TAnalysis&
 TTreemapPanel::~TTreemapPanel() { view_->SetTreemap(nullptr, 0); }
 
 bool TTreemapPanel::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == &tree_ && parentWidget()) {
-        if (event->type() == QEvent::HideToParent) parentWidget()->setVisible(false);
-        else if (event->type() == QEvent::ShowToParent) parentWidget()->setVisible(true);
+    QWidget* area = hiddenWithTree_ ? hiddenWithTree_ : parentWidget();
+    if (watched == &tree_ && area) {
+        if (event->type() == QEvent::HideToParent) area->setVisible(false);
+        else if (event->type() == QEvent::ShowToParent) area->setVisible(true);
     }
     return QWidget::eventFilter(watched, event);
 }

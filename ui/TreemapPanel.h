@@ -42,6 +42,9 @@ public:
     QLabel* Breadcrumb() const { return crumbs_; }
     QLabel* Caption() const { return caption_; }
     QComboBox* MeasureBox() const { return measureBox_; }
+    // What hides and shows with the tree (the page map takes the tree's
+    // place); the panel's parent unless set.
+    void SetHiddenWithTree(QWidget* area) { hiddenWithTree_ = area; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -51,6 +54,7 @@ private:
     void RowClicked(const struct TRowNode* row);
 
     QTreeView& tree_;
+    QWidget* hiddenWithTree_ = nullptr;
     TRowModel& model_;
     const TAnalysis& analysis_;
     TTreemapMeasure measure_ = TTreemapMeasure::Total;

@@ -8,9 +8,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMimeData>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QTabWidget>
 #include <QtTest>
 
 #include "CellColours.h"
@@ -25,6 +27,13 @@
 
 using namespace morvane;
 using namespace morvane::uitest;
+
+// The pane shares the tabs under the tree with the treemap.
+void ShowFieldsTab(TfrmMain& w) {
+    auto* tabs = w.findChild<QTabWidget*>(QStringLiteral("tabsBelowTree"));
+    QVERIFY(tabs);
+    tabs->setCurrentWidget(w.pnlFields);
+}
 
 class FieldsPaneTest : public QObject {
     Q_OBJECT
@@ -107,6 +116,7 @@ private slots:
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         w.LoadDatabase(file_);
+        ShowFieldsTab(w);
         w.VST->setCurrentIndex(RowOf(*w.VSTModel, "_Reference33"));
         TFieldsPane& p = *w.pnlFields;
         // Sorted by bytes in the records, largest first: the blob-less text
@@ -156,6 +166,8 @@ private slots:
         TfrmMain& w = *f.Window;
         w.show();
         w.LoadDatabase(file_);
+        ShowFieldsTab(w);
+        QVERIFY(w.pnlFields->isVisible());
         w.mniCDmap->trigger();
         QVERIFY(!w.pnlFields->isVisible());
         w.mniCDmap->trigger();
@@ -172,6 +184,7 @@ private slots:
         const QModelIndex row = RowOf(*w.VSTModel, "_Reference33");
         w.VST->expand(row.parent());
         w.VST->setCurrentIndex(row);
+        ShowFieldsTab(w);
         QTest::qWait(50);
         const QString dir = QStringLiteral(MORVANE_SCREENSHOT_DIR);
         QVERIFY(QDir().mkpath(dir));

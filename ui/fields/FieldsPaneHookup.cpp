@@ -17,18 +17,22 @@ QWidget* AttachFieldsPane(TfrmMain& form, QWidget* parent, TFieldsPane*& pane) {
     split->setChildrenCollapsible(false);
     form.VST->setParent(split);
     split->addWidget(form.VST);
-    pane = new TFieldsPane(split);
+    pane = MakeFieldsPane(form, split);
     split->addWidget(pane);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
-    TFieldsPane* p = pane;
+    return split;
+}
+
+TFieldsPane* MakeFieldsPane(TfrmMain& form, QWidget* parent) {
+    auto* p = new TFieldsPane(parent);
     TfrmMain* f = &form;
     QObject::connect(form.VST->selectionModel(), &QItemSelectionModel::currentChanged, p,
                      [f, p](const QModelIndex& current) {
                          const TRowNode* node = f->VSTModel->NodeOf(current);
                          p->ShowTable(&f->Analysis(), node ? node->Row.TableIndex : -1);
                      });
-    return split;
+    return p;
 }
 
 } // namespace morvane

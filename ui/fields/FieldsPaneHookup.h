@@ -1,7 +1,7 @@
 #pragma once
-// Puts the fields pane under the result tree of the main window: a vertical
-// splitter holding both, the pane following the tree's current row (a group
-// row shows the table it was made from, its main table).
+// The fields pane of the main window, following the tree's current row (a
+// group row shows the table it was made from, its main table): under the
+// tree in a splitter of their own, or as a widget for the window to place.
 #include <QWidget>
 
 namespace morvane {
@@ -11,5 +11,7 @@ class TFieldsPane;
 
 // The splitter to place where the tree would stand; pane gets the new pane.
 QWidget* AttachFieldsPane(TfrmMain& form, QWidget* parent, TFieldsPane*& pane);
+// The pane alone, with parent as its parent.
+TFieldsPane* MakeFieldsPane(TfrmMain& form, QWidget* parent);
 
 } // namespace morvane
