@@ -13,7 +13,8 @@ allocation an out-of-memory. Copies that fail are kept for reproduction.
 
 Environment: REALDB (default <repo>/../shared/realdb), MUTANTS, SEED (first
 seed, default 1), JOBS (runs at once, default 4), TIMEOUT (seconds, default
-20), MEMORY_MB (address-space limit of each run, default 2048), KEEP (folder
+20), MEMORY_MB (address-space limit of each run, default 2048; 0 for none, as
+AddressSanitizer reserves far more address space than it uses), KEEP (folder
 for failing copies, default <repo>/build/mutants-failed). Exit status 0 when
 every copy passed, 1 when one failed, 77 when there are no samples.
 """
@@ -76,7 +77,8 @@ def damage(data, rng):
 
 def limit_memory(mb):
     def apply():
-        resource.setrlimit(resource.RLIMIT_AS, (mb << 20, mb << 20))
+        if mb > 0:
+            resource.setrlimit(resource.RLIMIT_AS, (mb << 20, mb << 20))
     return apply
 
 
