@@ -1,5 +1,7 @@
 #include "ByteSource.h"
 
+#include "BlockCache.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -13,18 +15,6 @@ namespace morvane {
 
 // The file source of Windows is win/WinFileSource.cpp.
 #ifndef _WIN32
-namespace {
-std::atomic<uint64_t> nextSourceId{1};
-
-struct TThreadBlock {
-    uint64_t source = 0;
-    uint64_t start = 0;
-    std::size_t len = 0;
-    uint8_t data[4096];
-};
-thread_local TThreadBlock threadBlock;
-} // namespace
-
 namespace {
 // What a path is when it is not a plain file, for the refusal message.
 const char* KindOf(mode_t mode) {
@@ -43,7 +33,7 @@ std::string NotADatabase(mode_t mode) { return std::string(KindOf(mode)) + ", а
 }
 } // namespace
 
-TFileSource::TFileSource(const std::string& path) : id_(nextSourceId.fetch_add(1)) {
+TFileSource::TFileSource(const std::string& path) : id_(NewSourceId()) {
     // O_RDONLY only: the database is never opened for writing, and no lock is
     // taken, so other programs may go on reading it. O_NONBLOCK keeps the open
     // itself from waiting: a FIFO with no writer, or a terminal, would block a
@@ -99,26 +89,8 @@ std::size_t TFileSource::RawRead(uint64_t offset, uint8_t* dst, std::size_t n) {
 }
 
 std::size_t TFileSource::ReadAt(uint64_t offset, std::span<uint8_t> out) {
-    if (offset >= size_ || out.empty()) return 0;
-    const std::size_t want = static_cast<std::size_t>(std::min<uint64_t>(out.size(), size_ - offset));
-    if (want >= kBlock) return RawRead(offset, out.data(), want);
-    TThreadBlock& block = threadBlock;
-    static_assert(sizeof(block.data) == kBlock);
-    std::size_t done = 0;
-    while (done < want) {
-        const uint64_t pos = offset + done;
-        if (block.source != id_ || pos < block.start || pos >= block.start + block.len) {
-            block.source = id_;
-            block.start = pos - pos % kBlock;
-            block.len = RawRead(block.start, block.data, kBlock);
-            if (pos >= block.start + block.len) break;
-        }
-        const std::size_t in = static_cast<std::size_t>(pos - block.start);
-        const std::size_t n = std::min(want - done, block.len - in);
-        std::memcpy(out.data() + done, block.data + in, n);
-        done += n;
-    }
-    return done;
+    return CachedReadAt(id_, size_, offset, out,
+                        [this](uint64_t at, uint8_t* dst, std::size_t n) { return RawRead(at, dst, n); });
 }
 #endif
 

@@ -50,10 +50,6 @@ public:
 
 private:
     std::size_t RawRead(uint64_t offset, uint8_t* dst, std::size_t n);
-    // One page-sized block per thread: the small reads of a reader that walks
-    // records or chains hit it, while the scattered header reads of thousands
-    // of objects cost one small read each, not a large one.
-    static constexpr std::size_t kBlock = 4096;
     int fd_ = -1;
     uint64_t size_ = 0;
     uint64_t id_ = 0;  // tells this source's cached blocks from another's

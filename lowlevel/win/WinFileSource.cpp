@@ -5,23 +5,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "BlockCache.h"
 #include "WinText.h"
 
 namespace morvane {
 
 namespace {
-std::atomic<uint64_t> nextSourceId{1};
-
-// One page-sized block per thread, as in the POSIX source: the small reads of
-// a reader walking records hit it instead of the system.
-struct TThreadBlock {
-    uint64_t source = 0;
-    uint64_t start = 0;
-    std::size_t len = 0;
-    uint8_t data[4096];
-};
-thread_local TThreadBlock threadBlock;
-
 [[noreturn]] void OpenFailed(const std::string& path, const std::string& reason) {
     throw EFileOpenError("Не удалось открыть файл \"" + path + "\": " + reason);
 }
@@ -29,7 +18,7 @@ thread_local TThreadBlock threadBlock;
 
 namespace win {
 
-TWinFileSource::TWinFileSource(const std::string& utf8Path) : id_(nextSourceId.fetch_add(1)) {
+TWinFileSource::TWinFileSource(const std::string& utf8Path) : id_(NewSourceId()) {
     const std::wstring wide = Utf8ToWide(utf8Path);
     // GENERIC_READ only, and every kind of sharing: the database is never
     // opened for writing and never keeps anybody else from it.
@@ -80,25 +69,9 @@ std::size_t TWinFileSource::RawRead(uint64_t offset, uint8_t* dst, std::size_t n
 }
 
 std::size_t TWinFileSource::ReadAt(uint64_t offset, std::span<uint8_t> out) {
-    if (offset >= size_ || out.empty()) return 0;
-    const std::size_t want = static_cast<std::size_t>(std::min<uint64_t>(out.size(), size_ - offset));
-    if (want >= kBlock) return RawRead(offset, out.data(), want);
-    TThreadBlock& block = threadBlock;
-    std::size_t done = 0;
-    while (done < want) {
-        const uint64_t pos = offset + done;
-        if (block.source != id_ || pos < block.start || pos >= block.start + block.len) {
-            block.source = id_;
-            block.start = pos - pos % kBlock;
-            block.len = RawRead(block.start, block.data, kBlock);
-            if (pos >= block.start + block.len) break;
-        }
-        const std::size_t in = static_cast<std::size_t>(pos - block.start);
-        const std::size_t n = std::min(want - done, block.len - in);
-        std::memcpy(out.data() + done, block.data + in, n);
-        done += n;
-    }
-    return done;
+    // The same per-thread block as the POSIX source.
+    return CachedReadAt(id_, size_, offset, out,
+                        [this](uint64_t at, uint8_t* dst, std::size_t n) { return RawRead(at, dst, n); });
 }
 
 } // namespace win

@@ -21,7 +21,6 @@ public:
 
 private:
     std::size_t RawRead(uint64_t offset, uint8_t* dst, std::size_t n);
-    static constexpr std::size_t kBlock = 4096;
     void* handle_ = nullptr;
     uint64_t size_ = 0;
     uint64_t id_ = 0;
