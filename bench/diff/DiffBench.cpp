@@ -58,6 +58,28 @@ std::vector<TTable> Tables(int count, bool later) {
     return out;
 }
 
+// One table of a saved report, with the keys the report writes.
+void WriteTable(TJsonWriter& w, const TTable& t) {
+    w.BeginObject();
+    w.Key("name").String(t.Name);
+    w.Key("fields").Number(12);
+    w.Key("record_length").Number(200);
+    w.Key("data_size").Number(t.Data);
+    w.Key("index_size").Number(t.Index);
+    w.Key("blob_size").Number(t.Blob);
+    w.Key("record_count").Number(t.Records);
+    w.Key("deleted_count").Number(t.Deleted);
+    w.Key("deleted_size").Number(t.DeletedSize);
+    w.Key("total").Number(t.Data + t.Index + t.Blob);
+    w.Key("object").String(t.Object);
+    w.Key("error").Null();
+    w.Key("free_blob_bytes").Number(0);
+    w.Key("free_index_bytes").Number(4096);
+    w.Key("free_bytes").Number(t.Free);
+    w.Key("space_error").Null();
+    w.EndObject();
+}
+
 // A saved report with the keys the report writes.
 std::string Report(const std::vector<TTable>& tables, bool later) {
     TJsonWriter w;
@@ -72,26 +94,7 @@ std::string Report(const std::vector<TTable>& tables, bool later) {
     w.Key("page_count").Number(1000000);
     w.Key("analyse_deleted").Bool(true);
     w.Key("tables").BeginArray();
-    for (const TTable& t : tables) {
-        w.BeginObject();
-        w.Key("name").String(t.Name);
-        w.Key("fields").Number(12);
-        w.Key("record_length").Number(200);
-        w.Key("data_size").Number(t.Data);
-        w.Key("index_size").Number(t.Index);
-        w.Key("blob_size").Number(t.Blob);
-        w.Key("record_count").Number(t.Records);
-        w.Key("deleted_count").Number(t.Deleted);
-        w.Key("deleted_size").Number(t.DeletedSize);
-        w.Key("total").Number(t.Data + t.Index + t.Blob);
-        w.Key("object").String(t.Object);
-        w.Key("error").Null();
-        w.Key("free_blob_bytes").Number(0);
-        w.Key("free_index_bytes").Number(4096);
-        w.Key("free_bytes").Number(t.Free);
-        w.Key("space_error").Null();
-        w.EndObject();
-    }
+    for (const TTable& t : tables) WriteTable(w, t);
     w.EndArray();
     w.Key("rows").BeginArray();
     auto row = [&](const TTable& t, bool group, const std::function<void()>& children) {
@@ -224,26 +227,7 @@ int main(int argc, char** argv) {
         w.BeginObject();
         w.Key("format").Number(1);
         w.Key("tables").BeginArray();
-        for (const TTable& t : newTables) {
-            w.BeginObject();
-            w.Key("name").String(t.Name);
-            w.Key("fields").Number(12);
-            w.Key("record_length").Number(200);
-            w.Key("data_size").Number(t.Data);
-            w.Key("index_size").Number(t.Index);
-            w.Key("blob_size").Number(t.Blob);
-            w.Key("record_count").Number(t.Records);
-            w.Key("deleted_count").Number(t.Deleted);
-            w.Key("deleted_size").Number(t.DeletedSize);
-            w.Key("total").Number(t.Data + t.Index + t.Blob);
-            w.Key("object").String(t.Object);
-            w.Key("error").Null();
-            w.Key("free_blob_bytes").Number(0);
-            w.Key("free_index_bytes").Number(4096);
-            w.Key("free_bytes").Number(t.Free);
-            w.Key("space_error").Null();
-            w.EndObject();
-        }
+        for (const TTable& t : newTables) WriteTable(w, t);
         w.EndArray();
         w.EndObject();
         sink += w.Text().size();
