@@ -40,13 +40,13 @@ TDBFileFirstDataPage::TDBFileFirstDataPage(const TDBFile& file, uint32_t version
     const std::size_t L = version == kVersion805 ? 8 : 32;
     Seek(0);
     std::string lang(L, '\0');
-    Read(reinterpret_cast<uint8_t*>(lang.data()), L);
+    Read(std::span<uint8_t>(reinterpret_cast<uint8_t*>(lang.data()), L));
     language_ = lang.substr(0, lang.find('\0'));
     uint8_t c4[4];
-    Read(c4, 4);
+    Read(std::span<uint8_t>(c4, 4));
     const uint32_t c = Le32(c4);
     for (uint32_t i = 0; i < c; ++i) {
-        Read(c4, 4);
+        Read(std::span<uint8_t>(c4, 4));
         const uint32_t page = Le32(c4);
         if (page == 0) break;
         tablePages_.push_back(page);
@@ -60,20 +60,18 @@ void TDBFileFirstDataPage::Seek(uint64_t offset) {
     position_ = offset;
 }
 
-void TDBFileFirstDataPage::Read(uint8_t* out, std::size_t n) {
+void TDBFileFirstDataPage::Read(std::span<uint8_t> out) {
     const uint32_t P = file_.PageSize;
-    uint8_t tmp[64];
     std::size_t done = 0;
-    while (done < n) {
+    while (done < out.size()) {
         const uint64_t k = position_ / P;
         if (k >= pages_.size()) throw EDB8Exception(kMsgBadOffset);
-        const std::size_t m = std::min<std::size_t>(P - position_ % P, n - done);
-        if (file_.ReadAt(file_.PageOffset(pages_[k]) + position_ % P, std::span<uint8_t>(tmp + done, m)) != m)
+        const std::size_t m = std::min<std::size_t>(P - position_ % P, out.size() - done);
+        if (file_.ReadAt(file_.PageOffset(pages_[k]) + position_ % P, out.subspan(done, m)) != m)
             throw std::runtime_error(kMsgShortRead);
         done += m;
         Seek(position_ + m);
     }
-    std::memcpy(out, tmp, n);
 }
 
 TTableDescription TDBFileFirstDataPage::ReadDescription(uint32_t d) const {

@@ -12,6 +12,7 @@
 // 8-bit text.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -53,7 +54,7 @@ public:
 
 private:
     void Seek(uint64_t offset);
-    void Read(uint8_t* out, std::size_t n);
+    void Read(std::span<uint8_t> out);
     const TDBFile& file_;
     uint64_t length_ = 0;
     uint32_t allocPage_ = 0;
