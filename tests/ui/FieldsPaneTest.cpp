@@ -174,6 +174,25 @@ private slots:
         QVERIFY(w.pnlFields->isVisible());
     }
 
+    // The current field stays current when the fields are sorted again.
+    void sortKeepsTheCurrentField() {
+        TForm f = MakeForm(FullVariant());
+        TfrmMain& w = *f.Window;
+        w.show();
+        w.LoadDatabase(file_);
+        ShowFieldsTab(w);
+        w.VST->setCurrentIndex(RowOf(*w.VSTModel, "_Reference33"));
+        TFieldsPane& p = *w.pnlFields;
+        p.FieldsView->sortByColumn(fcName, Qt::AscendingOrder);
+        p.FieldsView->setCurrentIndex(p.FieldsModel->index(0, fcName));
+        const QString name = p.FieldsModel->CellText(0, fcName);
+        p.FieldsView->sortByColumn(fcName, Qt::DescendingOrder);
+        const QModelIndex current = p.FieldsView->currentIndex();
+        QVERIFY(current.isValid());
+        QVERIFY(current.row() != 0);
+        QCOMPARE(p.FieldsModel->CellText(current.row(), fcName), name);
+    }
+
     void picture() {
         TForm f = MakeForm(FullVariant());
         TfrmMain& w = *f.Window;

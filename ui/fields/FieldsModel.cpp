@@ -73,6 +73,11 @@ QVariant TFieldsModel::headerData(int section, Qt::Orientation orientation, int 
 void TFieldsModel::sort(int column, Qt::SortOrder order) {
     if (!report_) return;
     emit layoutAboutToBeChanged();
+    // Selection and current row follow their rows: each persistent index
+    // remembers the report row it stood on.
+    const QModelIndexList before = persistentIndexList();
+    std::vector<std::size_t> heldRows;
+    for (const QModelIndex& i : before) heldRows.push_back(order_.at(static_cast<std::size_t>(i.row())));
     std::sort(order_.begin(), order_.end());
     if (column >= 0 && column < columnCount()) {
         const bool fields = kind_ == TKind::Fields;
@@ -93,6 +98,11 @@ void TFieldsModel::sort(int column, Qt::SortOrder order) {
             return order == Qt::AscendingOrder ? cmp(a, b) < 0 : cmp(a, b) > 0;
         });
     }
+    std::vector<int> rowOf(order_.size());
+    for (std::size_t r = 0; r < order_.size(); ++r) rowOf[order_[r]] = static_cast<int>(r);
+    QModelIndexList after;
+    for (qsizetype k = 0; k < before.size(); ++k) after << index(rowOf[heldRows[std::size_t(k)]], before[k].column());
+    changePersistentIndexList(before, after);
     emit layoutChanged();
 }
 
