@@ -3,17 +3,7 @@
 # The command line's contract: exit codes, messages, formats, progress only on a terminal.
 set -u
 cli=$1
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-fail=0
-check() { # name expected-rc command...
-  local name=$1 want=$2; shift 2
-  "$@" >"$tmp/out" 2>"$tmp/err"; local rc=$?
-  if [ "$rc" != "$want" ]; then echo "FAIL $name: exit $rc, want $want"; cat "$tmp/err"; fail=1; else echo "ok $name"; fi
-}
-contains() { # name file text
-  if grep -qF -- "$3" "$2"; then echo "ok $1"; else echo "FAIL $1: no '$3' in $2"; cat "$2"; fail=1; fi
-}
+. "$(dirname "$0")/contract.sh"
 
 check help 0 "$cli" --help
 contains help-text "$tmp/out" "--no-deleted"

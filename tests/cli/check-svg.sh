@@ -5,14 +5,7 @@
 # picture inside the HTML page, and the measure option's errors.
 set -u
 cli=$1
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-fail=0
-check() { # name expected-rc command...
-  local name=$1 want=$2; shift 2
-  "$@" >"$tmp/out" 2>"$tmp/err"; local rc=$?
-  if [ "$rc" != "$want" ]; then echo "FAIL $name: exit $rc, want $want"; cat "$tmp/err"; fail=1; else echo "ok $name"; fi
-}
+. "$(dirname "$0")/contract.sh"
 
 check make-demo 0 "$cli" make-demo "$tmp/demo.1CD"
 check json 0 "$cli" report "$tmp/demo.1CD" --json -o "$tmp/r.json"

@@ -5,18 +5,8 @@
 set -u
 cli=$1
 realdb=${2:-}
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-fail=0
-# name expected-rc command...: every run is bounded, a wait shows as exit 124.
-check() {
-  local name=$1 want=$2; shift 2
-  timeout 20 "$@" >"$tmp/out" 2>"$tmp/err"; local rc=$?
-  if [ "$rc" != "$want" ]; then echo "FAIL $name: exit $rc, want $want"; cat "$tmp/err"; fail=1; else echo "ok $name"; fi
-}
-contains() { # name file text
-  if grep -qF -- "$3" "$2"; then echo "ok $1"; else echo "FAIL $1: no '$3' in $2"; cat "$2"; fail=1; fi
-}
+CHECK_TIMEOUT=20
+. "$(dirname "$0")/../cli/contract.sh"
 
 "$cli" make-demo "$tmp/base.1CD" >/dev/null || { echo "FAIL make-demo"; exit 1; }
 sum=$(sha256sum <"$tmp/base.1CD")
