@@ -1,4 +1,5 @@
 #include "OutputFile.h"
+#include "StreamWrite.h"
 
 #include <cerrno>
 #include <cstring>
@@ -186,20 +187,13 @@ void WriteOutputFileWith(const std::string& path, const std::string& databasePat
 }
 
 void WriteOutputStream(std::FILE* stream, std::string_view bytes, const std::string& databasePath) {
-    const std::string name = stream == stdout ? "стандартный вывод" : "поток вывода";
     const int fd = ::fileno(stream);
     struct stat out {}, db {};
     if (!databasePath.empty() && fd >= 0 && ::fstat(fd, &out) == 0 && S_ISREG(out.st_mode) &&
         ::stat(databasePath.c_str(), &db) == 0 && SameFile(out, db))
         throw EOutputError("Стандартный вывод — это файл базы данных \"" + databasePath +
                            "\": в него ничего не записывается");
-    errno = 0;
-    const std::size_t n = bytes.empty() ? 0 : std::fwrite(bytes.data(), 1, bytes.size(), stream);
-    if (n != bytes.size() || std::fflush(stream) != 0 || std::ferror(stream)) {
-        const int err = errno ? errno : EIO;
-        std::clearerr(stream);
-        throw EOutputError("Не удалось записать в " + name + ": " + std::strerror(err));
-    }
+    WriteStreamChecked(stream, bytes);
 }
 
 void GuardStandardStreams() {
@@ -211,14 +205,6 @@ void GuardStandardStreams() {
             ::dup2(filler, fd);
             ::close(filler);
         }
-    }
-}
-
-void CloseStandardOutput() {
-    errno = 0;
-    if (std::fclose(stdout) != 0) {
-        const int err = errno ? errno : EIO;
-        throw EOutputError(std::string("Не удалось записать в стандартный вывод: ") + std::strerror(err));
     }
 }
 

@@ -3,6 +3,7 @@
 // (std::filesystem::equivalent); the temporary file is created exclusively
 // beside the target and moved over it (MoveFileEx replacing the target).
 #include "OutputFile.h"
+#include "StreamWrite.h"
 
 #include <cerrno>
 #include <cstring>
@@ -117,24 +118,9 @@ void WriteOutputFileWith(const std::string& path, const std::string& databasePat
 }
 
 void WriteOutputStream(std::FILE* stream, std::string_view bytes, const std::string&) {
-    const std::string name = stream == stdout ? "стандартный вывод" : "поток вывода";
-    errno = 0;
-    const std::size_t n = bytes.empty() ? 0 : std::fwrite(bytes.data(), 1, bytes.size(), stream);
-    if (n != bytes.size() || std::fflush(stream) != 0 || std::ferror(stream)) {
-        const int err = errno ? errno : EIO;
-        std::clearerr(stream);
-        throw EOutputError("Не удалось записать в " + name + ": " + std::strerror(err));
-    }
+    WriteStreamChecked(stream, bytes);
 }
 
 void GuardStandardStreams() {}
-
-void CloseStandardOutput() {
-    errno = 0;
-    if (std::fclose(stdout) != 0) {
-        const int err = errno ? errno : EIO;
-        throw EOutputError(std::string("Не удалось записать в стандартный вывод: ") + std::strerror(err));
-    }
-}
 
 } // namespace morvane
