@@ -1,55 +1,36 @@
 #include "DiffOptions.h"
 
+#include "CommandLine.h"
 #include "Diff.h"
 
 namespace morvane::cli {
 
-bool ParseDiffOption(const std::vector<std::string>& args, std::size_t& i, TOptions& o, std::string& error) {
-    const std::string& a = args[i];
-    auto value = [&](std::string_view name, std::string& into) {
-        const std::string eq = std::string(name) + "=";
-        if (a.starts_with(eq)) {
-            into = a.substr(eq.size());
-            return true;
-        }
-        if (i + 1 >= args.size()) {
-            error = "option " + std::string(name) + " needs a value";
-            return false;
-        }
-        into = args[++i];
-        return true;
-    };
-    if (a == "--no-deleted") o.AnalyseDeleted = false;
-    else if (a == "--no-separators") o.Separate = false;
-    else if (a == "--tables") o.Tables = true;
-    else if (a == "--changed") o.ChangedOnly = true;
-    else if (a == "--json") o.Format = "json";
-    else if (a == "--format" || a.starts_with("--format=")) {
-        if (!value("--format", o.Format)) return false;
-        if (o.Format != "text" && o.Format != "json" && o.Format != "csv" && o.Format != "html" && o.Format != "xlsx") {
-            error = "unknown format for diff: " + o.Format;
-            return false;
-        }
-    } else if (a == "--sort" || a.starts_with("--sort=")) {
-        if (!value("--sort", o.Sort)) return false;
-        if (!diff::ParseSortKey(o.Sort)) {
-            error = "unknown sort column: " + o.Sort;
-            return false;
-        }
-    } else if (a == "-o" || a == "--output") {
-        if (!value(a, o.Output)) return false;
-    } else if (!a.empty() && a[0] == '-' && a != "-") {
-        error = "unknown option: " + a;
-        return false;
-    } else if (o.File.empty()) {
-        o.File = a;
-    } else if (o.File2.empty()) {
-        o.File2 = a;
-    } else {
-        error = "unexpected argument: " + a;
-        return false;
-    }
-    return true;
+CLI::App& AddDiffCommand(CLI::App& main, TOptions& o) {
+    CLI::App& c = *main.add_subcommand("diff", "what changed from OLD to NEW; each is a database file or a\nsaved --json report");
+    AddHelpFlag(c, o, TCommand::Diff);
+    SetUsage(c, "Usage: morvane-cli diff OLD NEW [options]", "morvane-cli diff OLD NEW [options]");
+    c.add_option("OLD", o.File, "the older side: a database file or a saved --json report")->type_name("");
+    c.add_option("NEW", o.File2, "the newer side, the same")->type_name("");
+    Flag(c, "--no-deleted", "skip the deleted-record scan of a database side", [&o] { o.AnalyseDeleted = false; });
+    Flag(c, "--no-separators", "print numbers without thousands separators", [&o] { o.Separate = false; });
+    Flag(c, "--tables", "the flat list of tables instead of the grouped tree", [&o] { o.Tables = true; });
+    Flag(c, "--changed", "leave out the tables without any change", [&o] { o.ChangedOnly = true; });
+    Flag(c, "--json", "same as --format json", [&o] { o.Format = "json"; });
+    Value(c, "--format", "FMT", "text (default), json, csv, html or xlsx", [&o](const std::string& v) {
+        if (v != "text" && v != "json" && v != "csv" && v != "html" && v != "xlsx")
+            throw EUsage("unknown format for diff: " + v);
+        o.Format = v;
+    });
+    Value(c, "--sort", "COL",
+          "order by the change of COL, largest growth first: total\n(default), data_size, index_size, blob_size,\n"
+          "record_count, deleted_size, deleted_count, disk_bytes,\nfree_bytes; or name, object (ascending)",
+          [&o](const std::string& v) {
+              if (!diff::ParseSortKey(v)) throw EUsage("unknown sort column: " + v);
+              o.Sort = v;
+          });
+    Value(c, "-o,--output", "OUT", "write the comparison to OUT instead of standard output\n(xlsx: Diff.xlsx by default)",
+          [&o](const std::string& v) { o.Output = v; });
+    return c;
 }
 
 bool ValidDiffOptions(const TOptions& o, std::string& error) {

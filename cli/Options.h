@@ -11,6 +11,7 @@ enum class TCommand { Report, MakeDemo, Help, Version, Diff, Fields };
 
 struct TOptions {
     TCommand Command = TCommand::Help;
+    TCommand HelpFor = TCommand::Help; // with Help: the command whose help was asked for (Help: the whole program's)
     std::string File;
     bool AnalyseDeleted = true;
     bool Separate = true;
@@ -31,6 +32,7 @@ struct TOptions {
 
 // Parses argv after the program name; on a usage error returns none and sets error.
 std::optional<TOptions> ParseOptions(const std::vector<std::string>& args, std::string& error);
-const char* UsageText();
+// The help of the whole program (every command with its options), or of one command.
+std::string UsageText(TCommand which = TCommand::Help);
 
 } // namespace morvane::cli

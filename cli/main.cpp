@@ -214,7 +214,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     switch (opts->Command) {
-    case TCommand::Help: std::cout << UsageText(); return 0;
+    case TCommand::Help: std::cout << UsageText(opts->HelpFor); return 0;
     case TCommand::Version: std::cout << "morvane-cli " MORVANE_VERSION "\n"; return 0;
     case TCommand::Report: return OutOfMemoryGuarded(*opts, RunReport);
     case TCommand::Diff: return RunDiff(*opts, [&](const std::string& text) { return WriteOutput(*opts, text); });

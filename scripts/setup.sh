@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages the build needs, when they are missing.
 #   scripts/setup.sh                the build's packages
 #   scripts/setup.sh package        the tools of the Debian package (./morvane.sh package)
-#   scripts/setup.sh windows        the MinGW-w64 cross toolchain, the target's zlib and Wine
+#   scripts/setup.sh windows        the MinGW-w64 cross toolchain, the target's zlib, CLI11 and Wine
 #                                   (./morvane.sh windows); also enables Debian's source
 #                                   lists, from which the target's other libraries are built
 #   scripts/setup.sh PACKAGE...     only the ones named
@@ -11,11 +11,11 @@ sources=0
 case "${1:-}" in
   "")
     pkgs=(cmake ninja-build g++ pkg-config zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
-          qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev libxlsxwriter-dev nlohmann-json3-dev libsimdjson-dev fonts-dejavu-core python3 unzip
+          qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev libxlsxwriter-dev nlohmann-json3-dev libsimdjson-dev libcli11-dev fonts-dejavu-core python3 unzip
           libxml2-dev) ;;
   package) pkgs=(help2man lintian dpkg-dev) ;;
   windows)
-    pkgs=(cmake ninja-build dpkg-dev g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64)
+    pkgs=(cmake ninja-build dpkg-dev g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev libcli11-dev wine64)
     sources=1 ;;
   *) pkgs=("$@") ;;
 esac

@@ -4,7 +4,9 @@
 # (apt-get source; scripts/setup.sh windows enables the source lists):
 # libxlsxwriter, simdjson, nlohmann-json (headers) and GoogleTest, static,
 # with the MinGW-w64 toolchain, into PREFIX. zlib comes ready-made from libz-mingw-w64-dev. Done once: a
-# stamp file with the package versions marks a finished prefix.
+# stamp file with the package versions marks a finished prefix. CLI11 is
+# plain C++ headers: libcli11-dev's headers and CMake package are copied into
+# PREFIX (only that folder, so the cross build sees no other Linux header).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 prefix=$(mkdir -p "$1" && cd "$1" && pwd)
@@ -16,6 +18,11 @@ want=""
 for p in libxlsxwriter-dev libsimdjson-dev nlohmann-json3-dev googletest; do
   want+="$p=$(apt-cache policy "$p" | awk '/Candidate/ {print $2}') "
 done
+[ -f /usr/include/CLI/CLI.hpp ] || { echo "CLI11's headers are missing (bash scripts/setup.sh windows installs libcli11-dev)" >&2; exit 1; }
+rm -rf "$prefix/include/CLI" "$prefix/share/cmake/CLI11"
+mkdir -p "$prefix/include" "$prefix/share/cmake"
+cp -r /usr/include/CLI "$prefix/include/CLI"
+cp -r /usr/share/cmake/CLI11 "$prefix/share/cmake/CLI11"
 if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$want" ]; then exit 0; fi
 src=$prefix/src
 rm -rf "$src" && mkdir -p "$src"
