@@ -10,6 +10,14 @@ contains help-text "$tmp/out" "--no-deleted"
 check no-args 2 "$cli"
 check unknown-option 2 "$cli" report x.1CD --bogus
 check unknown-format 2 "$cli" report x.1CD --format pdf
+contains unknown-format-message "$tmp/err" "morvane-cli: unknown format: pdf"
+contains usage-after-message "$tmp/err" "morvane-cli fields FILE TABLE [options]"
+# Each command's own help on standard output.
+check help-report 0 "$cli" report --help
+contains help-report-usage "$tmp/out" "Usage: morvane-cli report FILE [options]"
+contains help-report-options "$tmp/out" "--separator C"
+check help-diff 0 "$cli" diff x y --help
+contains help-diff-options "$tmp/out" "--sort COL"
 check missing-file 1 "$cli" report "$tmp/none.1CD"
 contains missing-file-message "$tmp/err" "none.1CD"
 printf 'this is not a database' > "$tmp/text.1CD"
