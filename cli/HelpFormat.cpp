@@ -5,6 +5,7 @@
 #include "CommandLine.h"
 
 #include <memory>
+#include <sstream>
 
 namespace morvane::cli {
 
@@ -16,11 +17,20 @@ public:
         column_width(24);
     }
     std::string make_usage(const CLI::App*, std::string) const override { return Usage + "\n"; }
-    // A command inside the whole program's help: its usage line instead of its bare name.
+    // A command inside the whole program's help: its usage line as a heading,
+    // then its description, arguments and options, not indented further (so
+    // that help2man's manual page keeps them apart).
     std::string make_expanded(const CLI::App* sub) const override {
-        const std::string text = CLI::Formatter::make_expanded(sub);
-        const std::size_t end = text.find('\n');
-        return Heading + (end == std::string::npos ? "\n" : text.substr(end));
+        std::string out = "\n" + Heading + ":\n";
+        std::istringstream about(sub->get_description());
+        for (std::string line; std::getline(about, line);) out += "  " + line + "\n";
+        out += "\n";
+        for (const CLI::Option* opt : sub->get_options([](const CLI::Option* o) { return o->get_positional(); }))
+            out += make_option(opt, true);
+        for (const CLI::Option* opt : sub->get_options(
+                 [sub](const CLI::Option* o) { return o->nonpositional() && o != sub->get_help_ptr(); }))
+            out += make_option(opt, false);
+        return out;
     }
 
 private:
