@@ -144,6 +144,7 @@ struct TCommandLine {
         for (auto& [command, app] : Commands) {
             app->group("Commands");
             app->allow_extras();
+            app->preparse_callback([&o, command = command](std::size_t) { o.Command = command; });
         }
     }
     CLI::App* Of(TCommand which) const {
@@ -158,19 +159,15 @@ struct TCommandLine {
 
 // What no option callback could say: the first argument left over, what is
 // missing, what goes only together.
-void CheckWhole(const TCommandLine& line, const std::vector<std::string>& args, TOptions& o) {
-    CLI::App* chosen = nullptr;
-    for (const auto& [command, app] : line.Commands)
-        if (app->parsed()) {
-            chosen = app;
-            o.Command = command;
-        }
+void CheckWhole(const TCommandLine& line, const std::vector<std::string>& args, const TOptions& o) {
+    CLI::App* chosen = line.Of(o.Command);
+    if (chosen && !chosen->parsed()) chosen = nullptr;
     const std::vector<std::string> before = line.Main.remaining();
     if (!before.empty() && (!chosen || before.front() == args.front())) throw EUsage("unknown command: " + before.front());
     if (!chosen) throw EUsage("no command given");
-    for (const std::string& a : chosen->remaining()) {
-        if (!a.empty() && a[0] == '-' && a != "-") throw EUsage("unknown option: " + a);
-        throw EUsage("unexpected argument: " + a);
+    if (const std::vector<std::string> extra = chosen->remaining(); !extra.empty()) {
+        const std::string& a = extra.front();
+        throw EUsage((a.size() > 1 && a[0] == '-' ? "unknown option: " : "unexpected argument: ") + a);
     }
     if (!before.empty()) throw EUsage("unexpected argument: " + before.front());
     if (o.Command == TCommand::Diff) {
@@ -236,8 +233,6 @@ std::optional<TOptions> ParseOptions(const std::vector<std::string>& given, std:
         return std::nullopt;
     }
     TCommandLine line(o);
-    for (const auto& [command, app] : line.Commands)
-        app->preparse_callback([&o, command = command](std::size_t) { o.Command = command; });
     try {
         line.Main.parse(std::vector<std::string>(args.rbegin(), args.rend()));  // CLI11 takes them last first
         CheckWhole(line, args, o);
