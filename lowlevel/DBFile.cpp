@@ -35,7 +35,6 @@ bool TDBFileHeader::ReadHeader() {
     file_.Layout = Layout;
     file_.Version = Version;
     file_.PageCount = PageCount;
-    RootPage = 2;
     return true;
 }
 
@@ -44,6 +43,9 @@ std::string TDBFileHeader::VersionText() const {
            std::to_string((Version >> 16) & 0xFF) + "." + std::to_string(Version >> 24);
 }
 
-uint64_t SeekPage(const TDBFile& file, uint32_t page, const char*) { return file.PageOffset(page); }
+uint64_t SeekPage(const TDBFile& file, uint32_t page, const char* message) {
+    if (page >= file.PageCount) throw EDB8Exception(message);
+    return file.PageOffset(page);
+}
 
 } // namespace morvane

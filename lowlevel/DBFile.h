@@ -61,7 +61,6 @@ public:
     uint32_t Version = 0;
     uint32_t PageCount = 0;
     uint32_t Unnamed = 0;
-    uint32_t RootPage = 0;
     uint32_t PageSize = 4096;
     TDBLayout Layout = TDBLayout::Legacy;
 
@@ -72,8 +71,10 @@ private:
     TDBFile& file_;
 };
 
-// Position check of a page start: the file offset page * PageSize is always
-// representable here, so nothing can land elsewhere; kept for the message.
+// File offset of page's start, for a page the header counts: a page number
+// at or past the header's page count throws EDB8Exception(message). A page
+// the header counts but a cut-short file lacks is left to the read, which
+// reports the short read.
 uint64_t SeekPage(const TDBFile& file, uint32_t page, const char* message);
 
 } // namespace morvane

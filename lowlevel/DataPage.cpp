@@ -131,7 +131,7 @@ void TDBFileDataPage::Read(std::span<uint8_t> out) {
         const std::size_t n = std::min<std::size_t>(P - position_ % P, out.size() - done);
         if (!offsetValid_) throw EDB8Exception(kMsgBadOffset);
         if (file_.ReadAt(fileOffset_, std::span<uint8_t>(scratch_.data() + done, n)) != n)
-            throw std::runtime_error(kMsgShortRead);
+            throw EDB8Exception(kMsgShortRead);
         done += n;
         Seek(position_ + n);
     }

@@ -68,7 +68,7 @@ void TDBFileFirstDataPage::Read(std::span<uint8_t> out) {
         if (k >= pages_.size()) throw EDB8Exception(kMsgBadOffset);
         const std::size_t m = std::min<std::size_t>(P - position_ % P, out.size() - done);
         if (file_.ReadAt(file_.PageOffset(pages_[k]) + position_ % P, out.subspan(done, m)) != m)
-            throw std::runtime_error(kMsgShortRead);
+            throw EDB8Exception(kMsgShortRead);
         done += m;
         Seek(position_ + m);
     }
@@ -125,6 +125,14 @@ std::vector<uint32_t> TDBRootObject838::OwnPages() const {
 }
 
 std::unique_ptr<TRootReader> OpenRoot(const TDBFile& file) {
+    // Page 2 must begin as an object of the file's layout does, whatever the
+    // reader finds behind it.
+    const uint64_t at = SeekPage(file, 2, kMsgBadOffset);
+    uint8_t sig[8];
+    const std::size_t need = file.Layout == TDBLayout::V838 ? 2 : 8;
+    if (file.ReadAt(at, std::span<uint8_t>(sig, need)) != need) throw EDB8Exception(kMsgShortRead);
+    if (file.Layout == TDBLayout::V838 ? (sig[0] != 0x1C || sig[1] != 0xFD) : std::memcmp(sig, "1CDBOBV8", 8) != 0)
+        throw EDB8Exception(kMsgBadSignature);
     if (file.Layout == TDBLayout::V838) return std::make_unique<TDBRootObject838>(file);
     return std::make_unique<TDBFileFirstDataPage>(file, file.Version);
 }

@@ -73,7 +73,10 @@ private:
     TDBFileDataPage object_;
 };
 
-// The root reader that fits the file's layout.
+// The root reader that fits the file's layout, once page 2 carries the
+// layout's object signature ("1CDBOBV8" in the older layout, 1C FD in 8.3.8).
+// Throws EDB8Exception: kMsgShortRead for a file that ends before it,
+// kMsgBadSignature for another signature, or the reader's own message.
 std::unique_ptr<TRootReader> OpenRoot(const TDBFile& file);
 
 } // namespace morvane

@@ -1,7 +1,9 @@
 #pragma once
 // Calculation registers and their recalculations. Where a register's file
-// lists its recalculations is not known, so the reader leaves the list empty;
-// registration already covers filled lists.
+// lists its recalculations is not known (none of the configurations at hand
+// has a calculation register to learn it from), so the reader leaves the
+// list empty. The list and its registration stay: a reader that finds them
+// fills Recalculations and the recalculation tables get their names.
 #include <string>
 #include <vector>
 

@@ -33,7 +33,6 @@ public:
     // Safe to call from several threads at once.
     std::optional<std::vector<uint8_t>> ReadFile(std::string_view name) override;
 
-    bool TableMode() const { return false; }
     const TStorageFileHeader& Header() const { return header_; }
     const TChainInFile& FileTable() const { return fileTable_; }
     const TFilesMap& FilesMap() const { return filesMap_; }

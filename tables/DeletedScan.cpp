@@ -95,7 +95,7 @@ void ScanDeleted(const TDBFile& file, uint32_t dataPage, uint32_t recordLength, 
             runGot = file.ReadAt(file.PageOffset(pages[k]), std::span<uint8_t>(buf.data(), n * P));
         }
         const std::size_t in = static_cast<std::size_t>((k - runFirst) * P + off % P);
-        if (in >= runGot) throw std::runtime_error(kMsgShortRead);
+        if (in >= runGot) throw EDB8Exception(kMsgShortRead);
         const uint8_t state = buf[in];
         if (!seekable(off + 1)) throw EDB8Exception(kMsgBadOffset);
         ++out.RecordCount;

@@ -109,10 +109,4 @@ TV8FieldDef* TV8FieldDefList::FieldByName(std::string_view name) const {
     return nullptr;
 }
 
-bool TV8FieldDefList::HasRVField() const {
-    for (const auto& f : Items)
-        if (f->FieldType == TV8FieldType::RV) return true;
-    return false;
-}
-
 } // namespace morvane

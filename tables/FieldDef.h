@@ -43,7 +43,6 @@ public:
     std::vector<std::unique_ptr<TV8FieldDef>> Items;
     std::size_t Count() const { return Items.size(); }
     TV8FieldDef* FieldByName(std::string_view name) const;
-    bool HasRVField() const;
 };
 
 // Decimal text to a 32-bit integer as the description's numbers are read;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
-#include <cstring>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -127,13 +126,6 @@ bool T1CDManager::Open() {
         Truncation = "Файл \"" + FileName + "\" обрезан: заголовок обещает " + std::to_string(file_->PageCount) +
                      " страниц, в файле " + std::to_string(file_->FileSize() / file_->PageSize);
     try {
-        const uint64_t at = SeekPage(*file_, 2, kMsgBadOffset);
-        uint8_t sig[8];
-        const std::size_t need = file_->Layout == TDBLayout::V838 ? 2 : 8;
-        if (file_->ReadAt(at, std::span<uint8_t>(sig, need)) != need) throw EDB8Exception(kMsgShortRead);
-        if (file_->Layout == TDBLayout::V838 ? (sig[0] != 0x1C || sig[1] != 0xFD)
-                                             : std::memcmp(sig, "1CDBOBV8", 8) != 0)
-            throw EDB8Exception(kMsgBadSignature);
         root_ = OpenRoot(*file_);
     } catch (const EDB8Exception& e) {
         // The list of tables lies (partly) in the missing part: nothing to report.

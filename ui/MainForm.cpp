@@ -644,7 +644,10 @@ void TfrmMain::BuildMap() {
             form.SizeMapGrid();
         }
     } show{*this};
-    map_->Build();
+    // The analysis that fills the tree has opened the file and read its
+    // tables: the map takes them from there.
+    if (const T1CDManager* manager = analysis_.Manager()) map_->Build(*manager);
+    else map_->Build();
 }
 
 void TfrmMain::SetFileOpener(std::unique_ptr<TFileOpener> opener) {

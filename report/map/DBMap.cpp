@@ -1,7 +1,5 @@
 #include "DBMap.h"
 
-#include <cstring>
-
 #include "DBException.h"
 #include "DataPage.h"
 #include "PageWalk.h"
@@ -94,49 +92,47 @@ private:
 };
 
 void TDBMap::Build() {
-    tables_.reset();
-    root_.reset();
-    header_.reset();
-    file_.reset();
     entries_.Reset(0);
     pageSize_ = 4096;
     layout_ = TDBLayout::Legacy;
-
-    file_ = std::make_unique<TDBFile>(given_ ? given_ : OpenFileSource(fileName_));
-    header_ = std::make_unique<TDBFileHeader>(*file_);
-    const bool headerOk = header_->ReadHeader();
-    if (headerOk) {
-        pageSize_ = header_->PageSize;
-        layout_ = header_->Layout;
+    // The database opened as the analysis opens it; only a bad header page
+    // or a damaged root is taken differently: the map still shows what it can.
+    own_.reset();
+    own_ = std::make_unique<T1CDManager>(given_ ? given_ : OpenFileSource(fileName_), fileName_, TTableLogEvent{},
+                                         TProgressEvent{});
+    bool headerOk = false, rootOk = false;
+    try {
+        headerOk = own_->Open();
+        rootOk = headerOk;
+    } catch (const std::exception&) {
+        headerOk = true;  // Open returns false for a bad header and throws for the root only
     }
-    const uint64_t size = file_->FileSize();
+    Mark(own_->File(), headerOk, rootOk ? &own_->Tables() : nullptr);
+}
+
+void TDBMap::Build(const T1CDManager& manager) {
+    own_.reset();
+    const bool opened = manager.Root() != nullptr;
+    Mark(manager.File(), opened, opened ? &manager.Tables() : nullptr);
+}
+
+void TDBMap::Mark(const TDBFile& file, bool headerOk, const TV8TableList* tables) {
+    entries_.Reset(0);
+    pageSize_ = headerOk ? file.PageSize : 4096;
+    layout_ = headerOk ? file.Layout : TDBLayout::Legacy;
+    const uint64_t size = file.FileSize();
     entries_.Reset(static_cast<std::size_t>(size / pageSize_));
 
     const bool bad = !headerOk || size % pageSize_ != 0;
-    const bool countMatches = headerOk && size / pageSize_ == header_->PageCount;
+    const bool countMatches = headerOk && size / pageSize_ == file.PageCount;
     if (bad) {
         entries_.Mark(0, entries_.AddOwner("Header"), pkNone, countMatches ? psUsed : psErrors);
         return;
     }
-    try {
-        // The root object, checked as the database manager checks it.
-        const uint64_t at = SeekPage(*file_, 2, kMsgBadOffset);
-        uint8_t sig[8];
-        const std::size_t need = layout_ == TDBLayout::V838 ? 2 : 8;
-        if (file_->ReadAt(at, std::span<uint8_t>(sig, need)) != need) throw EDB8Exception(kMsgShortRead);
-        if (layout_ == TDBLayout::V838 ? (sig[0] != 0x1C || sig[1] != 0xFD) : std::memcmp(sig, "1CDBOBV8", 8) != 0)
-            throw EDB8Exception(kMsgBadSignature);
-        root_ = OpenRoot(*file_);
-        tables_ = std::make_unique<TV8TableList>(*file_, *root_, false, root_->TablePages(), TProgressEvent{},
-                                                 TTableLogEvent{});
-    } catch (const std::exception&) {
-        // A damaged root: the fixed pages and the free pages are still marked.
-        tables_.reset();
-        root_.reset();
-    }
+    // Without tables (a damaged root) the fixed pages and the free pages are still marked.
     TMarks marks(entries_, countMatches, ownerText_);
     TPageSink* const sinks[] = {&marks};
-    WalkPages(*file_, root_ ? tables_.get() : nullptr, sinks);
+    WalkPages(file, tables, sinks);
 }
 
 } // namespace morvane

@@ -14,8 +14,9 @@
 //
 // Which page belongs to whom comes from the one page walk (PageWalk.h) that
 // the page accounting listens to as well: a page claimed twice keeps its
-// first owner and shows errors. The map opens the file a second time on its
-// own and never writes it.
+// first owner and shows errors. The map reads only the objects' page lists:
+// the header, the root and the table list come from the database manager,
+// the analysis's own when there is one. It never writes the file.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -42,12 +43,18 @@ public:
     TDBMap(const TDBMap&) = delete;
     TDBMap& operator=(const TDBMap&) = delete;
 
-    // Classifies every page. A file that cannot be opened throws
-    // EFileOpenError and leaves no entries; a bad header or a size that is not
-    // a whole number of pages marks page 0 only; a damaged root leaves the
-    // header page, page 1 and the free pages; an object that cannot be read
-    // is left unmarked, and the table's other objects are marked.
+    // Classifies every page, opening the database through a manager of its
+    // own. A file that cannot be opened throws EFileOpenError and leaves no
+    // entries; a bad header or a size that is not a whole number of pages
+    // marks page 0 only; a damaged root leaves the header page, page 1 and
+    // the free pages; an object that cannot be read is left unmarked, and the
+    // table's other objects are marked.
     void Build();
+    // The same from a database already opened (the analysis's manager): its
+    // file, header and tables are taken as they are, nothing is read twice
+    // but the objects' page lists. A manager that did not open gives page 0
+    // only, as a bad header does. The file name stays the one given here.
+    void Build(const T1CDManager& manager);
 
     const std::string& FileName() const { return fileName_; }
     const TPageData& Entries() const { return entries_; }
@@ -66,14 +73,14 @@ public:
 
 private:
     class TMarks;
+    // headerOk: the header page read; tables: none for a damaged root.
+    void Mark(const TDBFile& file, bool headerOk, const TV8TableList* tables);
 
     std::string fileName_;
     TOwnerText ownerText_;
     std::shared_ptr<TByteSource> given_;
-    std::unique_ptr<TDBFile> file_;
-    std::unique_ptr<TDBFileHeader> header_;
-    std::unique_ptr<TRootReader> root_;
-    std::unique_ptr<TV8TableList> tables_;
+    // The database Build() opened, kept open with the map as the analysis keeps its own.
+    std::unique_ptr<T1CDManager> own_;
     TPageData entries_;
     uint32_t pageSize_ = 4096;
     TDBLayout layout_ = TDBLayout::Legacy;

@@ -279,7 +279,6 @@ TEST(TStorageReader, ServesAsAConfigFileSource)
     TStorageReader reader(image);
     IConfigFileSource& source = reader;
     EXPECT_EQ(source.ReadFile("root"), Bytes("{2,x,}"));
-    EXPECT_FALSE(reader.TableMode());
 }
 
 } // namespace

@@ -142,16 +142,33 @@ TEST(ObjectStreams, RootLanguageFieldDependsOnVersion) {
 }
 
 TEST(Manager, HeaderAndRootFailures) {
-    struct Case { const char* what; std::function<void(fx::Bytes&)> damage; bool opens; const char* error; };
+    using TDamage = std::function<void(fx::Bytes&, const fx::DbLayout&)>;
+    struct Case { const char* what; TDamage damage; bool opens; const char* error; };
     const Case cases[] = {
-        {"lower-case signature", [](fx::Bytes& b) { b[0] = 'l'; }, false, nullptr},
-        {"16 bytes only", [](fx::Bytes& b) { b.resize(16); }, false, nullptr},
-        {"garbage on page 2", [](fx::Bytes& b) { std::fill(b.begin() + 8192, b.begin() + 8200, 'x'); }, true,
+        {"lower-case signature", [](fx::Bytes& b, const fx::DbLayout&) { b[0] = 'l'; }, false, nullptr},
+        {"16 bytes only", [](fx::Bytes& b, const fx::DbLayout&) { b.resize(16); }, false, nullptr},
+        {"garbage on page 2",
+         [](fx::Bytes& b, const fx::DbLayout&) { std::fill(b.begin() + 8192, b.begin() + 8200, 'x'); }, true,
          "Неверная сигнатура в заголовке страницы данных"},
         // A file cut short names itself and its page counts before the reason.
-        {"file ends before page 2", [](fx::Bytes& b) { b.resize(8192 + 4); }, true,
+        {"file ends before page 2", [](fx::Bytes& b, const fx::DbLayout&) { b.resize(8192 + 4); }, true,
          "Файл \"image\" обрезан: заголовок обещает 11 страниц, в файле 2; список таблиц не читается: "
          "Не удалось прочитать заданное кол-во байт"},
+        // The root's allocation table names a content page past the file: the
+        // read of its language fails as the database readers' error.
+        {"root content page past the file",
+         [](fx::Bytes& b, const fx::DbLayout& l) {
+             const uint32_t far = 0x00FFFFFF;
+             std::memcpy(&b[std::size_t(l.root.tablePages.at(0)) * 4096 + 4], &far, 4);
+         },
+         true, "Не удалось прочитать заданное кол-во байт"},
+        // An allocation page the header does not count.
+        {"root allocation page past the page count",
+         [](fx::Bytes& b, const fx::DbLayout& l) {
+             const uint32_t far = l.pageCount;
+             std::memcpy(&b[8192 + 24], &far, 4);
+         },
+         true, "Попытка использовать неверное смещение в файле"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -159,7 +176,7 @@ TEST(Manager, HeaderAndRootFailures) {
         spec.tables.push_back(SimpleTable("A", 1));
         fx::DbLayout layout;
         fx::Bytes image = fx::BuildImage(spec, &layout);
-        c.damage(image);
+        c.damage(image, layout);
         auto o = OpenImage(std::move(image), layout);
         if (!c.opens) {
             EXPECT_FALSE(o->manager->Open());
