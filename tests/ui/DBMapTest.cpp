@@ -11,7 +11,9 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <tuple>
 
+#include "Analysis.h"
 #include "DBMap.h"
 #include "DataPage.h"
 #include "FreePages.h"
@@ -296,6 +298,49 @@ TEST(MapBuild, BookkeepingPagesNameTheirOwner) {
               other.name + " данные: заголовок или таблица размещения объекта");
 }
 
+void ExpectSameMap(const TDBMap& a, const TDBMap& b) {
+    EXPECT_EQ(a.PageSize(), b.PageSize());
+    EXPECT_EQ(a.Layout(), b.Layout());
+    ASSERT_EQ(a.PageCountOf(), b.PageCountOf());
+    for (std::size_t i = 0; i < a.PageCountOf(); ++i) {
+        const TPageInfo x = a.Entries()[i], y = b.Entries()[i];
+        ASSERT_EQ(std::tuple(x.Data, x.Kind, x.Status), std::tuple(y.Data, y.Kind, y.Status)) << "page " << i;
+    }
+}
+
+// The map made of the analysis's tables is the map the file gives on its own,
+// for whole files and for a table whose object does not read.
+TEST(MapBuild, FromTheAnalysisItIsTheFilesOwnMap) {
+    for (fx::Layout layout : {fx::Layout::Older, fx::Layout::Newer}) {
+        for (bool damaged : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (layout == fx::Layout::Older ? "older" : "newer")
+                                            << (damaged ? ", damaged index" : ""));
+            fx::DbLayout l;
+            fx::Bytes image = fx::BuildImage(SampleDb(layout), &l);
+            if (damaged) image[std::size_t(l.tables[0].index.headerPage) * l.pageSize] ^= 0xFF;
+            TAnalysis analysis;
+            ASSERT_TRUE(analysis.LoadDatabase(Memory(image), "x.1CD", true));
+            auto owner = [&](const std::string& table) { return analysis.OwnerText(table); };
+            TDBMap fromRun("x.1CD"), own(Memory(image), "x.1CD");
+            fromRun.SetOwnerText(owner);
+            own.SetOwnerText(owner);
+            fromRun.Build(*analysis.Manager());
+            own.Build();
+            ExpectSameMap(fromRun, own);
+            EXPECT_EQ(std::string(fromRun.Entries()[l.tables[0].data.dataPages[0]].Data), l.tables[0].name + " данные");
+        }
+    }
+    // A manager that did not open shows page 0 only, as a bad header does.
+    const fx::Bytes image = fx::BuildImage(SampleDb(fx::Layout::Older), nullptr);
+    T1CDManager unopened(Memory(image), "x.1CD", {}, {});
+    TDBMap map("x.1CD");
+    map.Build(unopened);
+    ASSERT_EQ(map.PageCountOf(), image.size() / 4096);
+    EXPECT_EQ(std::string(map.Entries()[0].Data), "Header");
+    EXPECT_EQ(map.Entries()[0].Status, psErrors);
+    for (std::size_t i = 1; i < map.PageCountOf(); ++i) ASSERT_EQ(map.Entries()[i].Status, psEmpty) << i;
+}
+
 TEST(MapBuild, MissingFileThrowsAndLeavesNoEntries) {
     TDBMap map("/nonexistent/folder/1Cv8.1CD");
     EXPECT_THROW(map.Build(), EFileOpenError);
@@ -360,6 +405,13 @@ TEST(MapRealDb, PagesMatchTheTablesObjects) {
         map.Build();
         const uint64_t size = std::filesystem::file_size(entry.path());
         ASSERT_EQ(map.PageCountOf(), size / map.PageSize());
+        {
+            TAnalysis analysis;
+            ASSERT_TRUE(analysis.LoadDatabase(file, false));
+            TDBMap fromRun(file);
+            fromRun.Build(*analysis.Manager());
+            ExpectSameMap(fromRun, map);
+        }
 
         T1CDManager db(file, {}, {});
         ASSERT_TRUE(db.Open());
