@@ -27,7 +27,7 @@ TComparison::TComparison(TfrmMain& window) : QObject(&window), window_(window) {
     setObjectName(QStringLiteral("Comparison"));
     // The menu bar stays as it is: the items go to the end of "Экспорт",
     // after a separator (a snapshot is a saved report).
-    mnuCompare = window.N3;
+    mnuCompare = window.ExportMenu();
     mnuCompare->addSeparator()->setObjectName(QStringLiteral("mniCompareSeparator"));
     mniSaveSnapshot = mnuCompare->addAction(QStringLiteral("Сохранить сни&мок…"));
     mniSaveSnapshot->setObjectName(QStringLiteral("mniSaveSnapshot"));
@@ -41,7 +41,7 @@ TComparison::TComparison(TfrmMain& window) : QObject(&window), window_(window) {
     connect(mniEndCompare, &QAction::triggered, this, [this] { window_.RunCommand([this] { EndComparisonClick(); }); });
 
     DiffModel = new TDiffModel(this);
-    DiffView = new QTreeView(window.VST->parentWidget());
+    DiffView = new QTreeView(window.Tree()->parentWidget());
     DiffView->setObjectName(QStringLiteral("DiffView"));
     DiffView->setModel(DiffModel);
     DiffView->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -59,7 +59,7 @@ TComparison::TComparison(TfrmMain& window) : QObject(&window), window_(window) {
     DiffView->hide();
     // In the window's layout after the tree, or after the splitter the tree
     // shares with the treemap (which hides with the tree).
-    QWidget* slot = window.VST;
+    QWidget* slot = window.Tree();
     while (slot->parentWidget() &&
            (!slot->parentWidget()->layout() || slot->parentWidget()->layout()->indexOf(slot) < 0))
         slot = slot->parentWidget();
@@ -82,10 +82,10 @@ TComparison::TComparison(TfrmMain& window) : QObject(&window), window_(window) {
                                             QStringLiteral("Снимки и базы (*.json *.1CD);;Все файлы (*)"));
     };
     // "Разделять тысячи" applies to the comparison too.
-    connect(window.N4, &QAction::toggled, this, [this](bool on) { DiffModel->SetSeparateThousands(on); });
+    connect(window.ThousandsAction(), &QAction::toggled, this, [this](bool on) { DiffModel->SetSeparateThousands(on); });
     // Another database opened (or the same one analysed again): the
     // comparison is of the rows that were shown, so it ends.
-    connect(window.VSTModel, &QAbstractItemModel::modelReset, this, [this] {
+    connect(window.TreeModel(), &QAbstractItemModel::modelReset, this, [this] {
         if (Comparing()) EndComparison();
     });
 }
@@ -124,17 +124,17 @@ void TComparison::CompareClick() {
 bool TComparison::CompareWith(const QString& file) {
     std::shared_ptr<diff::TDiff> d;
     try {
-        diff::TSnapshot older = diff::ReadSide(LocalPath(file), window_.N5->isChecked());
+        diff::TSnapshot older = diff::ReadSide(LocalPath(file), window_.DeletedAction()->isChecked());
         d = std::make_shared<diff::TDiff>(diff::Compare(std::move(older), diff::SnapshotOf(window_.Analysis())));
     } catch (const std::exception& e) {
         window_.Dialogs().ShowError(&window_, QString::fromStdString(e.what()));
         return false;
     }
     diff_ = d;
-    DiffModel->SetSeparateThousands(window_.N4->isChecked());
+    DiffModel->SetSeparateThousands(window_.ThousandsAction()->isChecked());
     DiffModel->SetDiff(diff_);
     DiffView->header()->setSortIndicator(DiffModel->ColumnOf(TDiffModel::TKind::Delta, diff::figTotal), Qt::DescendingOrder);
-    window_.VST->hide();
+    window_.Tree()->hide();
     DiffView->show();
     mniEndCompare->setVisible(true);
     emit ComparisonChanged();
@@ -149,7 +149,7 @@ void TComparison::EndComparison() {
     DiffView->hide();
     DiffModel->SetDiff(nullptr);
     diff_.reset();
-    window_.VST->show();
+    window_.Tree()->show();
     mniEndCompare->setVisible(false);
     emit ComparisonChanged();
 }

@@ -115,32 +115,33 @@ public:
     // dropped on the window).
     void OpenLater(const QString& fileName);
 
-    TResultTree* VST;
-    TRowModel* VSTModel;
-    TTreeHeader* VSTHeader;
-    TMapPanel* pnlMap = nullptr;  // none in a build without the map
-    TTreemapPanel* pnlTreemap = nullptr;  // none in a build without the treemap
-    TFieldsPane* pnlFields = nullptr;  // none in a build without the fields pane
-    QAction* N1;
-    QMenu* N2;
-    QAction* N4;
-    QAction* N5;
-    QAction* mniShowFree;
-    QMenu* N3;
-    QAction* html1;
-    QAction* Word1;
-    QAction* mniExportXLS;
-    QAction* mniCDmap = nullptr;  // none in a build without the map
-    QAction* mniCopy;             // the tree's context menu
-    QAction* mniAbout;            // "О программе"
-    QAction* mniRerun;            // F5, a window shortcut
-    QAction* mniCancel;           // Esc while a run goes on
-    QLabel* lblSpace;             // the file's free-space line under the tree
-    TBreakdownPanel* pnlBreakdown;  // the file's parts under it
-    QLabel* StatusText;
-    QLabel* StatusBytes;          // bytes read of the file, rate, time left
-    QProgressBar* ProgressBar;    // tables built of all
-    QPushButton* btnCancel;       // "Отмена", shown while a run goes on
+    // The window's widgets, for the parts that hook into it and for tests.
+    TResultTree* Tree() const { return VST; }
+    TRowModel* TreeModel() const { return VSTModel; }
+    TTreeHeader* TreeHeader() const { return VSTHeader; }
+    TMapPanel* MapPanel() const { return pnlMap; }
+    TTreemapPanel* TreemapPanel() const { return pnlTreemap; }
+    TFieldsPane* FieldsPane() const { return pnlFields; }
+    QAction* OpenAction() const { return N1; }            // "Открыть"
+    QMenu* SettingsMenu() const { return N2; }            // "Настройки"
+    QAction* ThousandsAction() const { return N4; }       // "Разделять тысячи"
+    QAction* DeletedAction() const { return N5; }         // "Анализ удаленных записей (медленно!)"
+    QAction* ShowFreeAction() const { return mniShowFree; }
+    QMenu* ExportMenu() const { return N3; }              // "Экспорт"
+    QAction* ExportHtmlAction() const { return html1; }
+    QAction* ExportWordAction() const { return Word1; }
+    QAction* ExportExcelAction() const { return mniExportXLS; }
+    QAction* MapAction() const { return mniCDmap; }
+    QAction* CopyAction() const { return mniCopy; }
+    QAction* AboutAction() const { return mniAbout; }
+    QAction* RerunAction() const { return mniRerun; }
+    QAction* CancelAction() const { return mniCancel; }
+    QLabel* SpaceLabel() const { return lblSpace; }
+    TBreakdownPanel* BreakdownPanel() const { return pnlBreakdown; }
+    QLabel* StatusLabel() const { return StatusText; }
+    QLabel* BytesLabel() const { return StatusBytes; }
+    QProgressBar* Progress() const { return ProgressBar; }
+    QPushButton* CancelButton() const { return btnCancel; }
 
 signals:
     // A run's rows are shown (a new file or the same one again): views that
@@ -187,6 +188,33 @@ private:
     QString ExportPath(const QString& name, bool& fellBack) const;
     void ExportWritten(const QString& path, bool fellBack);
     void ApplicationError(const QString& message);
+
+    TResultTree* VST;
+    TRowModel* VSTModel;
+    TTreeHeader* VSTHeader;
+    TMapPanel* pnlMap = nullptr;  // none in a build without the map
+    TTreemapPanel* pnlTreemap = nullptr;  // none in a build without the treemap
+    TFieldsPane* pnlFields = nullptr;  // none in a build without the fields pane
+    QAction* N1;
+    QMenu* N2;
+    QAction* N4;
+    QAction* N5;
+    QAction* mniShowFree;
+    QMenu* N3;
+    QAction* html1;
+    QAction* Word1;
+    QAction* mniExportXLS;
+    QAction* mniCDmap = nullptr;  // none in a build without the map
+    QAction* mniCopy;             // the tree's context menu
+    QAction* mniAbout;            // "О программе"
+    QAction* mniRerun;            // F5, a window shortcut
+    QAction* mniCancel;           // Esc while a run goes on
+    QLabel* lblSpace;             // the file's free-space line under the tree
+    TBreakdownPanel* pnlBreakdown;  // the file's parts under it
+    QLabel* StatusText;
+    QLabel* StatusBytes;          // bytes read of the file, rate, time left
+    QProgressBar* ProgressBar;    // tables built of all
+    QPushButton* btnCancel;       // "Отмена", shown while a run goes on
 
     const TVariant variant_;
     std::unique_ptr<TUserDialogs> dialogs_;

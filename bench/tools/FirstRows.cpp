@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
     const auto newWindow = [&] {
         auto w = std::make_unique<TfrmMain>(FullVariant(), std::make_unique<TQuietDialogs>());
         w->show();
-        if (w->N5->isChecked() != deleted) w->N5->trigger();
+        if (w->DeletedAction()->isChecked() != deleted) w->DeletedAction()->trigger();
         return w;
     };
     for (int r = 0; r < runs; ++r) {
@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
         }
         firstRows.push_back(double(shownAt));
         gaps.push_back(double(longest));
-        rows = window->VSTModel->rowCount();
+        rows = window->TreeModel()->rowCount();
     }
     // Cancelled half-way through the median run.
     std::vector<double> sorted = firstRows;

@@ -119,7 +119,7 @@ private slots:
         cmp->mniCompare->trigger();
         QVERIFY(said->Errors.isEmpty());
         QVERIFY(cmp->Comparing());
-        QVERIFY(w.VST->isHidden());
+        QVERIFY(w.Tree()->isHidden());
         QVERIFY(!cmp->DiffView->isHidden());
         QVERIFY(cmp->mniEndCompare->isVisible());
 
@@ -135,9 +135,9 @@ private slots:
         const TDiffModel::TNode* params = Row(m, QStringLiteral("PARAMS"));
         QVERIFY(params);
         QCOMPARE(m.CellText(params, dTotal), QStringLiteral("-1 000"));
-        w.N4->trigger();
+        w.ThousandsAction()->trigger();
         QCOMPARE(m.CellText(Row(m, QStringLiteral("PARAMS")), dTotal), QStringLiteral("-1000"));
-        w.N4->trigger();
+        w.ThousandsAction()->trigger();
         params = Row(m, QStringLiteral("PARAMS"));
         QCOMPARE(m.CellColour(params, dTotal), kShrinkCool);
         const auto* added = Row(m, QStringLiteral("_COMMONSETTINGS"));
@@ -176,12 +176,12 @@ private slots:
         QVERIFY(cmp->Comparing());
 
         // Leaving the comparison brings the tree back as it was.
-        const int rows = w.VSTModel->rowCount();
+        const int rows = w.TreeModel()->rowCount();
         cmp->mniEndCompare->trigger();
         QVERIFY(!cmp->Comparing());
-        QVERIFY(!w.VST->isHidden());
+        QVERIFY(!w.Tree()->isHidden());
         QVERIFY(cmp->DiffView->isHidden());
-        QCOMPARE(w.VSTModel->rowCount(), rows);
+        QCOMPARE(w.TreeModel()->rowCount(), rows);
         // The treemap beside the tree comes back with it.
         if (auto* split = w.findChild<QSplitter*>(QStringLiteral("splTreemap"))) QVERIFY(!split->isHidden());
 
@@ -189,7 +189,7 @@ private slots:
         QVERIFY(cmp->CompareWith(edited));
         w.LoadDatabase(db_);
         QVERIFY(!cmp->Comparing());
-        QVERIFY(!w.VST->isHidden());
+        QVERIFY(!w.Tree()->isHidden());
     }
 };
 

@@ -122,7 +122,7 @@ private slots:
         QCOMPARE(*f.Opened, QStringList{path});
         // The status line names the file, replaced here.
         QVERIFY(!f->statusBar()->isHidden());
-        QCOMPARE(f->StatusText->text(), QStringLiteral("Файл заменён: ") + QDir::toNativeSeparators(path));
+        QCOMPARE(f->StatusLabel()->text(), QStringLiteral("Файл заменён: ") + QDir::toNativeSeparators(path));
         const QByteArray bytes = ReadAll(path);
         QVERIFY(!bytes.contains("ooooo"));
         const int rows = int(olderLayout_.tables.size());
@@ -205,13 +205,13 @@ private slots:
         QFETCH(int, cells);
         const QString folder = Folder(QStringLiteral("columns"));
         TForm f = MakeForm(full ? FullVariant() : PlainVariant(), folder);
-        if (f->N5->isChecked() != deleted) f->N5->trigger();
-        if (free) f->mniShowFree->trigger();
+        if (f->DeletedAction()->isChecked() != deleted) f->DeletedAction()->trigger();
+        if (free) f->ShowFreeAction()->trigger();
         f->LoadDatabase(olderDb_);
         // "Объект 1С" dragged to the front is exported first.
-        f->VSTHeader->moveSection(f->VSTHeader->visualIndex(colObject), 0);
-        f->html1->trigger();
-        f->Word1->trigger();
+        f->TreeHeader()->moveSection(f->TreeHeader()->visualIndex(colObject), 0);
+        f->ExportHtmlAction()->trigger();
+        f->ExportWordAction()->trigger();
         QVERIFY(f.Dialogs->Errors.isEmpty());
         const QByteArray html = ReadAll(QDir(folder).filePath(QStringLiteral("Export.html")));
         QCOMPARE(Count(html, "<th scope=\"col\""), cells);
@@ -232,8 +232,8 @@ private slots:
         const QString folder = Folder(QStringLiteral("plain"));
         TForm f = MakeForm(PlainVariant(), folder);
         f->LoadDatabase(olderDb_);
-        f->html1->trigger();
-        f->Word1->trigger();
+        f->ExportHtmlAction()->trigger();
+        f->ExportWordAction()->trigger();
         const QByteArray html = ReadAll(QDir(folder).filePath(QStringLiteral("Export.html")));
         QVERIFY(html.startsWith("<!DOCTYPE html>\r\n"));
         QVERIFY(!html.contains("<style type=\"text/css\">"));
@@ -244,7 +244,7 @@ private slots:
 
         TForm full = MakeForm(FullVariant(), Folder(QStringLiteral("plain-full")));
         full->LoadDatabase(olderDb_);
-        full->html1->trigger();
+        full->ExportHtmlAction()->trigger();
         const QByteArray fullHtml = ReadAll(Folder(QStringLiteral("plain-full")) + QStringLiteral("/Export.html"));
         QVERIFY(fullHtml.startsWith("<!DOCTYPE html>\r\n"));
         QVERIFY(!fullHtml.contains("<style type=\"text/css\">"));
@@ -258,9 +258,9 @@ private slots:
     void emptyTree() {
         const QString folder = Folder(QStringLiteral("empty"));
         TForm f = MakeForm(FullVariant(), folder);
-        f->html1->trigger();
-        f->Word1->trigger();
-        f->mniExportXLS->trigger();
+        f->ExportHtmlAction()->trigger();
+        f->ExportWordAction()->trigger();
+        f->ExportExcelAction()->trigger();
         QVERIFY(f.Dialogs->Errors.isEmpty());
         const QString html = QDir(folder).filePath(QStringLiteral("Export.html"));
         const QString rtf = QDir(folder).filePath(QStringLiteral("Export.RTF"));
@@ -285,14 +285,14 @@ private slots:
         const QString fallback = dir_->filePath(QStringLiteral("documents/not-yet"));
         TForm f = MakeForm(FullVariant(), program, {blocker + QStringLiteral("/docs"), fallback});
         f->LoadDatabase(olderDb_);
-        f->html1->trigger();
+        f->ExportHtmlAction()->trigger();
         QVERIFY(f.Dialogs->Errors.isEmpty());
         const QString path = QDir(fallback).filePath(QStringLiteral("Export.html"));
         QVERIFY(QFile::exists(path));
         QCOMPARE(*f.Opened, QStringList{path});
         QVERIFY(!f->statusBar()->isHidden());
-        QVERIFY(f->ProgressBar->isHidden());
-        QVERIFY2(f->StatusText->text().endsWith(QDir::toNativeSeparators(path)), qPrintable(f->StatusText->text()));
+        QVERIFY(f->Progress()->isHidden());
+        QVERIFY2(f->StatusLabel()->text().endsWith(QDir::toNativeSeparators(path)), qPrintable(f->StatusLabel()->text()));
 
         const TExportTarget none = ChooseExportFolder({program, {blocker + QStringLiteral("/docs")}});
         QCOMPARE(none.Folder, program);
@@ -384,35 +384,35 @@ private slots:
         TRowTree tree;  // outlives the window that shows it
         FillGrouped(tree);
         TForm f = MakeForm(FullVariant(), Folder(QStringLiteral("clipboard")));
-        f->N5->trigger();  // columns 6-9 hidden: six columns
-        for (int c : {colPurpose, colDisk, colShare}) f->VSTHeader->setSectionHidden(c, true);
-        f->VSTModel->SetTree(&tree);
+        f->DeletedAction()->trigger();  // columns 6-9 hidden: six columns
+        for (int c : {colPurpose, colDisk, colShare}) f->TreeHeader()->setSectionHidden(c, true);
+        f->TreeModel()->SetTree(&tree);
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.Window.get()));
         QClipboard* clipboard = QGuiApplication::clipboard();
         clipboard->clear();
 
         // Nothing selected: the clipboard is left alone.
-        f->mniCopy->trigger();
+        f->CopyAction()->trigger();
         QVERIFY(!clipboard->mimeData() || clipboard->mimeData()->formats().isEmpty());
 
-        const QModelIndex child = FindRow(*f->VSTModel, QStringLiteral("_Document12_VT30"), 1);
-        const QModelIndex top = FindRow(*f->VSTModel, QStringLiteral("CONFIG"), 0);
+        const QModelIndex child = FindRow(*f->TreeModel(), QStringLiteral("_Document12_VT30"), 1);
+        const QModelIndex top = FindRow(*f->TreeModel(), QStringLiteral("CONFIG"), 0);
         QVERIFY(child.isValid() && top.isValid());
-        f->VST->selectionModel()->select(top, QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        f->VST->selectionModel()->select(child, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        f->Tree()->selectionModel()->select(top, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        f->Tree()->selectionModel()->select(child, QItemSelectionModel::Select | QItemSelectionModel::Rows);
 
         // Ctrl+C in the tree, and "Копировать" of its context menu.
         for (int way = 0; way < 2; ++way) {
             clipboard->clear();
             if (way == 0) {
-                f->VST->setFocus();
-                QTest::keySequence(f->VST, QKeySequence::Copy);
+                f->Tree()->setFocus();
+                QTest::keySequence(f->Tree(), QKeySequence::Copy);
             } else {
-                QVERIFY(f->VST->actions().contains(f->mniCopy));
-                QCOMPARE(f->mniCopy->text(), QStringLiteral("&Копировать"));
-                QCOMPARE(f->VST->contextMenuPolicy(), Qt::ActionsContextMenu);
-                f->mniCopy->trigger();
+                QVERIFY(f->Tree()->actions().contains(f->CopyAction()));
+                QCOMPARE(f->CopyAction()->text(), QStringLiteral("&Копировать"));
+                QCOMPARE(f->Tree()->contextMenuPolicy(), Qt::ActionsContextMenu);
+                f->CopyAction()->trigger();
             }
             const QMimeData* mime = clipboard->mimeData();
             QVERIFY(mime);
@@ -444,8 +444,8 @@ private slots:
         // Unticked "Разделять тысячи" and another locale: plain digits and
         // commas between the CSV cells.
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        f->N4->trigger();
-        f->mniCopy->trigger();
+        f->ThousandsAction()->trigger();
+        f->CopyAction()->trigger();
         const QString csv = QString::fromUtf8(clipboard->mimeData()->data(QStringLiteral("text/csv")));
         QVERIFY2(csv.contains(QStringLiteral(",_Document12_VT30,Документ.Заказ.Товары; склад,1238067,3000,500,1234567\r\n")),
                  qPrintable(csv));

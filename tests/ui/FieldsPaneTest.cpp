@@ -32,7 +32,7 @@ using namespace morvane::uitest;
 void ShowFieldsTab(TfrmMain& w) {
     auto* tabs = w.findChild<QTabWidget*>(QStringLiteral("tabsBelowTree"));
     QVERIFY(tabs);
-    tabs->setCurrentWidget(w.pnlFields);
+    tabs->setCurrentWidget(w.FieldsPane());
 }
 
 class FieldsPaneTest : public QObject {
@@ -65,46 +65,46 @@ private slots:
     void followsTheCurrentRow() {
         TForm f = MakeForm(FullVariant());
         TfrmMain& w = *f.Window;
-        QVERIFY(w.pnlFields);
-        QVERIFY(!w.pnlFields->Report());
+        QVERIFY(w.FieldsPane());
+        QVERIFY(!w.FieldsPane()->Report());
         w.LoadDatabase(file_);
-        const QModelIndex row = RowOf(*w.VSTModel, "_Reference33");
+        const QModelIndex row = RowOf(*w.TreeModel(), "_Reference33");
         QVERIFY(row.isValid());
-        w.VST->setCurrentIndex(row);
-        const TFieldReport* r = w.pnlFields->Report();
+        w.Tree()->setCurrentIndex(row);
+        const TFieldReport* r = w.FieldsPane()->Report();
         QVERIFY(r);
         QCOMPARE(r->Table, std::string("_Reference33"));
-        QVERIFY(w.pnlFields->Caption->text().contains(QStringLiteral("Справочники.Номенклатура")));
-        const TFieldsModel& m = *w.pnlFields->FieldsModel;
+        QVERIFY(w.FieldsPane()->Caption->text().contains(QStringLiteral("Справочники.Номенклатура")));
+        const TFieldsModel& m = *w.FieldsPane()->FieldsModel;
         QCOMPARE(m.CellText(FieldRow(m, QStringLiteral("_Description")), fcAttribute), QStringLiteral("Наименование"));
         const int blob = FieldRow(m, QStringLiteral("_Fld5046"));
         QVERIFY(blob >= 0);
         QVERIFY(m.CellText(blob, fcBlobs).contains(QLatin1Char(' ')));  // "1 930": thousands separated
-        QCOMPARE(w.pnlFields->TopModel->rowCount(), 20);
+        QCOMPARE(w.FieldsPane()->TopModel->rowCount(), 20);
         QCOMPARE(m.data(m.index(0, fcName), Qt::BackgroundRole).value<QColor>(), kRowPaleBlue);
         QCOMPARE(m.data(m.index(1, fcName), Qt::BackgroundRole).value<QColor>(), kRowWhite);
 
         // "Разделять тысячи" reaches the pane.
-        w.N4->trigger();
+        w.ThousandsAction()->trigger();
         QVERIFY(!m.CellText(blob, fcBlobs).contains(QLatin1Char(' ')));
-        w.N4->trigger();
+        w.ThousandsAction()->trigger();
 
         // The group row shows the table it was made from.
         const QModelIndex group = row.parent();
         QVERIFY(group.isValid());
-        w.VST->setCurrentIndex(group);
-        QCOMPARE(w.pnlFields->Report()->Table, std::string("_Reference33"));
-        w.VST->setCurrentIndex(RowOf(*w.VSTModel, "_Reference33_VT35"));
-        QCOMPARE(w.pnlFields->Report()->Table, std::string("_Reference33_VT35"));
-        QCOMPARE(w.pnlFields->TopModel->rowCount(), 0);
+        w.Tree()->setCurrentIndex(group);
+        QCOMPARE(w.FieldsPane()->Report()->Table, std::string("_Reference33"));
+        w.Tree()->setCurrentIndex(RowOf(*w.TreeModel(), "_Reference33_VT35"));
+        QCOMPARE(w.FieldsPane()->Report()->Table, std::string("_Reference33_VT35"));
+        QCOMPARE(w.FieldsPane()->TopModel->rowCount(), 0);
 
         // A run again on the same file keeps the current row, and the pane
         // shows that table from the new run; a failed open empties it.
         w.LoadDatabase(file_);
-        QVERIFY(w.pnlFields->Report());
-        QCOMPARE(w.pnlFields->Report()->Table, std::string("_Reference33_VT35"));
+        QVERIFY(w.FieldsPane()->Report());
+        QCOMPARE(w.FieldsPane()->Report()->Table, std::string("_Reference33_VT35"));
         w.RunCommand([&] { w.LoadDatabase(QStringLiteral("/nonexistent/folder/1Cv8.1CD")); });
-        QVERIFY(!w.pnlFields->Report());
+        QVERIFY(!w.FieldsPane()->Report());
     }
 
     void sortsCopiesAndExports() {
@@ -117,8 +117,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&w));
         w.LoadDatabase(file_);
         ShowFieldsTab(w);
-        w.VST->setCurrentIndex(RowOf(*w.VSTModel, "_Reference33"));
-        TFieldsPane& p = *w.pnlFields;
+        w.Tree()->setCurrentIndex(RowOf(*w.TreeModel(), "_Reference33"));
+        TFieldsPane& p = *w.FieldsPane();
         // Sorted by bytes in the records, largest first: the blob-less text
         // field of 402 bytes a record leads.
         p.FieldsView->sortByColumn(fcRecordBytes, Qt::DescendingOrder);
@@ -156,9 +156,9 @@ private slots:
 
     void plainBuildHasNoPane() {
         TForm f = MakeForm(PlainVariant());
-        QVERIFY(!f.Window->pnlFields);
+        QVERIFY(!f.Window->FieldsPane());
         f.Window->LoadDatabase(file_);
-        QVERIFY(f.Window->VSTModel->rowCount() > 0);
+        QVERIFY(f.Window->TreeModel()->rowCount() > 0);
     }
 
     void mapHidesThePane() {
@@ -167,11 +167,11 @@ private slots:
         w.show();
         w.LoadDatabase(file_);
         ShowFieldsTab(w);
-        QVERIFY(w.pnlFields->isVisible());
-        w.mniCDmap->trigger();
-        QVERIFY(!w.pnlFields->isVisible());
-        w.mniCDmap->trigger();
-        QVERIFY(w.pnlFields->isVisible());
+        QVERIFY(w.FieldsPane()->isVisible());
+        w.MapAction()->trigger();
+        QVERIFY(!w.FieldsPane()->isVisible());
+        w.MapAction()->trigger();
+        QVERIFY(w.FieldsPane()->isVisible());
     }
 
     // The current field stays current when the fields are sorted again.
@@ -181,8 +181,8 @@ private slots:
         w.show();
         w.LoadDatabase(file_);
         ShowFieldsTab(w);
-        w.VST->setCurrentIndex(RowOf(*w.VSTModel, "_Reference33"));
-        TFieldsPane& p = *w.pnlFields;
+        w.Tree()->setCurrentIndex(RowOf(*w.TreeModel(), "_Reference33"));
+        TFieldsPane& p = *w.FieldsPane();
         p.FieldsView->sortByColumn(fcName, Qt::AscendingOrder);
         p.FieldsView->setCurrentIndex(p.FieldsModel->index(0, fcName));
         const QString name = p.FieldsModel->CellText(0, fcName);
@@ -200,9 +200,9 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.LoadDatabase(file_);
-        const QModelIndex row = RowOf(*w.VSTModel, "_Reference33");
-        w.VST->expand(row.parent());
-        w.VST->setCurrentIndex(row);
+        const QModelIndex row = RowOf(*w.TreeModel(), "_Reference33");
+        w.Tree()->expand(row.parent());
+        w.Tree()->setCurrentIndex(row);
         ShowFieldsTab(w);
         QTest::qWait(50);
         const QString dir = QStringLiteral(MORVANE_SCREENSHOT_DIR);

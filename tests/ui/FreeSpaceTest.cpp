@@ -75,12 +75,12 @@ private slots:
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.Window.get()));
         f->LoadDatabase(db_[which]);
-        QVERIFY(f->VSTHeader->isSectionHidden(colFree));
+        QVERIFY(f->TreeHeader()->isSectionHidden(colFree));
 
-        f->mniShowFree->trigger();
-        QVERIFY(f->mniShowFree->isChecked());
-        QVERIFY(!f->VSTHeader->isSectionHidden(colFree));
-        QCOMPARE(f->VSTModel->headerData(colFree, Qt::Horizontal).toString(), QStringLiteral("Свободно"));
+        f->ShowFreeAction()->trigger();
+        QVERIFY(f->ShowFreeAction()->isChecked());
+        QVERIFY(!f->TreeHeader()->isSectionHidden(colFree));
+        QCOMPARE(f->TreeModel()->headerData(colFree, Qt::Horizontal).toString(), QStringLiteral("Свободно"));
         // Deleted slots, free chunks and free index blocks, from where the
         // writer put them.
         const auto& t = l.tables[0];
@@ -88,25 +88,25 @@ private slots:
         QCOMPARE(t.freeIndexBlocks.size(), std::size_t(2));
         const uint64_t expected =
             t.deletedSlots.size() * t.recordLength + t.freeChunks.size() * 256 + t.freeIndexBlocks.size() * l.pageSize;
-        const QModelIndex cell = TopRow(*f->VSTModel, t.name, colFree);
+        const QModelIndex cell = TopRow(*f->TreeModel(), t.name, colFree);
         QVERIFY(cell.isValid());
         QCOMPARE(cell.data().toString(), Sep(expected));
-        QCOMPARE(TopRow(*f->VSTModel, "_Const5", colFree).data().toString(), QStringLiteral("0"));
+        QCOMPARE(TopRow(*f->TreeModel(), "_Const5", colFree).data().toString(), QStringLiteral("0"));
 
         // A column like the others: its header sorts.
-        const QPoint at(f->VSTHeader->sectionViewportPosition(colFree) + f->VSTHeader->sectionSize(colFree) / 2,
-                        f->VSTHeader->height() / 2);
-        QTest::mouseClick(f->VSTHeader->viewport(), Qt::LeftButton, {}, at);
+        const QPoint at(f->TreeHeader()->sectionViewportPosition(colFree) + f->TreeHeader()->sectionSize(colFree) / 2,
+                        f->TreeHeader()->height() / 2);
+        QTest::mouseClick(f->TreeHeader()->viewport(), Qt::LeftButton, {}, at);
         QCOMPARE(f->SortColumn(), int(colFree));
         QVERIFY(!f->SortDescending());
-        QCOMPARE(f->VSTModel->index(f->VSTModel->rowCount() - 1, 0).data().toString(), QString::fromStdString(t.name));
+        QCOMPARE(f->TreeModel()->index(f->TreeModel()->rowCount() - 1, 0).data().toString(), QString::fromStdString(t.name));
 
-        f->mniShowFree->trigger();
-        QVERIFY(f->VSTHeader->isSectionHidden(colFree));
+        f->ShowFreeAction()->trigger();
+        QVERIFY(f->TreeHeader()->isSectionHidden(colFree));
         // A new run keeps the switch's choice.
-        f->mniShowFree->trigger();
+        f->ShowFreeAction()->trigger();
         f->LoadDatabase(db_[which]);
-        QVERIFY(!f->VSTHeader->isSectionHidden(colFree));
+        QVERIFY(!f->TreeHeader()->isSectionHidden(colFree));
     }
 
     void summaryLineAfterARun() {
@@ -114,71 +114,71 @@ private slots:
         TForm f = MakeForm(FullVariant());
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.Window.get()));
-        QVERIFY(f->lblSpace->isHidden());
+        QVERIFY(f->SpaceLabel()->isHidden());
         f->LoadDatabase(db_[0]);
         const TSpaceReport* space = f->Analysis().Space();
         QVERIFY(space);
-        QVERIFY(!f->lblSpace->isHidden());
-        QCOMPARE(f->lblSpace->text(), QString::fromStdString(SpaceSummaryLine(*space, true)));
+        QVERIFY(!f->SpaceLabel()->isHidden());
+        QCOMPARE(f->SpaceLabel()->text(), QString::fromStdString(SpaceSummaryLine(*space, true)));
         // The fixture's file: its size, 3 free pages and their list page.
         const uint64_t size = uint64_t(l.pageCount) * l.pageSize;
-        QVERIFY2(f->lblSpace->text().startsWith(QStringLiteral("Файл: ") + Sep(size) + QStringLiteral(" байт")),
-                 qPrintable(f->lblSpace->text()));
-        QVERIFY(f->lblSpace->text().contains(QStringLiteral("свободные страницы: 4 (")));
+        QVERIFY2(f->SpaceLabel()->text().startsWith(QStringLiteral("Файл: ") + Sep(size) + QStringLiteral(" байт")),
+                 qPrintable(f->SpaceLabel()->text()));
+        QVERIFY(f->SpaceLabel()->text().contains(QStringLiteral("свободные страницы: 4 (")));
         // Under the tree, across the window.
-        QTRY_VERIFY(f->lblSpace->geometry().top() >= f->VST->geometry().bottom());
-        QVERIFY(f->lblSpace->isVisible());
+        QTRY_VERIFY(f->SpaceLabel()->geometry().top() >= f->Tree()->geometry().bottom());
+        QVERIFY(f->SpaceLabel()->isVisible());
 
         // Thousands follow "Разделять тысячи".
-        f->N4->trigger();
-        QCOMPARE(f->lblSpace->text(), QString::fromStdString(SpaceSummaryLine(*space, false)));
-        f->N4->trigger();
+        f->ThousandsAction()->trigger();
+        QCOMPARE(f->SpaceLabel()->text(), QString::fromStdString(SpaceSummaryLine(*space, false)));
+        f->ThousandsAction()->trigger();
 
         // Hidden with the tree while the map is shown.
-        f->mniCDmap->trigger();
-        QVERIFY(f->lblSpace->isHidden());
-        f->mniCDmap->trigger();
-        QVERIFY(!f->lblSpace->isHidden());
+        f->MapAction()->trigger();
+        QVERIFY(f->SpaceLabel()->isHidden());
+        f->MapAction()->trigger();
+        QVERIFY(!f->SpaceLabel()->isHidden());
 
         // The file's parts under the line, with the whole breakdown as the tooltip.
         const TFileBreakdown* parts = f->Analysis().Breakdown();
         QVERIFY(parts);
-        QVERIFY(!f->pnlBreakdown->isHidden());
-        QTRY_VERIFY(f->pnlBreakdown->geometry().top() >= f->lblSpace->geometry().bottom());
-        QCOMPARE(f->pnlBreakdown->text(), BreakdownHtml(*parts, true));
-        QVERIFY(f->pnlBreakdown->text().contains(QStringLiteral("Состав файла: ") + Sep(size) + QStringLiteral(" байт")));
-        QVERIFY(f->pnlBreakdown->text().contains(QStringLiteral("Свободные страницы")));
-        QVERIFY(f->pnlBreakdown->toolTip().contains(QStringLiteral("Страницы без владельца")));
+        QVERIFY(!f->BreakdownPanel()->isHidden());
+        QTRY_VERIFY(f->BreakdownPanel()->geometry().top() >= f->SpaceLabel()->geometry().bottom());
+        QCOMPARE(f->BreakdownPanel()->text(), BreakdownHtml(*parts, true));
+        QVERIFY(f->BreakdownPanel()->text().contains(QStringLiteral("Состав файла: ") + Sep(size) + QStringLiteral(" байт")));
+        QVERIFY(f->BreakdownPanel()->text().contains(QStringLiteral("Свободные страницы")));
+        QVERIFY(f->BreakdownPanel()->toolTip().contains(QStringLiteral("Страницы без владельца")));
         // Hidden with the tree while the map is shown.
-        f->mniCDmap->trigger();
-        QVERIFY(f->pnlBreakdown->isHidden());
-        f->mniCDmap->trigger();
-        QVERIFY(!f->pnlBreakdown->isHidden());
+        f->MapAction()->trigger();
+        QVERIFY(f->BreakdownPanel()->isHidden());
+        f->MapAction()->trigger();
+        QVERIFY(!f->BreakdownPanel()->isHidden());
 
         // A run without the deleted-record scan has no free-space figures,
         // but the file's parts are still there.
-        f->N5->trigger();
+        f->DeletedAction()->trigger();
         QVERIFY(!f->Analysis().Space());
-        QVERIFY(f->lblSpace->isHidden());
-        QVERIFY(f->lblSpace->text().isEmpty());
-        QVERIFY(!f->pnlBreakdown->isHidden());
-        QCOMPARE(f->pnlBreakdown->text(), BreakdownHtml(*f->Analysis().Breakdown(), true));
-        f->N5->trigger();
-        QVERIFY(!f->lblSpace->isHidden());
+        QVERIFY(f->SpaceLabel()->isHidden());
+        QVERIFY(f->SpaceLabel()->text().isEmpty());
+        QVERIFY(!f->BreakdownPanel()->isHidden());
+        QCOMPARE(f->BreakdownPanel()->text(), BreakdownHtml(*f->Analysis().Breakdown(), true));
+        f->DeletedAction()->trigger();
+        QVERIFY(!f->SpaceLabel()->isHidden());
 
         // A failed run leaves no line behind.
         const QString bad = QString::fromStdString(WriteTempFile(fx::Bytes(3 * 4096, 'x'), "free-bad.1CD"));
         f->LoadDatabase(bad);
         QCOMPARE(f.Dialogs->Errors, QStringList{"Ошибка чтения БД"});
-        QVERIFY(f->lblSpace->isHidden());
-        QVERIFY(f->pnlBreakdown->isHidden());
+        QVERIFY(f->SpaceLabel()->isHidden());
+        QVERIFY(f->BreakdownPanel()->isHidden());
 
         // The plain build starts without the scan: no line after a run.
         TForm plain = MakeForm(PlainVariant());
         plain->LoadDatabase(db_[0]);
-        QVERIFY(plain->lblSpace->isHidden());
-        plain->N5->trigger();
-        QVERIFY(!plain->lblSpace->isHidden());
+        QVERIFY(plain->SpaceLabel()->isHidden());
+        plain->DeletedAction()->trigger();
+        QVERIFY(!plain->SpaceLabel()->isHidden());
     }
 
     void mapNamesFreePages_data() { AddLayouts(); }
@@ -188,28 +188,28 @@ private slots:
         const fx::DbLayout& l = layout_[which];
         TForm f = MakeForm(FullVariant());
         f->LoadDatabase(db_[which]);
-        f->mniCDmap->trigger();
+        f->MapAction()->trigger();
         QVERIFY(f->Map());
-        TMapGrid* grid = f->pnlMap->dgMap;
+        TMapGrid* grid = f->MapPanel()->dgMap;
         const std::size_t cols = grid->ColCount();
-        const QColor empty = ColourOf(SystemMapPalette(f->pnlMap->palette()), TMapColour::Empty);
+        const QColor empty = ColourOf(SystemMapPalette(f->MapPanel()->palette()), TMapColour::Empty);
         QCOMPARE(l.freePages.size(), std::size_t(3));
         for (uint32_t page : l.freePages) {
             grid->SelectCell(page % cols, page / cols);
-            QCOMPARE(f->pnlMap->lblData->text(), QStringLiteral("Данные: Свободная страница"));
-            QCOMPARE(f->pnlMap->lblStatus->text(), QStringLiteral("Статус: Пусто"));
-            QCOMPARE(f->pnlMap->lblOffset->text(), QStringLiteral("Смещение: ") + QString::number(page));
+            QCOMPARE(f->MapPanel()->lblData->text(), QStringLiteral("Данные: Свободная страница"));
+            QCOMPARE(f->MapPanel()->lblStatus->text(), QStringLiteral("Статус: Пусто"));
+            QCOMPARE(f->MapPanel()->lblOffset->text(), QStringLiteral("Смещение: ") + QString::number(page));
             QCOMPARE(grid->CellColour(page % cols, page / cols), empty);
         }
         // The list page that names them is bookkeeping, as page 1 is.
         const uint32_t list = l.freeListPages.at(0);
         grid->SelectCell(list % cols, list / cols);
-        QCOMPARE(f->pnlMap->lblData->text(), QStringLiteral("Данные: Free blocks"));
+        QCOMPARE(f->MapPanel()->lblData->text(), QStringLiteral("Данные: Free blocks"));
         QCOMPARE(grid->CellColour(list % cols, list / cols), QColor(128, 0, 0));
         // A table page still reads as the table's.
         const uint32_t data = l.tables[0].data.dataPages.at(0);
         grid->SelectCell(data % cols, data / cols);
-        QCOMPARE(f->pnlMap->lblData->text(), QStringLiteral("Данные: ") + QString::fromStdString(l.tables[0].name) +
+        QCOMPARE(f->MapPanel()->lblData->text(), QStringLiteral("Данные: ") + QString::fromStdString(l.tables[0].name) +
                                                  QStringLiteral(" данные"));
     }
 };

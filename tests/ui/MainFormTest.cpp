@@ -89,7 +89,7 @@ QString TreeDump(const TfrmMain& w) {
     const auto& absent = w.Variant().AbsentColumns;
     for (int c = 0; c < colFree; ++c)
         if (std::find(absent.begin(), absent.end(), c) == absent.end()) columns << c;
-    return DumpModel(*w.VSTModel, columns);
+    return DumpModel(*w.TreeModel(), columns);
 }
 
 QStringList TopColumn(const QAbstractItemModel& m, int column) {
@@ -109,20 +109,20 @@ QPoint SectionCentre(const TTreeHeader* h, int logical) {
 }
 
 void ClickHeader(TfrmMain& w, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
-    QTest::mouseClick(w.VSTHeader->viewport(), button, {}, at);
+    QTest::mouseClick(w.TreeHeader()->viewport(), button, {}, at);
 }
 
 // Halfway between the last column and the right edge of the header.
 QPoint EmptyHeaderArea(TfrmMain& w) {
     // The window made wide enough to leave room right of the last column.
-    if (w.VSTHeader->length() + 200 > w.VST->viewport()->width()) {
-        w.resize(w.width() + w.VSTHeader->length() + 200 - w.VST->viewport()->width(), w.height());
+    if (w.TreeHeader()->length() + 200 > w.Tree()->viewport()->width()) {
+        w.resize(w.width() + w.TreeHeader()->length() + 200 - w.Tree()->viewport()->width(), w.height());
         QCoreApplication::processEvents();
     }
-    const int right = w.VSTHeader->length() - w.VSTHeader->offset();
-    const int x = (right + w.VSTHeader->viewport()->width()) / 2;
+    const int right = w.TreeHeader()->length() - w.TreeHeader()->offset();
+    const int x = (right + w.TreeHeader()->viewport()->width()) / 2;
     if (x < right + 8) qWarning("no empty header area to click");
-    return {x, w.VSTHeader->height() / 2};
+    return {x, w.TreeHeader()->height() / 2};
 }
 
 // Rows sorted by one column in one direction (ties in any order).
@@ -170,14 +170,14 @@ private slots:
         if (full) expectedMenu << "Карта 1СD";
         expectedMenu << "О программе";
         QCOMPARE(menu, expectedMenu);
-        QCOMPARE(f->N1->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
-        QCOMPARE(Caption(f->N4), QStringLiteral("Разделять тысячи"));
-        QCOMPARE(Caption(f->N5), QStringLiteral("Анализ удаленных записей (медленно!)"));
-        QVERIFY(f->N4->isCheckable() && f->N4->isChecked());
-        QVERIFY(f->N5->isCheckable());
-        QCOMPARE(f->N5->isChecked(), full);
+        QCOMPARE(f->OpenAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+        QCOMPARE(Caption(f->ThousandsAction()), QStringLiteral("Разделять тысячи"));
+        QCOMPARE(Caption(f->DeletedAction()), QStringLiteral("Анализ удаленных записей (медленно!)"));
+        QVERIFY(f->ThousandsAction()->isCheckable() && f->ThousandsAction()->isChecked());
+        QVERIFY(f->DeletedAction()->isCheckable());
+        QCOMPARE(f->DeletedAction()->isChecked(), full);
         QStringList exports;
-        for (QAction* a : f->N3->actions()) {
+        for (QAction* a : f->ExportMenu()->actions()) {
             if (a->isSeparator()) continue;
             QVERIFY2(a->text().contains('&'), qPrintable(a->text()));
             exports << Caption(a);
@@ -187,18 +187,18 @@ private slots:
         // The three exports, then (after a separator) the snapshot and comparison items.
         QCOMPARE(exports, (QStringList{"-> html", "-> Word", "-> EXCEL", "Сохранить снимок…", "Сравнить с…",
                                        "Закончить сравнение"}));
-        QCOMPARE(f->mniCDmap != nullptr, full);
-        QCOMPARE(f->pnlMap != nullptr, full);
-        if (full) QVERIFY(!f->mniCDmap->isVisible() && !f->mniCDmap->isChecked());
+        QCOMPARE(f->MapAction() != nullptr, full);
+        QCOMPARE(f->MapPanel() != nullptr, full);
+        if (full) QVERIFY(!f->MapAction()->isVisible() && !f->MapAction()->isChecked());
         QVERIFY(f->statusBar()->isHidden());
 
         QStringList settings;
-        for (QAction* a : f->N2->actions()) {
+        for (QAction* a : f->SettingsMenu()->actions()) {
             QVERIFY(a->text().contains('&'));
             settings << Caption(a);
         }
         // Accelerators differ within each menu.
-        for (const QMenu* m : {f->N2, f->N3}) {
+        for (const QMenu* m : {f->SettingsMenu(), f->ExportMenu()}) {
             QSet<QChar> letters;
             for (const QAction* a : m->actions()) {
                 if (a->isSeparator()) continue;
@@ -207,44 +207,44 @@ private slots:
                 letters.insert(c);
             }
         }
-        QCOMPARE(f->mniRerun->shortcut(), QKeySequence(Qt::Key_F5));
-        QCOMPARE(f->mniCancel->shortcut(), QKeySequence(Qt::Key_Escape));
-        QVERIFY(!f->mniCancel->isEnabled());
+        QCOMPARE(f->RerunAction()->shortcut(), QKeySequence(Qt::Key_F5));
+        QCOMPARE(f->CancelAction()->shortcut(), QKeySequence(Qt::Key_Escape));
+        QVERIFY(!f->CancelAction()->isEnabled());
         QCOMPARE(settings, (QStringList{"Разделять тысячи", "Анализ удаленных записей (медленно!)",
                                         "Показывать свободное место"}));
-        QVERIFY(f->mniShowFree->isCheckable() && !f->mniShowFree->isChecked());
+        QVERIFY(f->ShowFreeAction()->isCheckable() && !f->ShowFreeAction()->isChecked());
 
         // Column identities stay those of the full build: the plain build's
         // record columns 8 and 9 are never shown, "Свободно" (10) starts
         // hidden; "На диске" (11), "% файла" (12) and "Назначение" (13) are
         // shown, after "Всего" and after "Объект 1С".
-        QCOMPARE(f->VSTModel->columnCount(), 14);
+        QCOMPARE(f->TreeModel()->columnCount(), 14);
         const int widths[] = {120, 300, 100, 100, 100, 100, 85, 80, 100, 100, 100, 90, 60, 220};
-        QCOMPARE(f->VSTHeader->visualIndex(colPurpose), f->VSTHeader->visualIndex(colObject) + 1);
-        QCOMPARE(f->VSTHeader->visualIndex(colDisk), f->VSTHeader->visualIndex(colTotal) + 1);
-        QCOMPARE(f->VSTHeader->visualIndex(colShare), f->VSTHeader->visualIndex(colDisk) + 1);
+        QCOMPARE(f->TreeHeader()->visualIndex(colPurpose), f->TreeHeader()->visualIndex(colObject) + 1);
+        QCOMPARE(f->TreeHeader()->visualIndex(colDisk), f->TreeHeader()->visualIndex(colTotal) + 1);
+        QCOMPARE(f->TreeHeader()->visualIndex(colShare), f->TreeHeader()->visualIndex(colDisk) + 1);
         // The plain build starts without the deleted-record columns; shown,
         // they have their widths too.
-        for (int c = 0; c < f->VSTModel->columnCount(); ++c)
-            QCOMPARE(f->VSTHeader->isSectionHidden(c), c == colFree || (!full && c >= 6 && c <= colFree));
-        if (!full) f->N5->trigger();
-        f->mniShowFree->trigger();
-        for (int c = 0; c < f->VSTModel->columnCount(); ++c) {
+        for (int c = 0; c < f->TreeModel()->columnCount(); ++c)
+            QCOMPARE(f->TreeHeader()->isSectionHidden(c), c == colFree || (!full && c >= 6 && c <= colFree));
+        if (!full) f->DeletedAction()->trigger();
+        f->ShowFreeAction()->trigger();
+        for (int c = 0; c < f->TreeModel()->columnCount(); ++c) {
             const bool absent = !full && (c == colRecords || c == colRecordLength);
-            QCOMPARE(f->VSTHeader->isSectionHidden(c), absent);
-            if (!absent) QCOMPARE(f->VSTHeader->sectionSize(c), widths[c]);
+            QCOMPARE(f->TreeHeader()->isSectionHidden(c), absent);
+            if (!absent) QCOMPARE(f->TreeHeader()->sectionSize(c), widths[c]);
         }
-        f->mniShowFree->trigger();
-        QVERIFY(f->VSTHeader->isSectionHidden(colFree));
-        QCOMPARE(f->VSTHeader->sortIndicatorSection(), -1);
-        QVERIFY(f->VSTHeader->sectionsMovable());
-        QCOMPARE(f->VST->selectionMode(), QAbstractItemView::ExtendedSelection);
-        QCOMPARE(f->VST->selectionBehavior(), QAbstractItemView::SelectRows);
-        QVERIFY(f->VST->rootIsDecorated());
-        QVERIFY(f->VST->uniformRowHeights());
+        f->ShowFreeAction()->trigger();
+        QVERIFY(f->TreeHeader()->isSectionHidden(colFree));
+        QCOMPARE(f->TreeHeader()->sortIndicatorSection(), -1);
+        QVERIFY(f->TreeHeader()->sectionsMovable());
+        QCOMPARE(f->Tree()->selectionMode(), QAbstractItemView::ExtendedSelection);
+        QCOMPARE(f->Tree()->selectionBehavior(), QAbstractItemView::SelectRows);
+        QVERIFY(f->Tree()->rootIsDecorated());
+        QVERIFY(f->Tree()->uniformRowHeights());
         // "Объект 1С" never grows past 500 pixels.
-        f->VSTHeader->resizeSection(1, 900);
-        QCOMPARE(f->VSTHeader->sectionSize(1), 500);
+        f->TreeHeader()->resizeSection(1, 900);
+        QCOMPARE(f->TreeHeader()->sectionSize(1), 500);
     }
 
     // "О программе" names the build and the one version the package and
@@ -253,7 +253,7 @@ private slots:
     void aboutBox() {
         QFETCH(bool, full);
         TForm f = MakeForm(full ? FullVariant() : PlainVariant());
-        f->mniAbout->trigger();
+        f->AboutAction()->trigger();
         QCOMPARE(f.Dialogs->Messages.size(), 1);
         const QString first = f.Dialogs->Messages.first().section('\n', 0, 0);
         QCOMPARE(first, (full ? QStringLiteral("Morvane ") : QStringLiteral("MorvanePlain ")) +
@@ -271,16 +271,16 @@ private slots:
 
         TForm f = MakeForm(FullVariant());
         f.Dialogs->Answers = {QString()};
-        f->N1->trigger();
+        f->OpenAction()->trigger();
         QCOMPARE(f.Dialogs->Asked, 1);
         QCOMPARE(f->windowTitle(), QStringLiteral("Размеры объектов базы"));
         QCOMPARE(f->LastFileName(), QString());
-        QCOMPARE(f->VSTModel->rowCount(), 0);
+        QCOMPARE(f->TreeModel()->rowCount(), 0);
     }
 
     void runShowsProgressThenTheSortedRows() {
         TForm f = MakeForm(FullVariant());
-        QAbstractItemModelTester tester(f->VSTModel, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester tester(f->TreeModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         struct Step {
             QString text;
             int position, maximum;
@@ -289,14 +289,14 @@ private slots:
         std::vector<Step> steps;
         QStringList statuses;
         connect(f.Window.get(), &TfrmMain::ProgressStepShown, this, [&](const QString& t, int p, int m) {
-            steps.push_back({t, p, m, !f->statusBar()->isHidden(), !f->ProgressBar->isHidden()});
+            steps.push_back({t, p, m, !f->statusBar()->isHidden(), !f->Progress()->isHidden()});
         });
         connect(f.Window.get(), &TfrmMain::StatusShown, this, [&](const QString& t) {
             statuses << t;
-            QVERIFY(f->ProgressBar->isHidden());
+            QVERIFY(f->Progress()->isHidden());
         });
         f.Dialogs->Answers = {olderDb_};
-        f->N1->trigger();
+        f->OpenAction()->trigger();
         QVERIFY(f.Dialogs->Errors.isEmpty());
 
         const int last = int(olderLayout_.tables.size()) - 1;
@@ -312,9 +312,9 @@ private slots:
         QCOMPARE(f->windowTitle(), QStringLiteral("Размеры таблиц: ") + olderDb_);
         QCOMPARE(f->LastFileName(), olderDb_);
         QVERIFY(f->statusBar()->isHidden());
-        QVERIFY(f->mniCDmap->isVisible());
-        QCOMPARE(f->VSTHeader->sortIndicatorSection(), 2);
-        QCOMPARE(f->VSTHeader->sortIndicatorOrder(), Qt::DescendingOrder);
+        QVERIFY(f->MapAction()->isVisible());
+        QCOMPARE(f->TreeHeader()->sortIndicatorSection(), 2);
+        QCOMPARE(f->TreeHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
         QCOMPARE(TreeDump(*f.Window), ExpectedDump(olderLayout_, true, 10));
         QCOMPARE(QApplication::overrideCursor(), nullptr);
     }
@@ -324,7 +324,7 @@ private slots:
         if (dir.empty()) QSKIP("real sample databases not found");
         const QDir expected(QString::fromStdString(dir) + QStringLiteral("/expected"));
         TForm f = MakeForm(FullVariant());
-        QAbstractItemModelTester tester(f->VSTModel, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester tester(f->TreeModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         const QStringList files = expected.entryList({QStringLiteral("*.json")});
         QVERIFY(!files.isEmpty());
         for (const QString& name : files) {
@@ -345,23 +345,23 @@ private slots:
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.Window.get()));
         f->LoadDatabase(olderDb_);
-        const QAbstractItemModel& m = *f->VSTModel;
+        const QAbstractItemModel& m = *f->TreeModel();
         QVERIFY(SortedBy(m, colTotal, true));
 
         // First click on any column after the run: ascending.
-        ClickHeader(*f.Window, SectionCentre(f->VSTHeader, colData));
+        ClickHeader(*f.Window, SectionCentre(f->TreeHeader(), colData));
         QCOMPARE(f->SortColumn(), int(colData));
         QVERIFY(!f->SortDescending());
-        QCOMPARE(f->VSTHeader->sortIndicatorSection(), int(colData));
-        QCOMPARE(f->VSTHeader->sortIndicatorOrder(), Qt::AscendingOrder);
+        QCOMPARE(f->TreeHeader()->sortIndicatorSection(), int(colData));
+        QCOMPARE(f->TreeHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
         QVERIFY(SortedBy(m, colData, false));
         // Again: descending.
-        ClickHeader(*f.Window, SectionCentre(f->VSTHeader, colData));
+        ClickHeader(*f.Window, SectionCentre(f->TreeHeader(), colData));
         QVERIFY(f->SortDescending());
         QVERIFY(SortedBy(m, colData, true));
-        QCOMPARE(f->VSTHeader->sortIndicatorOrder(), Qt::DescendingOrder);
+        QCOMPARE(f->TreeHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
         // Another mouse button does nothing.
-        ClickHeader(*f.Window, SectionCentre(f->VSTHeader, colTable), Qt::RightButton);
+        ClickHeader(*f.Window, SectionCentre(f->TreeHeader(), colTable), Qt::RightButton);
         QCOMPARE(f->SortColumn(), int(colData));
 
         // Right of the last column: the direction flips, the mark goes, the
@@ -371,49 +371,49 @@ private slots:
         ClickHeader(*f.Window, empty);
         QCOMPARE(f->SortColumn(), -1);
         QVERIFY(!f->SortDescending());
-        QCOMPARE(f->VSTHeader->sortIndicatorSection(), -1);
+        QCOMPARE(f->TreeHeader()->sortIndicatorSection(), -1);
         QCOMPARE(TopColumn(m, colTable), before);
         // The next click on a column therefore sorts descending.
-        ClickHeader(*f.Window, SectionCentre(f->VSTHeader, colTable));
+        ClickHeader(*f.Window, SectionCentre(f->TreeHeader(), colTable));
         QVERIFY(f->SortDescending());
         QVERIFY(SortedBy(m, colTable, true));
 
         // The deleted-record columns, switched off and on again, no longer
         // take clicks: a click on them is a click on no column.
-        f->N5->trigger();
-        for (int c = 6; c <= 9; ++c) QVERIFY(f->VSTHeader->isSectionHidden(c));
-        f->N5->trigger();
-        for (int c = 6; c <= 9; ++c) QVERIFY(!f->VSTHeader->isSectionHidden(c));
+        f->DeletedAction()->trigger();
+        for (int c = 6; c <= 9; ++c) QVERIFY(f->TreeHeader()->isSectionHidden(c));
+        f->DeletedAction()->trigger();
+        for (int c = 6; c <= 9; ++c) QVERIFY(!f->TreeHeader()->isSectionHidden(c));
         // The run kept the sort by "Таблица", descending.
-        QCOMPARE(f->VSTHeader->sortIndicatorSection(), int(colTable));
-        QCOMPARE(f->VSTHeader->sortIndicatorOrder(), Qt::DescendingOrder);
+        QCOMPARE(f->TreeHeader()->sortIndicatorSection(), int(colTable));
+        QCOMPARE(f->TreeHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
         QVERIFY(SortedBy(m, colTable, true));
         const QStringList rerun = TopColumn(m, colTable);
-        ClickHeader(*f.Window, SectionCentre(f->VSTHeader, colRecords));
+        ClickHeader(*f.Window, SectionCentre(f->TreeHeader(), colRecords));
         QCOMPARE(f->SortColumn(), -1);
         QVERIFY(!f->SortDescending());
-        QCOMPARE(f->VSTHeader->sortIndicatorSection(), -1);
+        QCOMPARE(f->TreeHeader()->sortIndicatorSection(), -1);
         QCOMPARE(TopColumn(m, colTable), rerun);
         // Not draggable any more; other columns still are.
         const auto drag = [&](int logical, int dx) {
-            const QPoint from = SectionCentre(f->VSTHeader, logical);
-            QTest::mousePress(f->VSTHeader->viewport(), Qt::LeftButton, {}, from);
+            const QPoint from = SectionCentre(f->TreeHeader(), logical);
+            QTest::mousePress(f->TreeHeader()->viewport(), Qt::LeftButton, {}, from);
             for (int step = 1; step <= 4; ++step)
-                QTest::mouseMove(f->VSTHeader->viewport(), from + QPoint(dx * step / 4, 0));
-            QTest::mouseRelease(f->VSTHeader->viewport(), Qt::LeftButton, {}, from + QPoint(dx, 0));
+                QTest::mouseMove(f->TreeHeader()->viewport(), from + QPoint(dx * step / 4, 0));
+            QTest::mouseRelease(f->TreeHeader()->viewport(), Qt::LeftButton, {}, from + QPoint(dx, 0));
         };
-        const int recordsAt = f->VSTHeader->visualIndex(colRecords), blobAt = f->VSTHeader->visualIndex(colBlob);
+        const int recordsAt = f->TreeHeader()->visualIndex(colRecords), blobAt = f->TreeHeader()->visualIndex(colBlob);
         drag(colRecords, -250);
-        QCOMPARE(f->VSTHeader->visualIndex(colRecords), recordsAt);
+        QCOMPARE(f->TreeHeader()->visualIndex(colRecords), recordsAt);
         drag(colBlob, -250);
-        QVERIFY(f->VSTHeader->visualIndex(colBlob) < blobAt);
-        f->VSTHeader->moveSection(f->VSTHeader->visualIndex(colBlob), blobAt);
+        QVERIFY(f->TreeHeader()->visualIndex(colBlob) < blobAt);
+        f->TreeHeader()->moveSection(f->TreeHeader()->visualIndex(colBlob), blobAt);
         // Still resizable by the mouse.
-        const int x = f->VSTHeader->sectionViewportPosition(colRecords) + f->VSTHeader->sectionSize(colRecords) - 1;
-        QTest::mousePress(f->VSTHeader->viewport(), Qt::LeftButton, {}, QPoint(x, 5));
-        QTest::mouseMove(f->VSTHeader->viewport(), QPoint(x + 30, 5));
-        QTest::mouseRelease(f->VSTHeader->viewport(), Qt::LeftButton, {}, QPoint(x + 30, 5));
-        QCOMPARE(f->VSTHeader->sectionSize(colRecords), 130);
+        const int x = f->TreeHeader()->sectionViewportPosition(colRecords) + f->TreeHeader()->sectionSize(colRecords) - 1;
+        QTest::mousePress(f->TreeHeader()->viewport(), Qt::LeftButton, {}, QPoint(x, 5));
+        QTest::mouseMove(f->TreeHeader()->viewport(), QPoint(x + 30, 5));
+        QTest::mouseRelease(f->TreeHeader()->viewport(), Qt::LeftButton, {}, QPoint(x + 30, 5));
+        QCOMPARE(f->TreeHeader()->sectionSize(colRecords), 130);
     }
 
     void plainHeaderIgnoresClicksOnNoColumn() {
@@ -423,22 +423,22 @@ private slots:
         f->LoadDatabase(olderDb_);
         QCOMPARE(TreeDump(*f.Window), ExpectedDump(olderLayout_, false, 8));
         QVERIFY(!f->Analysis().AnalysedDeleted());
-        const QStringList before = TopColumn(*f->VSTModel, colTable);
+        const QStringList before = TopColumn(*f->TreeModel(), colTable);
         ClickHeader(*f.Window, EmptyHeaderArea(*f.Window));
         QCOMPARE(f->SortColumn(), int(colTotal));
         QVERIFY(f->SortDescending());
-        QCOMPARE(f->VSTHeader->sortIndicatorSection(), int(colTotal));
+        QCOMPARE(f->TreeHeader()->sortIndicatorSection(), int(colTotal));
         // Switched on, the two deleted-record columns show, scanned, and
         // clicks on them change nothing.
-        f->N5->trigger();
+        f->DeletedAction()->trigger();
         QVERIFY(f->Analysis().AnalysedDeleted());
-        QVERIFY(!f->VSTHeader->isSectionHidden(6) && !f->VSTHeader->isSectionHidden(7));
+        QVERIFY(!f->TreeHeader()->isSectionHidden(6) && !f->TreeHeader()->isSectionHidden(7));
         QCOMPARE(TreeDump(*f.Window), ExpectedDump(olderLayout_, true, 8));
-        ClickHeader(*f.Window, SectionCentre(f->VSTHeader, colDeletedCount));
+        ClickHeader(*f.Window, SectionCentre(f->TreeHeader(), colDeletedCount));
         QCOMPARE(f->SortColumn(), int(colTotal));
-        QCOMPARE(TopColumn(*f->VSTModel, colTable), before);
+        QCOMPARE(TopColumn(*f->TreeModel(), colTable), before);
         // A clickable column works as in the full build.
-        ClickHeader(*f.Window, SectionCentre(f->VSTHeader, colBlob));
+        ClickHeader(*f.Window, SectionCentre(f->TreeHeader(), colBlob));
         QCOMPARE(f->SortColumn(), int(colBlob));
         QVERIFY(!f->SortDescending());
     }
@@ -446,74 +446,74 @@ private slots:
     void thousandsSwitchReformats() {
         TForm f = MakeForm(FullVariant());
         f->LoadDatabase(olderDb_);
-        const QModelIndex big = f->VSTModel->index(0, colTotal);
-        const uint64_t total = f->VSTModel->NodeOf(big)->Row.TotalSize;
+        const QModelIndex big = f->TreeModel()->index(0, colTotal);
+        const uint64_t total = f->TreeModel()->NodeOf(big)->Row.TotalSize;
         QVERIFY(total >= 1000);
         QCOMPARE(big.data().toString(), Sep(total));
-        f->N4->trigger();
-        QVERIFY(!f->N4->isChecked());
+        f->ThousandsAction()->trigger();
+        QVERIFY(!f->ThousandsAction()->isChecked());
         QCOMPARE(big.data().toString(), QString::number(total));
         QVERIFY(big.data(Qt::ToolTipRole).toString().startsWith(QString::number(total) + QStringLiteral(" (")));
-        f->N4->trigger();
+        f->ThousandsAction()->trigger();
         QCOMPARE(big.data().toString(), Sep(total));
     }
 
     void deletedSwitchRerunsTheAnalysis() {
         TForm f = MakeForm(FullVariant());
         // Before any run it only hides and shows the columns.
-        f->N5->trigger();
-        QVERIFY(f->VSTHeader->isSectionHidden(6));
+        f->DeletedAction()->trigger();
+        QVERIFY(f->TreeHeader()->isSectionHidden(6));
         QCOMPARE(f->LastFileName(), QString());
-        QCOMPARE(f->VSTModel->rowCount(), 0);
+        QCOMPARE(f->TreeModel()->rowCount(), 0);
         QVERIFY(f.Dialogs->Errors.isEmpty());
-        f->N5->trigger();
-        QVERIFY(!f->VSTHeader->isSectionHidden(6));
+        f->DeletedAction()->trigger();
+        QVERIFY(!f->TreeHeader()->isSectionHidden(6));
 
         f->LoadDatabase(newerDb_);
         QVERIFY(f->Analysis().AnalysedDeleted());
         QCOMPARE(TreeDump(*f.Window), ExpectedDump(newerLayout_, true, 10));
         int steps = 0;
         connect(f.Window.get(), &TfrmMain::ProgressStepShown, this, [&] { ++steps; });
-        f->N5->trigger();
+        f->DeletedAction()->trigger();
         QCOMPARE(steps, int(newerLayout_.tables.size()));  // a new run
         QVERIFY(!f->Analysis().AnalysedDeleted());
         QCOMPARE(TreeDump(*f.Window), ExpectedDump(newerLayout_, false, 10));
-        for (int c = 6; c <= 9; ++c) QVERIFY(f->VSTHeader->isSectionHidden(c));
+        for (int c = 6; c <= 9; ++c) QVERIFY(f->TreeHeader()->isSectionHidden(c));
     }
 
     void badHeaderShowsReadError() {
         TForm f = MakeForm(FullVariant());
         f.Dialogs->Answers = {badDb_};
-        f->N1->trigger();
+        f->OpenAction()->trigger();
         QCOMPARE(f.Dialogs->Errors, QStringList{"Ошибка чтения БД"});
-        QCOMPARE(f->VSTModel->rowCount(), 0);
+        QCOMPARE(f->TreeModel()->rowCount(), 0);
         // The title names the last database that opened: none yet.
         QCOMPARE(f->windowTitle(), QStringLiteral("Размеры объектов базы"));
         QCOMPARE(f->LastFileName(), badDb_);
-        QVERIFY(!f->mniCDmap->isVisible());
+        QVERIFY(!f->MapAction()->isVisible());
         QCOMPARE(QApplication::overrideCursor(), nullptr);
         // The switch retries the same file.
-        f->N5->trigger();
+        f->DeletedAction()->trigger();
         QCOMPARE(f.Dialogs->Errors, (QStringList{"Ошибка чтения БД", "Ошибка чтения БД"}));
 
         // After a database that opened: the tree goes with its sort mark,
         // the title keeps that database, the map goes too.
         f->LoadDatabase(olderDb_);
-        f->mniCDmap->trigger();
+        f->MapAction()->trigger();
         QVERIFY(f->Map());
-        f->mniCDmap->trigger();
-        QCOMPARE(f->VSTHeader->sortIndicatorSection(), int(colTotal));
+        f->MapAction()->trigger();
+        QCOMPARE(f->TreeHeader()->sortIndicatorSection(), int(colTotal));
         f->LoadDatabase(badDb_);
         QCOMPARE(f.Dialogs->Errors.size(), 3);
-        QCOMPARE(f->VSTModel->rowCount(), 0);
-        QCOMPARE(f->VSTHeader->sortIndicatorSection(), -1);
+        QCOMPARE(f->TreeModel()->rowCount(), 0);
+        QCOMPARE(f->TreeHeader()->sortIndicatorSection(), -1);
         QCOMPARE(f->SortColumn(), -1);
         QCOMPARE(f->windowTitle(), QStringLiteral("Размеры таблиц: ") + olderDb_);
         QVERIFY(f->ShownFileName().isEmpty());
         QVERIFY(!f->Map());
-        QVERIFY(f->lblSpace->isHidden());
+        QVERIFY(f->SpaceLabel()->isHidden());
         // The map command has no file to show now.
-        f->mniCDmap->trigger();
+        f->MapAction()->trigger();
         QCOMPARE(f.Dialogs->Messages, QStringList{"Вначале нужно открыть базу"});
     }
 
@@ -521,15 +521,15 @@ private slots:
         TForm f = MakeForm(FullVariant());
         const QString missing = QStringLiteral("/nonexistent/folder/1Cv8.1CD");
         f.Dialogs->Answers = {missing, olderDb_};
-        f->N1->trigger();
+        f->OpenAction()->trigger();
         QCOMPARE(f.Dialogs->Errors.size(), 1);
         QVERIFY(f.Dialogs->Errors[0] != QStringLiteral("Ошибка чтения БД"));
         QVERIFY(!f.Dialogs->Errors[0].isEmpty());
         QCOMPARE(f->LastFileName(), missing);
         QCOMPARE(QApplication::overrideCursor(), nullptr);
-        f->N1->trigger();
+        f->OpenAction()->trigger();
         QCOMPARE(f.Dialogs->Errors.size(), 1);
-        QCOMPARE(f->VSTModel->rowCount(), int(olderLayout_.tables.size()));
+        QCOMPARE(f->TreeModel()->rowCount(), int(olderLayout_.tables.size()));
     }
 
     // A FIFO picked as the database is refused at once, saying what it is,
@@ -540,7 +540,7 @@ private slots:
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
         TForm f = MakeForm(FullVariant());
         f->LoadDatabase(olderDb_);
-        QVERIFY(f->VSTModel->rowCount() > 0);
+        QVERIFY(f->TreeModel()->rowCount() > 0);
         // Should the open wait for a writer, one comes after a while: the test
         // then fails on the message instead of hanging.
         std::atomic<bool> done{false};
@@ -552,13 +552,13 @@ private slots:
             }
         });
         f.Dialogs->Answers = {fifo};
-        f->N1->trigger();
+        f->OpenAction()->trigger();
         done = true;
         watchdog.join();
         QCOMPARE(f.Dialogs->Errors.size(), 1);
         QVERIFY2(f.Dialogs->Errors[0].contains(QStringLiteral("именованный канал (FIFO)")), qPrintable(f.Dialogs->Errors[0]));
         QVERIFY2(f.Dialogs->Errors[0].contains(fifo), qPrintable(f.Dialogs->Errors[0]));
-        QCOMPARE(f->VSTModel->rowCount(), 0);
+        QCOMPARE(f->TreeModel()->rowCount(), 0);
         QCOMPARE(f->LastFileName(), fifo);
     }
 
@@ -566,18 +566,18 @@ private slots:
         TForm f = MakeForm(FullVariant());
         f->resize(1221, 727);
         f->LoadDatabase(olderDb_);
-        f->mniCDmap->trigger();
-        QVERIFY(f->mniCDmap->isChecked());
-        QVERIFY(f->VST->isHidden());
-        QVERIFY(!f->pnlMap->isHidden());
+        f->MapAction()->trigger();
+        QVERIFY(f->MapAction()->isChecked());
+        QVERIFY(f->Tree()->isHidden());
+        QVERIFY(!f->MapPanel()->isHidden());
         QVERIFY(f->Map());
         QCOMPARE(QString::fromStdString(f->Map()->FileName()), olderDb_);
         QCOMPARE(f->Map()->PageCountOf(), std::size_t(olderLayout_.pageCount));
-        QCOMPARE(f->pnlMap->dgMap->Entries(), &f->Map()->Entries());
+        QCOMPARE(f->MapPanel()->dgMap->Entries(), &f->Map()->Entries());
         // Page 0 aqua, 1 and 2 maroon, the first data page green.
         const auto colourOf = [&](std::size_t page) {
-            const std::size_t cols = f->pnlMap->dgMap->ColCount();
-            return f->pnlMap->dgMap->CellColour(page % cols, page / cols);
+            const std::size_t cols = f->MapPanel()->dgMap->ColCount();
+            return f->MapPanel()->dgMap->CellColour(page % cols, page / cols);
         };
         QCOMPARE(colourOf(0), QColor(0, 255, 255));
         QCOMPARE(colourOf(1), QColor(128, 0, 0));
@@ -589,25 +589,25 @@ private slots:
         // The map re-flows when the window changes width.
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.Window.get()));
-        QTRY_COMPARE(f->pnlMap->dgMap->ColCount(), std::size_t(f->pnlMap->dgMap->viewport()->width() / kMapCell));
-        const std::size_t wide = f->pnlMap->dgMap->ColCount();
+        QTRY_COMPARE(f->MapPanel()->dgMap->ColCount(), std::size_t(f->MapPanel()->dgMap->viewport()->width() / kMapCell));
+        const std::size_t wide = f->MapPanel()->dgMap->ColCount();
         f->resize(900, 600);
-        QTRY_VERIFY(f->pnlMap->dgMap->ColCount() < wide);
-        QCOMPARE(f->pnlMap->dgMap->ColCount(), std::size_t(f->pnlMap->dgMap->viewport()->width() / kMapCell));
+        QTRY_VERIFY(f->MapPanel()->dgMap->ColCount() < wide);
+        QCOMPARE(f->MapPanel()->dgMap->ColCount(), std::size_t(f->MapPanel()->dgMap->viewport()->width() / kMapCell));
         QCOMPARE(colourOf(0), QColor(0, 255, 255));
         QCOMPARE(colourOf(olderLayout_.tables[0].data.dataPages[0]), QColor(0, 128, 0));
 
-        f->mniCDmap->trigger();
-        QVERIFY(!f->VST->isHidden());
-        QVERIFY(f->pnlMap->isHidden());
+        f->MapAction()->trigger();
+        QVERIFY(!f->Tree()->isHidden());
+        QVERIFY(f->MapPanel()->isHidden());
         const TDBMap* first = f->Map();
-        f->mniCDmap->trigger();
+        f->MapAction()->trigger();
         QCOMPARE(f->Map(), first);  // same file: not built again
 
         // Another database: the next click builds the map of that file.
-        f->mniCDmap->trigger();
+        f->MapAction()->trigger();
         f->LoadDatabase(newerDb_);
-        f->mniCDmap->trigger();
+        f->MapAction()->trigger();
         QCOMPARE(QString::fromStdString(f->Map()->FileName()), newerDb_);
         QCOMPARE(f->Map()->PageSize(), 8192u);
         QCOMPARE(f->Map()->PageCountOf(), std::size_t(newerLayout_.pageCount));
@@ -616,10 +616,10 @@ private slots:
 
     void mapBeforeAnyDatabase() {
         TForm f = MakeForm(FullVariant());
-        f->mniCDmap->setVisible(true);
-        f->mniCDmap->trigger();
+        f->MapAction()->setVisible(true);
+        f->MapAction()->trigger();
         QCOMPARE(f.Dialogs->Messages, QStringList{"Вначале нужно открыть базу"});
-        QVERIFY(!f->pnlMap->isHidden());
+        QVERIFY(!f->MapPanel()->isHidden());
         QVERIFY(!f->Map());
     }
 
@@ -639,7 +639,7 @@ private slots:
         QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
         QApplication::sendEvent(f.Window.get(), &drop);
         QTRY_COMPARE(f->LastFileName(), olderDb_);
-        QCOMPARE(f->VSTModel->rowCount(), int(olderLayout_.tables.size()));
+        QCOMPARE(f->TreeModel()->rowCount(), int(olderLayout_.tables.size()));
     }
 };
 

@@ -84,7 +84,7 @@ private:
     qint64 longest_ = 0;
 };
 
-QString Dump(const TfrmMain& w) { return DumpModel(*w.VSTModel, {colTable, colTotal, colData}); }
+QString Dump(const TfrmMain& w) { return DumpModel(*w.TreeModel(), {colTable, colTotal, colData}); }
 
 bool HasLatin(const QString& text) { return text.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))); }
 
@@ -145,13 +145,13 @@ private slots:
         bool openEnabled = true, cancelShown = false;
         QString bytesLine, tablesText;
         QTimer::singleShot(250, f.Window.get(), [&] {
-            rowsDuring = f->VSTModel->rowCount();
-            openEnabled = f->N1->isEnabled();
-            cancelShown = !f->btnCancel->isHidden();
+            rowsDuring = f->TreeModel()->rowCount();
+            openEnabled = f->OpenAction()->isEnabled();
+            cancelShown = !f->CancelButton()->isHidden();
         });
         QTimer::singleShot(1300, f.Window.get(), [&] {
-            bytesLine = f->StatusBytes->text();
-            tablesText = f->ProgressBar->text();
+            bytesLine = f->BytesLabel()->text();
+            tablesText = f->Progress()->text();
         });
         TProbe probe;
         const qint64 latency = StopSlowRunWith(*f.Window, 1500, [&] { QTest::keyClick(f.Window.get(), Qt::Key_Escape); });
@@ -167,13 +167,13 @@ private slots:
         QVERIFY2(QRegularExpression(QStringLiteral("^\\d+ из 60$")).match(tablesText).hasMatch(), qPrintable(tablesText));
 
         QCOMPARE(Dump(*f.Window), before);
-        QCOMPARE(f->StatusText->text(), QStringLiteral("Анализ отменён"));
+        QCOMPARE(f->StatusLabel()->text(), QStringLiteral("Анализ отменён"));
         QVERIFY(!f->statusBar()->isHidden());
-        QVERIFY(f->btnCancel->isHidden());
+        QVERIFY(f->CancelButton()->isHidden());
         QCOMPARE(f->windowTitle(), QStringLiteral("Размеры таблиц: ") + smallDb_);
         QCOMPARE(f->LastFileName(), smallDb_);  // a rerun means the file shown
-        QVERIFY(f->N1->isEnabled());
-        QVERIFY(!f->mniCancel->isEnabled());
+        QVERIFY(f->OpenAction()->isEnabled());
+        QVERIFY(!f->CancelAction()->isEnabled());
         QVERIFY(f.Dialogs->Errors.isEmpty());
         QCOMPARE(QApplication::overrideCursor(), nullptr);
     }
@@ -183,17 +183,17 @@ private slots:
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.Window.get()));
         UseSlowDisk(*f.Window, 5);
-        const qint64 latency = StopSlowRunWith(*f.Window, 300, [&] { QTest::mouseClick(f->btnCancel, Qt::LeftButton); });
+        const qint64 latency = StopSlowRunWith(*f.Window, 300, [&] { QTest::mouseClick(f->CancelButton(), Qt::LeftButton); });
         QVERIFY2(latency >= 0 && latency < 200, qPrintable(QString::number(latency)));
-        QCOMPARE(f->VSTModel->rowCount(), 0);
-        QCOMPARE(f->StatusText->text(), QStringLiteral("Анализ отменён"));
+        QCOMPARE(f->TreeModel()->rowCount(), 0);
+        QCOMPARE(f->StatusLabel()->text(), QStringLiteral("Анализ отменён"));
         QCOMPARE(f->windowTitle(), QStringLiteral("Размеры объектов базы"));
         // Nothing was shown, so the next run is the same file again.
         QCOMPARE(f->LastFileName(), slowDb_);
         // Unhindered, the slow file gives all its rows.
         UseSlowDisk(*f.Window, 0);
         f->LoadDatabase(slowDb_);
-        QCOMPARE(f->VSTModel->rowCount(), 60);
+        QCOMPARE(f->TreeModel()->rowCount(), 60);
         QVERIFY(f->statusBar()->isHidden());
     }
 
@@ -211,7 +211,7 @@ private slots:
     void failureOnTheWorkerReachesTheErrorBox() {
         TForm f = MakeForm(FullVariant());
         f.Dialogs->Answers = {QStringLiteral("/nonexistent/folder/1Cv8.1CD")};
-        f->N1->trigger();
+        f->OpenAction()->trigger();
         QCOMPARE(f.Dialogs->Errors.size(), 1);
         QVERIFY2(f.Dialogs->Errors[0].contains(QStringLiteral("файл или папка не найдены (No such file or directory)")),
                  qPrintable(f.Dialogs->Errors[0]));
@@ -219,57 +219,57 @@ private slots:
     }
 
     void rerunKeepsExpansionSelectionSortAndScroll() {
-        for (QAction* TfrmMain::*rerun : {&TfrmMain::N5, &TfrmMain::mniRerun}) {
+        for (QAction* (TfrmMain::*rerun)() const : {&TfrmMain::DeletedAction, &TfrmMain::RerunAction}) {
             TForm f = MakeForm(FullVariant());
             f->resize(1221, 300);  // short, so the tree scrolls
             f->show();
             QVERIFY(QTest::qWaitForWindowExposed(f.Window.get()));
             f->LoadDatabase(demoDb_);
-            TRowModel& m = *f->VSTModel;
+            TRowModel& m = *f->TreeModel();
             // Open every group, select two rows, sort by "Размер данных"
             // ascending, scroll down.
             QStringList groups;
             for (int r = 0; r < m.rowCount(); ++r)
                 if (m.hasChildren(m.index(r, 0))) {
-                    f->VST->expand(m.index(r, 0));
+                    f->Tree()->expand(m.index(r, 0));
                     groups << NodeKey(m.NodeOf(m.index(r, 0)));
                 }
             QVERIFY(groups.size() >= 2);
-            QTest::mouseClick(f->VSTHeader->viewport(), Qt::LeftButton, {},
-                              {f->VSTHeader->sectionViewportPosition(colData) + 20, f->VSTHeader->height() / 2});
+            QTest::mouseClick(f->TreeHeader()->viewport(), Qt::LeftButton, {},
+                              {f->TreeHeader()->sectionViewportPosition(colData) + 20, f->TreeHeader()->height() / 2});
             QCOMPARE(f->SortColumn(), int(colData));
             QVERIFY(!f->SortDescending());
-            f->VST->collapse(m.index(0, 0));  // the first row after sorting, whatever it is
-            f->VST->selectionModel()->select(m.index(2, 0),
-                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
-            f->VST->selectionModel()->setCurrentIndex(m.index(4, 0),
-                                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
-            f->VST->verticalScrollBar()->setValue(f->VST->verticalScrollBar()->maximum() / 2);
-            QVERIFY(f->VST->verticalScrollBar()->value() > 0);
-            TTreeState before = SaveTreeState(*f->VST, m);
+            f->Tree()->collapse(m.index(0, 0));  // the first row after sorting, whatever it is
+            f->Tree()->selectionModel()->select(m.index(2, 0),
+                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            f->Tree()->selectionModel()->setCurrentIndex(m.index(4, 0),
+                                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            f->Tree()->verticalScrollBar()->setValue(f->Tree()->verticalScrollBar()->maximum() / 2);
+            QVERIFY(f->Tree()->verticalScrollBar()->value() > 0);
+            TTreeState before = SaveTreeState(*f->Tree(), m);
             const QString order = DumpModel(m, {colTable});
             QVERIFY(before.Selected.size() == 2 && !before.Top.isEmpty());
 
-            (f.Window.get()->*rerun)->trigger();
-            if (rerun == &TfrmMain::N5) {
+            (f.Window.get()->*rerun)()->trigger();
+            if (rerun == &TfrmMain::DeletedAction) {
                 QVERIFY(!f->Analysis().AnalysedDeleted());
-                f->N5->trigger();  // and on again
+                f->DeletedAction()->trigger();  // and on again
             }
             QVERIFY(f->Analysis().AnalysedDeleted());
-            const TTreeState after = SaveTreeState(*f->VST, m);
+            const TTreeState after = SaveTreeState(*f->Tree(), m);
             QCOMPARE(after.Expanded, before.Expanded);
             QCOMPARE(after.Selected, before.Selected);
             QCOMPARE(after.Current, before.Current);
             QCOMPARE(after.Top, before.Top);
             QCOMPARE(f->SortColumn(), int(colData));
             QVERIFY(!f->SortDescending());
-            QCOMPARE(f->VSTHeader->sortIndicatorSection(), int(colData));
+            QCOMPARE(f->TreeHeader()->sortIndicatorSection(), int(colData));
             QCOMPARE(DumpModel(m, {colTable}), order);
 
             // Another file starts afresh: sorted by "Всего", nothing open.
             f->LoadDatabase(smallDb_);
             QCOMPARE(f->SortColumn(), int(colTotal));
-            QVERIFY(SaveTreeState(*f->VST, m).Expanded.isEmpty());
+            QVERIFY(SaveTreeState(*f->Tree(), m).Expanded.isEmpty());
         }
     }
 
@@ -278,25 +278,25 @@ private slots:
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.Window.get()));
         f->LoadDatabase(smallDb_);
-        f->mniCDmap->trigger();
+        f->MapAction()->trigger();
         QVERIFY(f->Map());
         QCOMPARE(QString::fromStdString(f->Map()->FileName()), smallDb_);
-        QVERIFY(!f->pnlMap->lblFile->isHidden());
-        QVERIFY(f->pnlMap->lblFile->text().endsWith(smallDb_));
+        QVERIFY(!f->MapPanel()->lblFile->isHidden());
+        QVERIFY(f->MapPanel()->lblFile->text().endsWith(smallDb_));
         // Shown while another file opens: rebuilt for it at once.
         f->LoadDatabase(otherDb_);
         QVERIFY(f->Map());
         QCOMPARE(QString::fromStdString(f->Map()->FileName()), otherDb_);
-        QCOMPARE(f->pnlMap->dgMap->Entries(), &f->Map()->Entries());
-        QVERIFY(f->pnlMap->lblFile->text().endsWith(otherDb_));
-        QVERIFY(f->mniCDmap->isChecked());
+        QCOMPARE(f->MapPanel()->dgMap->Entries(), &f->Map()->Entries());
+        QVERIFY(f->MapPanel()->lblFile->text().endsWith(otherDb_));
+        QVERIFY(f->MapAction()->isChecked());
         // Hidden while another file opens: the old map goes.
-        f->mniCDmap->trigger();
+        f->MapAction()->trigger();
         f->LoadDatabase(smallDb_);
         QVERIFY(!f->Map());
-        QCOMPARE(f->pnlMap->dgMap->Entries(), nullptr);
+        QCOMPARE(f->MapPanel()->dgMap->Entries(), nullptr);
         // A cancelled run changes nothing, the map included.
-        f->mniCDmap->trigger();
+        f->MapAction()->trigger();
         const TDBMap* shown = f->Map();
         UseSlowDisk(*f.Window, 5);
         StopSlowRunWith(*f.Window, 200, [&] { f->CancelAnalysis(); });
@@ -309,16 +309,16 @@ private slots:
             TForm f = MakeForm(*v);
             f->show();
             QVERIFY(QTest::qWaitForWindowExposed(f.Window.get()));
-            if (!f->N5->isChecked()) f->N5->trigger();
+            if (!f->DeletedAction()->isChecked()) f->DeletedAction()->trigger();
             f->LoadDatabase(demoDb_);
-            const TRowModel& m = *f->VSTModel;
-            const QFontMetrics fm = f->VST->fontMetrics();
+            const TRowModel& m = *f->TreeModel();
+            const QFontMetrics fm = f->Tree()->fontMetrics();
             int longest = 0;
             QString longestName;
             const std::function<void(const QModelIndex&, int)> visit = [&](const QModelIndex& parent, int depth) {
                 for (int r = 0; r < m.rowCount(parent); ++r) {
                     const QModelIndex i = m.index(r, 0, parent);
-                    const int w = fm.horizontalAdvance(i.data().toString()) + (depth + 1) * f->VST->indentation();
+                    const int w = fm.horizontalAdvance(i.data().toString()) + (depth + 1) * f->Tree()->indentation();
                     if (w > longest) {
                         longest = w;
                         longestName = i.data().toString();
@@ -327,18 +327,18 @@ private slots:
                 }
             };
             visit({}, 0);
-            QVERIFY2(f->VSTHeader->sectionSize(colTable) >= longest, qPrintable(longestName));
-            QVERIFY(f->VSTHeader->sectionSize(colTable) <= 420);
+            QVERIFY2(f->TreeHeader()->sectionSize(colTable) >= longest, qPrintable(longestName));
+            QVERIFY(f->TreeHeader()->sectionSize(colTable) <= 420);
             // The other columns keep their widths; every title shows whole.
             const int widths[] = {120, 300, 100, 100, 100, 100, 85, 80, 100, 100};
-            for (int c = 1; c < f->VSTModel->columnCount(); ++c) {
-                if (f->VSTHeader->isSectionHidden(c)) continue;
-                QCOMPARE(f->VSTHeader->sectionSize(c), c < 10 ? widths[c] : ColumnInfo(c).Width);
-                const QString shown = f->VSTHeader->ShownTitle(c);
+            for (int c = 1; c < f->TreeModel()->columnCount(); ++c) {
+                if (f->TreeHeader()->isSectionHidden(c)) continue;
+                QCOMPARE(f->TreeHeader()->sectionSize(c), c < 10 ? widths[c] : ColumnInfo(c).Width);
+                const QString shown = f->TreeHeader()->ShownTitle(c);
                 QVERIFY2(!shown.contains(QChar(0x2026)), qPrintable(shown));
                 QCOMPARE(QString(shown).replace('\n', ' '), QString::fromUtf8(ColumnInfo(c).Title));
             }
-            QVERIFY(f->VSTHeader->height() >= 2 * f->VSTHeader->fontMetrics().lineSpacing());
+            QVERIFY(f->TreeHeader()->height() >= 2 * f->TreeHeader()->fontMetrics().lineSpacing());
         }
     }
 
@@ -419,23 +419,23 @@ private slots:
         const QString path = QDir(out.path()).filePath(QStringLiteral("Export.html"));
         // No program for the file: the folder is offered, and opened on "Да".
         *f.NoProgram = true;
-        f->html1->trigger();
-        QCOMPARE(f->StatusText->text(), QStringLiteral("Файл сохранён: ") + QDir::toNativeSeparators(path));
+        f->ExportHtmlAction()->trigger();
+        QCOMPARE(f->StatusLabel()->text(), QStringLiteral("Файл сохранён: ") + QDir::toNativeSeparators(path));
         QVERIFY(!f->statusBar()->isHidden());
         QCOMPARE(f.Dialogs->Questions.size(), 1);
         QVERIFY(f.Dialogs->Questions[0].contains(QStringLiteral("Открыть папку")));
         QCOMPARE(*f.Opened, (QStringList{path, out.path()}));
         // "Нет": nothing more opens; the second export replaced the first.
         f.Dialogs->YesAnswer = false;
-        f->html1->trigger();
-        QCOMPARE(f->StatusText->text(), QStringLiteral("Файл заменён: ") + QDir::toNativeSeparators(path));
+        f->ExportHtmlAction()->trigger();
+        QCOMPARE(f->StatusLabel()->text(), QStringLiteral("Файл заменён: ") + QDir::toNativeSeparators(path));
         QCOMPARE(f.Dialogs->Questions.size(), 2);
         QCOMPARE(f.Opened->size(), 3);
         // A program opens it: no question.
         *f.NoProgram = false;
-        f->Word1->trigger();
+        f->ExportWordAction()->trigger();
         QCOMPARE(f.Dialogs->Questions.size(), 2);
-        QVERIFY(f->StatusText->text().startsWith(QStringLiteral("Файл сохранён: ")));
+        QVERIFY(f->StatusLabel()->text().startsWith(QStringLiteral("Файл сохранён: ")));
     }
 
     void mapSwitchShowsItsCheckedState() {
@@ -443,14 +443,14 @@ private slots:
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.Window.get()));
         f->LoadDatabase(smallDb_);
-        const QRect item = f->menuBar()->actionGeometry(f->mniCDmap);
+        const QRect item = f->menuBar()->actionGeometry(f->MapAction());
         QVERIFY(item.isValid());
         const QImage off = f->menuBar()->grab(item).toImage();
-        f->mniCDmap->trigger();
-        QVERIFY(f->mniCDmap->isChecked());
+        f->MapAction()->trigger();
+        QVERIFY(f->MapAction()->isChecked());
         const QImage on = f->menuBar()->grab(item).toImage();
         QVERIFY(off != on);
-        f->mniCDmap->trigger();
+        f->MapAction()->trigger();
         QCOMPARE(f->menuBar()->grab(item).toImage(), off);
     }
 };

@@ -53,11 +53,11 @@ class ScreenshotTest : public QObject {
     // The first group of the tree opened and one of its rows current, so the
     // picture shows the tree lines and the group colours.
     static void OpenFirstGroup(TfrmMain& w) {
-        for (int r = 0; r < w.VSTModel->rowCount(); ++r) {
-            const QModelIndex group = w.VSTModel->index(r, 0);
-            if (!w.VSTModel->hasChildren(group)) continue;
-            w.VST->expand(group);
-            w.VST->setCurrentIndex(w.VSTModel->index(0, 0, group));
+        for (int r = 0; r < w.TreeModel()->rowCount(); ++r) {
+            const QModelIndex group = w.TreeModel()->index(r, 0);
+            if (!w.TreeModel()->hasChildren(group)) continue;
+            w.Tree()->expand(group);
+            w.Tree()->setCurrentIndex(w.TreeModel()->index(0, 0, group));
             return;
         }
     }
@@ -77,20 +77,20 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.LoadDatabase(file_);
-        QVERIFY(w.VSTModel->rowCount() > 0);
-        w.mniShowFree->trigger();
-        QVERIFY(!w.lblSpace->isHidden());
+        QVERIFY(w.TreeModel()->rowCount() > 0);
+        w.ShowFreeAction()->trigger();
+        QVERIFY(!w.SpaceLabel()->isHidden());
         OpenFirstGroup(w);
-        w.VST->setFocus();
+        w.Tree()->setFocus();
         QTest::qWait(50);
         Save(w, QStringLiteral("morvane-tree.png"));
 
-        w.mniCDmap->trigger();
+        w.MapAction()->trigger();
         QVERIFY(w.Map());
-        w.pnlMap->dgMap->SelectCell(12, 1);
+        w.MapPanel()->dgMap->SelectCell(12, 1);
         QTest::qWait(50);
         Save(w, QStringLiteral("morvane-map.png"));
-        w.mniCDmap->trigger();
+        w.MapAction()->trigger();
 
         // The same file again on a slow disk: the tree stays while the status
         // bar shows the run, then Esc.
@@ -99,8 +99,8 @@ private slots:
             Save(w, QStringLiteral("morvane-progress.png"));
             w.CancelAnalysis();
         });
-        w.mniRerun->trigger();
-        QCOMPARE(w.StatusText->text(), QStringLiteral("Анализ отменён"));
+        w.RerunAction()->trigger();
+        QCOMPARE(w.StatusLabel()->text(), QStringLiteral("Анализ отменён"));
         QTest::qWait(50);
         Save(w, QStringLiteral("morvane-cancelled.png"));
     }

@@ -64,26 +64,26 @@ private slots:
 
     void onlyTheFullBuild() {
         TForm plain = MakeForm(PlainVariant());
-        QVERIFY(!plain->pnlTreemap);
+        QVERIFY(!plain->TreemapPanel());
         TForm full = MakeForm(FullVariant());
-        QVERIFY(full->pnlTreemap);
+        QVERIFY(full->TreemapPanel());
         // Before any database the picture asks for one.
-        QVERIFY(full->pnlTreemap->View()->Message().contains(QStringLiteral("Открыть")));
+        QVERIFY(full->TreemapPanel()->View()->Message().contains(QStringLiteral("Открыть")));
     }
 
     void showsEveryTableWithASize() {
         TForm f = MakeForm(FullVariant());
         Open(f, file_);
-        const TTreemap* map = f->pnlTreemap->Treemap();
+        const TTreemap* map = f->TreemapPanel()->Treemap();
         QVERIFY(map && !map->Empty());
         const TRowTree& rows = f->Analysis().Rows();
         QCOMPARE(map->Tables, Leaves(rows, TTreemapMeasure::Total, true));
         QCOMPARE(map->Tables + map->EmptyTables + map->FailedTables, Leaves(rows, TTreemapMeasure::Total, false));
-        QCOMPARE(f->pnlTreemap->Caption()->text(), QString::fromStdString(TreemapCaption(*map)));
-        QVERIFY(f->pnlTreemap->Breadcrumb()->text().contains(QStringLiteral("Все таблицы")));
+        QCOMPARE(f->TreemapPanel()->Caption()->text(), QString::fromStdString(TreemapCaption(*map)));
+        QVERIFY(f->TreemapPanel()->Breadcrumb()->text().contains(QStringLiteral("Все таблицы")));
 
         // The rectangles tile the map area, whatever its size.
-        TTreemapView* view = f->pnlTreemap->View();
+        TTreemapView* view = f->TreemapPanel()->View();
         for (QSize s : {QSize(900, 400), QSize(300, 200), QSize(1200, 500)}) {
             view->resize(s);
             QCoreApplication::processEvents();
@@ -101,14 +101,14 @@ private slots:
     void clicksFollowTheTreeAndBack() {
         TForm f = MakeForm(FullVariant());
         Open(f, file_);
-        TTreemapView* view = f->pnlTreemap->View();
+        TTreemapView* view = f->TreemapPanel()->View();
         // A tabular section: its row sits inside a collapsed group.
-        const TTreemapNode* table = FirstTableOf(f->pnlTreemap->Treemap()->Root, 2);
+        const TTreemapNode* table = FirstTableOf(f->TreemapPanel()->Treemap()->Root, 2);
         QVERIFY(table && table->Row && table->Row->Parent);
         QTest::mouseClick(view, Qt::LeftButton, {}, view->RectOf(*table).center());
-        const QModelIndex current = f->VST->currentIndex();
-        QCOMPARE(f->VSTModel->NodeOf(current), table->Row);
-        QVERIFY(f->VST->isExpanded(current.parent()));
+        const QModelIndex current = f->Tree()->currentIndex();
+        QCOMPARE(f->TreeModel()->NodeOf(current), table->Row);
+        QVERIFY(f->Tree()->isExpanded(current.parent()));
         QCOMPARE(view->Current(), table);
 
         // Hovering names the object and the table.
@@ -123,25 +123,25 @@ private slots:
 
         // The tree's current row marks its rectangle; a group row its object.
         const QModelIndex group = current.parent();
-        f->VST->setCurrentIndex(group);
+        f->Tree()->setCurrentIndex(group);
         QVERIFY(view->Current());
         QCOMPARE(view->Current()->Level, TTreemapLevel::Object);
-        QCOMPARE(view->Current()->Row, f->VSTModel->NodeOf(group));
-        f->VST->setCurrentIndex(f->VSTModel->index(0, 0, group));
-        QCOMPARE(view->Current()->Row, f->VSTModel->NodeOf(f->VST->currentIndex()));
+        QCOMPARE(view->Current()->Row, f->TreeModel()->NodeOf(group));
+        f->Tree()->setCurrentIndex(f->TreeModel()->index(0, 0, group));
+        QCOMPARE(view->Current()->Row, f->TreeModel()->NodeOf(f->Tree()->currentIndex()));
         QCOMPARE(view->Current()->Level, TTreemapLevel::Table);
     }
 
     void zoomInAndOut() {
         TForm f = MakeForm(FullVariant());
         Open(f, file_);
-        TTreemapView* view = f->pnlTreemap->View();
-        const TTreemap* map = f->pnlTreemap->Treemap();
+        TTreemapView* view = f->TreemapPanel()->View();
+        const TTreemap* map = f->TreemapPanel()->Treemap();
         const TTreemapNode& kind = map->Root.Children.front();
         const TTreemapNode* table = &kind.Children.front().Children.front();
         QTest::mouseDClick(view, Qt::LeftButton, {}, view->RectOf(*table).center());
         QCOMPARE(view->Zoom(), &kind);
-        QVERIFY(f->pnlTreemap->Breadcrumb()->text().contains(QString::fromStdString(kind.Name)));
+        QVERIFY(f->TreemapPanel()->Breadcrumb()->text().contains(QString::fromStdString(kind.Name)));
         // The kind fills the whole map now.
         QCOMPARE(view->RectOf(kind).size(), view->MapArea().size());
         QTest::mouseDClick(view, Qt::LeftButton, {}, view->RectOf(*table).center());
@@ -149,7 +149,7 @@ private slots:
         QTest::keyClick(view, Qt::Key_Backspace);
         QCOMPARE(view->Zoom(), &kind);
         // The breadcrumb's first link goes back to the whole picture.
-        emit f->pnlTreemap->Breadcrumb()->linkActivated(QStringLiteral("1"));
+        emit f->TreemapPanel()->Breadcrumb()->linkActivated(QStringLiteral("1"));
         QCOMPARE(view->Zoom(), &map->Root);
         QTest::keyClick(view, Qt::Key_Backspace);
         QCOMPARE(view->Zoom(), &map->Root);
@@ -158,7 +158,7 @@ private slots:
         QTest::mouseDClick(view, Qt::LeftButton, {}, view->RectOf(*table).center());
         const TTreemapNode* other = FirstTableOf(map->Root.Children.back());
         QVERIFY(other);
-        f->VST->setCurrentIndex(f->VSTModel->IndexOf(other->Row));
+        f->Tree()->setCurrentIndex(f->TreeModel()->IndexOf(other->Row));
         QCOMPARE(view->Zoom(), &map->Root);
         QCOMPARE(view->Current(), other);
     }
@@ -167,68 +167,68 @@ private slots:
         TForm f = MakeForm(FullVariant());
         Open(f, file_);
         const TRowTree& rows = f->Analysis().Rows();
-        QComboBox* box = f->pnlTreemap->MeasureBox();
+        QComboBox* box = f->TreemapPanel()->MeasureBox();
         QCOMPARE(box->currentText(), QStringLiteral("Всего"));
         QCOMPARE(box->itemText(1), QStringLiteral("На диске"));
         box->setCurrentIndex(2);
         QCOMPARE(box->currentText(), QStringLiteral("Размер блобов"));
-        QCOMPARE(f->pnlTreemap->Measure(), TTreemapMeasure::Blob);
-        QCOMPARE(f->pnlTreemap->Treemap()->Tables, Leaves(rows, TTreemapMeasure::Blob, true));
-        QVERIFY(f->pnlTreemap->Caption()->text().startsWith(QStringLiteral("Размер блобов: ")));
+        QCOMPARE(f->TreemapPanel()->Measure(), TTreemapMeasure::Blob);
+        QCOMPARE(f->TreemapPanel()->Treemap()->Tables, Leaves(rows, TTreemapMeasure::Blob, true));
+        QVERIFY(f->TreemapPanel()->Caption()->text().startsWith(QStringLiteral("Размер блобов: ")));
         box->setCurrentIndex(1);
-        const TTreemap* disk = f->pnlTreemap->Treemap();
+        const TTreemap* disk = f->TreemapPanel()->Treemap();
         QCOMPARE(disk->Tables, Leaves(rows, TTreemapMeasure::Disk, true));
         if (disk->Empty())
-            QVERIFY(f->pnlTreemap->View()->Message().isEmpty() && disk->EmptyTables > 0);
+            QVERIFY(f->TreemapPanel()->View()->Message().isEmpty() && disk->EmptyTables > 0);
         // The measure stays for the next run.
         f->LoadDatabase(file_);
-        QCOMPARE(f->pnlTreemap->Measure(), TTreemapMeasure::Disk);
+        QCOMPARE(f->TreemapPanel()->Measure(), TTreemapMeasure::Disk);
     }
 
     void failedAnalysisSaysSo() {
         TForm f = MakeForm(FullVariant());
         Open(f, file_);
-        QVERIFY(f->pnlTreemap->Treemap());
+        QVERIFY(f->TreemapPanel()->Treemap());
         const QString bad = dir_.filePath(QStringLiteral("text.1CD"));
         QFile out(bad);
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write("this is not a database");
         out.close();
         f->LoadDatabase(bad);
-        QCOMPARE(f->pnlTreemap->View()->Message(), QStringLiteral("Ошибка чтения БД"));
-        QVERIFY(!f->pnlTreemap->Treemap());
-        QVERIFY(f->pnlTreemap->Caption()->text().isEmpty());
+        QCOMPARE(f->TreemapPanel()->View()->Message(), QStringLiteral("Ошибка чтения БД"));
+        QVERIFY(!f->TreemapPanel()->Treemap());
+        QVERIFY(f->TreemapPanel()->Caption()->text().isEmpty());
         // A file that cannot be opened: the error's own message.
         f->RunCommand([&] { f->LoadDatabase(dir_.filePath(QStringLiteral("none.1CD"))); });
-        QVERIFY(!f->pnlTreemap->View()->Message().isEmpty());
-        QVERIFY(f->pnlTreemap->View()->Message().contains(QStringLiteral("none.1CD")));
+        QVERIFY(!f->TreemapPanel()->View()->Message().isEmpty());
+        QVERIFY(f->TreemapPanel()->View()->Message().contains(QStringLiteral("none.1CD")));
         // The next good run shows the picture again.
         f->LoadDatabase(file_);
-        QVERIFY(f->pnlTreemap->View()->Message().isEmpty());
-        QVERIFY(f->pnlTreemap->Treemap() && !f->pnlTreemap->Treemap()->Empty());
+        QVERIFY(f->TreemapPanel()->View()->Message().isEmpty());
+        QVERIFY(f->TreemapPanel()->Treemap() && !f->TreemapPanel()->Treemap()->Empty());
     }
 
     void hiddenWithTheTreeWhileThePageMapShows() {
         TForm f = MakeForm(FullVariant());
         Open(f, file_);
-        QWidget* split = f->pnlTreemap->parentWidget();
+        QWidget* split = f->TreemapPanel()->parentWidget();
         QVERIFY(split->isVisible());
-        f->mniCDmap->trigger();
-        QVERIFY(!f->pnlTreemap->isVisible());
-        QVERIFY(f->pnlMap->isVisible());
-        f->mniCDmap->trigger();
-        QVERIFY(f->pnlTreemap->isVisible());
-        QVERIFY(f->VST->isVisible());
+        f->MapAction()->trigger();
+        QVERIFY(!f->TreemapPanel()->isVisible());
+        QVERIFY(f->MapPanel()->isVisible());
+        f->MapAction()->trigger();
+        QVERIFY(f->TreemapPanel()->isVisible());
+        QVERIFY(f->Tree()->isVisible());
     }
 
     void screenshot() {
         ApplySkin(*qApp);
         TForm f = MakeForm(FullVariant());
         Open(f, file_);
-        TTreemapView* view = f->pnlTreemap->View();
-        const TTreemapNode* table = FirstTableOf(f->pnlTreemap->Treemap()->Root, 2);
+        TTreemapView* view = f->TreemapPanel()->View();
+        const TTreemapNode* table = FirstTableOf(f->TreemapPanel()->Treemap()->Root, 2);
         QTest::mouseClick(view, Qt::LeftButton, {}, view->RectOf(*table).center());
-        QTest::mouseMove(view, view->RectOf(f->pnlTreemap->Treemap()->Root.Children[1]).center());
+        QTest::mouseMove(view, view->RectOf(f->TreemapPanel()->Treemap()->Root.Children[1]).center());
         QTest::qWait(50);
         const QString out = QStringLiteral(MORVANE_SCREENSHOT_DIR);
         QVERIFY(QDir().mkpath(out));
@@ -239,7 +239,7 @@ private slots:
         QVERIFY(f->grab().save(out + QStringLiteral("/morvane-treemap-start-size.png")));
         QTest::mouseDClick(view, Qt::LeftButton, {}, view->RectOf(*table).center());
         QTest::qWait(50);
-        QVERIFY(f->pnlTreemap->grab().save(out + QStringLiteral("/morvane-treemap-zoom.png")));
+        QVERIFY(f->TreemapPanel()->grab().save(out + QStringLiteral("/morvane-treemap-zoom.png")));
         qInfo("%s", qPrintable(out + QStringLiteral("/morvane-treemap.png")));
     }
 };

@@ -15,8 +15,8 @@ QWidget* AttachFieldsPane(TfrmMain& form, QWidget* parent, TFieldsPane*& pane) {
     auto* split = new QSplitter(Qt::Vertical, parent);
     split->setObjectName(QStringLiteral("splTreeFields"));
     split->setChildrenCollapsible(false);
-    form.VST->setParent(split);
-    split->addWidget(form.VST);
+    form.Tree()->setParent(split);
+    split->addWidget(form.Tree());
     pane = MakeFieldsPane(form, split);
     split->addWidget(pane);
     split->setStretchFactor(0, 3);
@@ -27,9 +27,9 @@ QWidget* AttachFieldsPane(TfrmMain& form, QWidget* parent, TFieldsPane*& pane) {
 TFieldsPane* MakeFieldsPane(TfrmMain& form, QWidget* parent) {
     auto* p = new TFieldsPane(parent);
     TfrmMain* f = &form;
-    QObject::connect(form.VST->selectionModel(), &QItemSelectionModel::currentChanged, p,
+    QObject::connect(form.Tree()->selectionModel(), &QItemSelectionModel::currentChanged, p,
                      [f, p](const QModelIndex& current) {
-                         const TRowNode* node = f->VSTModel->NodeOf(current);
+                         const TRowNode* node = f->TreeModel()->NodeOf(current);
                          p->ShowTable(&f->Analysis(), node ? node->Row.TableIndex : -1);
                      });
     return p;
