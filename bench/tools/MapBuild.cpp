@@ -1,5 +1,7 @@
-// map-build: builds the page map of a database file, as the map window does
-// when it opens, and prints its size and the process's peak memory.
+// map-build: builds the page map of a database file on its own (the database
+// opened through the manager, then the page walk), and prints its size and
+// the process's peak memory. The map window takes the analysis's tables and
+// does only the walk, so this is the dearer of the two.
 #include <iostream>
 #include <sys/resource.h>
 
