@@ -107,16 +107,16 @@ void TDBMap::Build() {
     } catch (const std::exception&) {
         headerOk = true;  // Open returns false for a bad header and throws for the root only
     }
-    Mark(own_->File(), headerOk, rootOk ? &own_->Tables() : nullptr);
+    Classify(own_->File(), headerOk, rootOk ? &own_->Tables() : nullptr);
 }
 
 void TDBMap::Build(const T1CDManager& manager) {
     own_.reset();
     const bool opened = manager.Root() != nullptr;
-    Mark(manager.File(), opened, opened ? &manager.Tables() : nullptr);
+    Classify(manager.File(), opened, opened ? &manager.Tables() : nullptr);
 }
 
-void TDBMap::Mark(const TDBFile& file, bool headerOk, const TV8TableList* tables) {
+void TDBMap::Classify(const TDBFile& file, bool headerOk, const TV8TableList* tables) {
     entries_.Reset(0);
     pageSize_ = headerOk ? file.PageSize : 4096;
     layout_ = headerOk ? file.Layout : TDBLayout::Legacy;

@@ -74,7 +74,7 @@ public:
 private:
     class TMarks;
     // headerOk: the header page read; tables: none for a damaged root.
-    void Mark(const TDBFile& file, bool headerOk, const TV8TableList* tables);
+    void Classify(const TDBFile& file, bool headerOk, const TV8TableList* tables);
 
     std::string fileName_;
     TOwnerText ownerText_;

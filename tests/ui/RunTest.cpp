@@ -304,6 +304,28 @@ private slots:
         QCOMPARE(QString::fromStdString(f->Map()->FileName()), smallDb_);
     }
 
+    // The map is made of the tables the analysis read, through the source the
+    // run was given: a database only that source serves gets its map.
+    void mapTakesTheAnalysisTables() {
+        fx::DbLayout layout;
+        auto image = std::make_shared<const fx::Bytes>(fx::BuildImage(SampleDb(fx::Layout::Older), &layout));
+        const QString onlyThere = QStringLiteral("/served/by/the/run/only.1CD");
+        TForm f = MakeForm(FullVariant());
+        f->SetSourceFactory([image, path = onlyThere.toStdString()](const std::string& p) -> std::shared_ptr<TByteSource> {
+            if (p == path) return std::make_shared<TMemorySource>(*image);
+            return OpenFileSource(p);
+        });
+        f->LoadDatabase(onlyThere);
+        QCOMPARE(f->ShownFileName(), onlyThere);
+        f->MapAction()->trigger();
+        QVERIFY(f.Dialogs->Errors.isEmpty());
+        QVERIFY(f->Map());
+        QCOMPARE(f->Map()->PageCountOf(), std::size_t(layout.pageCount));
+        const auto& t = layout.tables[0];
+        QCOMPARE(std::string(f->Map()->Entries()[t.data.dataPages[0]].Data), t.name + " данные");
+        QCOMPARE(f->MapPanel()->dgMap->Entries(), &f->Map()->Entries());
+    }
+
     void nameColumnFitsAndTitlesShowWhole() {
         for (const TVariant* v : {&FullVariant(), &PlainVariant()}) {
             TForm f = MakeForm(*v);
