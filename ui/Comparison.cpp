@@ -82,7 +82,8 @@ TComparison::TComparison(TfrmMain& window) : QObject(&window), window_(window) {
                                             QStringLiteral("Снимки и базы (*.json *.1CD);;Все файлы (*)"));
     };
     // "Разделять тысячи" applies to the comparison too.
-    connect(window.ThousandsAction(), &QAction::toggled, this, [this](bool on) { DiffModel->SetSeparateThousands(on); });
+    connect(window.ThousandsAction(), &QAction::toggled, this,
+            [this](bool on) { DiffModel->SetSeparateThousands(on); });
     // Another database opened (or the same one analysed again): the
     // comparison is of the rows that were shown, so it ends.
     connect(window.TreeModel(), &QAbstractItemModel::modelReset, this, [this] {

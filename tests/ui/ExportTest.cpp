@@ -292,7 +292,8 @@ private slots:
         QCOMPARE(*f.Opened, QStringList{path});
         QVERIFY(!f->statusBar()->isHidden());
         QVERIFY(f->Progress()->isHidden());
-        QVERIFY2(f->StatusLabel()->text().endsWith(QDir::toNativeSeparators(path)), qPrintable(f->StatusLabel()->text()));
+        QVERIFY2(f->StatusLabel()->text().endsWith(QDir::toNativeSeparators(path)),
+                 qPrintable(f->StatusLabel()->text()));
 
         const TExportTarget none = ChooseExportFolder({program, {blocker + QStringLiteral("/docs")}});
         QCOMPARE(none.Folder, program);

@@ -99,7 +99,8 @@ private slots:
         QTest::mouseClick(f->TreeHeader()->viewport(), Qt::LeftButton, {}, at);
         QCOMPARE(f->SortColumn(), int(colFree));
         QVERIFY(!f->SortDescending());
-        QCOMPARE(f->TreeModel()->index(f->TreeModel()->rowCount() - 1, 0).data().toString(), QString::fromStdString(t.name));
+        QCOMPARE(f->TreeModel()->index(f->TreeModel()->rowCount() - 1, 0).data().toString(),
+                 QString::fromStdString(t.name));
 
         f->ShowFreeAction()->trigger();
         QVERIFY(f->TreeHeader()->isSectionHidden(colFree));
@@ -146,7 +147,8 @@ private slots:
         QVERIFY(!f->BreakdownPanel()->isHidden());
         QTRY_VERIFY(f->BreakdownPanel()->geometry().top() >= f->SpaceLabel()->geometry().bottom());
         QCOMPARE(f->BreakdownPanel()->text(), BreakdownHtml(*parts, true));
-        QVERIFY(f->BreakdownPanel()->text().contains(QStringLiteral("Состав файла: ") + Sep(size) + QStringLiteral(" байт")));
+        QVERIFY(f->BreakdownPanel()->text().contains(QStringLiteral("Состав файла: ") + Sep(size) +
+                                                     QStringLiteral(" байт")));
         QVERIFY(f->BreakdownPanel()->text().contains(QStringLiteral("Свободные страницы")));
         QVERIFY(f->BreakdownPanel()->toolTip().contains(QStringLiteral("Страницы без владельца")));
         // Hidden with the tree while the map is shown.

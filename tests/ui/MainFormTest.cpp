@@ -409,7 +409,8 @@ private slots:
         QVERIFY(f->TreeHeader()->visualIndex(colBlob) < blobAt);
         f->TreeHeader()->moveSection(f->TreeHeader()->visualIndex(colBlob), blobAt);
         // Still resizable by the mouse.
-        const int x = f->TreeHeader()->sectionViewportPosition(colRecords) + f->TreeHeader()->sectionSize(colRecords) - 1;
+        const int x =
+            f->TreeHeader()->sectionViewportPosition(colRecords) + f->TreeHeader()->sectionSize(colRecords) - 1;
         QTest::mousePress(f->TreeHeader()->viewport(), Qt::LeftButton, {}, QPoint(x, 5));
         QTest::mouseMove(f->TreeHeader()->viewport(), QPoint(x + 30, 5));
         QTest::mouseRelease(f->TreeHeader()->viewport(), Qt::LeftButton, {}, QPoint(x + 30, 5));
@@ -589,7 +590,8 @@ private slots:
         // The map re-flows when the window changes width.
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.Window.get()));
-        QTRY_COMPARE(f->MapPanel()->dgMap->ColCount(), std::size_t(f->MapPanel()->dgMap->viewport()->width() / kMapCell));
+        QTRY_COMPARE(f->MapPanel()->dgMap->ColCount(),
+                     std::size_t(f->MapPanel()->dgMap->viewport()->width() / kMapCell));
         const std::size_t wide = f->MapPanel()->dgMap->ColCount();
         f->resize(900, 600);
         QTRY_VERIFY(f->MapPanel()->dgMap->ColCount() < wide);

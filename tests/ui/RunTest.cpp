@@ -183,7 +183,8 @@ private slots:
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.Window.get()));
         UseSlowDisk(*f.Window, 5);
-        const qint64 latency = StopSlowRunWith(*f.Window, 300, [&] { QTest::mouseClick(f->CancelButton(), Qt::LeftButton); });
+        const qint64 latency =
+            StopSlowRunWith(*f.Window, 300, [&] { QTest::mouseClick(f->CancelButton(), Qt::LeftButton); });
         QVERIFY2(latency >= 0 && latency < 200, qPrintable(QString::number(latency)));
         QCOMPARE(f->TreeModel()->rowCount(), 0);
         QCOMPARE(f->StatusLabel()->text(), QStringLiteral("Анализ отменён"));
@@ -311,7 +312,8 @@ private slots:
         auto image = std::make_shared<const fx::Bytes>(fx::BuildImage(SampleDb(fx::Layout::Older), &layout));
         const QString onlyThere = QStringLiteral("/served/by/the/run/only.1CD");
         TForm f = MakeForm(FullVariant());
-        f->SetSourceFactory([image, path = onlyThere.toStdString()](const std::string& p) -> std::shared_ptr<TByteSource> {
+        const std::string path = onlyThere.toStdString();
+        f->SetSourceFactory([image, path](const std::string& p) -> std::shared_ptr<TByteSource> {
             if (p == path) return std::make_shared<TMemorySource>(*image);
             return OpenFileSource(p);
         });
