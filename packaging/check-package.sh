@@ -48,6 +48,10 @@ complete_words() { # completion-file function words... : what the completion off
 completions=/usr/share/bash-completion/completions
 expect complete-command "report" "$(complete_words $completions/morvane-cli _morvane_cli morvane-cli rep)"
 expect complete-format "csv" "$(complete_words $completions/morvane-cli _morvane_cli morvane-cli report demo.1CD --format c)"
+expect complete-diff "diff" "$(complete_words $completions/morvane-cli _morvane_cli morvane-cli di)"
+expect complete-svg "svg" "$(complete_words $completions/morvane-cli _morvane_cli morvane-cli report demo.1CD --format s)"
+expect complete-measure "disk" "$(complete_words $completions/morvane-cli _morvane_cli morvane-cli report demo.1CD --measure d)"
+expect complete-fields-option "--fields" "$(complete_words $completions/morvane-cli _morvane_cli morvane-cli report demo.1CD --fie)"
 expect complete-file "demo.1CD" "$(complete_words $completions/morvane-cli _morvane_cli morvane-cli report de)"
 expect complete-desktop-file "demo.1CD" "$(complete_words $completions/morvane-plain _morvane_desktop morvane-plain d)"
 man -l /usr/share/man/man1/morvane-cli.1.gz 2>/dev/null | grep -q -- "--no-deleted" && echo "ok man page" \
