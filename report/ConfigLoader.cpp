@@ -66,7 +66,7 @@ std::optional<std::vector<uint8_t>> DBNamesBytes(T1CDManager& manager) {
     if (!rows.Usable() || table->DataPage == 0) return std::nullopt;
     auto i = rows.FindFirst("DBNames", true);
     if (!i || rows.Rows()[*i].Blob.Length == 0) return std::nullopt;
-    auto stored = rows.ReadFileBytes(*i, true);
+    auto stored = TConfigBlobs(manager.File(), *table).ReadFileBytes(rows, *i, true);
     if (!stored) return std::nullopt;
     try {
         return InflateRaw(*stored);
@@ -96,9 +96,15 @@ void TAnalysis::LoadConfiguration() {
         const TDBFile& file = manager_->File();
         TV8Table* table = manager_->Tables().TableByName("Config");
         if (!table) return;
-        TConfigTable rows(file, *table);
-        if (!rows.Usable() || table->DataPage == 0) return;
+        if (!TConfigTable::Usable(*table) || table->DataPage == 0) return;
         if (TDBFileDataPage(file, table->DataPage).Pages().empty()) return;
+        const TConfigTable rows(file, *table);
+        // The blob object, opened when the first file is read from it.
+        std::optional<TConfigBlobs> blobs;
+        const auto readFile = [&](std::size_t i) {
+            if (!blobs) blobs.emplace(file, *table);
+            return blobs->ReadFileBytes(rows, i, true);
+        };
 
         std::unique_ptr<TMetaInfoMngr> packed, byRows;
         std::string packedMain, rowsMain;
@@ -106,7 +112,7 @@ void TAnalysis::LoadConfiguration() {
         // Packed layout: one row "metadata" holding a whole container.
         if (auto i = rows.FindFirst("metadata", true); i && rows.Rows()[*i].Blob.Length != 0) {
             try {
-                auto stored = rows.ReadFileBytes(*i, true);
+                auto stored = readFile(*i);
                 if (stored) {
                     std::vector<uint8_t> container = InflateRaw(*stored);
                     auto root = FindContainerFile(container, "root");
@@ -129,7 +135,7 @@ void TAnalysis::LoadConfiguration() {
         if (auto i = rows.FindFirst("root", true); i) {
             try {
                 if (rows.Rows()[*i].Blob.Length != 0) {
-                    auto stored = rows.ReadFileBytes(*i, true);
+                    auto stored = readFile(*i);
                     if (stored) rowsMain = ParseRootFile(InflateRaw(*stored));
                 }
             } catch (const std::exception& e) {
@@ -138,7 +144,7 @@ void TAnalysis::LoadConfiguration() {
             if (!rowsMain.empty()) {
                 if (auto m = rows.FindFirst(rowsMain, true); m && rows.Rows()[*m].Blob.Length != 0) {
                     try {
-                        auto stored = rows.ReadFileBytes(*m, true);
+                        auto stored = readFile(*m);
                         if (stored) {
                             const std::string text = ConfigTextFromUtf8(InflateRaw(*stored));
                             TTableStorageReader reader(file, *table);
@@ -192,7 +198,7 @@ void TAnalysis::LoadDBNames() {
         if (!i) return;
         const TBlobRef ref = rows.Rows()[*i].Blob;
         if (ref.Length == 0) return;
-        auto stored = rows.ReadFileBytes(*i, true);
+        auto stored = TConfigBlobs(manager_->File(), *table).ReadFileBytes(rows, *i, true);
         if (!stored) return;
         std::vector<uint8_t> text;
         try {

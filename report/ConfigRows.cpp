@@ -24,18 +24,17 @@ int64_t DecodeNumeric(const TV8FieldDef& f, std::span<const uint8_t> r) {
     return negative ? -v : v;
 }
 
-TConfigTable::TConfigTable(const TDBFile& file, const TV8Table& table) : file_(file), table_(table) {
+bool TConfigTable::Usable(const TV8Table& table) {
+    return table.Fields && table.Fields->FieldByName("FILENAME") && table.Fields->FieldByName("BINARYDATA");
+}
+
+TConfigTable::TConfigTable(const TDBFile& file, const TV8Table& table) {
     if (!table.Fields) return;
     fileName_ = table.Fields->FieldByName("FILENAME");
     binaryData_ = table.Fields->FieldByName("BINARYDATA");
     partNo_ = table.Fields->FieldByName("PARTNO");
-}
-
-const std::vector<TConfigRow>& TConfigTable::Rows() {
-    if (rows_) return *rows_;
-    rows_.emplace();
-    if (!Usable() || table_.DataPage == 0) return *rows_;
-    ForEachLiveRecord(file_, table_, [&](std::span<const uint8_t> rec) {
+    if (!Usable() || table.DataPage == 0) return;
+    ForEachLiveRecord(file, table, [&](std::span<const uint8_t> rec) {
         TConfigRow row;
         row.FileName = DecodeString(*fileName_, rec).Text;
         row.Blob = DecodeBlobRef(*binaryData_, rec);
@@ -43,30 +42,26 @@ const std::vector<TConfigRow>& TConfigTable::Rows() {
             row.HasPart = true;
             row.PartNo = DecodeNumeric(*partNo_, rec);
         }
-        rows_->push_back(std::move(row));
+        rows_.push_back(std::move(row));
         return true;
     });
-    return *rows_;
 }
 
-std::optional<std::size_t> TConfigTable::FindFirst(std::string_view name, bool ignoreCase) {
-    const auto& rows = Rows();
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        if (ignoreCase ? SameTextAscii(rows[i].FileName, name) : rows[i].FileName == name) return i;
+std::optional<std::size_t> TConfigTable::FindFirst(std::string_view name, bool ignoreCase) const {
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+        if (ignoreCase ? SameTextAscii(rows_[i].FileName, name) : rows_[i].FileName == name) return i;
     return std::nullopt;
 }
 
-void TConfigTable::OpenBlobObject() const {
-    if (!blob_ && table_.BlobPage != 0) blob_ = std::make_unique<TDBFileDataPage>(file_, table_.BlobPage);
+TConfigBlobs::TConfigBlobs(const TDBFile& file, const TV8Table& table) : blob_(file, table.BlobPage) {}
+
+std::optional<std::vector<uint8_t>> TConfigBlobs::ReadBlobBytes(const TBlobRef& ref) const {
+    return ReadBlob(blob_, ref.Index, ref.Length);
 }
 
-std::optional<std::vector<uint8_t>> TConfigTable::ReadBlobBytes(const TBlobRef& ref) const {
-    if (!blob_) blob_ = std::make_unique<TDBFileDataPage>(file_, table_.BlobPage);
-    return ReadBlob(*blob_, ref.Index, ref.Length);
-}
-
-std::optional<std::vector<uint8_t>> TConfigTable::ReadFileBytes(std::size_t i, bool ignoreCase) {
-    const auto& rows = Rows();
+std::optional<std::vector<uint8_t>> TConfigBlobs::ReadFileBytes(const TConfigTable& table, std::size_t i,
+                                                                bool ignoreCase) const {
+    const auto& rows = table.Rows();
     const TConfigRow& first = rows.at(i);
     // Parts of the same file: rows of that name with a part number; a later
     // row with the same part number replaces an earlier one.

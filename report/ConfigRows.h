@@ -3,8 +3,11 @@
 // "FILENAME" (NVC), its bytes as a blob in "BINARYDATA" (I) and, in current
 // platform versions, a part number "PARTNO" (N): one file may be stored in
 // several rows whose blobs join in part order.
+//
+// Both types here are built whole when they are made and then only read, so
+// that several threads may share them. A caller that needs the rows or the
+// blob object only sometimes makes them when it does.
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,33 +31,44 @@ struct TConfigRow {
 
 class TConfigTable {
 public:
-    // A table without the FILENAME or BINARYDATA field has no rows.
+    // Reads the live rows now. A table without the FILENAME or BINARYDATA
+    // field, or without a record data object, has no rows.
     TConfigTable(const TDBFile& file, const TV8Table& table);
 
+    // Whether the table has the FILENAME and BINARYDATA fields.
+    static bool Usable(const TV8Table& table);
     bool Usable() const { return fileName_ && binaryData_; }
-    // The live rows in slot order. Reads the record data on first use.
-    const std::vector<TConfigRow>& Rows();
+    // The live rows in slot order.
+    const std::vector<TConfigRow>& Rows() const { return rows_; }
 
     // Index of the first live row whose name matches (ASCII case ignored when
     // asked), or none.
-    std::optional<std::size_t> FindFirst(std::string_view name, bool ignoreCase);
-    // The stored bytes (not unpacked) of the file whose first row is rows[i]:
-    // that row's blob, or, when the file is split into parts, every part's
-    // blob joined in part order. None when the blob object has no pages.
-    std::optional<std::vector<uint8_t>> ReadFileBytes(std::size_t i, bool ignoreCase);
-    std::optional<std::vector<uint8_t>> ReadBlobBytes(const TBlobRef& ref) const;
-    // Opens the blob object now (it is otherwise opened on first use).
-    void OpenBlobObject() const;
+    std::optional<std::size_t> FindFirst(std::string_view name, bool ignoreCase) const;
 
 private:
-    const TDBFile& file_;
-    const TV8Table& table_;
     const TV8FieldDef* fileName_ = nullptr;
     const TV8FieldDef* binaryData_ = nullptr;
     const TV8FieldDef* partNo_ = nullptr;
-    std::optional<std::vector<TConfigRow>> rows_;
-    // The blob object, opened once for all the files read from it.
-    mutable std::unique_ptr<TDBFileDataPage> blob_;
+    std::vector<TConfigRow> rows_;
+};
+
+// The blob object of a configuration-style table, opened once (header and
+// page list read when it is made) for all the files read from it.
+class TConfigBlobs {
+public:
+    // Throws EDB8Exception when the blob object does not open (also for a
+    // table without one).
+    TConfigBlobs(const TDBFile& file, const TV8Table& table);
+
+    // The stored bytes (not unpacked) of the file whose first row is
+    // rows.Rows()[i]: that row's blob, or, when the file is split into parts,
+    // every part's blob joined in part order. None when the blob object has
+    // no pages.
+    std::optional<std::vector<uint8_t>> ReadFileBytes(const TConfigTable& rows, std::size_t i, bool ignoreCase) const;
+    std::optional<std::vector<uint8_t>> ReadBlobBytes(const TBlobRef& ref) const;
+
+private:
+    TDBFileDataPage blob_;
 };
 
 // Value of an "N" field: packed decimal digits after a sign nibble (1 for

@@ -25,25 +25,15 @@ int CompareFolded(std::string_view a, std::string_view b)
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-void TFilesMap::Add(std::string name, uint32_t dataAddress)
+TFilesMap::TFilesMap(std::vector<TFileInfo> files) : items_(std::move(files))
 {
-    items_.push_back(TFileInfo{std::move(name), dataAddress});
-    sorted_ = false;
+    // Stable, so equal names stay in the order they were listed.
+    std::stable_sort(items_.begin(), items_.end(),
+                     [](const TFileInfo& a, const TFileInfo& b) { return CompareFolded(a.Name, b.Name) < 0; });
 }
 
-void TFilesMap::Sort()
+const TFileInfo* TFilesMap::Find(std::string_view name) const
 {
-    Find(std::string_view());
-}
-
-const TFileInfo* TFilesMap::Find(std::string_view name)
-{
-    auto less = [](const TFileInfo& a, const TFileInfo& b) { return CompareFolded(a.Name, b.Name) < 0; };
-    if (!sorted_) {
-        // Stable, so equal names stay in the order they were added.
-        std::stable_sort(items_.begin(), items_.end(), less);
-        sorted_ = true;
-    }
     const auto after = std::upper_bound(items_.begin(), items_.end(), name,
         [](std::string_view n, const TFileInfo& item) { return CompareFolded(n, item.Name) < 0; });
     if (after == items_.begin())

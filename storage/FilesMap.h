@@ -13,22 +13,23 @@ struct TFileInfo {
     uint32_t DataAddress = 0; // first block of the file's data chain
 };
 
+// Built whole from the list of files and then only read: look-ups from
+// several threads need no convention.
 class TFilesMap {
 public:
-    void Add(std::string name, uint32_t dataAddress);
-    // Sorts on the first look-up after an Add, then bisects. Of several
-    // files whose names match, the one added last is found. The pointer is
-    // valid until the next Add.
-    const TFileInfo* Find(std::string_view name);
-    // Sorts now, so that later look-ups only read (safe from several threads).
-    void Sort();
+    TFilesMap() = default;
+    // Sorts the files by name, ASCII case folded; files with names that
+    // match keep the order they are listed in.
+    explicit TFilesMap(std::vector<TFileInfo> files);
+
+    // Bisects. Of several files whose names match, the one listed last is
+    // found.
+    const TFileInfo* Find(std::string_view name) const;
 
     std::size_t Count() const { return items_.size(); }
-    bool Sorted() const { return sorted_; }
 
 private:
     std::vector<TFileInfo> items_;
-    bool sorted_ = false;
 };
 
 // Byte order after folding a-z to A-Z: the order TFilesMap keeps.

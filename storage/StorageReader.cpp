@@ -70,11 +70,13 @@ void TStorageReader::Load()
     header_.ReadFrom(bytes_);
     fileTable_.ReadBlockHeaders();
     TReadBudget budget(bytes_.size());
-    ForEachFile(bytes_, fileTable_, budget, [this](const TFileHeader& header, const TDirRecord& record) {
-        filesMap_.Add(header.Name, record.DataAddress);
+    std::vector<TFileInfo> files;
+    ForEachFile(bytes_, fileTable_, budget, [&files](const TFileHeader& header, const TDirRecord& record) {
+        files.push_back(TFileInfo{header.Name, record.DataAddress});
     });
-    // Sorted once here: ReadFile may then be called from several threads.
-    filesMap_.Sort();
+    // Built whole here and only read after: ReadFile may then be called from
+    // several threads.
+    filesMap_ = TFilesMap(std::move(files));
 }
 
 std::optional<std::vector<uint8_t>> TStorageReader::ReadFile(std::string_view name)

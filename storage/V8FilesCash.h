@@ -1,8 +1,8 @@
 #pragma once
 // The rows of the configuration table by FILENAME: where each row's blob
 // lies. Names are compared byte by byte (case-sensitive, unsigned bytes, a
-// prefix before the longer text). The table-mode reader builds it in one
-// pass over the rows and then looks names up.
+// prefix before the longer text). The table-mode reader builds it from all
+// the rows at once and then only looks names up, from several threads.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -18,24 +18,18 @@ struct TCashItem {
 
 class TCashList {
 public:
-    // Of several rows with one name, the last one added wins.
-    void Add(uint32_t blobIndex, uint32_t blobLength, std::string name);
-    // Index of the item with this name, or -1; logarithmic once sorted.
+    TCashList() = default;
+    // Sorts the rows by name; of several rows with one name, the last one in
+    // rows wins.
+    explicit TCashList(std::vector<TCashItem> rows);
+
+    // Index of the item with this name, or -1; logarithmic.
     int32_t IndexOf(std::string_view name) const;
     const TCashItem& Item(std::size_t index) const;
-    std::size_t Count() const;
-    void Clear();
-    // Sorts now, so that later look-ups only read (safe from several threads).
-    void Sort() const { Normalize(); }
+    std::size_t Count() const { return items_.size(); }
 
 private:
-    // Adds append in O(1); the list is sorted and freed of repeated names
-    // (keeping the latest) on the next look-up, so a build of n rows costs
-    // n log n instead of n² insertions.
-    void Normalize() const;
-
-    mutable std::vector<TCashItem> items_;
-    mutable bool sorted_ = true;
+    std::vector<TCashItem> items_;
 };
 
 } // namespace morvane

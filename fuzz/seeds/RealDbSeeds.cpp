@@ -94,9 +94,11 @@ void ConfigFiles(TRealDb& db, const TDBFile& file, const TV8Table& table, std::s
         return rows.Rows()[a].Blob.Length > rows.Rows()[b].Blob.Length;
     });
     if (order.size() > limit) order.resize(limit);
+    std::optional<TConfigBlobs> blobs;
     for (std::size_t i : order) {
         try {
-            const auto stored = rows.ReadFileBytes(i, true);
+            if (!blobs) blobs.emplace(file, table);
+            const auto stored = blobs->ReadFileBytes(rows, i, true);
             if (stored && !stored->empty()) db.File(rows.Rows()[i].FileName, *stored, 0);
         } catch (const std::exception&) {
         }
@@ -120,7 +122,7 @@ void WriteRealDbSeeds(TSeedWriter& out, const std::filesystem::path& folder) {
             if (const TV8Table* params = m.Tables().TableByName("PARAMS")) {
                 TConfigTable rows(m.File(), *params);
                 if (const auto i = rows.FindFirst("DBNames", true)) {
-                    if (const auto stored = rows.ReadFileBytes(*i, true)) {
+                    if (const auto stored = TConfigBlobs(m.File(), *params).ReadFileBytes(rows, *i, true)) {
                         db.File("DBNames", *stored, 1);
                         try {
                             db.DBNames(InflateRaw(*stored));

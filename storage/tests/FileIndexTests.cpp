@@ -14,18 +14,27 @@
 namespace morvane {
 namespace {
 
+// Rows named so, with blob index 1, 2, 3, ... and length ten times that.
+std::vector<TCashItem> Rows(const std::vector<std::string>& names)
+{
+    std::vector<TCashItem> rows;
+    for (const std::string& name : names) {
+        const auto n = uint32_t(rows.size() + 1);
+        rows.push_back(TCashItem{n, n * 10, name});
+    }
+    return rows;
+}
+
 TEST(TFilesMap, FindsIgnoringAsciiCaseAndPrefersTheLastAdded)
 {
-    TFilesMap map;
-    map.Add("root", 1);
-    map.Add("Справочник", 2);
-    map.Add("b6c4e3a0-0000-4000-8000-00000000abcd", 3);
-    map.Add("ROOT", 4);
-    map.Add("a", 5);
-    EXPECT_FALSE(map.Sorted());
+    const TFilesMap map({{"root", 1},
+                         {"Справочник", 2},
+                         {"b6c4e3a0-0000-4000-8000-00000000abcd", 3},
+                         {"ROOT", 4},
+                         {"a", 5}});
+    EXPECT_EQ(map.Count(), 5u);
 
     ASSERT_NE(map.Find("Root"), nullptr);
-    EXPECT_TRUE(map.Sorted());
     EXPECT_EQ(map.Find("Root")->DataAddress, 4u);
     EXPECT_EQ(map.Find("B6C4E3A0-0000-4000-8000-00000000ABCD")->DataAddress, 3u);
     EXPECT_EQ(map.Find("Справочник")->DataAddress, 2u);
@@ -33,9 +42,7 @@ TEST(TFilesMap, FindsIgnoringAsciiCaseAndPrefersTheLastAdded)
     EXPECT_EQ(map.Find("A")->DataAddress, 5u);
     EXPECT_EQ(map.Find("roo"), nullptr);
     EXPECT_EQ(map.Find(""), nullptr);
-
-    map.Add("late", 6); // an Add after a look-up sorts again on the next one
-    EXPECT_EQ(map.Find("LATE")->DataAddress, 6u);
+    EXPECT_EQ(TFilesMap().Find("root"), nullptr);
 }
 
 TEST(CompareFolded, FoldsOnlyAsciiLetters)
@@ -49,10 +56,7 @@ TEST(CompareFolded, FoldsOnlyAsciiLetters)
 
 TEST(TCashList, LooksUpByExactBytes)
 {
-    TCashList cash;
-    cash.Add(10, 100, "root");
-    cash.Add(20, 200, "Root");
-    cash.Add(30, 300, "\xD0\xA1");
+    const TCashList cash({{10, 100, "root"}, {20, 200, "Root"}, {30, 300, "\xD0\xA1"}});
     ASSERT_GE(cash.IndexOf("root"), 0);
     EXPECT_EQ(cash.Item(cash.IndexOf("root")).BlobIndex, 10u);
     EXPECT_EQ(cash.Item(cash.IndexOf("Root")).BlobIndex, 20u);
@@ -67,9 +71,7 @@ TEST(TCashList, KeepsByteOrderWithPrefixesFirst)
     const std::vector<std::string> sorted = {"", "A", "Root", "ro", "root", "root.0", "z", "\xD0\xA1", "\xFF"};
     std::vector<std::string> shuffled = sorted;
     std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(4));
-    TCashList cash;
-    for (const std::string& name : shuffled)
-        cash.Add(0, 1, name);
+    const TCashList cash(Rows(shuffled));
     ASSERT_EQ(cash.Count(), sorted.size());
     for (std::size_t i = 0; i < sorted.size(); ++i) {
         EXPECT_EQ(cash.Item(i).Name, sorted[i]);
@@ -91,15 +93,11 @@ TEST(TCashList, LastRowWithANameWins)
         {"repeat of an earlier name", {"b", "c", "b"}, "b", 3, 2},
         {"repeats after the order broke", {"m", "a", "z", "a", "m", "a"}, "a", 6, 3},
         {"first of the repeats kept apart", {"m", "a", "z", "a", "m", "a"}, "m", 5, 3},
+        {"one name only", {"a", "a", "a"}, "a", 3, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TCashList cash;
-        uint32_t n = 0;
-        for (const std::string& name : c.names) {
-            ++n;
-            cash.Add(n, n * 10, name);
-        }
+        const TCashList cash(Rows(c.names));
         const int32_t i = cash.IndexOf(c.wanted);
         ASSERT_GE(i, 0);
         EXPECT_EQ(cash.Item(i).BlobIndex, c.index);
@@ -108,23 +106,19 @@ TEST(TCashList, LastRowWithANameWins)
     }
 }
 
-TEST(TCashList, AddAfterLookUpAndClear)
+TEST(TCashList, EmptyAndOutOfRange)
 {
-    TCashList cash;
-    cash.Add(1, 1, "m");
-    EXPECT_EQ(cash.IndexOf("m"), 0);
-    cash.Add(2, 2, "a"); // before "m": order restored on the next look-up
-    cash.Add(3, 3, "m");
+    const TCashList empty;
+    EXPECT_EQ(empty.Count(), 0u);
+    EXPECT_EQ(empty.IndexOf("m"), -1);
+    const TCashList cash(Rows({"m", "a", "m"}));
     EXPECT_EQ(cash.IndexOf("a"), 0);
     EXPECT_EQ(cash.Item(cash.IndexOf("m")).BlobIndex, 3u);
     EXPECT_THROW(cash.Item(2), std::out_of_range);
-    cash.Clear();
-    EXPECT_EQ(cash.Count(), 0u);
-    EXPECT_EQ(cash.IndexOf("m"), -1);
 }
 
 // Many names spelled in several cases, added in a shuffled order: every
-// look-up answers the spelling added last. A sort that does not keep equal
+// look-up answers the spelling listed last. A sort that does not keep equal
 // names in their order loses this once the list is past a few dozen entries.
 TEST(TFilesMap, LastAddedWinsAmongManyEqualNames)
 {
@@ -139,15 +133,16 @@ TEST(TFilesMap, LastAddedWinsAmongManyEqualNames)
             adds.emplace_back(spelled, 0);
         }
     std::shuffle(adds.begin(), adds.end(), std::mt19937(7));
-    TFilesMap map;
+    std::vector<TFileInfo> files;
     std::map<std::string, uint32_t> lastOf;
     for (auto& [name, addr] : adds) {
         addr = address++;
-        map.Add(name, addr);
+        files.push_back(TFileInfo{name, addr});
         std::string key = name;
         std::transform(key.begin(), key.end(), key.begin(), ::tolower);
         lastOf[key] = addr;
     }
+    const TFilesMap map(std::move(files));
     for (const auto& [name, addr] : lastOf) {
         const TFileInfo* found = map.Find(name);
         ASSERT_NE(found, nullptr) << name;
