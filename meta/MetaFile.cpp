@@ -1,25 +1,22 @@
 #include "MetaFile.h"
 
-#include "ObjectFilePrefetch.h"
-
 #include <charconv>
 
 #include "ConfigFileSource.h"
 #include "ConfigText.h"
 #include "MetaError.h"
+#include "ParsedConfigFile.h"
 
 namespace morvane {
 
 std::unique_ptr<TMetaStringTree> ReadObjectFile(IConfigFileSource& source, std::string_view fileName,
                                                 std::optional<TAttributePairs>* gathered) {
     std::unique_ptr<TMetaStringTree> tree;
-    auto* prefetch = dynamic_cast<TObjectFilePrefetch*>(&source);
-    TObjectFilePrefetch::TTaken taken;
-    if (prefetch) taken = prefetch->Take(fileName);
-    if (taken.Prefetched) {
-        if (taken.Missing) throw EMetaError("Нет файла объекта конфигурации [" + std::string(fileName) + "]");
-        tree = std::move(taken.Tree);
-        if (gathered && prefetch->GathersAttributes()) *gathered = std::move(taken.Attributes);
+    TParsedConfigFile parsed;
+    if (source.TakeParsed(fileName, parsed)) {
+        if (parsed.Missing) throw EMetaError("Нет файла объекта конфигурации [" + std::string(fileName) + "]");
+        tree = std::move(parsed.Tree);
+        if (gathered && parsed.Attributes) *gathered = std::move(parsed.Attributes);
     } else {
         const std::optional<std::vector<std::uint8_t>> bytes = source.ReadFile(fileName);
         if (!bytes) throw EMetaError("Нет файла объекта конфигурации [" + std::string(fileName) + "]");

@@ -9,7 +9,7 @@ namespace morvane {
 TObjectFilePrefetch::TObjectFilePrefetch(IConfigFileSource& source, std::vector<std::string> names, unsigned threads,
                                          const TGuidSet* wanted)
     : source_(source), wanted_(wanted), names_(std::move(names)), slots_(names_.size()),
-      window_(std::size_t(std::max(2u, threads)) * kBatch * 2), threads_(threads) {}
+      window_(std::size_t(std::max(2u, threads)) * kBatch * 2), threads_(std::max(1u, threads)) {}
 
 TObjectFilePrefetch::~TObjectFilePrefetch() {
     {
@@ -48,6 +48,7 @@ void TObjectFilePrefetch::Work() {
                 slot.tree.reset();
                 slot.error = std::current_exception();
             }
+            slot.parsedBy = std::this_thread::get_id();
             bool wanted;
             {
                 std::lock_guard lock(m_);
@@ -61,22 +62,24 @@ void TObjectFilePrefetch::Work() {
     }
 }
 
-TObjectFilePrefetch::TTaken TObjectFilePrefetch::Take(std::string_view name) {
-    TTaken taken;
+bool TObjectFilePrefetch::TakeParsed(std::string_view name, TParsedConfigFile& parsed) {
     if (workers_.empty()) {
         // The first files are read here, one by one: threads pay off only
         // for files large enough to outweigh handing them over.
-        if (consumed_ >= names_.size() || names_[consumed_] != name) return taken;
-        taken.Prefetched = true;
+        if (consumed_ >= names_.size() || names_[consumed_] != name) return false;
         auto bytes = source_.ReadFile(name);
         ++consumed_;
+        {
+            std::lock_guard lock(m_);
+            ++served_.InTurn;
+        }
         if (!bytes) {
-            taken.Missing = true;
+            parsed.Missing = true;
         } else {
             probedBytes_ += bytes->size();
-            taken.Tree = std::make_unique<TMetaStringTree>();
-            taken.Tree->Parse(ConfigTextFromUtf8(*bytes));
-            if (wanted_) taken.Attributes = AttributePairs(taken.Tree->Source, *wanted_);
+            parsed.Tree = std::make_unique<TMetaStringTree>();
+            parsed.Tree->Parse(ConfigTextFromUtf8(*bytes));
+            if (wanted_) parsed.Attributes = AttributePairs(parsed.Tree->Source, *wanted_);
         }
         if (consumed_ == kProbe && probedBytes_ >= kProbe * kWorthyFileSize && consumed_ < names_.size()) {
             // A parsed file takes several times its text in memory: the
@@ -88,22 +91,31 @@ TObjectFilePrefetch::TTaken TObjectFilePrefetch::Take(std::string_view name) {
             claimed_ = consumed_;
             for (unsigned t = 0; t < threads_; ++t) workers_.emplace_back([this] { Work(); });
         }
-        return taken;
+        return true;
     }
     std::unique_lock lock(m_);
-    if (consumed_ >= names_.size() || names_[consumed_] != name) return taken;
+    if (consumed_ >= names_.size() || names_[consumed_] != name) return false;
     const std::size_t i = consumed_;
     readyCv_.wait(lock, [&] { return slots_[i].ready; });
     TSlot slot = std::move(slots_[i]);
     ++consumed_;
+    ++served_.ByWorkers;
+    if (std::find(servedBy_.begin(), servedBy_.end(), slot.parsedBy) == servedBy_.end()) {
+        servedBy_.push_back(slot.parsedBy);
+        served_.Workers = servedBy_.size();
+    }
     lock.unlock();
     workCv_.notify_one();
     if (slot.error) std::rethrow_exception(slot.error);
-    taken.Prefetched = true;
-    taken.Missing = slot.missing;
-    taken.Tree = std::move(slot.tree);
-    taken.Attributes = std::move(slot.attributes);
-    return taken;
+    parsed.Missing = slot.missing;
+    parsed.Tree = std::move(slot.tree);
+    if (wanted_) parsed.Attributes = std::move(slot.attributes);
+    return true;
+}
+
+TObjectFilePrefetch::TServed TObjectFilePrefetch::Served() const {
+    std::lock_guard lock(m_);
+    return served_;
 }
 
 } // namespace morvane

@@ -16,6 +16,7 @@
 #include "AttributeNames.h"
 #include "ConfigFileSource.h"
 #include "MetaParser.h"
+#include "ParsedConfigFile.h"
 
 namespace morvane {
 
@@ -34,15 +35,19 @@ public:
     // Files asked for out of the expected order go to the source directly.
     std::optional<std::vector<uint8_t>> ReadFile(std::string_view name) override { return source_.ReadFile(name); }
 
-    struct TTaken {
-        bool Prefetched = false;  // false: the name was not the next expected one
-        bool Missing = false;     // the source has no such file
-        std::unique_ptr<TMetaStringTree> Tree;
-        TAttributePairs Attributes;  // with a wanted set: the file's wanted parts
+    // The next expected file, parsed (with a wanted set, its wanted parts'
+    // names too); false for any other name. Rethrows what reading or parsing
+    // the file threw.
+    bool TakeParsed(std::string_view name, TParsedConfigFile& parsed) override;
+
+    // Files handed over so far: parsed on the catalogue's thread, parsed by
+    // the worker threads, and how many distinct workers parsed those.
+    struct TServed {
+        std::size_t InTurn = 0;
+        std::size_t ByWorkers = 0;
+        std::size_t Workers = 0;
     };
-    bool GathersAttributes() const { return wanted_ != nullptr; }
-    // The next expected file, parsed; rethrows what reading or parsing it threw.
-    TTaken Take(std::string_view name);
+    TServed Served() const;
 
 private:
     struct TSlot {
@@ -51,6 +56,7 @@ private:
         std::unique_ptr<TMetaStringTree> tree;
         TAttributePairs attributes;
         std::exception_ptr error;
+        std::thread::id parsedBy;
     };
     void Work();
     static constexpr std::size_t kBatch = 16;  // files a worker claims at once
@@ -72,7 +78,9 @@ private:
     bool stop_ = false;
     unsigned threads_;
     std::size_t probedBytes_ = 0;
-    std::mutex m_;
+    TServed served_;
+    std::vector<std::thread::id> servedBy_;  // the workers whose files were handed over
+    mutable std::mutex m_;
     std::condition_variable workCv_;   // workers wait for room in the window
     std::condition_variable readyCv_;  // the catalogue waits for its next file
     std::vector<std::thread> workers_;

@@ -8,6 +8,11 @@
 
 namespace morvane {
 
+// A file already parsed: its tree and the names gathered from it
+// (meta/ParsedConfigFile.h). Only the catalogue and the read-ahead that
+// parses files for it use the whole type.
+struct TParsedConfigFile;
+
 class IConfigFileSource {
 public:
     virtual ~IConfigFileSource() = default;
@@ -15,6 +20,10 @@ public:
     // The catalogue reads files ahead on several threads: implementations
     // must allow concurrent calls.
     virtual std::optional<std::vector<uint8_t>> ReadFile(std::string_view name) = 0;
+    // The file read and parsed ahead of the catalogue, handed over once into
+    // parsed; false when the source has not parsed it (a source of bytes
+    // never has), and the catalogue then reads and parses the file itself.
+    virtual bool TakeParsed(std::string_view /*name*/, TParsedConfigFile& /*parsed*/) { return false; }
 };
 
 } // namespace morvane

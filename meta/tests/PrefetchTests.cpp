@@ -2,7 +2,14 @@
 // exactly as when every file is read in turn, errors included.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #include "MetaError.h"
+#include "ObjectFilePrefetch.h"
 #include "TestConfig.h"
 
 using namespace morvane;
@@ -52,5 +59,134 @@ TEST(Prefetch, AMissingFileFailsAsItWouldInTurn) {
         ADD_FAILURE() << "no error";
     } catch (const EMetaError& e) {
         EXPECT_NE(std::string(e.what()).find(fixtures::MakeGuid(5000 + 151)), std::string::npos) << e.what();
+    }
+}
+
+namespace {
+// The object files of a configuration, in the order of its map.
+std::vector<std::string> ObjectFileNames(const ConfigFiles& files) {
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : files.files)
+        if (name != "root" && name != files.mainFileName) names.push_back(name);
+    return names;
+}
+
+// Counts the reads made off the thread that made the source and the threads
+// that made them. With meet, the first such read waits (a few seconds at
+// most) until a second thread reads too, so that every worker takes part
+// however the system schedules them; a single worker only loses that wait.
+class TThreadsSource final : public IConfigFileSource {
+public:
+    TThreadsSource(const std::map<std::string, std::vector<std::uint8_t>>& files, bool meet)
+        : inner_(files), meet_(meet), own_(std::this_thread::get_id()) {}
+
+    std::optional<std::vector<std::uint8_t>> ReadFile(std::string_view name) override {
+        const std::thread::id id = std::this_thread::get_id();
+        if (id != own_) {
+            std::unique_lock lock(m_);
+            ++offOwn_;
+            if (std::find(threads_.begin(), threads_.end(), id) == threads_.end()) threads_.push_back(id);
+            cv_.notify_all();
+            if (meet_ && !met_) {
+                cv_.wait_for(lock, std::chrono::seconds(10), [&] { return threads_.size() >= 2; });
+                met_ = true;
+            }
+        }
+        return inner_.ReadFile(name);
+    }
+
+    std::size_t OffOwnThread() const {
+        std::lock_guard lock(m_);
+        return offOwn_;
+    }
+    std::size_t Threads() const {
+        std::lock_guard lock(m_);
+        return threads_.size();
+    }
+
+private:
+    MapFileSource inner_;
+    const bool meet_;
+    const std::thread::id own_;
+    mutable std::mutex m_;
+    std::condition_variable cv_;
+    std::size_t offOwn_ = 0;
+    std::vector<std::thread::id> threads_;
+    bool met_ = false;
+};
+} // namespace
+
+// The read-ahead hands every file over parsed, and once the first files
+// prove large its worker threads parse the rest: several of them when it
+// has several. Few or small files stay on the catalogue's thread.
+TEST(Prefetch, WorkersServeTheFilesOnceTheyProveLarge) {
+    const ConfigFiles large = LargeConfig(200);
+    const ConfigFiles few = LargeConfig(20);
+    const ConfigFiles small = [] {
+        ConfigBuilder b;
+        for (std::size_t i = 0; i < 200; ++i)
+            b.Add(ConfigKind::Catalogs, ConfigObject("Объект" + std::to_string(i), fixtures::MakeGuid(uint32_t(5000 + i))));
+        return b.Build();
+    }();
+    struct Case {
+        const char* what;
+        const ConfigFiles& files;
+        unsigned threads;
+        bool byWorkers;
+        std::size_t workers;  // at least
+    };
+    const Case cases[] = {
+        {"four threads, many large files", large, 4, true, 2},
+        {"one thread", large, 1, true, 1},
+        {"fewer files than the first probe", few, 4, false, 0},
+        {"small files", small, 4, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::string> names = ObjectFileNames(c.files);
+        TThreadsSource source(c.files.files, c.workers > 1);
+        TObjectFilePrefetch prefetch(source, names, c.threads);
+        TParsedConfigFile other;
+        EXPECT_FALSE(prefetch.TakeParsed("no such file", other));  // not the next one: not taken
+        for (const std::string& name : names) {
+            TParsedConfigFile parsed;
+            ASSERT_TRUE(prefetch.TakeParsed(name, parsed)) << name;
+            ASSERT_TRUE(parsed.Tree && parsed.Tree->Root()) << name;
+            EXPECT_FALSE(parsed.Missing);
+            EXPECT_FALSE(parsed.Attributes);  // nothing wanted
+        }
+        const TObjectFilePrefetch::TServed served = prefetch.Served();
+        EXPECT_EQ(served.InTurn + served.ByWorkers, names.size());
+        EXPECT_EQ(served.ByWorkers, source.OffOwnThread());
+        if (c.byWorkers) {
+            EXPECT_GT(served.InTurn, 0u);
+            EXPECT_GT(served.ByWorkers, names.size() / 2);
+            EXPECT_GE(served.Workers, c.workers);
+            EXPECT_LE(served.Workers, c.threads);
+            EXPECT_EQ(served.Workers, source.Threads());
+        } else {
+            EXPECT_EQ(served.ByWorkers, 0u);
+            EXPECT_EQ(served.Workers, 0u);
+        }
+    }
+}
+
+// The catalogue takes its files from the read-ahead's workers when it has
+// threads to give, and reads every file itself with 1 or 0.
+TEST(Prefetch, TheCatalogueTakesItsFilesFromTheWorkers) {
+    const ConfigFiles files = LargeConfig(200);
+    MapFileSource plain(files.files);
+    const std::string expected = Names(*MakeManager(files, plain, 1));
+    for (const unsigned threads : {0u, 1u, 4u}) {
+        SCOPED_TRACE(threads);
+        TThreadsSource source(files.files, threads > 1);
+        const TMetaInfoMngr m(ConfigTextFromUtf8(files.MainText()), source, nullptr, threads);
+        EXPECT_EQ(Names(m), expected);
+        if (threads > 1) {
+            EXPECT_GT(source.OffOwnThread(), ObjectFileNames(files).size() / 2);
+            EXPECT_GE(source.Threads(), 2u);
+        } else {
+            EXPECT_EQ(source.OffOwnThread(), 0u);
+        }
     }
 }
