@@ -19,7 +19,7 @@ bool SameFile(const std::string& a, const std::string& b) {
 }
 } // namespace
 
-int RunDiff(const TOptions& o, const std::function<int(const std::string&)>& write) {
+int RunDiff(const TOptions& o, unsigned threads, const std::function<int(const std::string&)>& write) {
     const bool toFile = !o.Output.empty() && o.Output != "-";
     const std::string out = !toFile && o.Format == "xlsx" ? "Diff.xlsx" : o.Output;
     // The output never replaces one of the inputs.
@@ -29,7 +29,7 @@ int RunDiff(const TOptions& o, const std::function<int(const std::string&)>& wri
     }
     diff::TDiff d;
     try {
-        auto [older, newer] = diff::ReadSides(o.File, o.File2, o.AnalyseDeleted);
+        auto [older, newer] = diff::ReadSides(o.File, o.File2, o.AnalyseDeleted, threads);
         d = diff::Compare(std::move(older), std::move(newer), *diff::ParseSortKey(o.Sort));
     } catch (const std::exception& e) {
         std::cerr << e.what() << "\n";

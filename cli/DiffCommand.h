@@ -8,7 +8,8 @@
 
 namespace morvane::cli {
 
-// write puts a text rendering where -o says and returns the exit status.
-int RunDiff(const TOptions& o, const std::function<int(const std::string&)>& write);
+// write puts a text rendering where -o says and returns the exit status;
+// threads: the worker threads of each side's analysis.
+int RunDiff(const TOptions& o, unsigned threads, const std::function<int(const std::string&)>& write);
 
 } // namespace morvane::cli

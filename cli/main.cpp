@@ -1,6 +1,7 @@
 // morvane-cli: the analysis of a database file from the command line, with
 // the same core calls as the desktop program.
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <iostream>
@@ -97,10 +98,17 @@ int WriteOutput(const TOptions& o, const std::string& text) {
     return 0;
 }
 
+// The worker threads of every analysis: the one place that reads
+// MORVANE_THREADS, once.
+unsigned AnalysisThreads() {
+    static const unsigned threads = WorkerThreads(std::getenv("MORVANE_THREADS"));
+    return threads;
+}
+
 // Runs the analysis with progress on a terminal; 0 when it went through,
 // else the exit status after the message.
 int Analyse(TAnalysis& a, const TOptions& o) {
-    a.Threads = WorkerThreads();
+    a.Threads = AnalysisThreads();
     if (isatty(STDERR_FILENO)) {
         a.OnProgress = [](const std::string& text, int32_t pos, int32_t max) {
             std::fprintf(stderr, "\r\033[K%d/%d %s", pos + 1, max + 1, text.c_str());
@@ -217,7 +225,8 @@ int main(int argc, char** argv) {
     case TCommand::Help: std::cout << UsageText(opts->HelpFor); return 0;
     case TCommand::Version: std::cout << "morvane-cli " MORVANE_VERSION "\n"; return 0;
     case TCommand::Report: return OutOfMemoryGuarded(*opts, RunReport);
-    case TCommand::Diff: return RunDiff(*opts, [&](const std::string& text) { return WriteOutput(*opts, text); });
+    case TCommand::Diff:
+        return RunDiff(*opts, AnalysisThreads(), [&](const std::string& text) { return WriteOutput(*opts, text); });
     case TCommand::Fields: return OutOfMemoryGuarded(*opts, RunFields);
     case TCommand::MakeDemo:
         try {

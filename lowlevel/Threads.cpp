@@ -9,9 +9,9 @@
 
 namespace morvane {
 
-unsigned WorkerThreads() {
-    if (const char* env = std::getenv("MORVANE_THREADS")) {
-        const long n = std::strtol(env, nullptr, 10);
+unsigned WorkerThreads(const char* setting) {
+    if (setting) {
+        const long n = std::strtol(setting, nullptr, 10);
         if (n >= 1) return static_cast<unsigned>(std::min(n, 64L));
     }
     return std::clamp(std::thread::hardware_concurrency(), 1u, 8u);

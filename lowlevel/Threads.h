@@ -1,9 +1,12 @@
 #pragma once
 namespace morvane {
-// Threads the analysis may use at once: the machine's cores, at most 8, or
-// the number in the environment variable MORVANE_THREADS (1 keeps all work
-// on the calling thread).
-unsigned WorkerThreads();
+// Threads the analysis may use at once: the count the setting asks for
+// (decimal, from 1; above 64 taken as 64; 1 keeps all work on the calling
+// thread), or, without a setting or with one that is not such a count, the
+// machine's cores, at most 8. The core never looks at the environment: the
+// programs pass the text of MORVANE_THREADS here, once, at their start, and
+// hand the count on.
+unsigned WorkerThreads(const char* setting);
 
 // The C library gives each thread that allocates an arena of its own, and an
 // arena keeps what was freed in it: the parse trees the worker threads build

@@ -7,11 +7,13 @@
 
 namespace morvane {
 
-TAnalysisRun::TAnalysisRun(TSourceFactory factory, QString fileName, bool analyseDeleted, QObject* parent)
+TAnalysisRun::TAnalysisRun(TSourceFactory factory, QString fileName, bool analyseDeleted, unsigned threads,
+                           QObject* parent)
     : QObject(parent),
       factory_(factory ? std::move(factory) : TSourceFactory(OpenFileSource)),
       fileName_(std::move(fileName)),
-      analyseDeleted_(analyseDeleted) {}
+      analyseDeleted_(analyseDeleted),
+      threads_(threads) {}
 
 TAnalysisRun::~TAnalysisRun() {
     Cancel();
@@ -46,6 +48,7 @@ uint64_t TAnalysisRun::FileSize() const {
 // window's thread, so the window never sees the analysis while it is built.
 void TAnalysisRun::Work(std::stop_token stop) {
     auto analysis = std::make_unique<TAnalysis>();
+    analysis->Threads = threads_;
     analysis->Stop = stop;
     analysis->OnProgress = [this](const std::string& text, int32_t position, int32_t maximum) {
         emit ProgressStep(QString::fromStdString(text), position, maximum);

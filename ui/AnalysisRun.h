@@ -28,7 +28,9 @@ public:
     using TSourceFactory = std::function<std::shared_ptr<TByteSource>(const std::string& path)>;
     enum class TOutcome { Running, Done, BadHeader, Cancelled, Failed };
 
-    TAnalysisRun(TSourceFactory factory, QString fileName, bool analyseDeleted, QObject* parent = nullptr);
+    // threads: the analysis's worker threads (TAnalysis::Threads).
+    TAnalysisRun(TSourceFactory factory, QString fileName, bool analyseDeleted, unsigned threads = 1,
+                 QObject* parent = nullptr);
     ~TAnalysisRun() override;
     TAnalysisRun(const TAnalysisRun&) = delete;
     TAnalysisRun& operator=(const TAnalysisRun&) = delete;
@@ -42,6 +44,7 @@ public:
 
     const QString& FileName() const { return fileName_; }
     bool AnalyseDeleted() const { return analyseDeleted_; }
+    unsigned Threads() const { return threads_; }
     // Valid once Finished was emitted.
     TOutcome Outcome() const { return outcome_.load(); }
     std::exception_ptr Error() const { return error_; }
@@ -67,6 +70,7 @@ private:
     TSourceFactory factory_;
     const QString fileName_;
     const bool analyseDeleted_;
+    const unsigned threads_;
     std::unique_ptr<TAnalysis> analysis_;
     std::atomic<TOutcome> outcome_{TOutcome::Running};  // set last by the worker
     std::exception_ptr error_;

@@ -125,7 +125,7 @@ void TComparison::CompareClick() {
 bool TComparison::CompareWith(const QString& file) {
     std::shared_ptr<diff::TDiff> d;
     try {
-        diff::TSnapshot older = diff::ReadSide(LocalPath(file), window_.DeletedAction()->isChecked());
+        diff::TSnapshot older = diff::ReadSide(LocalPath(file), window_.DeletedAction()->isChecked(), window_.Threads());
         d = std::make_shared<diff::TDiff>(diff::Compare(std::move(older), diff::SnapshotOf(window_.Analysis())));
     } catch (const std::exception& e) {
         window_.Dialogs().ShowError(&window_, QString::fromStdString(e.what()));

@@ -346,7 +346,7 @@ void TfrmMain::LoadDatabase(const QString& fileName) {
     lastFileName_ = fileName;
     const bool sameFile = !shownFileName_.isEmpty() && shownFileName_ == fileName;
 
-    TAnalysisRun run(sourceFactory_, fileName, N5->isChecked());
+    TAnalysisRun run(sourceFactory_, fileName, N5->isChecked(), threads_);
     // Queued to run itself: what is still pending when it goes, goes with it.
     connect(&run, &TAnalysisRun::ProgressStep, &run,
             [this](const QString& text, int position, int maximum) { ShowProgress(text, position, maximum); });

@@ -108,6 +108,10 @@ public:
 
     // Where runs read the database (tests give slow or failing sources).
     void SetSourceFactory(TAnalysisRun::TSourceFactory factory) { sourceFactory_ = std::move(factory); }
+    // The worker threads of every run and of the analysis of a compared
+    // database (the program sets it once at start; 1 before).
+    void SetThreads(unsigned threads) { threads_ = threads; }
+    unsigned Threads() const { return threads_; }
 
     // Runs a command; an error that leaves it is shown in an error box.
     void RunCommand(const std::function<void()>& command);
@@ -222,6 +226,7 @@ private:
     TExportFolders folders_;
     TAnalysis analysis_;  // a finished run's analysis is moved in
     TAnalysisRun::TSourceFactory sourceFactory_;
+    unsigned threads_ = 1;
     TAnalysisRun* run_ = nullptr;  // the run under way, owned by LoadDatabase
     QTimer runTimer_;              // refreshes the bytes line during a run
     struct TProgressStep {

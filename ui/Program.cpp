@@ -5,6 +5,7 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <cstdlib>
 #include <string_view>
 
 #include "ErrorHandler.h"
@@ -87,7 +88,8 @@ int RunProgram(int argc, char** argv, const TVariant& variant) {
 
     if (variant.Skinned) ApplySkin(app);
     TfrmMain window(variant);
-    window.Analysis().Threads = WorkerThreads();
+    // The one place the desktop programs read MORVANE_THREADS.
+    window.SetThreads(WorkerThreads(std::getenv("MORVANE_THREADS")));
     window.show();
     const QStringList files = parser.positionalArguments();
     if (!files.isEmpty()) window.OpenLater(QFileInfo(files.constFirst()).absoluteFilePath());

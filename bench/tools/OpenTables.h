@@ -1,5 +1,6 @@
 #pragma once
 // Opens a database for the baseline tools: its tables, without the scan.
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 
@@ -13,7 +14,7 @@ namespace morvane::bench {
 inline std::unique_ptr<T1CDManager> OpenTables(const char* path) {
     auto manager = std::make_unique<T1CDManager>(path, TTableLogEvent{}, TProgressEvent{});
     manager->SetAnalyseDeleted(false);
-    manager->Threads = WorkerThreads();
+    manager->Threads = WorkerThreads(std::getenv("MORVANE_THREADS"));
     if (!manager->Open()) {
         std::cerr << kMsgReadError << '\n';
         return nullptr;

@@ -21,12 +21,10 @@ TEST(AttributeNames, GatheredAheadOrInTurnAlike) {
     TGuidSet wanted;
     for (std::size_t i = 0; i < 120; i += 2) wanted.Insert(fixtures::MakeGuid(uint32_t(90000 + i)));
 
-    for (const char* threads : {"1", "6"}) {
+    for (const unsigned threads : {1u, 6u}) {
         SCOPED_TRACE(threads);
-        setenv("MORVANE_THREADS", threads, 1);
         MapFileSource source(files.files);
-        const TMetaInfoMngr m(ConfigTextFromUtf8(files.MainText()), source, &wanted);
-        unsetenv("MORVANE_THREADS");
+        const TMetaInfoMngr m(ConfigTextFromUtf8(files.MainText()), source, &wanted, threads);
         for (std::size_t i = 0; i < 120; ++i) {
             const std::string got = m.GetAttributeName(fixtures::MakeGuid(uint32_t(90000 + i)));
             EXPECT_EQ(got, i % 2 ? "" : "Строки" + std::to_string(i)) << i;

@@ -22,9 +22,10 @@ TSideKind KindOf(const std::string& path) {
     return i < n && head[i] == '{' ? TSideKind::Snapshot : TSideKind::Database;
 }
 
-TSnapshot ReadSide(const std::string& path, bool analyseDeleted) {
+TSnapshot ReadSide(const std::string& path, bool analyseDeleted, unsigned threads) {
     if (KindOf(path) == TSideKind::Snapshot) return LoadSnapshotFile(path);
     TAnalysis a;
+    a.Threads = threads;
     if (!a.LoadDatabase(path, analyseDeleted)) throw std::runtime_error("Ошибка чтения БД");
     return SnapshotOf(a);
 }
@@ -48,9 +49,10 @@ TSnapshot Named(const char* side, const std::string& path, F&& read) {
 }
 } // namespace
 
-std::pair<TSnapshot, TSnapshot> ReadSides(const std::string& oldPath, const std::string& newPath, bool analyseDeleted) {
-    auto readOld = [&] { return Named("OLD", oldPath, [&] { return ReadSide(oldPath, analyseDeleted); }); };
-    auto readNew = [&] { return Named("NEW", newPath, [&] { return ReadSide(newPath, analyseDeleted); }); };
+std::pair<TSnapshot, TSnapshot> ReadSides(const std::string& oldPath, const std::string& newPath, bool analyseDeleted,
+                                          unsigned threads) {
+    auto readOld = [&] { return Named("OLD", oldPath, [&] { return ReadSide(oldPath, analyseDeleted, threads); }); };
+    auto readNew = [&] { return Named("NEW", newPath, [&] { return ReadSide(newPath, analyseDeleted, threads); }); };
     if (SameFile(oldPath, newPath)) {
         TSnapshot s = readOld();
         return {s, s};

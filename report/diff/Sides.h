@@ -18,11 +18,13 @@ TSideKind KindOf(const std::string& path);
 // The snapshot of one side. A database is analysed (with the deleted-record
 // scan when analyseDeleted). Throws with the reason: ESnapshotError for a
 // saved report, the analysis's message (or "Ошибка чтения БД") for a database.
-TSnapshot ReadSide(const std::string& path, bool analyseDeleted);
+// threads: the analysis's worker threads (TAnalysis::Threads).
+TSnapshot ReadSide(const std::string& path, bool analyseDeleted, unsigned threads = 1);
 
 // Both sides; two databases are analysed at the same time, and the same
 // file named twice is read once. A failure names the side: "OLD
 // (\"a.1CD\"): reason" (ESnapshotError).
-std::pair<TSnapshot, TSnapshot> ReadSides(const std::string& oldPath, const std::string& newPath, bool analyseDeleted);
+std::pair<TSnapshot, TSnapshot> ReadSides(const std::string& oldPath, const std::string& newPath, bool analyseDeleted,
+                                          unsigned threads = 1);
 
 } // namespace morvane::diff

@@ -1,7 +1,6 @@
 // Stopping a run: whatever read a stop request comes at, with one thread or
 // several, the run ends with EAnalysisCancelled and never with an error or a
 // half result; the watched source counts bytes and refuses reads once asked.
-#include <cstdlib>
 #include <stop_token>
 
 #include <gtest/gtest.h>
@@ -47,30 +46,26 @@ fx::DbSpec ManyTables() {
     return s;
 }
 
-struct TThreadsEnv {
-    explicit TThreadsEnv(const char* n) { ::setenv("MORVANE_THREADS", n, 1); }
-    ~TThreadsEnv() { ::unsetenv("MORVANE_THREADS"); }
-};
-
 } // namespace
 
 TEST(Cancel, AStopAtAnyReadEndsTheRunAsCancelled) {
     const fx::Bytes image = fx::BuildImage(ManyTables());
-    for (const char* threads : {"1", "4"}) {
-        TThreadsEnv env(threads);
+    for (const unsigned threads : {1u, 4u}) {
         // A run that nobody stops: how many reads it takes.
         auto whole = std::make_shared<TStopAt>(image, std::stop_source(), 0);
         {
             TAnalysis a;
+            a.Threads = threads;
             ASSERT_TRUE(a.LoadDatabase(whole, "many.1CD", true));
             ASSERT_EQ(a.Rows().Top.size(), 24u);
         }
         const uint64_t reads = whole->Reads();
         ASSERT_GT(reads, 30u);
         for (uint64_t at : {uint64_t(1), uint64_t(2), uint64_t(5), reads / 4, reads / 2, reads - 1, reads}) {
-            SCOPED_TRACE(std::string("threads ") + threads + ", stop at read " + std::to_string(at));
+            SCOPED_TRACE("threads " + std::to_string(threads) + ", stop at read " + std::to_string(at));
             std::stop_source stop;
             TAnalysis a;
+            a.Threads = threads;
             a.Stop = stop.get_token();
             auto src = std::make_shared<TStopAt>(image, stop, at);
             EXPECT_THROW(a.LoadDatabase(src, "many.1CD", true), EAnalysisCancelled);

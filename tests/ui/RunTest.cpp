@@ -462,6 +462,20 @@ private slots:
         QVERIFY(f->StatusLabel()->text().startsWith(QStringLiteral("Файл сохранён: ")));
     }
 
+    // The window's thread count (the program sets it from MORVANE_THREADS)
+    // reaches the analysis of every run.
+    void runsTakeTheWindowsThreads() {
+        TForm f = MakeForm(FullVariant());
+        QCOMPARE(f->Threads(), 1u);
+        for (const unsigned threads : {4u, 1u}) {
+            f->SetThreads(threads);
+            f->LoadDatabase(smallDb_);
+            QVERIFY(f->Analysis().Manager());
+            QCOMPARE(f->Analysis().Threads, threads);
+            QCOMPARE(f->Analysis().Manager()->Threads, threads);
+        }
+    }
+
     void mapSwitchShowsItsCheckedState() {
         TForm f = MakeForm(FullVariant());
         f->show();
