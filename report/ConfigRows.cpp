@@ -1,6 +1,7 @@
 #include "ConfigRows.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 
 #include "ChunkChain.h"
@@ -19,8 +20,17 @@ int64_t DecodeNumeric(const TV8FieldDef& f, std::span<const uint8_t> r) {
     if (p > r.size() || bytes > r.size() - p) return 0;
     auto nibble = [&](std::size_t k) { const uint8_t b = r[p + k / 2]; return k % 2 ? b & 15 : b >> 4; };
     const bool negative = nibble(0) == 0;
+    // Every digit counts: a field declared longer than 18 digits holds small
+    // numbers in its last ones. A value past 64 bits stops at the largest.
     int64_t v = 0;
-    for (int k = 1; k <= f.Length && k <= 18; ++k) v = v * 10 + nibble(k);
+    for (int k = 1; k <= f.Length; ++k) {
+        const int d = nibble(static_cast<std::size_t>(k));
+        if (v > (std::numeric_limits<int64_t>::max() - d) / 10) {
+            v = std::numeric_limits<int64_t>::max();
+            break;
+        }
+        v = v * 10 + d;
+    }
     return negative ? -v : v;
 }
 

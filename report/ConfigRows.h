@@ -71,8 +71,11 @@ private:
     TDBFileDataPage blob_;
 };
 
-// Value of an "N" field: packed decimal digits after a sign nibble (1 for
-// non-negative), precision ignored.
+// Value of an "N" field: the first nibble is the sign (0 negative, 1 not),
+// then the declared length's decimal digits, one per nibble, high first; a
+// negative number is stored as its magnitude. The precision (digits after
+// the point) is ignored: 12.50 in a field of precision 2 reads 1250. 0 for a
+// null value or a record too short for the field.
 int64_t DecodeNumeric(const TV8FieldDef& field, std::span<const uint8_t> record);
 
 } // namespace morvane
