@@ -20,8 +20,9 @@ class IConfigFileSource;
 
 // The file, decoded and parsed. Throws EMetaError when the source has no such
 // file or its text yields no tree.
-// When the file came from a prefetch that gathers attribute names, gathered
-// (if given) receives them and is set; otherwise it is left alone.
+// A file the source hands over already parsed (TakeParsed: the read-ahead)
+// is taken as it is; when names of wanted parts were gathered with it,
+// gathered (if given) receives them and is set; otherwise it is left alone.
 std::unique_ptr<TMetaStringTree> ReadObjectFile(IConfigFileSource& source, std::string_view fileName,
                                                 std::optional<TAttributePairs>* gathered = nullptr);
 
