@@ -3,6 +3,7 @@
 #include <map>
 #include <random>
 
+#include "AsciiCase.h"
 #include "ConfigTables.h"
 
 namespace morvane::cli {
@@ -292,7 +293,7 @@ void MakeDemoDatabase(const std::string& path) {
         } else if (line.guid == "00000000-0000-0000-0000-000000000000") {
             // The database's own tables carry no number: _SYSTEMSETTINGS.
             name = "_";
-            for (char c : line.type) name.push_back(c >= 'a' && c <= 'z' ? char(c - 32) : c);
+            name += AsciiUpper(line.type);
         } else {
             name = "_" + line.type + line.number;
             if (line.guid != ownerGuid) {

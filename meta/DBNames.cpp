@@ -5,22 +5,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "AsciiCase.h"
 #include "MetaInfoMngr.h"
 
 namespace morvane {
 
 namespace {
-
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
 
 bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
@@ -93,7 +83,7 @@ void ParseDBNamesText(std::string_view text, const TMetaInfoMngr* mngr, THashedS
         TDBNamesStats::TTypeCount* count = stats ? &stats->Types[std::string(type)] : nullptr;
         bool table = true;
         for (std::string_view word : kNotTables)
-            if (EqualsIgnoringAsciiCase(type, word)) table = false;
+            if (EqualsIgnoreAsciiCase(type, word)) table = false;
         // The number follows the closing quote and one more character.
         const std::string_view number = q2 + 2 <= rest.size() ? rest.substr(q2 + 2) : std::string_view();
         if (!table || !IsTableNumber(number)) {

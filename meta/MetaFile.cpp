@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "AsciiCase.h"
 #include "ConfigFileSource.h"
 #include "ConfigText.h"
 #include "MetaError.h"
@@ -51,10 +52,7 @@ const TZelkTreeNode* FindChildByGuid(const TZelkTreeNode& parent, std::string_vi
 }
 
 std::string GuidFromFileName(std::string_view fileName) {
-    std::string out(fileName);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
+    return AsciiUpper(fileName);
 }
 
 std::size_t ParseCount(std::string_view text, std::string_view what) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "AsciiCase.h"
 #include "Cancel.h"
 #include "DBException.h"
 #include "FieldDef.h"
@@ -134,11 +135,11 @@ void TAnalysis::BuildRows() {
         naming_.push_back(NameTable(t.Name, FindObjectName(t.Name),
                                     [this](std::string_view key) { return tableNames_->Value(key); }));
         // The shared constants table: one column _FldN per constant.
-        if (SameTextAscii(t.Name, "_Consts") && t.Fields)
+        if (EqualsIgnoreAsciiCase(t.Name, "_Consts") && t.Fields)
             for (const auto& f : t.Fields->Items)
                 if (auto name = fieldNames_->Find(f->Name)) naming_.back().Holds.emplace_back(*name);
         // The shared register tables name their registers in their rows.
-        if (metaManager_ && (SameTextAscii(t.Name, "_AccumRgOpt") || SameTextAscii(t.Name, "_AccumRgAggDims")))
+        if (metaManager_ && (EqualsIgnoreAsciiCase(t.Name, "_AccumRgOpt") || EqualsIgnoreAsciiCase(t.Name, "_AccumRgAggDims")))
             naming_.back().Holds = RegistersOfRows(manager_->File(), t, *metaManager_);
     }
     breakdown_ = std::make_unique<TFileBreakdown>(

@@ -4,6 +4,7 @@
 #include <limits>
 #include <map>
 
+#include "AsciiCase.h"
 #include "ChunkChain.h"
 #include "FieldDef.h"
 #include "V8Table.h"
@@ -59,7 +60,7 @@ TConfigTable::TConfigTable(const TDBFile& file, const TV8Table& table) {
 
 std::optional<std::size_t> TConfigTable::FindFirst(std::string_view name, bool ignoreCase) const {
     for (std::size_t i = 0; i < rows_.size(); ++i)
-        if (ignoreCase ? SameTextAscii(rows_[i].FileName, name) : rows_[i].FileName == name) return i;
+        if (ignoreCase ? EqualsIgnoreAsciiCase(rows_[i].FileName, name) : rows_[i].FileName == name) return i;
     return std::nullopt;
 }
 
@@ -78,7 +79,7 @@ std::optional<std::vector<uint8_t>> TConfigBlobs::ReadFileBytes(const TConfigTab
     std::map<int64_t, TBlobRef> parts;
     if (first.HasPart) {
         for (const auto& r : rows)
-            if (ignoreCase ? SameTextAscii(r.FileName, first.FileName) : r.FileName == first.FileName)
+            if (ignoreCase ? EqualsIgnoreAsciiCase(r.FileName, first.FileName) : r.FileName == first.FileName)
                 parts[r.PartNo] = r.Blob;
     }
     if (parts.size() <= 1) return ReadBlobBytes(first.Blob);

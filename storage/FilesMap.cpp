@@ -2,27 +2,13 @@
 
 #include <algorithm>
 
+#include "AsciiCase.h"
+
 namespace morvane {
-namespace {
-
-uint8_t Fold(char c)
-{
-    const auto b = uint8_t(c);
-    return (b >= 'a' && b <= 'z') ? uint8_t(b - 'a' + 'A') : b;
-}
-
-} // namespace
 
 int CompareFolded(std::string_view a, std::string_view b)
 {
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        const uint8_t x = Fold(a[i]);
-        const uint8_t y = Fold(b[i]);
-        if (x != y)
-            return x < y ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+    return CompareIgnoreAsciiCase(a, b);
 }
 
 TFilesMap::TFilesMap(std::vector<TFileInfo> files) : items_(std::move(files))

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "AsciiCase.h"
 #include "DirRecord.h"
 #include "StorageException.h"
 
@@ -43,11 +44,6 @@ void ForEachFile(std::span<const uint8_t> container, TChainInFile& fileTable, TR
         budget.Spend(headerChain); // after reading: its own errors say more
         visit(header, record);
     }
-}
-
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b)
-{
-    return CompareFolded(a, b) == 0;
 }
 
 } // namespace
@@ -110,7 +106,7 @@ std::optional<std::vector<uint8_t>> FindContainerFile(std::span<const uint8_t> c
     std::optional<std::vector<uint8_t>> found;
     TReadBudget budget(container.size());
     ForEachFile(container, fileTable, budget, [&](const TFileHeader& file, const TDirRecord& record) {
-        if (!EqualsIgnoringAsciiCase(file.Name, name))
+        if (!EqualsIgnoreAsciiCase(file.Name, name))
             return;
         TChainInFile data(container, record.DataAddress);
         data.ReadBlockHeaders();

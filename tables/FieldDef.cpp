@@ -3,6 +3,7 @@
 #include <charconv>
 #include <stdexcept>
 
+#include "AsciiCase.h"
 #include "MetaParser.h"
 
 namespace morvane {
@@ -27,17 +28,6 @@ const char* FieldTypeCode(TV8FieldType t) {
     for (const auto& c : kCodes)
         if (c.type == t) return c.code;
     return "";
-}
-
-bool SameTextAscii(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = char(x - 32);
-        if (y >= 'a' && y <= 'z') y = char(y - 32);
-        if (x != y) return false;
-    }
-    return true;
 }
 
 int64_t StrToInt(std::string_view text) {
@@ -105,7 +95,7 @@ TV8FieldDefList::TV8FieldDefList(const TMetaStringTree& tree) {
 
 TV8FieldDef* TV8FieldDefList::FieldByName(std::string_view name) const {
     for (const auto& f : Items)
-        if (SameTextAscii(f->Name, name)) return f.get();
+        if (EqualsIgnoreAsciiCase(f->Name, name)) return f.get();
     return nullptr;
 }
 

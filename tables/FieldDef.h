@@ -49,6 +49,4 @@ public:
 // throws std::invalid_argument with the text quoted when it is not one.
 int64_t StrToInt(std::string_view text);
 
-bool SameTextAscii(std::string_view a, std::string_view b);
-
 } // namespace morvane

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "AsciiCase.h"
 #include "Cancel.h"
 #include "DBException.h"
 
@@ -105,7 +106,7 @@ TV8TableList::TV8TableList(const TDBFile& file, const TRootReader& root, bool an
 
 TV8Table* TV8TableList::TableByName(std::string_view name) const {
     for (const auto& t : Items)
-        if (SameTextAscii(t->Name, name)) return t.get();
+        if (EqualsIgnoreAsciiCase(t->Name, name)) return t.get();
     return nullptr;
 }
 

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <unordered_map>
 
+#include "AsciiCase.h"
 #include "ChunkChain.h"
 #include "ConfigRows.h"
 #include "DBException.h"
@@ -31,7 +32,7 @@ void InflateTable(const TDBFile& file, const TV8Table& table, bool onlyDBNames, 
     std::vector<std::string> order;
     std::unordered_map<std::string, std::vector<std::pair<int64_t, TBlobRef>>> parts;
     for (const TConfigRow& r : rows.Rows()) {
-        if (onlyDBNames && !SameTextAscii(r.FileName, "DBNames")) continue;
+        if (onlyDBNames && !EqualsIgnoreAsciiCase(r.FileName, "DBNames")) continue;
         auto [it, added] = parts.try_emplace(r.FileName);
         if (added) order.push_back(r.FileName);
         it->second.emplace_back(r.PartNo, r.Blob);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "AsciiCase.h"
 #include "ChainInFile.h"
 #include "ConfigRows.h"
 #include "DirRecord.h"
@@ -67,7 +68,7 @@ public:
     }
 
     void Description(const TV8Table& t) {
-        if (descriptions_ < kPerKind || SameTextAscii(t.Name, "CONFIG") || SameTextAscii(t.Name, "PARAMS"))
+        if (descriptions_ < kPerKind || EqualsIgnoreAsciiCase(t.Name, "CONFIG") || EqualsIgnoreAsciiCase(t.Name, "PARAMS"))
             out_.Put("brace", Name(t.Name, "desc", descriptions_++), t.Description);
     }
 

@@ -4,18 +4,12 @@
 #include <charconv>
 #include <utility>
 
+#include "AsciiCase.h"
 #include "StandardFields.h"
 
 namespace morvane {
 
 namespace {
-
-std::string Upper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
 
 // Parts of a value stored in several columns, longest first.
 constexpr std::array<std::pair<std::string_view, std::string_view>, 10> kParts = {{
@@ -59,7 +53,7 @@ std::string Side(std::string_view& rest) {
 } // namespace
 
 std::string AttributeName(std::string_view fieldName, const TFieldNumberName& byNumber) {
-    const std::string up = Upper(fieldName);
+    const std::string up = AsciiUpper(fieldName);
     const std::string_view name = up;
     if (const std::string_view s = StandardFieldName(name); !s.empty()) return std::string(s);
 

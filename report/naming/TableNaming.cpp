@@ -2,24 +2,12 @@
 
 #include <vector>
 
+#include "AsciiCase.h"
 #include "TableNamingRules.h"
 
 namespace morvane {
 
 namespace {
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-
-bool SameAscii(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (Lower(a[i]) != Lower(b[i])) return false;
-    return true;
-}
-
-bool StartsAscii(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && SameAscii(text.substr(0, prefix.size()), prefix);
-}
 
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
@@ -47,7 +35,7 @@ std::string_view TypeWord(std::string_view group) {
 
 const TRoleRule* FindRole(std::string_view typeWord) {
     for (const TRoleRule& r : RoleRules())
-        if (SameAscii(r.TypeWord, typeWord)) return &r;
+        if (EqualsIgnoreAsciiCase(r.TypeWord, typeWord)) return &r;
     return nullptr;
 }
 
@@ -65,14 +53,14 @@ std::string PlatformCollectionWords(std::string_view name) {
 TTableNaming NameTable(std::string_view tableName, std::string_view objectName, const TKeyLookup& lookup) {
     TTableNaming n;
     for (const TPlatformRule& r : PlatformRules()) {
-        if (r.Prefix ? StartsAscii(tableName, r.Name) : SameAscii(tableName, r.Name)) {
+        if (r.Prefix ? StartsWithIgnoreAsciiCase(tableName, r.Name) : EqualsIgnoreAsciiCase(tableName, r.Name)) {
             n.Platform = true;
             n.Purpose = r.Purpose;
             return n;
         }
     }
     for (const TSharedRule& r : SharedRules()) {
-        if (!SameAscii(tableName, r.Name)) continue;
+        if (!EqualsIgnoreAsciiCase(tableName, r.Name)) continue;
         n.Owner = std::string(r.Collection) + " (общая таблица" + (r.Holds.empty() ? "" : ": " + std::string(r.Holds)) + ")";
         n.Purpose = r.Purpose;
         return n;

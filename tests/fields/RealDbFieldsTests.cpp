@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "AsciiCase.h"
 #include "Bytes.h"
 #include "ChunkChain.h"
 #include "DataPage.h"
@@ -119,7 +120,7 @@ TEST(RealDbFields, EveryConfigurationFieldGetsAnAttributeName) {
                 if (getenv("MORVANE_PRINT_ATTRIBUTES"))
                     std::printf("%s %s %s = %s\n", path.c_str(), t->Name.c_str(), f->Name.c_str(), attribute.c_str());
                 if (!configured) EXPECT_TRUE(attribute.empty() || f->Name.find("FLD") == std::string::npos);
-                const bool fld = SameTextAscii(std::string_view(f->Name).substr(0, 4), "_FLD");
+                const bool fld = EqualsIgnoreAsciiCase(std::string_view(f->Name).substr(0, 4), "_FLD");
                 if (owned && fld) {
                     EXPECT_FALSE(attribute.empty()) << t->Name << "." << f->Name;
                     ++named;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 
+#include "AsciiCase.h"
 #include "Damage.h"
 #include "DataPage.h"
 #include "Manager.h"
@@ -54,7 +55,7 @@ TRealStructure Explore(const Bytes& image) {
     const auto& descriptions = m.Root()->TablePages();
     for (std::size_t i = 0; i < tables.Count(); ++i) {
         const TV8Table& t = tables[i];
-        const bool wanted = i == 0 || SameTextAscii(t.Name, "CONFIG") || SameTextAscii(t.Name, "PARAMS");
+        const bool wanted = i == 0 || EqualsIgnoreAsciiCase(t.Name, "CONFIG") || EqualsIgnoreAsciiCase(t.Name, "PARAMS");
         if (!wanted) continue;
         if (!s.Newer && i < descriptions.size()) add(t.Name + " description", descriptions[i]);
         add(t.Name + " data", t.DataPage);

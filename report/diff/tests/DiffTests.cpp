@@ -64,20 +64,20 @@ TEST(Diff, StatusOfEveryKindOfChange) {
 }
 
 TEST(Diff, NamesFoldOnlyAsciiLetters) {
-    const TAsciiFoldHash hash;
-    const TAsciiFoldEqual equal;
+    const morvane::TAsciiFoldHash hash;
+    const morvane::TAsciiFoldEqual equal;
     // Both sides of every letter's boundary, names longer than eight bytes, UTF-8.
     for (const auto& [a, b] : std::vector<std::pair<std::string, std::string>>{
              {"_Reference123_VT4567", "_REFERENCE123_vt4567"}, {"AZ@[`{", "az@[`{"}, {"x", "X"}, {"", ""},
              {"_ДокументЫ1", "_ДокументЫ1"}}) {
         EXPECT_TRUE(equal(a, b)) << a;
         EXPECT_EQ(hash(a), hash(b)) << a;
-        EXPECT_EQ(AsciiLower(a), AsciiLower(b)) << a;
+        EXPECT_EQ(morvane::AsciiLower(a), morvane::AsciiLower(b)) << a;
     }
     EXPECT_FALSE(equal("@", "`"));
     EXPECT_FALSE(equal("[", "{"));
     EXPECT_NE(hash("_Reference1"), hash("_Reference2"));
-    EXPECT_EQ(FoldAscii8(0x405A5B7A41602000ULL), 0x407A5B7A61602000ULL);
+    EXPECT_EQ(morvane::FoldLower8(0x405A5B7A41602000ULL), 0x407A5B7A61602000ULL);
 }
 
 TEST(Diff, CyrillicCaseIsNotFolded) {
