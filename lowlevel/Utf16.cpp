@@ -1,26 +1,14 @@
 #include "Utf16.h"
 
 #include "Bytes.h"
+#include "Utf8.h"
 
 namespace morvane {
 
 std::string Utf16ToUtf8(const uint8_t* data, std::size_t units) {
     std::string out;
     out.reserve(units);
-    auto put = [&out](uint32_t cp) {
-        if (cp < 0x80) out.push_back(char(cp));
-        else if (cp < 0x800) { out.push_back(char(0xC0 | (cp >> 6))); out.push_back(char(0x80 | (cp & 0x3F))); }
-        else if (cp < 0x10000) {
-            out.push_back(char(0xE0 | (cp >> 12)));
-            out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(char(0x80 | (cp & 0x3F)));
-        } else {
-            out.push_back(char(0xF0 | (cp >> 18)));
-            out.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
-            out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(char(0x80 | (cp & 0x3F)));
-        }
-    };
+    auto put = [&out](uint32_t cp) { AppendUtf8(out, cp); };
     for (std::size_t i = 0; i < units; ++i) {
         const uint32_t u = Le16(data + 2 * i);
         if (u == 0) break;

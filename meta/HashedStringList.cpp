@@ -2,40 +2,20 @@
 
 #include <algorithm>
 
+#include "AsciiCase.h"
+#include "Utf8.h"
+
 namespace morvane {
 
 namespace {
-
-std::string FoldKey(std::string_view key) {
-    std::string out(key);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 // Next code point of s from position i, folded to small letters; bytes that
 // are not valid UTF-8 come back one at a time, above every code point, so the
 // order stays total.
 std::uint32_t NextFolded(std::string_view s, std::size_t& i) {
-    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char c = b(i);
-    std::uint32_t cp = c;
-    std::size_t n = 1;
-    if (c >= 0xC0 && c < 0xE0 && i + 1 < s.size() && (b(i + 1) & 0xC0) == 0x80) {
-        cp = ((c & 0x1Fu) << 6) | (b(i + 1) & 0x3Fu);
-        n = 2;
-    } else if (c >= 0xE0 && c < 0xF0 && i + 2 < s.size() && (b(i + 1) & 0xC0) == 0x80 &&
-               (b(i + 2) & 0xC0) == 0x80) {
-        cp = ((c & 0x0Fu) << 12) | ((b(i + 1) & 0x3Fu) << 6) | (b(i + 2) & 0x3Fu);
-        n = 3;
-    } else if (c >= 0xF0 && i + 3 < s.size() && (b(i + 1) & 0xC0) == 0x80 && (b(i + 2) & 0xC0) == 0x80 &&
-               (b(i + 3) & 0xC0) == 0x80) {
-        cp = ((c & 0x07u) << 18) | ((b(i + 1) & 0x3Fu) << 12) | ((b(i + 2) & 0x3Fu) << 6) | (b(i + 3) & 0x3Fu);
-        n = 4;
-    } else if (c >= 0x80) {
-        cp = 0x110000u + c;
-    }
-    i += n;
+    const TUtf8Char c = Utf8CharAt(s, i, TUtf8Rule::AnyLead);
+    const std::uint32_t cp = c.Valid ? std::uint32_t(c.Code) : 0x110000u + c.Code;
+    i += c.Length;
     if (cp >= 'A' && cp <= 'Z') return cp + 0x20;
     if (cp >= 0x0410 && cp <= 0x042F) return cp + 0x20; // А..Я
     if (cp >= 0x0400 && cp <= 0x040F) return cp + 0x50; // Ѐ..Џ, Ё among them
@@ -66,7 +46,7 @@ bool THashedStringList::Answers(const Entry& candidate, const Entry& current) co
 
 void THashedStringList::Index(std::size_t i) {
     const Entry& e = lines_[i];
-    auto [it, inserted] = index_.try_emplace(FoldKey(std::string_view(e.Text).substr(0, e.KeyLength)), i);
+    auto [it, inserted] = index_.try_emplace(AsciiLower(std::string_view(e.Text).substr(0, e.KeyLength)), i);
     if (!inserted && Answers(e, lines_[it->second])) it->second = i;
 }
 
@@ -110,7 +90,7 @@ void THashedStringList::Sort() {
 }
 
 std::optional<std::string_view> THashedStringList::Find(std::string_view key) const {
-    const auto it = index_.find(FoldKey(key));
+    const auto it = index_.find(AsciiLower(key));
     if (it == index_.end()) return std::nullopt;
     const Entry& e = lines_[it->second];
     if (e.KeyLength >= e.Text.size()) return std::string_view();

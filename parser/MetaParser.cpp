@@ -1,8 +1,10 @@
 #include "MetaParser.h"
 
-#include <cctype>
 #include <cstdint>
 #include <cstring>
+
+#include "AsciiCase.h"
+#include "Utf8.h"
 
 namespace morvane {
 
@@ -118,12 +120,7 @@ bool IsWordLetter(unsigned char c) { return (c >= 'G' && c <= 'Z') || (c >= 'g' 
 
 // The whole UTF-8 character that starts at i, so the message stays readable text.
 std::string CharAt(std::string_view s, std::size_t i) {
-    std::size_t n = 1;
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c >= 0xF0) n = 4;
-    else if (c >= 0xE0) n = 3;
-    else if (c >= 0xC0) n = 2;
-    return std::string(s.substr(i, n));
+    return std::string(s.substr(i, Utf8LeadLength(static_cast<unsigned char>(s[i]))));
 }
 
 } // namespace
@@ -203,10 +200,7 @@ std::string NodeField(const TZelkTreeNode& node, std::size_t i) {
 
 bool BeginsWithGuid(std::string_view text, std::string_view guid) {
     if (text.size() < 36 || guid.size() < 36) return false;
-    for (std::size_t i = 0; i < 36; ++i)
-        if (std::toupper(static_cast<unsigned char>(text[i])) != std::toupper(static_cast<unsigned char>(guid[i])))
-            return false;
-    return true;
+    return EqualsIgnoreAsciiCase(text.substr(0, 36), guid.substr(0, 36));
 }
 
 std::string Dequote(std::string_view text) {

@@ -14,27 +14,16 @@
 #include "MetaParser.h"
 #include "StorageReader.h"
 #include "TableStorageReader.h"
+#include "Utf8.h"
 
 namespace morvane {
 
 namespace {
 
 // Drops n code points from the front of UTF-8 text.
-void EraseFront(std::string& s, std::size_t n) {
-    std::size_t i = 0;
-    while (n-- && i < s.size()) {
-        ++i;
-        while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
-    }
-    s.erase(0, i);
-}
+void EraseFront(std::string& s, std::size_t n) { s.erase(0, Utf8Skip(s, 0, n)); }
 
-void EraseBack(std::string& s) {
-    if (s.empty()) return;
-    std::size_t i = s.size() - 1;
-    while (i > 0 && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) --i;
-    s.erase(i);
-}
+void EraseBack(std::string& s) { s.erase(Utf8LastCharStart(s)); }
 
 } // namespace
 

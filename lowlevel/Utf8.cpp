@@ -8,25 +8,55 @@ constexpr char32_t kReplacement = 0xFFFD;
 // Decodes one character at text[i] and advances i past it (one byte for an
 // invalid sequence, so decoding resynchronises on the next byte).
 char32_t Next(std::string_view text, std::size_t& i) {
-    const auto b0 = static_cast<unsigned char>(text[i]);
-    if (b0 < 0x80) { ++i; return b0; }
-    int extra;
-    char32_t cp, min;
-    if ((b0 & 0xE0) == 0xC0) { extra = 1; cp = b0 & 0x1F; min = 0x80; }
-    else if ((b0 & 0xF0) == 0xE0) { extra = 2; cp = b0 & 0x0F; min = 0x800; }
-    else if ((b0 & 0xF8) == 0xF0) { extra = 3; cp = b0 & 0x07; min = 0x10000; }
-    else { ++i; return kReplacement; }
-    if (i + extra >= text.size()) { ++i; return kReplacement; } // cut short
-    for (int k = 1; k <= extra; ++k) {
-        const auto b = static_cast<unsigned char>(text[i + k]);
-        if ((b & 0xC0) != 0x80) { ++i; return kReplacement; }
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) { ++i; return kReplacement; }
-    i += extra + 1;
-    return cp;
+    const TUtf8Char c = Utf8CharAt(text, i);
+    i += c.Length;
+    return c.Valid ? c.Code : kReplacement;
 }
 } // namespace
+
+std::size_t Utf8SubpartLength(std::string_view text, std::size_t i) {
+    // The well-formed byte table: the lead fixes the length and the range of
+    // the second byte (which rules out overlong forms, surrogates and values
+    // past U+10FFFF); later bytes are any continuation byte.
+    const auto c = static_cast<unsigned char>(text[i]);
+    std::size_t length = 0;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (c < 0x80) length = 1;
+    else if (c >= 0xC2 && c <= 0xDF) length = 2;
+    else if (c >= 0xE0 && c <= 0xEF) {
+        length = 3;
+        if (c == 0xE0) lo = 0xA0;
+        if (c == 0xED) hi = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        length = 4;
+        if (c == 0xF0) lo = 0x90;
+        if (c == 0xF4) hi = 0x8F;
+    }
+    if (length == 0) return 1;
+    std::size_t n = 1;
+    while (n < length && i + n < text.size()) {
+        const auto b = static_cast<unsigned char>(text[i + n]);
+        if (b < (n == 1 ? lo : 0x80) || b > (n == 1 ? hi : 0xBF)) break;
+        ++n;
+    }
+    return n;
+}
+
+std::size_t Utf8Skip(std::string_view text, std::size_t from, std::size_t n) {
+    std::size_t i = from;
+    while (n-- && i < text.size()) {
+        ++i;
+        while (i < text.size() && IsUtf8Continuation(text[i])) ++i;
+    }
+    return i;
+}
+
+std::size_t Utf8LastCharStart(std::string_view text) {
+    if (text.empty()) return 0;
+    std::size_t i = text.size() - 1;
+    while (i > 0 && IsUtf8Continuation(text[i])) --i;
+    return i;
+}
 
 std::u32string DecodeUtf8(std::string_view text) {
     std::u32string out;
