@@ -4,12 +4,12 @@
 #include <cstring>
 #include <unordered_set>
 
+#include "Bracketed.h"
 #include "Bytes.h"
 
 namespace morvane {
 
 namespace {
-std::string Num(uint64_t v) { return "[" + std::to_string(v) + "]"; }
 constexpr uint64_t kMaxNamed = 10;
 } // namespace
 
@@ -38,7 +38,7 @@ TFreePages ReadFreePages(const TDBFile& file) {
     std::unordered_set<uint32_t> seen;
     auto firstTime = [&](uint32_t p) {
         if (seen.insert(p).second) return true;
-        if (++repeated <= kMaxNamed) out.Problems.push_back("Свободная страница " + Num(p) + " указана дважды");
+        if (++repeated <= kMaxNamed) out.Problems.push_back("Свободная страница " + Bracketed(p) + " указана дважды");
         return false;
     };
 
@@ -48,7 +48,7 @@ TFreePages ReadFreePages(const TDBFile& file) {
     // of the page is stale and never read. False when it cannot be used.
     auto readListPage = [&](uint32_t q) {
         if (q >= pageCount) {
-            out.Problems.push_back("Страница списка свободных страниц " + Num(q) + " за пределами файла");
+            out.Problems.push_back("Страница списка свободных страниц " + Bracketed(q) + " за пределами файла");
             return false;
         }
         if (!firstTime(q)) return false;
@@ -57,15 +57,15 @@ TFreePages ReadFreePages(const TDBFile& file) {
         remaining -= take;
         entries.resize(std::size_t(take) * 4);
         if (file.ReadAt(file.PageOffset(q), entries) != entries.size()) {
-            out.Problems.push_back("Не удалось прочитать страницу списка свободных страниц " + Num(q));
+            out.Problems.push_back("Не удалось прочитать страницу списка свободных страниц " + Bracketed(q));
             return false;
         }
         for (uint32_t k = 0; k < take; ++k) {
             const uint32_t p = Le32(&entries[std::size_t(k) * 4]);
             if (p == 0 || p >= pageCount) {
                 if (++invalid <= kMaxNamed)
-                    out.Problems.push_back("Неверный номер свободной страницы " + Num(p) + " на странице списка " +
-                                           Num(q));
+                    out.Problems.push_back("Неверный номер свободной страницы " + Bracketed(p) + " на странице списка " +
+                                           Bracketed(q));
                 continue;
             }
             if (firstTime(p)) out.FreePages.push_back(p);
@@ -85,8 +85,8 @@ TFreePages ReadFreePages(const TDBFile& file) {
     if (repeated > kMaxNamed)
         out.Problems.push_back("Ещё свободных страниц, указанных дважды: " + std::to_string(repeated - kMaxNamed));
     if (remaining != 0 && !stopped)
-        out.Problems.push_back("Число свободных страниц " + Num(out.Count) + " больше, чем вмещают страницы списка " +
-                               Num(out.ListPages.size()));
+        out.Problems.push_back("Число свободных страниц " + Bracketed(out.Count) + " больше, чем вмещают страницы списка " +
+                               Bracketed(out.ListPages.size()));
     return out;
 }
 

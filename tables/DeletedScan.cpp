@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "Bracketed.h"
 #include "Bytes.h"
 #include "Cancel.h"
 #include "DBException.h"
@@ -17,8 +18,6 @@ namespace morvane {
 namespace {
 constexpr std::size_t kRunBytes = 1 << 20;
 
-std::string Num(uint64_t v) { return "[" + std::to_string(v) + "]"; }
-
 // Follows the free-slot chain through the links gathered by the scan: slots
 // holds every slot whose state byte is 1 (slot 0 first), links their bytes 1..4.
 void WalkFreeChain(const std::vector<uint32_t>& slots, const std::vector<uint32_t>& links, uint64_t slotCount,
@@ -29,17 +28,17 @@ void WalkFreeChain(const std::vector<uint32_t>& slots, const std::vector<uint32_
     std::vector<bool> seen(slotCount, false);
     for (uint64_t k = links[0]; k != 0;) {
         if (k >= slotCount) {
-            out.FreeChainError = "Номер " + Num(k) + " в цепочке свободных записей за пределами объекта";
+            out.FreeChainError = "Номер " + Bracketed(k) + " в цепочке свободных записей за пределами объекта";
             return;
         }
         if (seen[k]) {
-            out.FreeChainError = "Цепочка свободных записей зациклена " + Num(k);
+            out.FreeChainError = "Цепочка свободных записей зациклена " + Bracketed(k);
             return;
         }
         seen[k] = true;
         const auto it = std::lower_bound(slots.begin(), slots.end(), uint32_t(k));
         if (it == slots.end() || *it != k) {
-            out.FreeChainError = "Свободная запись " + Num(k) + " не помечена как удалённая";
+            out.FreeChainError = "Свободная запись " + Bracketed(k) + " не помечена как удалённая";
             return;
         }
         ++out.FreeChainSlots;

@@ -7,7 +7,9 @@
 
 #include "Analysis.h"
 #include "AsciiCase.h"
+#include "Bracketed.h"
 #include "JsonReport.h"
+#include "Utf8.h"
 
 namespace morvane::diff {
 
@@ -45,7 +47,7 @@ struct TWhere {
     std::size_t Index = 0;
     std::string Text(std::string_view key) const {
         std::string out;
-        if (!List.empty()) out = std::string(List) + "[" + std::to_string(Index) + "]";
+        if (!List.empty()) out = Indexed(List, Index);
         if (!key.empty()) out += (out.empty() ? "" : ".") + std::string(key);
         return out;
     }
@@ -267,7 +269,7 @@ std::pair<std::size_t, std::size_t> LineColumn(std::string_view text, std::size_
         if (text[i] == '\n') {
             ++line;
             column = 1;
-        } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+        } else if (!IsUtf8Continuation(text[i])) {
             ++column; // characters, not the bytes of one UTF-8 sequence
         }
     }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Bracketed.h"
 #include "Bytes.h"
 #include "ChunkChain.h"
 #include "DBException.h"
@@ -12,8 +13,6 @@ namespace morvane {
 
 namespace {
 
-std::string Num(uint64_t v) { return "[" + std::to_string(v) + "]"; }
-
 // Follows a chain from head through members 1 .. members-1. next(i) checks
 // member i and returns its link. `what` names the chain in the messages.
 template <class Next>
@@ -21,9 +20,9 @@ void Walk(uint32_t head, uint64_t members, const char* what, uint64_t& count, Ne
     std::vector<bool> seen(members, false);
     for (uint32_t i = head; i != 0;) {
         if (i >= members)
-            throw EDB8Exception(std::string("Номер ") + Num(i) + " в цепочке свободных " + what +
+            throw EDB8Exception(std::string("Номер ") + Bracketed(i) + " в цепочке свободных " + what +
                                 " за пределами объекта");
-        if (seen[i]) throw EDB8Exception(std::string("Цепочка свободных ") + what + " зациклена " + Num(i));
+        if (seen[i]) throw EDB8Exception(std::string("Цепочка свободных ") + what + " зациклена " + Bracketed(i));
         seen[i] = true;
         const uint32_t link = next(i);
         ++count;
@@ -50,7 +49,7 @@ void WalkFreeChunks(const TDBFileDataPage& object, uint64_t& count) {
         object.ReadAt(uint64_t(i) * kChunkSize, b);
         const uint16_t n = Le16(b + 4);
         if (n != 0)
-            throw EDB8Exception("Свободный блок " + Num(i) + " содержит данные (" + std::to_string(n) + " байт)");
+            throw EDB8Exception("Свободный блок " + Bracketed(i) + " содержит данные (" + std::to_string(n) + " байт)");
         return Le32(b);
     });
 }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "Bracketed.h"
 #include "Manager.h"
 
 namespace morvane {
@@ -84,7 +85,7 @@ TFreePages WalkPages(const TDBFile& file, const TV8TableList* tables, std::span<
     for (std::size_t i = 0; i < tables->Count(); ++i) {
         const TV8Table& t = (*tables)[i];
         TPageOwner o{TOwnerKind::Table, TObjectKind::None, int(i),
-                     t.Name.empty() ? "[" + std::to_string(t.DescriptionPage) + "]" : t.Name};
+                     t.Name.empty() ? Bracketed(t.DescriptionPage) : t.Name};
         auto object = [&](TObjectKind kind, uint32_t headerPage) {
             if (headerPage == 0) return;  // the table has no such object
             o.Object = kind;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "Bracketed.h"
 #include "ChunkChain.h"
 #include "DBException.h"
 #include "DataPage.h"
@@ -13,8 +14,6 @@
 namespace morvane {
 
 namespace {
-
-std::string Num(uint64_t v) { return "[" + std::to_string(v) + "]"; }
 
 // At most this many lines per kind of accounting finding; a badly damaged
 // file would otherwise bury the report.
@@ -47,8 +46,8 @@ public:
                 ts.FreeSlots = t.FreeChainSlots;
                 if (!t.FreeChainError.empty()) throw EDB8Exception(t.FreeChainError);
                 if (t.Error.empty() && ts.FreeSlots != t.DeletedCount)
-                    throw EDB8Exception("Цепочка свободных записей содержит " + Num(ts.FreeSlots) +
-                                        " записей, а помечено удалёнными " + Num(t.DeletedCount));
+                    throw EDB8Exception("Цепочка свободных записей содержит " + Bracketed(ts.FreeSlots) +
+                                        " записей, а помечено удалёнными " + Bracketed(t.DeletedCount));
                 return;
             case TObjectKind::Blob: WalkFreeChunks(object, ts.FreeChunks); return;
             case TObjectKind::Index: WalkFreeIndexBlocks(object, ts.IndexBlockSize, ts.FreeIndexBlocks); return;
@@ -78,13 +77,13 @@ private:
 
 void ReportAccounting(TSpaceReport& r) {
     for (std::size_t i = 0; i < r.OutsideClaims.size() && i < kMaxLines; ++i)
-        r.Problems.push_back("Страница " + Num(r.OutsideClaims[i].Page) + " за пределами файла: " +
+        r.Problems.push_back("Страница " + Bracketed(r.OutsideClaims[i].Page) + " за пределами файла: " +
                              r.OutsideClaims[i].Owner);
     if (r.OutsideClaimCount > kMaxLines)
         r.Problems.push_back("Ещё страниц за пределами файла: " + std::to_string(r.OutsideClaimCount - kMaxLines));
     for (std::size_t i = 0; i < r.DoubleClaims.size() && i < kMaxLines; ++i) {
         const TDoubleClaim& d = r.DoubleClaims[i];
-        r.Problems.push_back("Страница " + Num(d.Page) + " занята дважды: " + d.First + " и " + d.Second +
+        r.Problems.push_back("Страница " + Bracketed(d.Page) + " занята дважды: " + d.First + " и " + d.Second +
                              (d.Claims > 2 ? " (всего владельцев: " + std::to_string(d.Claims) + ")" : ""));
     }
     if (r.DoubleClaimCount > kMaxLines)
@@ -130,8 +129,8 @@ TSpaceReport AnalyseSpace(const T1CDManager& manager, bool freeChains) {
     r.FreeChainsRead = freeChains;
     const bool sizeDiffers = uint64_t(r.PageCount) * r.PageSize != r.FileBytes;
     if (sizeDiffers)
-        r.Problems.push_back("Размер файла " + Num(r.FileBytes) + " не равен числу страниц " + Num(r.PageCount) +
-                             ", умноженному на размер страницы " + Num(r.PageSize));
+        r.Problems.push_back("Размер файла " + Bracketed(r.FileBytes) + " не равен числу страниц " + Bracketed(r.PageCount) +
+                             ", умноженному на размер страницы " + Bracketed(r.PageSize));
 
     // Pages past the end of a short file cannot belong to anything, nor can
     // a partial page at its end.
