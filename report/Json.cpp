@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "Utf8.h"
+
 namespace morvane {
 
 std::string JsonEscape(std::string_view s) {
@@ -30,17 +32,13 @@ std::string JsonEscape(std::string_view s) {
             ++i;
             continue;
         }
-        // Validate one UTF-8 sequence.
-        std::size_t n = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
-        bool ok = n != 0 && i + n <= s.size();
-        for (std::size_t k = 1; ok && k < n; ++k) ok = (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
-        if (ok) {
-            out.append(s.substr(i, n));
-            i += n;
-        } else {
-            out += "\xEF\xBF\xBD";
-            ++i;
-        }
+        // A report is UTF-8: a byte that does not begin a well-formed
+        // character (a file name from the command line can hold any bytes)
+        // becomes U+FFFD, so readers of the report never meet one.
+        const TUtf8Char ch = Utf8CharAt(s, i);
+        if (ch.Valid) out.append(s.substr(i, ch.Length));
+        else out += "\xEF\xBF\xBD";
+        i += ch.Length;
     }
     out.push_back('"');
     return out;
