@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "AsciiCase.h"
 #include "HashedStringList.h"
 #include "MetaParser.h"
 
@@ -119,10 +120,7 @@ TAttributePairs AttributePairs(std::string_view text, const TGuidSet& wanted) {
         while (a < text.size() && IsSpace(text[a])) ++a;
         const auto name = QuotedAt(text, a);
         if (!name || name->empty()) continue;
-        std::string key(guid);
-        for (char& c : key)
-            if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 'a' + 'A');
-        out.emplace_back(std::move(key), std::move(*name));
+        out.emplace_back(AsciiUpper(guid), std::move(*name));
     }
     return out;
 }

@@ -91,9 +91,7 @@ void ParseDBNamesText(std::string_view text, const TMetaInfoMngr* mngr, THashedS
             continue;
         }
 
-        std::string guid(inner.substr(0, comma));
-        for (char& c : guid)
-            if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 'a' + 'A');
+        const std::string guid = AsciiUpper(inner.substr(0, comma));
         std::string key;
         key.reserve(1 + type.size() + number.size());
         key.append("_").append(type).append(number);
@@ -116,9 +114,7 @@ void ParseDBNamesFields(std::string_view text, const TMetaInfoMngr* mngr, THashe
         if (rest.substr(0, 6) != "\"Fld\",") continue;
         const std::string_view number = rest.substr(6);
         if (!IsTableNumber(number)) continue;
-        std::string guid(inner.substr(0, comma));
-        for (char& c : guid)
-            if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 'a' + 'A');
+        const std::string guid = AsciiUpper(inner.substr(0, comma));
         out.Add("_Fld" + std::string(number), DisplayName(mngr, guid));
     }
 }

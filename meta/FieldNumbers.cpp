@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "AsciiCase.h"
 #include "AttributeNames.h"
 
 namespace morvane {
@@ -26,10 +27,7 @@ TFieldNumbers ParseFieldNumbers(std::string_view text) {
         uint32_t n = 0;
         const auto [p, ec] = std::from_chars(number.data(), number.data() + number.size(), n);
         if (ec != std::errc() || p != number.data() + number.size()) continue;
-        std::string guid(inner.substr(0, 36));
-        for (char& c : guid)
-            if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 'a' + 'A');
-        out[n] = std::move(guid);
+        out[n] = AsciiUpper(inner.substr(0, 36));
     }
     return out;
 }
