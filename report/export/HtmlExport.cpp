@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "FormatNumber.h"
+#include "MarkupEscape.h"
 #include "Utf8.h"
 
 namespace morvane {
@@ -62,22 +63,6 @@ std::string Padding(const TExportStyle& s) {
     return "padding-left:" + Num(s.Margin) + "px;padding-right:" + Num(s.Margin) + "px;";
 }
 } // namespace
-
-std::string HtmlEscape(std::string_view text) {
-    const std::string valid = ValidUtf8(text);
-    std::string out;
-    out.reserve(valid.size());
-    for (char c : valid) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out.push_back(c);
-        }
-    }
-    return out;
-}
 
 std::string RenderHtmlTable(const TExportView& view) {
     const TExportStyle& s = view.Style;

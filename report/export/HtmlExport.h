@@ -5,12 +5,9 @@
 #include <string_view>
 
 #include "ExportView.h"
+#include "MarkupEscape.h"
 
 namespace morvane {
-
-// & < > " as entities; invalid UTF-8 replaced. Safe in text and in quoted
-// attribute values.
-std::string HtmlEscape(std::string_view text);
 
 // The table with its style sheet: what the clipboard's HTML format holds and
 // what the page's body holds. The last line has no line end.

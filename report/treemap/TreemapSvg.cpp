@@ -139,26 +139,6 @@ struct TSvgWriter {
 
 } // namespace
 
-std::string XmlEscape(std::string_view text) {
-    const std::string valid = ValidUtf8(text);
-    std::string out;
-    out.reserve(valid.size());
-    for (char c : valid) {
-        const auto u = static_cast<unsigned char>(c);
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&apos;"; break;
-        default:
-            if (u < 0x20 && c != '\n' && c != '\t') out.push_back(' ');
-            else out.push_back(c);
-        }
-    }
-    return out;
-}
-
 std::string RenderTreemapSvg(TTreemap& map, const TSvgOptions& o) {
     const TRect area{0, kSvgHeaderHeight, o.Width, o.MapHeight};
     LayoutTreemap(map.Root, area);

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "MarkupEscape.h"
 #include "Treemap.h"
 
 namespace morvane {
@@ -26,10 +27,6 @@ struct TSvgOptions {
 
 // Height of the header band above the treemap.
 inline constexpr double kSvgHeaderHeight = 56;
-
-// Text for XML content and quoted attribute values: & < > " ' as entities,
-// invalid UTF-8 replaced, control characters XML does not allow as spaces.
-std::string XmlEscape(std::string_view text);
 
 // Lays map out on the picture's treemap area and renders it.
 std::string RenderTreemapSvg(TTreemap& map, const TSvgOptions& options);

@@ -293,6 +293,25 @@ TEST(HtmlExport, InvalidUtf8NeverReachesThePage) {
     EXPECT_EQ(HtmlEscape("Товары & <x>"), "Товары &amp; &lt;x&gt;");
 }
 
+// HTML and SVG share one escape; they differ in the apostrophe and in the
+// carriage return, which an SVG label (one line) does not keep.
+TEST(MarkupEscape, ControlCharactersAndQuotes) {
+    struct Case {
+        std::string_view in, html, xml;
+    } cases[] = {
+        {"a'b", "a'b", "a&apos;b"},
+        {"\"q\"", "&quot;q&quot;", "&quot;q&quot;"},
+        {std::string_view("a\x01\x00\x1F" "b", 5), "a   b", "a   b"},
+        {"t\tn\nr\r", "t\tn\nr\r", "t\tn\nr "},
+        {"\x7F", "\x7F", "\x7F"},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(HtmlEscape(c.in), c.html) << c.in;
+        EXPECT_EQ(XmlEscape(c.in), c.xml) << c.in;
+    }
+}
+
 TEST(HtmlExport, PlainBuildVariant) {
     const TParsed p = Parse(RenderHtmlTable(MakeExportView(test::SampleTree(), {.Plain = true})));
     EXPECT_TRUE(p.lines[0].starts_with("<style type=\"text/css\">")) << p.lines[0];
