@@ -9,9 +9,11 @@ set -euo pipefail
 cd "$(dirname "$0")"
 cmd=${1:-demo}
 jobs=${MORVANE_JOBS:-$(nproc)}  # parallel build and test jobs
+cmake_args=${MORVANE_CMAKE_ARGS:-}  # more options of the build in build/, e.g. -DMORVANE_WERROR=ON
 bash scripts/setup.sh
 build() {
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  # shellcheck disable=SC2086 # one word per option
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $cmake_args >/dev/null
   cmake --build build --parallel "$jobs"
 }
 case "$cmd" in

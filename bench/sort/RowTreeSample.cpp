@@ -50,7 +50,9 @@ void FillRowTree(TRowTree& tree, std::size_t rows, uint64_t seed) {
     for (const char* t : {"CONFIG", "CONFIGSAVE", "PARAMS", "FILES", "DBSCHEMA", "V8USERS", "_SYSTEMSETTINGS",
                           "_COMMONSETTINGS", "_REPSETTINGS", "_FRMDTSETTINGS", "_USERSWORKHISTORY"})
         add(t, "", "");
-    for (uint64_t object = 0; nodes < rows; ++object) {
+    // add() counts the rows it makes in nodes.
+    uint64_t object = 0;
+    while (nodes < rows) {
         const Kind& k = kKinds[rng() % std::size(kKinds)];
         const std::string name = std::string(k.collection) + "." + ObjectName(object);
         const std::string key = k.table + std::to_string(number++);
@@ -64,6 +66,7 @@ void FillRowTree(TRowTree& tree, std::size_t rows, uint64_t seed) {
                 add(key + "T" + std::to_string(number++), name, "");
             }
         }
+        ++object;
     }
 }
 

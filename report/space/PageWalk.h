@@ -44,7 +44,7 @@ struct TPageOwner {
     TOwnerKind Kind = TOwnerKind::FileHeader;
     TObjectKind Object = TObjectKind::None;
     int Table = -1;           // index in the table list
-    std::string TableName;    // as the table names itself (the description page in brackets when it has no name)
+    std::string TableName{};  // as the table names itself (the description page in brackets when it has no name)
     uint64_t Length = 0;      // the object's length (root and table objects)
 
     // Name in messages: "заголовок файла", "таблица NAME (данные)", ...

@@ -1,4 +1,5 @@
 // Object streams of both layouts, the root object and the manager's walk.
+#include <algorithm>
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -75,10 +76,9 @@ TEST_P(Layouts, ObjectReadsCrossPagesThroughThePageList) {
     obj.Seek(P - 6);
     std::vector<uint8_t> got(10);
     obj.Read(got);
-    std::vector<uint8_t> want(o->image.begin() + uint64_t(placed.dataPages[0]) * P + P - 6,
-                              o->image.begin() + uint64_t(placed.dataPages[0]) * P + P);
-    want.insert(want.end(), o->image.begin() + uint64_t(placed.dataPages[1]) * P,
-                o->image.begin() + uint64_t(placed.dataPages[1]) * P + 4);
+    std::vector<uint8_t> want(10);
+    std::copy_n(o->image.begin() + uint64_t(placed.dataPages[0]) * P + P - 6, 6, want.begin());
+    std::copy_n(o->image.begin() + uint64_t(placed.dataPages[1]) * P, 4, want.begin() + 6);
     EXPECT_EQ(got, want);
     EXPECT_EQ(obj.Position(), P + 4);
     // Seek to the end is allowed, one past it is not; a read past the end

@@ -119,7 +119,9 @@ TEST(RealDbFields, EveryConfigurationFieldGetsAnAttributeName) {
                 const std::string attribute = a.AttributeName(f->Name);
                 if (getenv("MORVANE_PRINT_ATTRIBUTES"))
                     std::printf("%s %s %s = %s\n", path.c_str(), t->Name.c_str(), f->Name.c_str(), attribute.c_str());
-                if (!configured) EXPECT_TRUE(attribute.empty() || f->Name.find("FLD") == std::string::npos);
+                if (!configured) {
+                    EXPECT_TRUE(attribute.empty() || f->Name.find("FLD") == std::string::npos);
+                }
                 const bool fld = EqualsIgnoreAsciiCase(std::string_view(f->Name).substr(0, 4), "_FLD");
                 if (owned && fld) {
                     EXPECT_FALSE(attribute.empty()) << t->Name << "." << f->Name;

@@ -163,9 +163,10 @@ TEST(AnalysisState, AFailedAllocationNamesTheFile) {
         }
         EXPECT_EQ(message.find("std::bad_alloc"), std::string::npos) << message;
         EXPECT_NE(message.find("недостаточно памяти"), std::string::npos) << goodReads << ": " << message;
-        if (message.find("Ошибка создания таблицы") == std::string::npos)
+        if (message.find("Ошибка создания таблицы") == std::string::npos) {
             EXPECT_NE(message.find("недостаточно памяти для анализа файла \"/data/base.1CD\""), std::string::npos)
                 << message;
+        }
     }
 }
 

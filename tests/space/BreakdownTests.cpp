@@ -58,7 +58,9 @@ TEST(Breakdown, PartsAddUpAndTablesOwnThePagesPlantedForThem) {
             fx::DbLayout where;
             fx::Bytes image = fx::BuildImage(spec, &where);
             const uint64_t fileBytes = image.size();
-            if (big) ASSERT_GT(where.tables.back().data.tablePages.size(), 1u);
+            if (big) {
+                ASSERT_GT(where.tables.back().data.tablePages.size(), 1u);
+            }
             auto a = Analyse(std::move(image));
             const TFileBreakdown& b = *a->Breakdown();
             EXPECT_EQ(b.Sum(), fileBytes);

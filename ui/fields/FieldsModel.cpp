@@ -32,7 +32,7 @@ int TFieldsModel::rowCount(const QModelIndex& parent) const {
 
 int TFieldsModel::columnCount(const QModelIndex& parent) const {
     if (parent.isValid()) return 0;
-    return kind_ == TKind::Fields ? FieldColumnCount : TopColumnCount;
+    return kind_ == TKind::Fields ? int(FieldColumnCount) : int(TopColumnCount);
 }
 
 QString TFieldsModel::CellText(int row, int column) const {
