@@ -7,7 +7,7 @@
 
 namespace morvane {
 
-std::vector<uint8_t> ReadChunkChain(const TDBFileDataPage& object, uint32_t first, uint64_t limit) {
+std::vector<uint8_t> ReadChunkChain(const TObjectStream& object, uint32_t first, uint64_t limit) {
     std::vector<uint8_t> out;
     const uint64_t chunks = object.Length() / kChunkSize;
     uint64_t visited = 0;
@@ -32,10 +32,10 @@ std::vector<uint8_t> ReadChunkChain(const TDBFileDataPage& object, uint32_t firs
 }
 
 std::optional<std::vector<uint8_t>> ReadBlob(const TDBFile& file, uint32_t first, uint32_t length, uint32_t blobPage) {
-    return ReadBlob(TDBFileDataPage(file, blobPage), first, length);
+    return ReadBlob(TObjectStream(file, blobPage), first, length);
 }
 
-std::optional<std::vector<uint8_t>> ReadBlob(const TDBFileDataPage& blob, uint32_t first, uint32_t length) {
+std::optional<std::vector<uint8_t>> ReadBlob(const TObjectStream& blob, uint32_t first, uint32_t length) {
     if (blob.Pages().empty()) return std::nullopt;
     if (length == 0) return std::vector<uint8_t>{};
     return ReadChunkChain(blob, first, length);

@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "DataPage.h"
+#include "ObjectStream.h"
 
 namespace morvane {
 
@@ -22,7 +22,7 @@ inline constexpr uint32_t kChunkData = 250;
 // next = 0. A chain longer than the object has chunks (a loop), a chunk that
 // claims more than 250 data bytes, or an index outside the object fail with
 // EDB8Exception.
-std::vector<uint8_t> ReadChunkChain(const TDBFileDataPage& object, uint32_t first, uint64_t limit);
+std::vector<uint8_t> ReadChunkChain(const TObjectStream& object, uint32_t first, uint64_t limit);
 
 // Reads a blob of a table: first chunk, length from the record's reference,
 // and the header page of the table's blob object. None when the blob object
@@ -30,6 +30,6 @@ std::vector<uint8_t> ReadChunkChain(const TDBFileDataPage& object, uint32_t firs
 // early.
 std::optional<std::vector<uint8_t>> ReadBlob(const TDBFile& file, uint32_t first, uint32_t length, uint32_t blobPage);
 // The same on a blob object already open (a reader of many blobs opens it once).
-std::optional<std::vector<uint8_t>> ReadBlob(const TDBFileDataPage& blob, uint32_t first, uint32_t length);
+std::optional<std::vector<uint8_t>> ReadBlob(const TObjectStream& blob, uint32_t first, uint32_t length);
 
 } // namespace morvane

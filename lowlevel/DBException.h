@@ -12,7 +12,7 @@ public:
 inline constexpr const char* kMsgShortRead = "Не удалось прочитать заданное кол-во байт";
 inline constexpr const char* kMsgBadSignature = "Неверная сигнатура в заголовке страницы данных";
 inline constexpr const char* kMsgBadOffset = "Попытка использовать неверное смещение в файле";
-inline constexpr const char* kMsgBadHeaderOffset = "Invalid offset in TDBFileDataPage";
+inline constexpr const char* kMsgBadHeaderOffset = "Invalid offset in TObjectStream";
 inline constexpr const char* kMsgReadError = "Ошибка чтения БД";
 
 } // namespace morvane

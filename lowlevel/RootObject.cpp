@@ -10,7 +10,7 @@
 
 namespace morvane {
 
-TDBFileFirstDataPage::TDBFileFirstDataPage(const TDBFile& file, uint32_t version) : file_(file) {
+TOlderRootReader::TOlderRootReader(const TDBFile& file, uint32_t version) : file_(file) {
     const uint64_t base = file_.PageOffset(2);
     uint8_t head[28];
     if (file_.ReadAt(base, std::span<uint8_t>(head, 8)) != 8) throw EDB8Exception(kMsgShortRead);
@@ -53,14 +53,14 @@ TDBFileFirstDataPage::TDBFileFirstDataPage(const TDBFile& file, uint32_t version
     }
 }
 
-void TDBFileFirstDataPage::Seek(uint64_t offset) {
+void TOlderRootReader::Seek(uint64_t offset) {
     if (offset > length_) throw EDB8Exception(kMsgBadOffset);
     const uint64_t k = offset / file_.PageSize;
     if (k >= pages_.size() && offset != length_) throw EDB8Exception(kMsgBadOffset);
     position_ = offset;
 }
 
-void TDBFileFirstDataPage::Read(std::span<uint8_t> out) {
+void TOlderRootReader::Read(std::span<uint8_t> out) {
     const uint32_t P = file_.PageSize;
     std::size_t done = 0;
     while (done < out.size()) {
@@ -74,8 +74,8 @@ void TDBFileFirstDataPage::Read(std::span<uint8_t> out) {
     }
 }
 
-TTableDescription TDBFileFirstDataPage::ReadDescription(uint32_t d) const {
-    TDBFileDataPage obj(file_, d);
+TTableDescription TOlderRootReader::ReadDescription(uint32_t d) const {
+    TObjectStream obj(file_, d);
     TTableDescription desc;
     desc.Length = obj.Length();
     if (desc.Length == 0) return desc;
@@ -88,7 +88,7 @@ TTableDescription TDBFileFirstDataPage::ReadDescription(uint32_t d) const {
     return desc;
 }
 
-std::vector<uint32_t> TDBFileFirstDataPage::OwnPages() const {
+std::vector<uint32_t> TOlderRootReader::OwnPages() const {
     std::vector<uint32_t> p{2, allocPage_};
     p.insert(p.end(), pages_.begin(), pages_.end());
     return p;
@@ -134,7 +134,7 @@ std::unique_ptr<TRootReader> OpenRoot(const TDBFile& file) {
     if (file.Layout == TDBLayout::V838 ? (sig[0] != 0x1C || sig[1] != 0xFD) : std::memcmp(sig, "1CDBOBV8", 8) != 0)
         throw EDB8Exception(kMsgBadSignature);
     if (file.Layout == TDBLayout::V838) return std::make_unique<TDBRootObject838>(file);
-    return std::make_unique<TDBFileFirstDataPage>(file, file.Version);
+    return std::make_unique<TOlderRootReader>(file, file.Version);
 }
 
 } // namespace morvane

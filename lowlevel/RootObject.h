@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "DataPage.h"
+#include "ObjectStream.h"
 
 namespace morvane {
 
@@ -44,9 +44,9 @@ protected:
 
 // Older layout; reads only the first allocation table, as the platform's
 // root object never needs more.
-class TDBFileFirstDataPage final : public TRootReader {
+class TOlderRootReader final : public TRootReader {
 public:
-    TDBFileFirstDataPage(const TDBFile& file, uint32_t version);
+    TOlderRootReader(const TDBFile& file, uint32_t version);
     TTableDescription ReadDescription(uint32_t d) const override;
     std::vector<uint32_t> OwnPages() const override;
     uint64_t Length() const { return length_; }
@@ -62,15 +62,18 @@ private:
     uint64_t position_ = 0;
 };
 
+// The name older code and notes use.
+using TDBFileFirstDataPage = TOlderRootReader;
+
 class TDBRootObject838 final : public TRootReader {
 public:
     explicit TDBRootObject838(const TDBFile& file);
     TTableDescription ReadDescription(uint32_t d) const override;
     std::vector<uint32_t> OwnPages() const override;
-    const TDBFileDataPage& Object() const { return object_; }
+    const TObjectStream& Object() const { return object_; }
 
 private:
-    TDBFileDataPage object_;
+    TObjectStream object_;
 };
 
 // The root reader that fits the file's layout, once page 2 carries the

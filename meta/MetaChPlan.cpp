@@ -9,7 +9,7 @@ namespace {
 template <class T>
 std::optional<std::vector<T>> ReadPieces(const TMetaStringTree& file, std::string_view guid,
                                          IConfigFileSource& source) {
-    const TZelkTreeNode* node = FindChildByGuid(NodeAt(TreeRoot(file), {0}), guid);
+    const TTextTreeNode* node = FindChildByGuid(NodeAt(TreeRoot(file), {0}), guid);
     if (!node) return std::nullopt;
     std::vector<T> out;
     for (const std::string& name : ListedFiles(*node)) {

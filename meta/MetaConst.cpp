@@ -7,7 +7,7 @@ namespace morvane {
 namespace {
 
 std::string ConstName(const TMetaStringTree& file) {
-    const TZelkTreeNode& node = NodeAt(TreeRoot(file), {0, 0, 0, 0});
+    const TTextTreeNode& node = NodeAt(TreeRoot(file), {0, 0, 0, 0});
     std::vector<std::string> fields = SplitValueList(node.Text);
     if (fields.size() >= 3) return std::move(fields[2]);
     return NodeField(node.Child(0), 2);

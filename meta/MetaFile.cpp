@@ -28,24 +28,24 @@ std::unique_ptr<TMetaStringTree> ReadObjectFile(IConfigFileSource& source, std::
     return tree;
 }
 
-const TZelkTreeNode& NodeAt(const TZelkTreeNode& from, std::initializer_list<std::size_t> steps) {
-    const TZelkTreeNode* node = &from;
+const TTextTreeNode& NodeAt(const TTextTreeNode& from, std::initializer_list<std::size_t> steps) {
+    const TTextTreeNode* node = &from;
     for (std::size_t k : steps) node = &node->Child(k);
     return *node;
 }
 
-const TZelkTreeNode& TreeRoot(const TMetaStringTree& tree) {
+const TTextTreeNode& TreeRoot(const TMetaStringTree& tree) {
     if (!tree.Root()) throw EMetaError("Пустой текст конфигурации");
     return *tree.Root();
 }
 
-const TZelkTreeNode& FileNode(const TMetaStringTree& tree, const TNodePath& path) {
-    const TZelkTreeNode* node = &TreeRoot(tree);
+const TTextTreeNode& FileNode(const TMetaStringTree& tree, const TNodePath& path) {
+    const TTextTreeNode* node = &TreeRoot(tree);
     for (std::size_t i = 0; i < path.Depth; ++i) node = &node->Child(path.Steps[i]);
     return *node;
 }
 
-const TZelkTreeNode* FindChildByGuid(const TZelkTreeNode& parent, std::string_view guid) {
+const TTextTreeNode* FindChildByGuid(const TTextTreeNode& parent, std::string_view guid) {
     for (const auto& child : parent.Children)
         if (BeginsWithGuid(child->Text, guid)) return child;
     return nullptr;
@@ -64,7 +64,7 @@ std::size_t ParseCount(std::string_view text, std::string_view what) {
     return static_cast<std::size_t>(value);
 }
 
-std::vector<std::string> ListedFiles(const TZelkTreeNode& node) {
+std::vector<std::string> ListedFiles(const TTextTreeNode& node) {
     std::vector<std::string> fields = SplitValueList(node.Text);
     if (fields.size() < 2) throw EInvalidOperation("Wrong index");
     const std::size_t n = ParseCount(fields[1], "файлы списка " + fields[0]);

@@ -28,12 +28,12 @@ std::unique_ptr<TMetaStringTree> ReadObjectFile(IConfigFileSource& source, std::
 
 // The node at a path below a node or below the tree root. A missing child
 // throws EInvalidOperation "Wrong index"; a tree without root, EMetaError.
-const TZelkTreeNode& NodeAt(const TZelkTreeNode& from, std::initializer_list<std::size_t> steps);
-const TZelkTreeNode& TreeRoot(const TMetaStringTree& tree);
-const TZelkTreeNode& FileNode(const TMetaStringTree& tree, const TNodePath& path);
+const TTextTreeNode& NodeAt(const TTextTreeNode& from, std::initializer_list<std::size_t> steps);
+const TTextTreeNode& TreeRoot(const TMetaStringTree& tree);
+const TTextTreeNode& FileNode(const TMetaStringTree& tree, const TNodePath& path);
 
 // First child whose text begins with the GUID (letter case ignored), or none.
-const TZelkTreeNode* FindChildByGuid(const TZelkTreeNode& parent, std::string_view guid);
+const TTextTreeNode* FindChildByGuid(const TTextTreeNode& parent, std::string_view guid);
 
 std::string GuidFromFileName(std::string_view fileName);
 
@@ -43,6 +43,6 @@ std::size_t ParseCount(std::string_view text, std::string_view what);
 
 // Files named by a list node {GUID,n,file1,...,filen}: the first n after the
 // count. Throws EMetaError when fewer than n follow.
-std::vector<std::string> ListedFiles(const TZelkTreeNode& node);
+std::vector<std::string> ListedFiles(const TTextTreeNode& node);
 
 } // namespace morvane

@@ -12,7 +12,7 @@ TMetaInfoMngr::TMetaInfoMngr(std::string_view rootText, IConfigFileSource& sourc
                              unsigned threads) {
     TMetaStringTree tree;
     tree.Parse(rootText);
-    const TZelkTreeNode& top = NodeAt(TreeRoot(tree), {0});
+    const TTextTreeNode& top = NodeAt(TreeRoot(tree), {0});
 
     // The object files the kinds will read, in their order: read and parsed
     // ahead on worker threads (the sources allow concurrent reads).
@@ -31,7 +31,7 @@ TMetaInfoMngr::TMetaInfoMngr(std::string_view rootText, IConfigFileSource& sourc
     }
 
     // The configuration object: field 2 of G/0/0/0/0/0 in its group.
-    if (const TZelkTreeNode* group = FindChildByGuid(top, metaguid::ConfigGroup))
+    if (const TTextTreeNode* group = FindChildByGuid(top, metaguid::ConfigGroup))
         configGuid_ = NodeField(NodeAt(*group, {0, 0, 0, 0, 0}), 2);
     if (!configGuid_.empty()) {
         names_.Add(configGuid_, "Конфигурация.МодульВнешнегоСоединения");

@@ -22,10 +22,10 @@ std::unique_ptr<TMetaObject> CreateFromFile(const TMetaKindInfo& kind, std::stri
 
 namespace {
 // The section node of a kind, or none.
-const TZelkTreeNode* KindSection(const TMetaKindInfo& kind, const TMetaStringTree& root) {
-    const TZelkTreeNode* group = FindChildByGuid(NodeAt(TreeRoot(root), {0}), kind.GroupGuid);
+const TTextTreeNode* KindSection(const TMetaKindInfo& kind, const TMetaStringTree& root) {
+    const TTextTreeNode* group = FindChildByGuid(NodeAt(TreeRoot(root), {0}), kind.GroupGuid);
     if (!group) return nullptr;
-    const TZelkTreeNode& sections = kind.MainGroup ? NodeAt(*group, {0, 0}) : NodeAt(*group, {0});
+    const TTextTreeNode& sections = kind.MainGroup ? NodeAt(*group, {0, 0}) : NodeAt(*group, {0});
     return FindChildByGuid(sections, kind.SectionGuid);
 }
 } // namespace
@@ -34,7 +34,7 @@ std::vector<std::string> ObjectFilesInOrder(const TMetaStringTree& root) {
     std::vector<std::string> out;
     try {
         for (const TMetaKindInfo& kind : MetaKinds()) {
-            const TZelkTreeNode* section = KindSection(kind, root);
+            const TTextTreeNode* section = KindSection(kind, root);
             if (!section) continue;
             for (std::string& name : ListedFiles(*section)) out.push_back(std::move(name));
         }
@@ -47,7 +47,7 @@ std::vector<std::string> ObjectFilesInOrder(const TMetaStringTree& root) {
 std::unique_ptr<TMetaObjectList> CreateFromRoot(const TMetaKindInfo& kind, const TMetaStringTree& root,
                                                 IConfigFileSource& source, const TAttributeCollector* attributes) {
     std::unique_ptr<TMetaObjectList> list = kind.MakeList();
-    const TZelkTreeNode* section = KindSection(kind, root);
+    const TTextTreeNode* section = KindSection(kind, root);
     if (!section) return list;
     const std::vector<std::string> files = ListedFiles(*section);
     list->Reserve(files.size());

@@ -80,7 +80,7 @@ constexpr std::array<TMetaKindInfo, kMetaKindCount> kKinds = {
                          kShallowName, "БизнесПроцессы"),
     Kind<TMetaWebService>(K::WebServices, "WebServices", ConfigGroup, "8657032E-7740-4E1D-A3BA-5DD6E8AFB78F",
                           kSynonymName, "Web-сервисы"),
-    Kind<TMetaPlanedTask>(K::ScheduledJobs, "ScheduledJobs", ConfigGroup, "11BDAF85-D5AD-4D91-BB24-AA0EEE139052",
+    Kind<TMetaScheduledJob>(K::ScheduledJobs, "ScheduledJobs", ConfigGroup, "11BDAF85-D5AD-4D91-BB24-AA0EEE139052",
                           kShallowName, "РегламентныеЗадания"),
 };
 

@@ -13,7 +13,7 @@
 namespace morvane {
 
 class THashedStringList;
-class TZelkTreeNode;
+class TTextTreeNode;
 
 class TMetaObject {
 public:
@@ -87,7 +87,8 @@ using TMetaNumerator = TMetaKindObject;
 using TMetaBPTask = TMetaKindObject;
 using TMetaBPProcess = TMetaKindObject;
 using TMetaWebService = TMetaKindObject;
-using TMetaPlanedTask = TMetaKindObject;
+using TMetaScheduledJob = TMetaKindObject;
+using TMetaPlanedTask = TMetaScheduledJob; // older name
 
 using TMetaSequenceList = TMetaList<TMetaSequence>;
 using TMetaInfoRegList = TMetaList<TMetaInfoRegistry>;
@@ -104,6 +105,7 @@ using TMetaNumeratorList = TMetaList<TMetaNumerator>;
 using TMetaBPTaskList = TMetaList<TMetaBPTask>;
 using TMetaBPProcessList = TMetaList<TMetaBPProcess>;
 using TMetaWebServiceList = TMetaList<TMetaWebService>;
-using TMetaPlanedTaskList = TMetaList<TMetaPlanedTask>;
+using TMetaScheduledJobList = TMetaList<TMetaScheduledJob>;
+using TMetaPlanedTaskList = TMetaScheduledJobList; // older name
 
 } // namespace morvane

@@ -7,7 +7,7 @@ namespace morvane {
 
 namespace {
 
-std::unique_ptr<TMetaTabularSectionList> ReadSections(const TZelkTreeNode& node) {
+std::unique_ptr<TMetaTabularSectionList> ReadSections(const TTextTreeNode& node) {
     auto list = std::make_unique<TMetaTabularSectionList>();
     const std::vector<std::string> fields = SplitValueList(node.Text);
     // The count is checked but not trusted: every nested group is a section.
@@ -19,7 +19,7 @@ std::unique_ptr<TMetaTabularSectionList> ReadSections(const TZelkTreeNode& node)
 
 } // namespace
 
-TMetaTabularSection::TMetaTabularSection(const TZelkTreeNode& node)
+TMetaTabularSection::TMetaTabularSection(const TTextTreeNode& node)
     : TMetaObject(GuidFromFileName(NodeField(NodeAt(node, {0, 0, 0, 0, 0}), 2)),
                   NodeField(NodeAt(node, {0, 0, 0, 0}), 2)) {}
 

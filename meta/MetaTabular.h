@@ -15,8 +15,8 @@ namespace morvane {
 class TMetaTabularSection : public TMetaObject {
 public:
     // From a section node that the caller's tree owns; nothing is kept of it.
-    explicit TMetaTabularSection(const TZelkTreeNode& node);
-    static std::unique_ptr<TMetaTabularSection> CreateFromNode(const TZelkTreeNode& node) {
+    explicit TMetaTabularSection(const TTextTreeNode& node);
+    static std::unique_ptr<TMetaTabularSection> CreateFromNode(const TTextTreeNode& node) {
         return std::make_unique<TMetaTabularSection>(node);
     }
     std::string_view GetCollectionName() const override { return "ТабличныеЧасти"; }

@@ -54,19 +54,19 @@ void TMetaStringTree::Parse(std::string&& text) {
 
 void TMetaStringTree::ParseSource() {
     const std::string_view text = Source;
-    TZelkTreeNode* root = AddChild(nullptr, "ROOT");
+    TTextTreeNode* root = AddChild(nullptr, "ROOT");
     if (root != Root()) throw EInvalidOperation("Parent node must exists");
 
     // One frame per open group; frames keep their accumulators between
     // groups so that the text buffers are reused, not reallocated.
     struct Frame {
-        TZelkTreeNode* node = nullptr;
+        TTextTreeNode* node = nullptr;
         std::string acc;
         bool inside = false;
     };
     std::vector<Frame> frames;
     std::size_t depth = 0;
-    auto push = [&](TZelkTreeNode* node, bool inside) {
+    auto push = [&](TTextTreeNode* node, bool inside) {
         if (depth == frames.size()) frames.emplace_back();
         Frame& f = frames[depth++];
         f.node = node;
@@ -192,7 +192,7 @@ std::vector<std::string> SplitValueList(std::string_view text) {
     return out;
 }
 
-std::string NodeField(const TZelkTreeNode& node, std::size_t i) {
+std::string NodeField(const TTextTreeNode& node, std::size_t i) {
     auto items = SplitValueList(node.Text);
     if (i >= items.size()) throw EInvalidOperation("Wrong index");
     return std::move(items[i]);

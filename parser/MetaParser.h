@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ZelkTree.h"
+#include "TextTree.h"
 
 namespace morvane {
 
@@ -22,7 +22,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-class TMetaStringTree : public TZelkTree {
+class TMetaStringTree : public TTextTree {
 public:
     std::string Source;
     // Builds the tree from text; the tree must be empty.
@@ -38,7 +38,7 @@ std::vector<std::string> SplitValueList(std::string_view text);
 
 // Path notation used by the metadata readers: field i of a node is item i of
 // SplitValueList(node.Text). Throws EInvalidOperation when the field is missing.
-std::string NodeField(const TZelkTreeNode& node, std::size_t i);
+std::string NodeField(const TTextTreeNode& node, std::size_t i);
 
 // True when the first 36 characters of text equal guid, ignoring ASCII case.
 bool BeginsWithGuid(std::string_view text, std::string_view guid);

@@ -86,7 +86,7 @@ void TAnalysis::LoadConfiguration() {
         TV8Table* table = manager_->Tables().TableByName("Config");
         if (!table) return;
         if (!TConfigTable::Usable(*table) || table->DataPage == 0) return;
-        if (TDBFileDataPage(file, table->DataPage).Pages().empty()) return;
+        if (TObjectStream(file, table->DataPage).Pages().empty()) return;
         const TConfigTable rows(file, *table);
         // The blob object, opened when the first file is read from it.
         std::optional<TConfigBlobs> blobs;

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "DataPage.h"
+#include "ObjectStream.h"
 #include "Records.h"
 
 namespace morvane {
@@ -68,7 +68,7 @@ public:
     std::optional<std::vector<uint8_t>> ReadBlobBytes(const TBlobRef& ref) const;
 
 private:
-    TDBFileDataPage blob_;
+    TObjectStream blob_;
 };
 
 // Value of an "N" field: the first nibble is the sign (0 negative, 1 not),

@@ -7,11 +7,11 @@ namespace morvane {
 namespace {
 
 // Of several rows with one name the last one read wins.
-TCashList IndexRows(const TConfigTable& table) {
-    std::vector<TCashItem> items;
+TNamedBlobIndex IndexRows(const TConfigTable& table) {
+    std::vector<TNamedBlob> items;
     items.reserve(table.Rows().size());
-    for (const TConfigRow& row : table.Rows()) items.push_back(TCashItem{row.Blob.Index, row.Blob.Length, row.FileName});
-    return TCashList(std::move(items));
+    for (const TConfigRow& row : table.Rows()) items.push_back(TNamedBlob{row.Blob.Index, row.Blob.Length, row.FileName});
+    return TNamedBlobIndex(std::move(items));
 }
 
 std::unordered_map<std::string, std::size_t> MultiPartFiles(const TConfigTable& table) {
@@ -40,7 +40,7 @@ TTableStorageReader::TTableStorageReader(const TDBFile& file, const TV8Table& co
 std::optional<std::vector<uint8_t>> TTableStorageReader::ReadFile(std::string_view name) {
     const int32_t at = cash_.IndexOf(name);
     if (at < 0) return std::nullopt;
-    const TCashItem& item = cash_.Item(static_cast<std::size_t>(at));
+    const TNamedBlob& item = cash_.Item(static_cast<std::size_t>(at));
     if (item.BlobLength == 0) return std::nullopt;
     // A table without a blob object fails here as the opening of one does.
     std::optional<TConfigBlobs> opened;

@@ -2,7 +2,7 @@
 // Configuration files out of a container held in memory: the files are listed
 // once, by name, when the reader is made; each ReadFile fetches and unpacks
 // one file's data chain. (The configuration table's own rows are served by a
-// second IConfigFileSource built on TCashList.)
+// second IConfigFileSource built on TNamedBlobIndex.)
 #include <cstdint>
 #include <optional>
 #include <span>

@@ -10,7 +10,7 @@
 #include "Cancel.h"
 #include "DBException.h"
 #include "DBFile.h"
-#include "DataPage.h"
+#include "ObjectStream.h"
 #include "FieldFigures.h"
 
 namespace morvane {
@@ -50,7 +50,7 @@ void WalkFreeChain(const std::vector<uint32_t>& slots, const std::vector<uint32_
 void ScanDeleted(const TDBFile& file, uint32_t dataPage, uint32_t recordLength, TDeletedScan& out,
                  TFieldCollector* fields) {
     out = {};
-    TDBFileDataPage obj(file, dataPage);
+    TObjectStream obj(file, dataPage);
     const TPages& pages = obj.Pages();
     if (pages.empty()) return;
     const uint64_t L = obj.Length();
@@ -125,7 +125,7 @@ void ScanDeleted(const TDBFile& file, uint32_t dataPage, uint32_t recordLength, 
 
 void ScanDeletedBySlot(const TDBFile& file, uint32_t dataPage, uint32_t recordLength, TDeletedScan& out) {
     out = {};
-    TDBFileDataPage obj(file, dataPage);
+    TObjectStream obj(file, dataPage);
     if (obj.Pages().empty()) return;
     const uint64_t L = obj.Length();
     obj.Seek(0);

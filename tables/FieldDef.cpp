@@ -82,9 +82,9 @@ int32_t TV8FieldDef::ComputeSize() const {
 }
 
 TV8FieldDefList::TV8FieldDefList(const TMetaStringTree& tree) {
-    const TZelkTreeNode* root = tree.Root();
+    const TTextTreeNode* root = tree.Root();
     if (!root || root->Children.empty()) return;
-    const TZelkTreeNode& table = *root->Children[0];
+    const TTextTreeNode& table = *root->Children[0];
     for (const auto& sub : table.Children) {
         if (sub->Text.starts_with("\"Fields\"")) {
             for (const auto& f : sub->Children) Items.push_back(std::make_unique<TV8FieldDef>(f->Text));

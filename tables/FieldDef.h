@@ -8,7 +8,7 @@
 
 namespace morvane {
 
-class TZelkTreeNode;
+class TTextTreeNode;
 class TMetaStringTree;
 
 enum class TV8FieldType { Unknown, B, L, N, NC, NVC, RV, NT, I, D, DT, C, VC, VB };

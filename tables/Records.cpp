@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Bytes.h"
-#include "DataPage.h"
+#include "ObjectStream.h"
 #include "DBException.h"
 #include "FieldDef.h"
 #include "Utf16.h"
@@ -54,7 +54,7 @@ TBlobRef DecodeBlobRef(const TV8FieldDef& f, std::span<const uint8_t> r) {
 void ForEachLiveRecord(const TDBFile& file, const TV8Table& table,
                        const std::function<bool(std::span<const uint8_t>)>& visit) {
     if (table.DataPage == 0 && table.DataSize == 0) return;
-    TDBFileDataPage obj(file, table.DataPage);
+    TObjectStream obj(file, table.DataPage);
     if (obj.Pages().empty()) return;
     const uint64_t RL = table.RecordLength;
     if (RL == 0) return;

@@ -5,7 +5,7 @@
 
 #include "Cancel.h"
 #include "DBFile.h"
-#include "DataPage.h"
+#include "ObjectStream.h"
 #include "DeletedScan.h"
 #include "MetaParser.h"
 #include "OutOfMemory.h"
@@ -43,7 +43,7 @@ void TV8Table::Build(const TDBFile& file, const TRootReader& root, bool analyseD
 
     TMetaStringTree tree;
     tree.Parse(Description + "}");
-    const TZelkTreeNode* group = nullptr;
+    const TTextTreeNode* group = nullptr;
     if (tree.Root() && !tree.Root()->Children.empty()) {
         group = tree.Root()->Children[0];
         Name = Dequote(group->Text);
@@ -116,9 +116,9 @@ void TV8Table::PlaceFields() {
 }
 
 void TV8Table::ReadSizes(const TDBFile& file) {
-    if (DataPage != 0) DataSize = TDBFileDataPage(file, DataPage).Length();
-    if (BlobPage != 0) BlobSize = TDBFileDataPage(file, BlobPage).Length();
-    if (IndexPage != 0) IndexSize = TDBFileDataPage(file, IndexPage).Length();
+    if (DataPage != 0) DataSize = TObjectStream(file, DataPage).Length();
+    if (BlobPage != 0) BlobSize = TObjectStream(file, BlobPage).Length();
+    if (IndexPage != 0) IndexSize = TObjectStream(file, IndexPage).Length();
 }
 
 } // namespace morvane

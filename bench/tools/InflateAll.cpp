@@ -27,7 +27,7 @@ struct Totals {
 void InflateTable(const TDBFile& file, const TV8Table& table, bool onlyDBNames, Totals& sum) {
     TConfigTable rows(file, table);
     if (!rows.Usable() || table.DataPage == 0 || table.BlobPage == 0) return;
-    const TDBFileDataPage blob(file, table.BlobPage);
+    const TObjectStream blob(file, table.BlobPage);
     if (blob.Pages().empty()) return;
     std::vector<std::string> order;
     std::unordered_map<std::string, std::vector<std::pair<int64_t, TBlobRef>>> parts;

@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 #include "DBException.h"
-#include "DataPage.h"
+#include "ObjectStream.h"
 #include "Manager.h"
 #include "OpenTables.h"
 
@@ -48,7 +48,7 @@ private:
 
 // Slot k at object offset k * RecordLength, through the object's page list.
 void ScanTable(RawFile& raw, const TDBFile& file, const TV8Table& t, Totals& sum) {
-    TDBFileDataPage object(file, t.DataPage);
+    TObjectStream object(file, t.DataPage);
     const TPages& pages = object.Pages();
     if (pages.empty()) return;
     const uint64_t length = object.Length();

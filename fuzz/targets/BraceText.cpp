@@ -16,9 +16,9 @@ namespace {
 
 void SplitEvery(const TMetaStringTree& tree) {
     if (!tree.Root()) return;
-    std::vector<const TZelkTreeNode*> stack{tree.Root()};
+    std::vector<const TTextTreeNode*> stack{tree.Root()};
     while (!stack.empty()) {
-        const TZelkTreeNode* n = stack.back();
+        const TTextTreeNode* n = stack.back();
         stack.pop_back();
         try {
             for (const std::string& item : SplitValueList(n->Text)) {

@@ -1,7 +1,7 @@
 #include "DBMap.h"
 
 #include "DBException.h"
-#include "DataPage.h"
+#include "ObjectStream.h"
 #include "PageWalk.h"
 
 namespace morvane {

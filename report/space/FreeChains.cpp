@@ -32,7 +32,7 @@ void Walk(uint32_t head, uint64_t members, const char* what, uint64_t& count, Ne
 
 // The head word at offset at, or 0 for an object too short to hold one
 // (an empty object has no chain).
-uint32_t Head(const TDBFileDataPage& object, uint64_t at) {
+uint32_t Head(const TObjectStream& object, uint64_t at) {
     if (object.Length() == 0) return 0;
     uint8_t b[4];
     object.ReadAt(at, b);
@@ -41,7 +41,7 @@ uint32_t Head(const TDBFileDataPage& object, uint64_t at) {
 
 } // namespace
 
-void WalkFreeChunks(const TDBFileDataPage& object, uint64_t& count) {
+void WalkFreeChunks(const TObjectStream& object, uint64_t& count) {
     count = 0;
     const uint64_t chunks = object.Length() / kChunkSize;
     Walk(Head(object, 0), chunks, "блоков", count, [&](uint32_t i) {
@@ -54,7 +54,7 @@ void WalkFreeChunks(const TDBFileDataPage& object, uint64_t& count) {
     });
 }
 
-void WalkFreeIndexBlocks(const TDBFileDataPage& object, uint32_t blockSize, uint64_t& count) {
+void WalkFreeIndexBlocks(const TObjectStream& object, uint32_t blockSize, uint64_t& count) {
     count = 0;
     const uint64_t blocks = object.Length() / blockSize;
     Walk(Head(object, 0), blocks, "блоков индекса", count, [&](uint32_t b) {

@@ -16,12 +16,12 @@
 // then holds the members found before it.
 #include <cstdint>
 
-#include "DataPage.h"
+#include "ObjectStream.h"
 
 namespace morvane {
 
-void WalkFreeChunks(const TDBFileDataPage& object, uint64_t& count);
-void WalkFreeIndexBlocks(const TDBFileDataPage& object, uint32_t blockSize, uint64_t& count);
+void WalkFreeChunks(const TObjectStream& object, uint64_t& count);
+void WalkFreeIndexBlocks(const TObjectStream& object, uint32_t blockSize, uint64_t& count);
 
 // Index block size of the file's layout.
 uint32_t IndexBlockSize(const TDBFile& file);

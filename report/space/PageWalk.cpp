@@ -50,7 +50,7 @@ public:
     // One object: header page and allocation pages, then its content pages.
     void Object(TPageOwner o, uint32_t headerPage) {
         try {
-            const TDBFileDataPage object(file_, headerPage);
+            const TObjectStream object(file_, headerPage);
             o.Length = object.Length();
             const uint32_t id = Owner(o);
             const uint32_t header[] = {headerPage};

@@ -23,7 +23,7 @@
 #include <span>
 #include <string>
 
-#include "DataPage.h"
+#include "ObjectStream.h"
 #include "FreePages.h"
 
 namespace morvane {
@@ -59,7 +59,7 @@ public:
     // Pages the owner claims, as stored (a damaged number may lie outside the file).
     virtual void Claim(uint32_t owner, TPageRole role, std::span<const uint32_t> pages) = 0;
     // An object was opened; valid during the call only. Called after its claims.
-    virtual void Opened(uint32_t /*owner*/, const TPageOwner& /*info*/, const TDBFileDataPage& /*object*/) {}
+    virtual void Opened(uint32_t /*owner*/, const TPageOwner& /*info*/, const TObjectStream& /*object*/) {}
     // An object that could not be read; none of its pages were claimed.
     virtual void Failed(const TPageOwner& /*owner*/, const std::string& /*message*/) {}
 };

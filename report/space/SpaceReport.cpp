@@ -6,7 +6,7 @@
 #include "Bracketed.h"
 #include "ChunkChain.h"
 #include "DBException.h"
-#include "DataPage.h"
+#include "ObjectStream.h"
 #include "FreeChains.h"
 #include "Manager.h"
 #include "PageWalk.h"
@@ -28,7 +28,7 @@ public:
 
     void Claim(uint32_t, TPageRole, std::span<const uint32_t>) override {}
 
-    void Opened(uint32_t, const TPageOwner& o, const TDBFileDataPage& object) override {
+    void Opened(uint32_t, const TPageOwner& o, const TObjectStream& object) override {
         try {
             if (o.Kind == TOwnerKind::Root) {
                 if (chains_ && file_.Layout == TDBLayout::V838) WalkFreeChunks(object, r_.FreeRootChunks);

@@ -6,7 +6,7 @@
 
 #include "DBException.h"
 #include "ChunkChain.h"
-#include "DataPage.h"
+#include "ObjectStream.h"
 #include "FixtureSupport.h"
 
 using namespace morvane;
@@ -69,7 +69,7 @@ TEST_P(Layouts, ObjectReadsCrossPagesThroughThePageList) {
     auto o = BuildAndOpen(spec);
     const TV8Table& t = o->manager->Tables()[0];
     const auto& placed = o->layout.tables[0].data;
-    TDBFileDataPage obj(o->manager->File(), t.DataPage);
+    TObjectStream obj(o->manager->File(), t.DataPage);
     ASSERT_EQ(obj.Pages(), placed.dataPages);
     const uint32_t P = GetParam().pageSize;
     // 10 bytes across the boundary of data pages 0 and 1.
@@ -103,7 +103,7 @@ TEST(ObjectStreams, OlderLayoutObjectOverSeveralAllocationTables) {
     auto o = BuildAndOpen(spec);
     const auto& placed = o->layout.tables[0].data;
     ASSERT_GE(placed.tablePages.size(), 2u);
-    TDBFileDataPage obj(o->manager->File(), o->manager->Tables()[0].DataPage);
+    TObjectStream obj(o->manager->File(), o->manager->Tables()[0].DataPage);
     EXPECT_EQ(obj.Pages(), placed.dataPages);
     EXPECT_EQ(obj.AllocationPages(), placed.tablePages);
     EXPECT_EQ(o->manager->Tables()[0].RecordCount, 1101u);
@@ -122,7 +122,7 @@ TEST(ObjectStreams, NewerLayoutTwoLevelPageList) {
     auto o = BuildAndOpen(spec);
     const auto& placed = o->layout.tables[0].data;
     ASSERT_FALSE(placed.tablePages.empty());
-    TDBFileDataPage obj(o->manager->File(), o->manager->Tables()[0].DataPage);
+    TObjectStream obj(o->manager->File(), o->manager->Tables()[0].DataPage);
     EXPECT_EQ(obj.Pages(), placed.dataPages);
     EXPECT_GT(obj.Pages().size(), (4096u - 24) / 4);
     EXPECT_EQ(o->manager->Tables()[0].RecordCount, 1101u);
@@ -290,7 +290,7 @@ TEST_P(Layouts, BlobChunkLongerThanItsDataIsNamed) {
     auto o = OpenImage(std::move(image), std::move(layout));
     ASSERT_TRUE(o->manager->Open());
     const TV8Table& table = o->manager->Tables()[0];
-    const TDBFileDataPage object(o->manager->File(), table.BlobPage);
+    const TObjectStream object(o->manager->File(), table.BlobPage);
     try {
         ReadBlob(object, blob.firstChunk, blob.length);
         FAIL() << "no error";

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "MetaParser.h"
-#include "ZelkTree.h"
+#include "TextTree.h"
 
 using namespace morvane;
 
 namespace {
 // Indented dump of a tree: one line per node, two spaces per level.
-std::string Dump(const TZelkTreeNode& n, int level = 0) {
+std::string Dump(const TTextTreeNode& n, int level = 0) {
     std::string out = std::string(level * 2, ' ') + "[" + std::string(n.Text) + "]\n";
     for (const auto& c : n.Children) out += Dump(*c, level + 1);
     return out;
@@ -19,11 +19,11 @@ std::string Parsed(const std::string& text) {
 }
 } // namespace
 
-TEST(ZelkTree, OrderIndexesAndDeleteNotifications) {
-    TZelkTree t;
+TEST(TextTree, OrderIndexesAndDeleteNotifications) {
+    TTextTree t;
     EXPECT_THROW(t.NodeByIndex(0), EInvalidOperation);
     int dummy = 0;
-    auto* root = t.AddChild(reinterpret_cast<TZelkTreeNode*>(&dummy), "root"); // parent ignored for the root
+    auto* root = t.AddChild(reinterpret_cast<TTextTreeNode*>(&dummy), "root"); // parent ignored for the root
     EXPECT_EQ(root->Parent, nullptr);
     EXPECT_THROW(t.AddChild(nullptr, "x"), EInvalidOperation);
     auto* a = t.AddChild(root, "A");
@@ -40,7 +40,7 @@ TEST(ZelkTree, OrderIndexesAndDeleteNotifications) {
         EXPECT_STREQ(e.what(), "Wrong index");
     }
     std::string deleted;
-    t.OnDeleteNode = [&](TZelkTreeNode& n) { deleted += std::string(n.Text) + " "; };
+    t.OnDeleteNode = [&](TTextTreeNode& n) { deleted += std::string(n.Text) + " "; };
     t.Clear();
     EXPECT_EQ(deleted, "root A A1 A2 B ");
     t.OnDeleteNode = nullptr; // `deleted` goes before the tree does
@@ -86,7 +86,7 @@ TEST(MetaParser, DeepNestingDoesNotExhaustTheStack) {
     TMetaStringTree t;
     t.Parse(text);
     int depth = 0;
-    for (const TZelkTreeNode* n = t.Root(); !n->Children.empty(); n = n->Children[0]) ++depth;
+    for (const TTextTreeNode* n = t.Root(); !n->Children.empty(); n = n->Children[0]) ++depth;
     EXPECT_EQ(depth, 200000);
 }
 

@@ -9,7 +9,7 @@
 #include "AsciiCase.h"
 #include "Bytes.h"
 #include "ChunkChain.h"
-#include "DataPage.h"
+#include "ObjectStream.h"
 #include "Analysis.h"
 #include "FieldFigures.h"
 #include "Manager.h"
@@ -31,8 +31,8 @@ nlohmann::json PagesJson(const std::string& dbPath) {
 // chunk through the blob object.
 std::vector<TBlobFigures> ByChains(const TDBFile& file, const TV8Table& t) {
     std::vector<TBlobFigures> out(t.FieldCount());
-    std::unique_ptr<TDBFileDataPage> blob;
-    if (t.BlobPage != 0) blob = std::make_unique<TDBFileDataPage>(file, t.BlobPage);
+    std::unique_ptr<TObjectStream> blob;
+    if (t.BlobPage != 0) blob = std::make_unique<TObjectStream>(file, t.BlobPage);
     ForEachLiveRecord(file, t, [&](std::span<const uint8_t> rec) {
         for (std::size_t i = 0; i < t.FieldCount(); ++i) {
             const TV8FieldDef& f = *t.Fields->Items[i];

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "MetaError.h"
-#include "ZelkTree.h"
+#include "TextTree.h"
 #include "TestConfig.h"
 
 namespace morvane {

@@ -9,7 +9,7 @@
 
 #include "AsciiCase.h"
 #include "Damage.h"
-#include "DataPage.h"
+#include "ObjectStream.h"
 #include "Manager.h"
 
 namespace morvane::robust {
@@ -35,7 +35,7 @@ TRealStructure Explore(const Bytes& image) {
     const auto add = [&](const std::string& what, uint32_t header) {
         if (header == 0) return;
         pages.insert(header);
-        const TDBFileDataPage o(file, header);
+        const TObjectStream o(file, header);
         if (!o.AllocationPages().empty()) pages.insert(o.AllocationPages().front());
         if (!o.Pages().empty()) pages.insert(o.Pages().front());
         const uint64_t h = uint64_t(header) * P;

@@ -6,7 +6,7 @@
 
 #include "Bytes.h"
 #include "ChunkChain.h"
-#include "DataPage.h"
+#include "ObjectStream.h"
 #include "Manager.h"
 #include "Records.h"
 #include "SpaceReport.h"
@@ -20,7 +20,7 @@ namespace {
 // Chunks reached from the live records' blob references; each chunk must be
 // reached once.
 uint64_t UsedChunks(const TDBFile& file, const TV8Table& t) {
-    const TDBFileDataPage blob(file, t.BlobPage);
+    const TObjectStream blob(file, t.BlobPage);
     const uint64_t chunks = blob.Length() / kChunkSize;
     std::set<uint32_t> used;
     ForEachLiveRecord(file, t, [&](std::span<const uint8_t> rec) {

@@ -1,5 +1,5 @@
 // The two file indexes: TFilesMap (container files, ASCII case folded) and
-// TCashList (configuration-table rows, byte order, case-sensitive).
+// TNamedBlobIndex (configuration-table rows, byte order, case-sensitive).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,18 +9,18 @@
 #include <vector>
 
 #include "FilesMap.h"
-#include "V8FilesCash.h"
+#include "NamedBlobIndex.h"
 
 namespace morvane {
 namespace {
 
 // Rows named so, with blob index 1, 2, 3, ... and length ten times that.
-std::vector<TCashItem> Rows(const std::vector<std::string>& names)
+std::vector<TNamedBlob> Rows(const std::vector<std::string>& names)
 {
-    std::vector<TCashItem> rows;
+    std::vector<TNamedBlob> rows;
     for (const std::string& name : names) {
         const auto n = uint32_t(rows.size() + 1);
-        rows.push_back(TCashItem{n, n * 10, name});
+        rows.push_back(TNamedBlob{n, n * 10, name});
     }
     return rows;
 }
@@ -54,9 +54,9 @@ TEST(CompareFolded, FoldsOnlyAsciiLetters)
     EXPECT_NE(CompareFolded("\xD0\xB0", "\xD0\x90"), 0);
 }
 
-TEST(TCashList, LooksUpByExactBytes)
+TEST(TNamedBlobIndex, LooksUpByExactBytes)
 {
-    const TCashList cash({{10, 100, "root"}, {20, 200, "Root"}, {30, 300, "\xD0\xA1"}});
+    const TNamedBlobIndex cash({{10, 100, "root"}, {20, 200, "Root"}, {30, 300, "\xD0\xA1"}});
     ASSERT_GE(cash.IndexOf("root"), 0);
     EXPECT_EQ(cash.Item(cash.IndexOf("root")).BlobIndex, 10u);
     EXPECT_EQ(cash.Item(cash.IndexOf("Root")).BlobIndex, 20u);
@@ -66,12 +66,12 @@ TEST(TCashList, LooksUpByExactBytes)
     EXPECT_EQ(cash.IndexOf(""), -1);
 }
 
-TEST(TCashList, KeepsByteOrderWithPrefixesFirst)
+TEST(TNamedBlobIndex, KeepsByteOrderWithPrefixesFirst)
 {
     const std::vector<std::string> sorted = {"", "A", "Root", "ro", "root", "root.0", "z", "\xD0\xA1", "\xFF"};
     std::vector<std::string> shuffled = sorted;
     std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(4));
-    const TCashList cash(Rows(shuffled));
+    const TNamedBlobIndex cash(Rows(shuffled));
     ASSERT_EQ(cash.Count(), sorted.size());
     for (std::size_t i = 0; i < sorted.size(); ++i) {
         EXPECT_EQ(cash.Item(i).Name, sorted[i]);
@@ -79,7 +79,7 @@ TEST(TCashList, KeepsByteOrderWithPrefixesFirst)
     }
 }
 
-TEST(TCashList, LastRowWithANameWins)
+TEST(TNamedBlobIndex, LastRowWithANameWins)
 {
     struct Case {
         const char* what;
@@ -97,7 +97,7 @@ TEST(TCashList, LastRowWithANameWins)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const TCashList cash(Rows(c.names));
+        const TNamedBlobIndex cash(Rows(c.names));
         const int32_t i = cash.IndexOf(c.wanted);
         ASSERT_GE(i, 0);
         EXPECT_EQ(cash.Item(i).BlobIndex, c.index);
@@ -106,12 +106,12 @@ TEST(TCashList, LastRowWithANameWins)
     }
 }
 
-TEST(TCashList, EmptyAndOutOfRange)
+TEST(TNamedBlobIndex, EmptyAndOutOfRange)
 {
-    const TCashList empty;
+    const TNamedBlobIndex empty;
     EXPECT_EQ(empty.Count(), 0u);
     EXPECT_EQ(empty.IndexOf("m"), -1);
-    const TCashList cash(Rows({"m", "a", "m"}));
+    const TNamedBlobIndex cash(Rows({"m", "a", "m"}));
     EXPECT_EQ(cash.IndexOf("a"), 0);
     EXPECT_EQ(cash.Item(cash.IndexOf("m")).BlobIndex, 3u);
     EXPECT_THROW(cash.Item(2), std::out_of_range);

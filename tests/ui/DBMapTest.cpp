@@ -15,7 +15,7 @@
 
 #include "Analysis.h"
 #include "DBMap.h"
-#include "DataPage.h"
+#include "ObjectStream.h"
 #include "FreePages.h"
 #include "MapColours.h"
 #include "UiFixtures.h"

@@ -1,4 +1,4 @@
-#include "V8FilesCash.h"
+#include "NamedBlobIndex.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -8,15 +8,15 @@ namespace {
 
 // std::string_view compares through char_traits<char>, which orders bytes as
 // unsigned values: the byte order the list keeps.
-bool NameLess(const TCashItem& a, std::string_view b) { return std::string_view(a.Name) < b; }
+bool NameLess(const TNamedBlob& a, std::string_view b) { return std::string_view(a.Name) < b; }
 
 } // namespace
 
-TCashList::TCashList(std::vector<TCashItem> rows)
+TNamedBlobIndex::TNamedBlobIndex(std::vector<TNamedBlob> rows)
 {
     // Sorted once, stable, then freed of repeated names keeping the last of
     // each run: the row read last.
-    std::stable_sort(rows.begin(), rows.end(), [](const TCashItem& a, const TCashItem& b) { return a.Name < b.Name; });
+    std::stable_sort(rows.begin(), rows.end(), [](const TNamedBlob& a, const TNamedBlob& b) { return a.Name < b.Name; });
     items_.reserve(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (i + 1 < rows.size() && rows[i + 1].Name == rows[i].Name)
@@ -25,7 +25,7 @@ TCashList::TCashList(std::vector<TCashItem> rows)
     }
 }
 
-int32_t TCashList::IndexOf(std::string_view name) const
+int32_t TNamedBlobIndex::IndexOf(std::string_view name) const
 {
     const auto it = std::lower_bound(items_.begin(), items_.end(), name, NameLess);
     if (it == items_.end() || it->Name != name)
@@ -33,10 +33,10 @@ int32_t TCashList::IndexOf(std::string_view name) const
     return int32_t(it - items_.begin());
 }
 
-const TCashItem& TCashList::Item(std::size_t index) const
+const TNamedBlob& TNamedBlobIndex::Item(std::size_t index) const
 {
     if (index >= items_.size())
-        throw std::out_of_range("TCashList: index out of range");
+        throw std::out_of_range("TNamedBlobIndex: index out of range");
     return items_[index];
 }
 

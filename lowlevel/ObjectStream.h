@@ -27,10 +27,10 @@ namespace morvane {
 
 using TPages = std::vector<uint32_t>;
 
-class TDBFileDataPage {
+class TObjectStream {
 public:
     // Reads the header page and the whole page list; throws EDB8Exception.
-    TDBFileDataPage(const TDBFile& file, uint32_t headerPage);
+    TObjectStream(const TDBFile& file, uint32_t headerPage);
 
     uint64_t Length() const { return length_; }
     const TPages& Pages() const { return pages_; }
@@ -66,5 +66,8 @@ private:
     bool offsetValid_ = false;
     std::vector<uint8_t> scratch_;
 };
+
+// The name older code and notes use.
+using TDBFileDataPage = TObjectStream;
 
 } // namespace morvane

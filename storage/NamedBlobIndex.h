@@ -10,26 +10,30 @@
 
 namespace morvane {
 
-struct TCashItem {
+struct TNamedBlob {
     uint32_t BlobIndex = 0;  // first 256-byte chunk of the row's blob
     uint32_t BlobLength = 0; // the blob's length in bytes
     std::string Name;
 };
 
-class TCashList {
+class TNamedBlobIndex {
 public:
-    TCashList() = default;
+    TNamedBlobIndex() = default;
     // Sorts the rows by name; of several rows with one name, the last one in
     // rows wins.
-    explicit TCashList(std::vector<TCashItem> rows);
+    explicit TNamedBlobIndex(std::vector<TNamedBlob> rows);
 
     // Index of the item with this name, or -1; logarithmic.
     int32_t IndexOf(std::string_view name) const;
-    const TCashItem& Item(std::size_t index) const;
+    const TNamedBlob& Item(std::size_t index) const;
     std::size_t Count() const { return items_.size(); }
 
 private:
-    std::vector<TCashItem> items_;
+    std::vector<TNamedBlob> items_;
 };
+
+// The names older code and notes use ("cash" for a cache of rows).
+using TCashList = TNamedBlobIndex;
+using TCashItem = TNamedBlob;
 
 } // namespace morvane

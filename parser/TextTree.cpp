@@ -1,19 +1,19 @@
-#include "ZelkTree.h"
+#include "TextTree.h"
 
 #include <cstring>
 
 namespace morvane {
 
-TZelkTreeNode& TZelkTreeNode::Child(std::size_t k) const {
+TTextTreeNode& TTextTreeNode::Child(std::size_t k) const {
     if (k >= Children.size()) throw EInvalidOperation("Wrong index");
     return *Children[k];
 }
 
-TZelkTree::TZelkTree() : arena_(std::make_unique<std::pmr::monotonic_buffer_resource>(16 * 1024)) {}
+TTextTree::TTextTree() : arena_(std::make_unique<std::pmr::monotonic_buffer_resource>(16 * 1024)) {}
 
-TZelkTree::~TZelkTree() { Clear(); }
+TTextTree::~TTextTree() { Clear(); }
 
-void TZelkTree::SetText(TZelkTreeNode& node, std::string_view text) {
+void TTextTree::SetText(TTextTreeNode& node, std::string_view text) {
     if (text.empty()) {
         node.Text = {};
         return;
@@ -23,10 +23,10 @@ void TZelkTree::SetText(TZelkTreeNode& node, std::string_view text) {
     node.Text = std::string_view(at, text.size());
 }
 
-TZelkTreeNode* TZelkTree::AddChild(TZelkTreeNode* parent, std::string_view text, int32_t value) {
+TTextTreeNode* TTextTree::AddChild(TTextTreeNode* parent, std::string_view text, int32_t value) {
     if (root_ && !parent) throw EInvalidOperation("Parent node must exists");
-    void* at = arena_->allocate(sizeof(TZelkTreeNode), alignof(TZelkTreeNode));
-    auto* node = new (at) TZelkTreeNode(arena_.get());
+    void* at = arena_->allocate(sizeof(TTextTreeNode), alignof(TTextTreeNode));
+    auto* node = new (at) TTextTreeNode(arena_.get());
     node->Value = value;
     node->Tree = this;
     SetText(*node, text);
@@ -39,13 +39,13 @@ TZelkTreeNode* TZelkTree::AddChild(TZelkTreeNode* parent, std::string_view text,
     return node;
 }
 
-void TZelkTree::Clear() {
+void TTextTree::Clear() {
     if (!root_) return;
     if (OnDeleteNode) {
         // Pre-order, without recursion: deep trees must not exhaust the stack.
-        std::vector<TZelkTreeNode*> stack{root_};
+        std::vector<TTextTreeNode*> stack{root_};
         while (!stack.empty()) {
-            TZelkTreeNode* n = stack.back();
+            TTextTreeNode* n = stack.back();
             stack.pop_back();
             OnDeleteNode(*n);
             for (auto it = n->Children.rbegin(); it != n->Children.rend(); ++it) stack.push_back(*it);
@@ -56,12 +56,12 @@ void TZelkTree::Clear() {
     arena_->release();
 }
 
-TZelkTreeNode* TZelkTree::NodeByIndex(int32_t index) const {
+TTextTreeNode* TTextTree::NodeByIndex(int32_t index) const {
     if (!root_ || index < 0) throw EInvalidOperation("Wrong index");
     int32_t number = 0;
-    std::vector<TZelkTreeNode*> stack{root_};
+    std::vector<TTextTreeNode*> stack{root_};
     while (!stack.empty()) {
-        TZelkTreeNode* n = stack.back();
+        TTextTreeNode* n = stack.back();
         stack.pop_back();
         if (number == index) return n;
         ++number;

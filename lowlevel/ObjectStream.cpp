@@ -1,4 +1,4 @@
-#include "DataPage.h"
+#include "ObjectStream.h"
 
 #include <algorithm>
 #include <bit>
@@ -9,13 +9,13 @@
 
 namespace morvane {
 
-TDBFileDataPage::TDBFileDataPage(const TDBFile& file, uint32_t headerPage) : file_(file), headerPage_(headerPage) {
+TObjectStream::TObjectStream(const TDBFile& file, uint32_t headerPage) : file_(file), headerPage_(headerPage) {
     SeekPage(file_, headerPage, kMsgBadHeaderOffset);
     if (file_.Layout == TDBLayout::V838) ReadV838();
     else ReadLegacy();
 }
 
-void TDBFileDataPage::ReadLegacy() {
+void TObjectStream::ReadLegacy() {
     const uint64_t base = file_.PageOffset(headerPage_);
     uint8_t head[24];
     if (file_.ReadAt(base, std::span<uint8_t>(head, 8)) != 8) throw EDB8Exception(kMsgShortRead);
@@ -53,7 +53,7 @@ void TDBFileDataPage::ReadLegacy() {
     }
 }
 
-void TDBFileDataPage::ReadV838() {
+void TObjectStream::ReadV838() {
     const uint32_t P = file_.PageSize;
     const uint64_t base = file_.PageOffset(headerPage_);
     std::vector<uint8_t> page(P);
@@ -103,7 +103,7 @@ void TDBFileDataPage::ReadV838() {
     }
 }
 
-void TDBFileDataPage::Seek(uint64_t offset) {
+void TObjectStream::Seek(uint64_t offset) {
     if (offset > length_) throw EDB8Exception(kMsgBadOffset);
     position_ = offset;
     const uint64_t k = offset / file_.PageSize;
@@ -117,7 +117,7 @@ void TDBFileDataPage::Seek(uint64_t offset) {
     }
 }
 
-void TDBFileDataPage::Read(std::span<uint8_t> out) {
+void TObjectStream::Read(std::span<uint8_t> out) {
     const uint32_t P = file_.PageSize;
     // Bytes the page list can supply from here; a longer read cannot succeed,
     // so it fails before any buffer is sized for it.
@@ -138,7 +138,7 @@ void TDBFileDataPage::Read(std::span<uint8_t> out) {
     std::memcpy(out.data(), scratch_.data(), out.size());
 }
 
-void TDBFileDataPage::ReadAt(uint64_t offset, std::span<uint8_t> out) const {
+void TObjectStream::ReadAt(uint64_t offset, std::span<uint8_t> out) const {
     const uint32_t P = file_.PageSize;
     if (offset > length_ || out.size() > length_ - offset) throw EDB8Exception(kMsgBadOffset);
     std::size_t done = 0;

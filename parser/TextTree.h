@@ -17,7 +17,7 @@
 
 namespace morvane {
 
-class TZelkTree;
+class TTextTree;
 
 // Raised for misuse of the tree ("Parent node must exists", "Wrong index").
 class EInvalidOperation : public std::logic_error {
@@ -25,44 +25,48 @@ public:
     using std::logic_error::logic_error;
 };
 
-class TZelkTreeNode {
+class TTextTreeNode {
 public:
-    explicit TZelkTreeNode(std::pmr::memory_resource* arena) : Children(arena) {}
+    explicit TTextTreeNode(std::pmr::memory_resource* arena) : Children(arena) {}
 
-    TZelkTreeNode* Parent = nullptr;
-    TZelkTree* Tree = nullptr;
-    std::pmr::vector<TZelkTreeNode*> Children;  // owned by the tree
+    TTextTreeNode* Parent = nullptr;
+    TTextTree* Tree = nullptr;
+    std::pmr::vector<TTextTreeNode*> Children;  // owned by the tree
     int32_t Value = 0;
     std::string_view Text;                      // held by the tree
 
     std::size_t Count() const { return Children.size(); }
     // Child k; throws EInvalidOperation when there is none (a path into a
     // configuration file that the file does not have).
-    TZelkTreeNode& Child(std::size_t k) const;
+    TTextTreeNode& Child(std::size_t k) const;
 };
 
-class TZelkTree {
+class TTextTree {
 public:
-    TZelkTree();
-    TZelkTree(const TZelkTree&) = delete;
-    TZelkTree& operator=(const TZelkTree&) = delete;
-    virtual ~TZelkTree();
+    TTextTree();
+    TTextTree(const TTextTree&) = delete;
+    TTextTree& operator=(const TTextTree&) = delete;
+    virtual ~TTextTree();
 
     // Called for every node as it is freed, parent before children.
-    std::function<void(TZelkTreeNode&)> OnDeleteNode;
+    std::function<void(TTextTreeNode&)> OnDeleteNode;
 
-    TZelkTreeNode* Root() const { return root_; }
-    TZelkTreeNode* AddChild(TZelkTreeNode* parent, std::string_view text, int32_t value = 0);
+    TTextTreeNode* Root() const { return root_; }
+    TTextTreeNode* AddChild(TTextTreeNode* parent, std::string_view text, int32_t value = 0);
     void Clear();
-    TZelkTreeNode* NodeByIndex(int32_t index) const;
+    TTextTreeNode* NodeByIndex(int32_t index) const;
 
 protected:
     // Gives a node of this tree a new text, copied into the tree.
-    void SetText(TZelkTreeNode& node, std::string_view text);
+    void SetText(TTextTreeNode& node, std::string_view text);
 
 private:
     std::unique_ptr<std::pmr::monotonic_buffer_resource> arena_;
-    TZelkTreeNode* root_ = nullptr;
+    TTextTreeNode* root_ = nullptr;
 };
+
+// The names older code and notes use.
+using TZelkTree = TTextTree;
+using TZelkTreeNode = TTextTreeNode;
 
 } // namespace morvane
