@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "HashedStringList.h"
 
 namespace morvane {
@@ -54,7 +56,12 @@ INSTANTIATE_TEST_SUITE_P(Rules, HashedDuplicates,
                          ::testing::Values(DuplicateCase{TDuplicates::LastSorted, false, "Справочники"},
                                            DuplicateCase{TDuplicates::LastSorted, true, "Справочники"},
                                            DuplicateCase{TDuplicates::LastAdded, false, "Константы"},
-                                           DuplicateCase{TDuplicates::LastAdded, true, "Константы"}));
+                                           DuplicateCase{TDuplicates::LastAdded, true, "Константы"}),
+                         [](const ::testing::TestParamInfo<DuplicateCase>& info) {
+                             return std::string(info.param.rule == TDuplicates::LastSorted ? "LastSorted"
+                                                                                           : "LastAdded") +
+                                    (info.param.sortFirst ? "Sorted" : "Unsorted");
+                         });
 
 TEST(HashedStringList, SortedOrderIgnoresCaseOfLatinAndCyrillicLetters) {
     // Byte order would put every capital before every small letter.

@@ -47,7 +47,7 @@ int AnalyseUnderLimit(const std::string& path) {
 } // namespace
 
 TEST(MemoryBound, HugeSparseFileWithAHostilePageCount) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(MORVANE_SANITIZED)
     GTEST_SKIP() << "an address-space limit says nothing under AddressSanitizer";
 #endif
     for (fx::Layout layout : {fx::Layout::Older, fx::Layout::Newer}) {

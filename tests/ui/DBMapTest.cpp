@@ -551,7 +551,7 @@ private:
 };
 
 TEST(MapMemory, MillionsOfPagesTakeAFewBytesEach) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(MORVANE_SANITIZED)
     GTEST_SKIP() << "peak memory says nothing under AddressSanitizer";
 #endif
     const auto path = std::filesystem::temp_directory_path() / ("morvane-map-" + std::to_string(::getpid()) + ".1CD");
