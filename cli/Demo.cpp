@@ -18,7 +18,7 @@ struct DemoObject {
     Kind kind;
     const char* name;
     std::vector<const char*> sections;
-    uint64_t records;  // rows of the object's main table
+    uint64_t records; // rows of the object's main table
 };
 
 const std::vector<DemoObject>& DemoObjects() {
@@ -111,7 +111,10 @@ fx::TableSpec MakeTable(const std::string& tableName, const std::string& type, u
     };
     auto addDate = [&](const char* name) {
         t.fields.push_back({name, "DT"});
-        gen.push_back([&rng] { return fx::Value(fx::DateTimeValue{2020 + int(rng() % 5), 1 + int(rng() % 12), 1 + int(rng() % 28), int(rng() % 24), int(rng() % 60), 0}); });
+        gen.push_back([&rng] {
+            return fx::Value(fx::DateTimeValue{2020 + int(rng() % 5), 1 + int(rng() % 12), 1 + int(rng() % 28),
+                                               int(rng() % 24), int(rng() % 60), 0});
+        });
     };
     auto addBool = [&](const char* name) {
         t.fields.push_back({name, "L"});
@@ -130,7 +133,8 @@ fx::TableSpec MakeTable(const std::string& tableName, const std::string& type, u
         addText("_Code", 11, "");
         addText("_Description", 150, type == "Reference" ? "Позиция" : "Элемент");
         addText(("_Fld" + std::to_string(fieldNo++)).c_str(), 200, "Комментарий");
-        t.indexes = {{"_IDRRef", true, {{"_IDRRef", 16}}}, {"_Code", false, {{"_Code", 11}}},
+        t.indexes = {{"_IDRRef", true, {{"_IDRRef", 16}}},
+                     {"_Code", false, {{"_Code", 11}}},
                      {"_Descr", false, {{"_Description", 150}}}};
     } else if (type == "Document") {
         addRef("_IDRRef");
@@ -142,7 +146,8 @@ fx::TableSpec MakeTable(const std::string& tableName, const std::string& type, u
         addRef(("_Fld" + std::to_string(fieldNo++) + "RRef").c_str());
         addNum(15, 2);
         addText(("_Fld" + std::to_string(fieldNo++)).c_str(), 300, "Документ");
-        t.indexes = {{"_IDRRef", true, {{"_IDRRef", 16}}}, {"_Date", false, {{"_Date_Time", 7}, {"_IDRRef", 16}}},
+        t.indexes = {{"_IDRRef", true, {{"_IDRRef", 16}}},
+                     {"_Date", false, {{"_Date_Time", 7}, {"_IDRRef", 16}}},
                      {"_Number", false, {{"_Number", 11}}}};
     } else if (type == "VT") {
         addRef("_IDRRef");
@@ -173,7 +178,7 @@ fx::TableSpec MakeTable(const std::string& tableName, const std::string& type, u
         addNum(15, 2);
         t.indexes = {{"_ByRecorder", true, {{"_RecorderRRef", 16}, {"_LineNo", 9}}},
                      {"_ByPeriod", false, {{"_Period", 7}}}};
-    } else if (type == "AccumRgT" || type == "AccRgED" ) {
+    } else if (type == "AccumRgT" || type == "AccRgED") {
         addDate("_Period");
         addRef(("_Fld" + std::to_string(fieldNo++) + "RRef").c_str());
         addNum(21, 3);
@@ -198,12 +203,17 @@ fx::TableSpec MakeTable(const std::string& tableName, const std::string& type, u
         addBool(("_Fld" + std::to_string(fieldNo++)).c_str());
     } else {
         // The database's own settings tables.
-        t.fields = {{"_UserId", "NVC", false, 64}, {"_ObjectKey", "NVC", false, 256}, {"_SettingsKey", "NVC", false, 256},
-                    {"_Version", "B", false, 16}, {"_SettingsPresentation", "NVC", false, 1024},
+        t.fields = {{"_UserId", "NVC", false, 64},
+                    {"_ObjectKey", "NVC", false, 256},
+                    {"_SettingsKey", "NVC", false, 256},
+                    {"_Version", "B", false, 16},
+                    {"_SettingsPresentation", "NVC", false, 1024},
                     {"_SettingsData", "I", true}};
         t.indexes = {{"_ByKey", true, {{"_UserId", 64}, {"_ObjectKey", 256}}}};
-        gen = {[] { return fx::Text("Администратор"); }, [&rng] { return fx::Text(RandomName(rng, "Форма")); },
-               [] { return fx::Text(""); }, [&rng] { return fx::Raw(RandomBytes(rng, 16)); },
+        gen = {[] { return fx::Text("Администратор"); },
+               [&rng] { return fx::Text(RandomName(rng, "Форма")); },
+               [] { return fx::Text(""); },
+               [&rng] { return fx::Raw(RandomBytes(rng, 16)); },
                [&rng] { return fx::Text(RandomName(rng, "Настройка")); },
                [&rng] { return fx::Blob(RandomBytes(rng, 200 + rng() % 3000)); }};
     }
@@ -268,17 +278,19 @@ void MakeDemoDatabase(const std::string& path) {
     spec.pageSize = 8192;
     // Pages left over from a deleted batch of documents.
     spec.freePages.count = 180;
-    spec.tables.push_back(SystemTable("IBVERSION", {{"IBVERSION", "N", false, 10}, {"PLATFORMVERSIONREQ", "N", false, 10}}));
+    spec.tables.push_back(
+        SystemTable("IBVERSION", {{"IBVERSION", "N", false, 10}, {"PLATFORMVERSIONREQ", "N", false, 10}}));
     spec.tables.back().records.push_back({false, {fx::Num(5), fx::Num(80316)}, {}});
     spec.tables.push_back(fx::ConfigTable(files, fx::ConfigLayout::Rows));
     spec.tables.push_back(fx::ConfigStyleTable("CONFIGSAVE", {}));
     spec.tables.push_back(fx::ParamsTable(files));
     spec.tables.push_back(fx::ConfigStyleTable("FILES", {}));
-    spec.tables.push_back(SystemTable("V8USERS", {{"ID", "B", false, 16}, {"NAME", "NVC", false, 64},
-                                                  {"DESCR", "NVC", false, 128}, {"DATA", "I"}}));
+    spec.tables.push_back(SystemTable(
+        "V8USERS", {{"ID", "B", false, 16}, {"NAME", "NVC", false, 64}, {"DESCR", "NVC", false, 128}, {"DATA", "I"}}));
     spec.tables.back().indexes = {{"NAME", false, {{"NAME", 64}}}};
     for (const char* u : {"Администратор", "Кладовщик", "Менеджер"})
-        spec.tables.back().records.push_back({false, {fx::Raw(RandomBytes(rng, 16)), fx::Text(u), fx::Text(u), fx::Blob(RandomBytes(rng, 900))}, {}});
+        spec.tables.back().records.push_back(
+            {false, {fx::Raw(RandomBytes(rng, 16)), fx::Text(u), fx::Text(u), fx::Blob(RandomBytes(rng, 900))}, {}});
 
     // One table per DBNames line; a tabular section's table is named after
     // its owner's table.

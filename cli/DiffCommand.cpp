@@ -50,7 +50,8 @@ int RunDiff(const TOptions& o, unsigned threads, const std::function<int(const s
     if (o.Format == "xlsx") {
         try {
             RefuseDatabase(out, o.File2);
-            WriteOutputFileWith(out, o.File, [&](const std::string& temporary) { diff::WriteDiffXlsx(table, temporary); });
+            WriteOutputFileWith(out, o.File,
+                                [&](const std::string& temporary) { diff::WriteDiffXlsx(table, temporary); });
         } catch (const std::exception& e) {
             std::cerr << e.what() << "\n";
             return 1;

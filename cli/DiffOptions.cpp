@@ -6,7 +6,8 @@
 namespace morvane::cli {
 
 CLI::App& AddDiffCommand(CLI::App& main, TOptions& o) {
-    CLI::App& c = *main.add_subcommand("diff", "what changed from OLD to NEW; each is a database file or a\nsaved --json report");
+    CLI::App& c =
+        *main.add_subcommand("diff", "what changed from OLD to NEW; each is a database file or a\nsaved --json report");
     AddHelpFlag(c, o, TCommand::Diff);
     SetUsage(c, "Usage: morvane-cli diff OLD NEW [options]", "morvane-cli diff OLD NEW [options]");
     c.add_option("OLD", o.File, "the older side: a database file or a saved --json report")->type_name("");
@@ -28,7 +29,8 @@ CLI::App& AddDiffCommand(CLI::App& main, TOptions& o) {
               if (!diff::ParseSortKey(v)) throw EUsage("unknown sort column: " + v);
               o.Sort = v;
           });
-    Value(c, "-o,--output", "OUT", "write the comparison to OUT instead of standard output\n(xlsx: Diff.xlsx by default)",
+    Value(c, "-o,--output", "OUT",
+          "write the comparison to OUT instead of standard output\n(xlsx: Diff.xlsx by default)",
           [&o](const std::string& v) { o.Output = v; });
     return c;
 }

@@ -27,8 +27,8 @@ public:
         out += "\n";
         for (const CLI::Option* opt : sub->get_options([](const CLI::Option* o) { return o->get_positional(); }))
             out += make_option(opt, true);
-        for (const CLI::Option* opt : sub->get_options(
-                 [sub](const CLI::Option* o) { return o->nonpositional() && o != sub->get_help_ptr(); }))
+        for (const CLI::Option* opt :
+             sub->get_options([sub](const CLI::Option* o) { return o->nonpositional() && o != sub->get_help_ptr(); }))
             out += make_option(opt, false);
         return out;
     }
@@ -42,11 +42,13 @@ private:
 void AddHelpFlag(CLI::App& app, TOptions& o, TCommand which) {
     // The help flag CLI11 knows as such (left out of the commands' lists in
     // the whole help), answered where it stands.
-    app.set_help_flag("-h,--help", "print this help and exit")->trigger_on_parse()->each([&o, which](const std::string&) {
-        o.Command = TCommand::Help;
-        o.HelpFor = which;
-        throw EStop{};
-    });
+    app.set_help_flag("-h,--help", "print this help and exit")
+        ->trigger_on_parse()
+        ->each([&o, which](const std::string&) {
+            o.Command = TCommand::Help;
+            o.HelpFor = which;
+            throw EStop{};
+        });
 }
 
 void SetUsage(CLI::App& app, std::string usage, std::string heading) {

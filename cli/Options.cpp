@@ -57,16 +57,19 @@ CLI::App& AddReport(CLI::App& main, TOptions& o) {
     AddHelpFlag(c, o, TCommand::Report);
     SetUsage(c, "Usage: morvane-cli report FILE [options]", "morvane-cli report FILE [options]");
     c.add_option("FILE", o.File, "the database file (*.1CD), opened read-only")->type_name("");
-    Flag(c, "--no-deleted", "skip the deleted-record scan (faster; the record and\ndeleted-record columns are then left out)",
+    Flag(c, "--no-deleted",
+         "skip the deleted-record scan (faster; the record and\ndeleted-record columns are then left out)",
          [&o] { o.AnalyseDeleted = false; });
     Flag(c, "--no-separators", "print numbers without thousands separators", [&o] { o.Separate = false; });
     Flag(c, "--tables", "print the flat list of tables instead of the grouped tree", [&o] { o.Tables = true; });
     Flag(c, "--free", "add the \"Свободно\" column (free bytes inside each table)", [&o] { o.Free = true; });
     Flag(c, "--json", "same as --format json", [&o] { o.Format = "json"; });
     Value(c, "--format", "FMT",
-          "text (default), json, csv, html, rtf, xlsx or svg (the\ntreemap: one rectangle per table, its area the table's size)",
+          "text (default), json, csv, html, rtf, xlsx or svg (the\ntreemap: one rectangle per table, its area the "
+          "table's size)",
           [&o](const std::string& v) {
-              if (!OneOf(v, {"text", "json", "csv", "html", "rtf", "xlsx", "svg"})) throw EUsage("unknown format: " + v);
+              if (!OneOf(v, {"text", "json", "csv", "html", "rtf", "xlsx", "svg"}))
+                  throw EUsage("unknown format: " + v);
               o.Format = v;
           });
     Value(c, "--measure", "M",
@@ -89,7 +92,8 @@ CLI::App& AddReport(CLI::App& main, TOptions& o) {
               o.Separator = sep;
           });
     Flag(c, "--fields",
-         "with --json: each table's \"fields\" becomes the array of\nits fields (the number moves to \"field_count\") and\n"
+         "with --json: each table's \"fields\" becomes the array of\nits fields (the number moves to \"field_count\") "
+         "and\n"
          "\"top_records\" lists its largest records",
          [&o] { o.WithFields = true; });
     AddTop(c, o);
@@ -163,7 +167,8 @@ void CheckWhole(const TCommandLine& line, const std::vector<std::string>& args, 
     CLI::App* chosen = line.Of(o.Command);
     if (chosen && !chosen->parsed()) chosen = nullptr;
     const std::vector<std::string> before = line.Main.remaining();
-    if (!before.empty() && (!chosen || before.front() == args.front())) throw EUsage("unknown command: " + before.front());
+    if (!before.empty() && (!chosen || before.front() == args.front()))
+        throw EUsage("unknown command: " + before.front());
     if (!chosen) throw EUsage("no command given");
     if (const std::vector<std::string> extra = chosen->remaining(); !extra.empty()) {
         const std::string& a = extra.front();
@@ -184,7 +189,7 @@ void CheckWhole(const TCommandLine& line, const std::vector<std::string>& args, 
 std::string UsageMessage(const CLI::ParseError& e, const std::vector<std::string>& args, const TOptions& o) {
     if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) && !args.empty()) {
         std::string last = args.back();
-        if (last.ends_with("=")) last.pop_back();  // --format= with nothing after it
+        if (last.ends_with("=")) last.pop_back(); // --format= with nothing after it
         if (o.Command != TCommand::Diff && (last == "-o" || last == "--output")) return "option -o needs a value";
         if (last.starts_with("-") && last.find('=') == std::string::npos) return "option " + last + " needs a value";
         // A switch given a value (--json=1): CLI11 names the switch first.
@@ -193,7 +198,8 @@ std::string UsageMessage(const CLI::ParseError& e, const std::vector<std::string
             const std::size_t eq = a.find('=');
             if (!a.starts_with("--") || eq == std::string::npos) continue;
             const std::string_view name = std::string_view(a).substr(2, eq - 2);
-            if (what.starts_with(name) && what.size() > name.size() && (what[name.size()] == ' ' || what[name.size()] == ':'))
+            if (what.starts_with(name) && what.size() > name.size() &&
+                (what[name.size()] == ' ' || what[name.size()] == ':'))
                 return "unknown option: " + a;
         }
     }
@@ -206,7 +212,8 @@ std::vector<std::string> EmptyValuesSplit(const std::vector<std::string>& args) 
     std::vector<std::string> out;
     for (const std::string& a : args) {
         if (a.size() > 3 && a.starts_with("--") && a.find('=') == a.size() - 1 &&
-            OneOf(std::string_view(a).substr(0, a.size() - 1), {"--format", "--measure", "--separator", "--top", "--sort"})) {
+            OneOf(std::string_view(a).substr(0, a.size() - 1),
+                  {"--format", "--measure", "--separator", "--top", "--sort"})) {
             out.push_back(a.substr(0, a.size() - 1));
             out.emplace_back();
         } else {
@@ -234,7 +241,7 @@ std::optional<TOptions> ParseOptions(const std::vector<std::string>& given, std:
     }
     TCommandLine line(o);
     try {
-        line.Main.parse(std::vector<std::string>(args.rbegin(), args.rend()));  // CLI11 takes them last first
+        line.Main.parse(std::vector<std::string>(args.rbegin(), args.rend())); // CLI11 takes them last first
         CheckWhole(line, args, o);
     } catch (const EStop&) {
         return o;

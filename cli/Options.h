@@ -15,19 +15,19 @@ struct TOptions {
     std::string File;
     bool AnalyseDeleted = true;
     bool Separate = true;
-    bool Tables = false;     // flat table list instead of the tree
-    bool Free = false;       // the "Свободно" column
+    bool Tables = false; // flat table list instead of the tree
+    bool Free = false;   // the "Свободно" column
     std::string Format = "text";
-    std::string Separator = ","; // --separator: between CSV cells
-    std::string Output;      // -o; empty: standard output (or the export's default name for binary formats)
-    std::string Measure = "total";  // --measure: what the treemap's areas show (total, disk, blob)
+    std::string Separator = ",";   // --separator: between CSV cells
+    std::string Output;            // -o; empty: standard output (or the export's default name for binary formats)
+    std::string Measure = "total"; // --measure: what the treemap's areas show (total, disk, blob)
     // diff OLD NEW: File is OLD, File2 NEW.
     std::string File2;
     std::string Sort = "total"; // --sort: a figure key, "name" or "object"
     bool ChangedOnly = false;   // --changed: leave out tables without any change
-    bool WithFields = false; // report --json --fields: each table's fields and largest records
-    std::string Table;       // fields FILE TABLE
-    uint32_t Top = 20;       // --top N: largest records per table
+    bool WithFields = false;    // report --json --fields: each table's fields and largest records
+    std::string Table;          // fields FILE TABLE
+    uint32_t Top = 20;          // --top N: largest records per table
 };
 
 // Parses argv after the program name; on a usage error returns none and sets error.

@@ -65,8 +65,8 @@ TExportView ReportView(const TAnalysis& a, const TOptions& o) {
 
 // The treemap of the run, as a file of its own or to place inside a page.
 std::string TreemapSvg(const TAnalysis& a, const TOptions& o, bool standalone) {
-    TTreemap map = BuildTreemap(a.Rows(), ParseTreemapMeasure(o.Measure).value_or(TTreemapMeasure::Total),
-                                FailedTablesOf(a));
+    TTreemap map =
+        BuildTreemap(a.Rows(), ParseTreemapMeasure(o.Measure).value_or(TTreemapMeasure::Total), FailedTablesOf(a));
     TSvgOptions so;
     so.FileName = a.LastFileName();
     so.FileSize = AnalysedFileSize(a);
@@ -157,9 +157,12 @@ int RunReport(const TOptions& o) {
         return 0;
     }
     std::string text;
-    if (o.Format == "csv") text = RenderCsvFile(view, o.Separator);
-    else if (o.Format == "html") text = RenderHtml(view);
-    else if (o.Format == "rtf") text = RenderRtf(view, TMeasureSystem::Metric);
+    if (o.Format == "csv")
+        text = RenderCsvFile(view, o.Separator);
+    else if (o.Format == "html")
+        text = RenderHtml(view);
+    else if (o.Format == "rtf")
+        text = RenderRtf(view, TMeasureSystem::Metric);
     else {
         text = RenderTextTable(view);
         // The page findings, the free-space summary line (with the scan), then
@@ -176,7 +179,7 @@ int RunFields(const TOptions& o) {
     TAnalysis a;
     a.TopRecords = o.Top;
     TOptions scan = o;
-    scan.AnalyseDeleted = true;  // the figures come from the deleted-record scan
+    scan.AnalyseDeleted = true; // the figures come from the deleted-record scan
     if (const int rc = Analyse(a, scan)) return rc;
     const TV8Table* table = a.Manager()->Tables().TableByName(o.Table);
     if (!table) {
@@ -211,7 +214,7 @@ int OutOfMemoryGuarded(const TOptions& o, int (*command)(const TOptions&)) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const TConsoleSession console;  // UTF-8 on the Windows console, put back at the end
+    const TConsoleSession console; // UTF-8 on the Windows console, put back at the end
     GuardStandardStreams();
     LimitAllocatorArenas();
     const std::vector<std::string> args = ProgramArguments(argc, argv);
@@ -228,9 +231,7 @@ int main(int argc, char** argv) {
     case TCommand::Diff:
         return RunDiff(*opts, AnalysisThreads(), [&](const std::string& text) { return WriteOutput(*opts, text); });
     case TCommand::Fields: return OutOfMemoryGuarded(*opts, RunFields);
-    case TCommand::MakeDemo:
-        try {
-            MakeDemoDatabase(opts->File);
+    case TCommand::MakeDemo: try { MakeDemoDatabase(opts->File);
         } catch (const std::exception& e) {
             std::cerr << e.what() << "\n";
             return 1;

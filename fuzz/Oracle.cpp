@@ -14,8 +14,9 @@ namespace {
 // reach a reader's caller when an index or a size taken from the file went
 // unchecked.
 constexpr std::string_view kLibraryMessages[] = {
-    "vector", "basic_string", "string_view::", "bitset", "map::at", "unordered_map::at", "deque::",
-    "array::at", "stoi", "stol", "stoul", "stoll", "stoull", "stof", "stod", "std::", "cannot create",
+    "vector",  "basic_string", "string_view::", "bitset", "map::at",       "unordered_map::at",
+    "deque::", "array::at",    "stoi",          "stol",   "stoul",         "stoll",
+    "stoull",  "stof",         "stod",          "std::",  "cannot create",
 };
 
 } // namespace

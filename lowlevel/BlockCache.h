@@ -13,7 +13,7 @@ namespace morvane {
 inline constexpr std::size_t kReadBlock = 4096;
 
 struct TThreadBlock {
-    uint64_t source = 0;  // the source whose bytes the block holds; 0 for none
+    uint64_t source = 0; // the source whose bytes the block holds; 0 for none
     uint64_t start = 0;
     std::size_t len = 0;
     uint8_t data[kReadBlock];

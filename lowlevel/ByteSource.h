@@ -52,7 +52,7 @@ private:
     std::size_t RawRead(uint64_t offset, uint8_t* dst, std::size_t n);
     int fd_ = -1;
     uint64_t size_ = 0;
-    uint64_t id_ = 0;  // tells this source's cached blocks from another's
+    uint64_t id_ = 0; // tells this source's cached blocks from another's
     std::atomic<uint64_t> calls_{0};
 };
 

@@ -20,8 +20,8 @@ namespace morvane {
 
 enum class TDBLayout { Legacy, V838 };
 
-inline constexpr uint32_t kVersion805 = 0x00050008;  // 8.0.5.0: 8-byte root language field
-inline constexpr uint32_t kVersion838 = 0x00080308;  // 8.3.8.0: variable page size layout
+inline constexpr uint32_t kVersion805 = 0x00050008; // 8.0.5.0: 8-byte root language field
+inline constexpr uint32_t kVersion838 = 0x00080308; // 8.3.8.0: variable page size layout
 
 // One opened database: the source all readers share and its geometry, which
 // the header fixes (4096-byte pages until a header says otherwise).

@@ -64,8 +64,8 @@ TFreePages ReadFreePages(const TDBFile& file) {
             const uint32_t p = Le32(&entries[std::size_t(k) * 4]);
             if (p == 0 || p >= pageCount) {
                 if (++invalid <= kMaxNamed)
-                    out.Problems.push_back("Неверный номер свободной страницы " + Bracketed(p) + " на странице списка " +
-                                           Bracketed(q));
+                    out.Problems.push_back("Неверный номер свободной страницы " + Bracketed(p) +
+                                           " на странице списка " + Bracketed(q));
                 continue;
             }
             if (firstTime(p)) out.FreePages.push_back(p);
@@ -85,8 +85,8 @@ TFreePages ReadFreePages(const TDBFile& file) {
     if (repeated > kMaxNamed)
         out.Problems.push_back("Ещё свободных страниц, указанных дважды: " + std::to_string(repeated - kMaxNamed));
     if (remaining != 0 && !stopped)
-        out.Problems.push_back("Число свободных страниц " + Bracketed(out.Count) + " больше, чем вмещают страницы списка " +
-                               Bracketed(out.ListPages.size()));
+        out.Problems.push_back("Число свободных страниц " + Bracketed(out.Count) +
+                               " больше, чем вмещают страницы списка " + Bracketed(out.ListPages.size()));
     return out;
 }
 

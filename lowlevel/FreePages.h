@@ -22,9 +22,9 @@
 namespace morvane {
 
 struct TFreePages {
-    uint32_t Count = 0;                 // F as stored
-    std::vector<uint32_t> ListPages;    // in order
-    std::vector<uint32_t> FreePages;    // the listed pages, in list order (list pages not included)
+    uint32_t Count = 0;              // F as stored
+    std::vector<uint32_t> ListPages; // in order
+    std::vector<uint32_t> FreePages; // the listed pages, in list order (list pages not included)
     // What did not check out: a bad signature, a page outside the file, a
     // page listed twice, a count the list pages cannot hold. Readable
     // entries are kept; the reading stops at the first list page it cannot use.

@@ -11,8 +11,10 @@ namespace morvane {
 
 TObjectStream::TObjectStream(const TDBFile& file, uint32_t headerPage) : file_(file), headerPage_(headerPage) {
     SeekPage(file_, headerPage, kMsgBadHeaderOffset);
-    if (file_.Layout == TDBLayout::V838) ReadV838();
-    else ReadLegacy();
+    if (file_.Layout == TDBLayout::V838)
+        ReadV838();
+    else
+        ReadLegacy();
 }
 
 void TObjectStream::ReadLegacy() {

@@ -23,8 +23,8 @@ namespace morvane {
 using TTableInfoArray = std::vector<uint32_t>;
 
 struct TTableDescription {
-    uint64_t Length = 0;  // bytes of the description as stored
-    std::string Text;     // UTF-8
+    uint64_t Length = 0; // bytes of the description as stored
+    std::string Text;    // UTF-8
 };
 
 class TRootReader {

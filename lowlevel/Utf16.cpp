@@ -20,8 +20,10 @@ std::string Utf16ToUtf8(const uint8_t* data, std::size_t units) {
                 continue;
             }
         }
-        if (u >= 0xD800 && u < 0xE000) put('?');
-        else put(u);
+        if (u >= 0xD800 && u < 0xE000)
+            put('?');
+        else
+            put(u);
     }
     return out;
 }

@@ -21,8 +21,10 @@ std::size_t Utf8SubpartLength(std::string_view text, std::size_t i) {
     const auto c = static_cast<unsigned char>(text[i]);
     std::size_t length = 0;
     unsigned char lo = 0x80, hi = 0xBF;
-    if (c < 0x80) length = 1;
-    else if (c >= 0xC2 && c <= 0xDF) length = 2;
+    if (c < 0x80)
+        length = 1;
+    else if (c >= 0xC2 && c <= 0xDF)
+        length = 2;
     else if (c >= 0xE0 && c <= 0xEF) {
         length = 3;
         if (c == 0xE0) lo = 0xA0;

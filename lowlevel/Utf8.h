@@ -35,18 +35,27 @@ inline TUtf8Char Utf8CharAt(std::string_view text, std::size_t i, TUtf8Rule rule
     if (b0 < 0x80) return {b0, 1, true};
     std::size_t extra;
     char32_t cp, min;
-    if (b0 >= 0xC0 && b0 < 0xE0) { extra = 1; cp = b0 & 0x1F; min = 0x80; }
-    else if (b0 >= 0xE0 && b0 < 0xF0) { extra = 2; cp = b0 & 0x0F; min = 0x800; }
-    else if (b0 >= 0xF0 && (b0 < 0xF8 || rule == TUtf8Rule::AnyLead)) { extra = 3; cp = b0 & 0x07; min = 0x10000; }
-    else return invalid; // a continuation byte, or F8..FF
+    if (b0 >= 0xC0 && b0 < 0xE0) {
+        extra = 1;
+        cp = b0 & 0x1F;
+        min = 0x80;
+    } else if (b0 >= 0xE0 && b0 < 0xF0) {
+        extra = 2;
+        cp = b0 & 0x0F;
+        min = 0x800;
+    } else if (b0 >= 0xF0 && (b0 < 0xF8 || rule == TUtf8Rule::AnyLead)) {
+        extra = 3;
+        cp = b0 & 0x07;
+        min = 0x10000;
+    } else
+        return invalid;                           // a continuation byte, or F8..FF
     if (i + extra >= text.size()) return invalid; // cut short
     for (std::size_t k = 1; k <= extra; ++k) {
         const auto b = static_cast<unsigned char>(text[i + k]);
         if ((b & 0xC0) != 0x80) return invalid;
         cp = (cp << 6) | (b & 0x3F);
     }
-    if (rule == TUtf8Rule::WellFormed && (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)))
-        return invalid;
+    if (rule == TUtf8Rule::WellFormed && (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) return invalid;
     return {cp, extra + 1, true};
 }
 

@@ -50,8 +50,7 @@ std::string ConfigTextFromUtf8(std::string_view bytes) {
 }
 
 std::string ConfigTextFromUtf8(std::span<const std::uint8_t> bytes) {
-    return ConfigTextFromUtf8(
-        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return ConfigTextFromUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 } // namespace morvane

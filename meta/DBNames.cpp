@@ -61,8 +61,7 @@ std::size_t ObjectUnderscore(std::string_view tableName) {
 
 } // namespace
 
-void ParseDBNamesText(std::string_view text, const TMetaInfoMngr* mngr, THashedStringList& out,
-                      TDBNamesStats* stats) {
+void ParseDBNamesText(std::string_view text, const TMetaInfoMngr* mngr, THashedStringList& out, TDBNamesStats* stats) {
     for (std::string_view line : SplitLines(text)) {
         if (stats) ++stats->Lines;
         if (line.size() < 37) continue;

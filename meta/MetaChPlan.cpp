@@ -23,8 +23,7 @@ std::optional<std::vector<T>> ReadPieces(const TMetaStringTree& file, std::strin
 
 TMetaChPlan::TMetaChPlan(const TMetaKindInfo& kind, std::string_view fileName, const TMetaStringTree& file,
                          IConfigFileSource& source)
-    : TMetaKindObject(kind, fileName, file),
-      Forms(ReadPieces<TMetaForm>(file, metaguid::ChPlanForms, source)),
+    : TMetaKindObject(kind, fileName, file), Forms(ReadPieces<TMetaForm>(file, metaguid::ChPlanForms, source)),
       Templates(ReadPieces<TMetaMoxel>(file, metaguid::ChPlanTemplates, source)) {}
 
 } // namespace morvane

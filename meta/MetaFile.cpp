@@ -51,9 +51,7 @@ const TTextTreeNode* FindChildByGuid(const TTextTreeNode& parent, std::string_vi
     return nullptr;
 }
 
-std::string GuidFromFileName(std::string_view fileName) {
-    return AsciiUpper(fileName);
-}
+std::string GuidFromFileName(std::string_view fileName) { return AsciiUpper(fileName); }
 
 std::size_t ParseCount(std::string_view text, std::string_view what) {
     std::int32_t value = 0;
@@ -69,8 +67,8 @@ std::vector<std::string> ListedFiles(const TTextTreeNode& node) {
     if (fields.size() < 2) throw EInvalidOperation("Wrong index");
     const std::size_t n = ParseCount(fields[1], "файлы списка " + fields[0]);
     if (fields.size() - 2 < n)
-        throw EMetaError("Список [" + fields[0] + "] называет " + std::to_string(fields.size() - 2) +
-                         " файлов из " + std::to_string(n));
+        throw EMetaError("Список [" + fields[0] + "] называет " + std::to_string(fields.size() - 2) + " файлов из " +
+                         std::to_string(n));
     return std::vector<std::string>(std::make_move_iterator(fields.begin() + 2),
                                     std::make_move_iterator(fields.begin() + 2 + static_cast<std::ptrdiff_t>(n)));
 }

@@ -19,8 +19,9 @@ TMetaInfoMngr::TMetaInfoMngr(std::string_view rootText, IConfigFileSource& sourc
     std::vector<std::string> files = ObjectFilesInOrder(tree);
     std::unique_ptr<TObjectFilePrefetch> prefetch;
     if (files.size() > 1 && threads > 1)
-        prefetch = std::make_unique<TObjectFilePrefetch>(source, std::move(files), threads,
-                                                        wantedAttributes && !wantedAttributes->Empty() ? wantedAttributes : nullptr);
+        prefetch = std::make_unique<TObjectFilePrefetch>(
+            source, std::move(files), threads,
+            wantedAttributes && !wantedAttributes->Empty() ? wantedAttributes : nullptr);
     IConfigFileSource& reader = prefetch ? static_cast<IConfigFileSource&>(*prefetch) : source;
 
     const TAttributeCollector attributes{wantedAttributes, &attributes_};

@@ -20,7 +20,8 @@ std::unique_ptr<TMetaObject> CreateFromFile(const TMetaKindInfo& kind, std::stri
 // list. Only the first group with the kind's GUID is looked at. Anything else
 // that is wrong throws, and the objects built so far are released.
 std::unique_ptr<TMetaObjectList> CreateFromRoot(const TMetaKindInfo& kind, const TMetaStringTree& root,
-                                                IConfigFileSource& source, const TAttributeCollector* attributes = nullptr);
+                                                IConfigFileSource& source,
+                                                const TAttributeCollector* attributes = nullptr);
 
 // Every kind's object files in the order the kinds read them; stops at the
 // first kind whose section cannot be read (its list will fail the same way).

@@ -42,8 +42,10 @@ using namespace metaguid;
 using K = TMetaKind;
 
 constexpr std::array<TMetaKindInfo, kMetaKindCount> kKinds = {
-    Kind<TMetaDoc>(K::Documents, "Documents", MainGroup, "061D872A-5787-460E-95AC-ED74EA3A3E84", kBaseName, "Документы"),
-    Kind<TMetaRef>(K::Catalogs, "Catalogs", MainGroup, "CF4ABEA6-37B2-11D4-940F-008048DA11F9", kBaseName, "Справочники"),
+    Kind<TMetaDoc>(K::Documents, "Documents", MainGroup, "061D872A-5787-460E-95AC-ED74EA3A3E84", kBaseName,
+                   "Документы"),
+    Kind<TMetaRef>(K::Catalogs, "Catalogs", MainGroup, "CF4ABEA6-37B2-11D4-940F-008048DA11F9", kBaseName,
+                   "Справочники"),
     Kind<TMetaSequence>(K::Sequences, "Sequences", MainGroup, "BC587F20-35D9-11D6-A3C7-0050BAE0A776", kBaseName,
                         "Последовательности"),
     Kind<TMetaInfoRegistry>(K::InfoRegs, "InfoRegs", MainGroup, "13134201-F60B-11D5-A3C7-0050BAE0A776", kBaseName,
@@ -52,8 +54,8 @@ constexpr std::array<TMetaKindInfo, kMetaKindCount> kKinds = {
                              "РегистрыНакопления"),
     Kind<TMetaCalcRegistry>(K::CalcRegs, "CalcRegs", CalcGroup, "F2DE87A8-64E5-45EB-A22D-B3AEDAB050E7", kBaseName,
                             "РегистрыРасчета"),
-    Kind<TMetaAccntRegistry>(K::AccntRegs, "AccntRegs", AccountGroup, "2DEED9B8-0056-4FFE-A473-C20A6C32A0BC",
-                             kBaseName, "РегистрыБухгалтерии"),
+    Kind<TMetaAccntRegistry>(K::AccntRegs, "AccntRegs", AccountGroup, "2DEED9B8-0056-4FFE-A473-C20A6C32A0BC", kBaseName,
+                             "РегистрыБухгалтерии"),
     Kind<TMetaJournal>(K::Journals, "Journals", MainGroup, "4612BD75-71B7-4A5C-8CC5-2B0B65F9FA0D", kBaseName,
                        "ЖурналыДокументов"),
     Kind<TMetaChPlan>(K::ChPlans, "ChPlans", MainGroup, "82A1B659-B220-4D94-A9BD-14D757B95A48", kBaseName,
@@ -81,7 +83,7 @@ constexpr std::array<TMetaKindInfo, kMetaKindCount> kKinds = {
     Kind<TMetaWebService>(K::WebServices, "WebServices", ConfigGroup, "8657032E-7740-4E1D-A3BA-5DD6E8AFB78F",
                           kSynonymName, "Web-сервисы"),
     Kind<TMetaScheduledJob>(K::ScheduledJobs, "ScheduledJobs", ConfigGroup, "11BDAF85-D5AD-4D91-BB24-AA0EEE139052",
-                          kShallowName, "РегламентныеЗадания"),
+                            kShallowName, "РегламентныеЗадания"),
 };
 
 } // namespace

@@ -60,10 +60,10 @@ using TMetaListFactory = std::unique_ptr<TMetaObjectList> (*)();
 
 struct TMetaKindInfo {
     TMetaKind Kind;
-    std::string_view Key;            // English key of reports ("Documents")
+    std::string_view Key; // English key of reports ("Documents")
     std::string_view GroupGuid;
     std::string_view SectionGuid;
-    bool MainGroup;                  // section list at G/0/0 instead of G/0
+    bool MainGroup; // section list at G/0/0 instead of G/0
     TNodePath NamePath;
     std::string_view CollectionName; // "Документы"
     TMetaObjectFactory MakeObject;
@@ -71,13 +71,13 @@ struct TMetaKindInfo {
 };
 
 namespace metaguid {
-inline constexpr std::string_view MainGroup = "9FCD25A0-4822-11D4-9414-008048DA11F9";     // основной раздел объектов
-inline constexpr std::string_view ConfigGroup = "9CD510CD-ABFC-11D4-9434-004095E12FC7";   // Описание конфигурации
-inline constexpr std::string_view AccountGroup = "E3687481-0A87-462C-A166-9F34594F9BBA";  // объекты бухгалтерии
-inline constexpr std::string_view CalcGroup = "9DE14907-EC23-4A07-96F0-85521CB6B53B";     // объекты расчета
-inline constexpr std::string_view ProcessGroup = "51F2D5D8-EA4D-4064-8892-82951750031E";  // Объекты Бизнес-Процессов
-inline constexpr std::string_view DocTables = "21C53E09-8950-4B5E-A6A0-1054F1BBC274";     // tabular sections of a document
-inline constexpr std::string_view RefTables = "932159F9-95B2-4E76-A8DD-8849FE5C5DED";     // tabular sections of a catalog
+inline constexpr std::string_view MainGroup = "9FCD25A0-4822-11D4-9414-008048DA11F9"; // основной раздел объектов
+inline constexpr std::string_view ConfigGroup = "9CD510CD-ABFC-11D4-9434-004095E12FC7"; // Описание конфигурации
+inline constexpr std::string_view AccountGroup = "E3687481-0A87-462C-A166-9F34594F9BBA"; // объекты бухгалтерии
+inline constexpr std::string_view CalcGroup = "9DE14907-EC23-4A07-96F0-85521CB6B53B"; // объекты расчета
+inline constexpr std::string_view ProcessGroup = "51F2D5D8-EA4D-4064-8892-82951750031E"; // Объекты Бизнес-Процессов
+inline constexpr std::string_view DocTables = "21C53E09-8950-4B5E-A6A0-1054F1BBC274"; // tabular sections of a document
+inline constexpr std::string_view RefTables = "932159F9-95B2-4E76-A8DD-8849FE5C5DED"; // tabular sections of a catalog
 inline constexpr std::string_view ChPlanForms = "EB2B78A8-40A6-4B7E-B1B3-6CA9966CBC94";
 inline constexpr std::string_view ChPlanTemplates = "3DAEA016-69B7-4ED4-9453-127911372FE6";
 } // namespace metaguid

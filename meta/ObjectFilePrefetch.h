@@ -59,7 +59,7 @@ private:
         std::thread::id parsedBy;
     };
     void Work();
-    static constexpr std::size_t kBatch = 16;  // files a worker claims at once
+    static constexpr std::size_t kBatch = 16; // files a worker claims at once
     // Files read on the calling thread before deciding whether threads pay off,
     // and the average size from which they do.
     static constexpr std::size_t kProbe = 32;
@@ -72,17 +72,17 @@ private:
     std::vector<std::string> names_;
     std::vector<TSlot> slots_;
     std::size_t window_;
-    std::size_t batch_ = kBatch;  // files a worker claims at once
-    std::size_t claimed_ = 0;   // next slot a worker takes
-    std::size_t consumed_ = 0;  // next slot the catalogue takes
+    std::size_t batch_ = kBatch; // files a worker claims at once
+    std::size_t claimed_ = 0;    // next slot a worker takes
+    std::size_t consumed_ = 0;   // next slot the catalogue takes
     bool stop_ = false;
     unsigned threads_;
     std::size_t probedBytes_ = 0;
     TServed served_;
-    std::vector<std::thread::id> servedBy_;  // the workers whose files were handed over
+    std::vector<std::thread::id> servedBy_; // the workers whose files were handed over
     mutable std::mutex m_;
-    std::condition_variable workCv_;   // workers wait for room in the window
-    std::condition_variable readyCv_;  // the catalogue waits for its next file
+    std::condition_variable workCv_;  // workers wait for room in the window
+    std::condition_variable readyCv_; // the catalogue waits for its next file
     std::vector<std::thread> workers_;
 };
 

@@ -9,7 +9,7 @@
 namespace morvane {
 
 struct TParsedConfigFile {
-    bool Missing = false;  // the source has no such file
+    bool Missing = false; // the source has no such file
     std::unique_ptr<TMetaStringTree> Tree;
     // Set when whoever parsed the file also gathered the names of the wanted
     // parts (AttributePairs).

@@ -95,8 +95,10 @@ void TMetaStringTree::ParseSource() {
             if (ch == '?') {
                 f.acc.push_back(' ');
             } else if (ch == '{') {
-                if (!f.inside) f.inside = true;
-                else push(AddChild(f.node, std::string_view()), true);
+                if (!f.inside)
+                    f.inside = true;
+                else
+                    push(AddChild(f.node, std::string_view()), true);
             } else if (ch == '}') {
                 if (!f.inside) throw EParserError("Ошибка разбора метаданных");
                 SetText(*f.node, f.acc);
@@ -113,7 +115,16 @@ void TMetaStringTree::ParseSource() {
 
 namespace {
 
-enum class SplitState { ItemStart, NumberItem, WordItem, QuoteOpened, InQuotes, QuoteSeen, InInnerQuotes, InnerQuoteSeen };
+enum class SplitState {
+    ItemStart,
+    NumberItem,
+    WordItem,
+    QuoteOpened,
+    InQuotes,
+    QuoteSeen,
+    InInnerQuotes,
+    InnerQuoteSeen
+};
 
 bool IsHexDigit(unsigned char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 bool IsWordLetter(unsigned char c) { return (c >= 'G' && c <= 'Z') || (c >= 'g' && c <= 'z'); }
@@ -144,47 +155,80 @@ std::vector<std::string> SplitValueList(std::string_view text) {
         bool bad = false;
         switch (st) {
         case SplitState::ItemStart:
-            if (c == '"') { item.clear(); st = SplitState::QuoteOpened; }
-            else if (c == ',') { out.emplace_back(); }
-            else if (IsHexDigit(c)) { item.push_back(char(c)); st = SplitState::NumberItem; }
-            else if (IsWordLetter(c) || c == '/' || c == '=') { item.push_back(char(c)); st = SplitState::WordItem; }
-            else bad = true;
+            if (c == '"') {
+                item.clear();
+                st = SplitState::QuoteOpened;
+            } else if (c == ',') {
+                out.emplace_back();
+            } else if (IsHexDigit(c)) {
+                item.push_back(char(c));
+                st = SplitState::NumberItem;
+            } else if (IsWordLetter(c) || c == '/' || c == '=') {
+                item.push_back(char(c));
+                st = SplitState::WordItem;
+            } else
+                bad = true;
             break;
         case SplitState::NumberItem:
-            if (IsHexDigit(c) || c == '-') item.push_back(char(c));
-            else if (IsWordLetter(c) || c == '+' || c == '/' || c == '=') { item.push_back(char(c)); st = SplitState::WordItem; }
-            else if (c == ',') { emit(); st = SplitState::ItemStart; }
-            else bad = true;
+            if (IsHexDigit(c) || c == '-')
+                item.push_back(char(c));
+            else if (IsWordLetter(c) || c == '+' || c == '/' || c == '=') {
+                item.push_back(char(c));
+                st = SplitState::WordItem;
+            } else if (c == ',') {
+                emit();
+                st = SplitState::ItemStart;
+            } else
+                bad = true;
             break;
         case SplitState::WordItem:
-            if (c == ',') { emit(); st = SplitState::ItemStart; }
-            else item.push_back(char(c));
+            if (c == ',') {
+                emit();
+                st = SplitState::ItemStart;
+            } else
+                item.push_back(char(c));
             break;
         case SplitState::QuoteOpened:
-            if (c == '"') st = SplitState::QuoteSeen;
-            else if (c == ',') bad = true;
-            else { item.push_back(char(c)); st = SplitState::InQuotes; }
+            if (c == '"')
+                st = SplitState::QuoteSeen;
+            else if (c == ',')
+                bad = true;
+            else {
+                item.push_back(char(c));
+                st = SplitState::InQuotes;
+            }
             break;
         case SplitState::InQuotes:
-            if (c == '"') st = SplitState::QuoteSeen;
-            else item.push_back(char(c));
+            if (c == '"')
+                st = SplitState::QuoteSeen;
+            else
+                item.push_back(char(c));
             break;
         case SplitState::QuoteSeen:
-            if (c == '"') { item.push_back('"'); st = SplitState::InInnerQuotes; }
-            else if (c == ',') { emit(); st = SplitState::ItemStart; }
-            else bad = true;
+            if (c == '"') {
+                item.push_back('"');
+                st = SplitState::InInnerQuotes;
+            } else if (c == ',') {
+                emit();
+                st = SplitState::ItemStart;
+            } else
+                bad = true;
             break;
         case SplitState::InInnerQuotes:
-            if (c == '"') st = SplitState::InnerQuoteSeen;
-            else item.push_back(char(c));
+            if (c == '"')
+                st = SplitState::InnerQuoteSeen;
+            else
+                item.push_back(char(c));
             break;
         case SplitState::InnerQuoteSeen:
-            if (c == '"') { item.push_back('"'); st = SplitState::InQuotes; }
-            else bad = true;
+            if (c == '"') {
+                item.push_back('"');
+                st = SplitState::InQuotes;
+            } else
+                bad = true;
             break;
         }
-        if (bad)
-            throw EParserError("Неверный символ в потоке: [" + CharAt(t, i) + "] [" + std::string(t) + "]");
+        if (bad) throw EParserError("Неверный символ в потоке: [" + CharAt(t, i) + "] [" + std::string(t) + "]");
     }
     if (st == SplitState::NumberItem || st == SplitState::WordItem || st == SplitState::InQuotes ||
         st == SplitState::QuoteSeen)

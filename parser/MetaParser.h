@@ -27,7 +27,7 @@ public:
     std::string Source;
     // Builds the tree from text; the tree must be empty.
     void Parse(std::string_view text);
-    void Parse(std::string&& text);  // takes the text over instead of copying it
+    void Parse(std::string&& text); // takes the text over instead of copying it
     void Parse(const char* text) { Parse(std::string_view(text)); }
 
 private:

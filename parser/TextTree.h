@@ -31,9 +31,9 @@ public:
 
     TTextTreeNode* Parent = nullptr;
     TTextTree* Tree = nullptr;
-    std::pmr::vector<TTextTreeNode*> Children;  // owned by the tree
+    std::pmr::vector<TTextTreeNode*> Children; // owned by the tree
     int32_t Value = 0;
-    std::string_view Text;                      // held by the tree
+    std::string_view Text; // held by the tree
 
     std::size_t Count() const { return Children.size(); }
     // Child k; throws EInvalidOperation when there is none (a path into a

@@ -139,11 +139,12 @@ void TAnalysis::BuildRows() {
             for (const auto& f : t.Fields->Items)
                 if (auto name = fieldNames_->Find(f->Name)) naming_.back().Holds.emplace_back(*name);
         // The shared register tables name their registers in their rows.
-        if (metaManager_ && (EqualsIgnoreAsciiCase(t.Name, "_AccumRgOpt") || EqualsIgnoreAsciiCase(t.Name, "_AccumRgAggDims")))
+        if (metaManager_ &&
+            (EqualsIgnoreAsciiCase(t.Name, "_AccumRgOpt") || EqualsIgnoreAsciiCase(t.Name, "_AccumRgAggDims")))
             naming_.back().Holds = RegistersOfRows(manager_->File(), t, *metaManager_);
     }
-    breakdown_ = std::make_unique<TFileBreakdown>(
-        MakeBreakdown(*space_, [this](std::size_t i) { return naming_[i].Platform; }));
+    breakdown_ =
+        std::make_unique<TFileBreakdown>(MakeBreakdown(*space_, [this](std::size_t i) { return naming_[i].Platform; }));
     for (std::size_t i = 0; i < tables.Count(); ++i) {
         const TV8Table& t = tables[i];
         TRowRecord r;
@@ -167,6 +168,5 @@ void TAnalysis::BuildRows() {
     }
     rows_.Sort(colTotal, true);
 }
-
 
 } // namespace morvane

@@ -28,12 +28,12 @@ struct TTableNaming;
 // What the configuration loading found, for reports.
 struct TConfigInfo {
     bool Loaded = false;
-    std::string Layout;    // "rows", "packed" or empty
+    std::string Layout; // "rows", "packed" or empty
     std::string MainFile;
     std::string ConfigGuid;
     std::size_t Objects = 0;
     std::vector<std::pair<std::string, std::size_t>> Kinds; // English kind key -> object count
-    std::string Error;     // the absorbed failure, for diagnostics only
+    std::string Error;                                      // the absorbed failure, for diagnostics only
 };
 
 class TAnalysis {
@@ -44,8 +44,8 @@ public:
     TAnalysis(TAnalysis&&) noexcept;
     TAnalysis& operator=(TAnalysis&&) noexcept;
 
-    TProgressEvent OnProgress;                               // per table: name, index, last index
-    std::function<void(const std::string& text)> OnStatus;    // "Чтение конфигурации 1С", ...
+    TProgressEvent OnProgress;                             // per table: name, index, last index
+    std::function<void(const std::string& text)> OnStatus; // "Чтение конфигурации 1С", ...
     // Largest records kept per table by the deleted-record scan.
     uint32_t TopRecords = kDefaultTopRecords;
     // Worker threads of the table building and of the configuration's
@@ -117,12 +117,12 @@ private:
     std::unique_ptr<THashedStringList> tableNames_;
     // _FldN -> display name of the object whose field it is (the constants).
     std::unique_ptr<THashedStringList> fieldNames_;
-    TFieldNumbers fieldNumbers_;  // DBNames {GUID,"Fld",N}
+    TFieldNumbers fieldNumbers_; // DBNames {GUID,"Fld",N}
     TConfigInfo config_;
     std::unique_ptr<TSpaceReport> space_;
     std::unique_ptr<TFileBreakdown> breakdown_;
     std::vector<TTableNaming> naming_;
-    std::unordered_map<std::string, std::size_t> tableIndex_;  // name -> first table of that name
+    std::unordered_map<std::string, std::size_t> tableIndex_; // name -> first table of that name
     TRowTree rows_;
 };
 

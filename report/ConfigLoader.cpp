@@ -60,7 +60,7 @@ std::optional<std::vector<uint8_t>> DBNamesBytes(T1CDManager& manager) {
     try {
         return InflateRaw(*stored);
     } catch (const EZDecompressionError&) {
-        return stored;  // stored without compression
+        return stored; // stored without compression
     }
 }
 } // namespace
@@ -73,7 +73,8 @@ void TAnalysis::LoadConfiguration() {
     fieldNumbers_.clear();
     try {
         if (auto text = DBNamesBytes(*manager_))
-            fieldNumbers_ = ParseFieldNumbers(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()));
+            fieldNumbers_ =
+                ParseFieldNumbers(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()));
     } catch (const std::exception&) {
         // No field names then; the tables are still named below.
     }
@@ -110,7 +111,8 @@ void TAnalysis::LoadConfiguration() {
                         auto main = FindContainerFile(container, packedMain);
                         if (main) {
                             TStorageReader reader(std::move(container));
-                            packed = std::make_unique<TMetaInfoMngr>(ConfigTextFromUtf8(*main), reader, &wanted, Threads);
+                            packed =
+                                std::make_unique<TMetaInfoMngr>(ConfigTextFromUtf8(*main), reader, &wanted, Threads);
                         }
                     }
                 }

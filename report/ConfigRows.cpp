@@ -19,7 +19,10 @@ int64_t DecodeNumeric(const TV8FieldDef& f, std::span<const uint8_t> r) {
     }
     const std::size_t bytes = static_cast<std::size_t>(std::max(0, (f.Length + 2) / 2));
     if (p > r.size() || bytes > r.size() - p) return 0;
-    auto nibble = [&](std::size_t k) { const uint8_t b = r[p + k / 2]; return k % 2 ? b & 15 : b >> 4; };
+    auto nibble = [&](std::size_t k) {
+        const uint8_t b = r[p + k / 2];
+        return k % 2 ? b & 15 : b >> 4;
+    };
     const bool negative = nibble(0) == 0;
     // Every digit counts: a field declared longer than 18 digits holds small
     // numbers in its last ones. A value past 64 bits stops at the largest.

@@ -36,8 +36,10 @@ std::string JsonEscape(std::string_view s) {
         // character (a file name from the command line can hold any bytes)
         // becomes U+FFFD, so readers of the report never meet one.
         const TUtf8Char ch = Utf8CharAt(s, i);
-        if (ch.Valid) out.append(s.substr(i, ch.Length));
-        else out += "\xEF\xBF\xBD";
+        if (ch.Valid)
+            out.append(s.substr(i, ch.Length));
+        else
+            out += "\xEF\xBF\xBD";
         i += ch.Length;
     }
     out.push_back('"');
@@ -62,7 +64,12 @@ void TJsonWriter::Separate() {
     }
 }
 
-TJsonWriter& TJsonWriter::BeginObject() { Separate(); out_.push_back('{'); first_.push_back(true); return *this; }
+TJsonWriter& TJsonWriter::BeginObject() {
+    Separate();
+    out_.push_back('{');
+    first_.push_back(true);
+    return *this;
+}
 TJsonWriter& TJsonWriter::EndObject() {
     const bool empty = first_.back();
     first_.pop_back();
@@ -70,7 +77,12 @@ TJsonWriter& TJsonWriter::EndObject() {
     out_.push_back('}');
     return *this;
 }
-TJsonWriter& TJsonWriter::BeginArray() { Separate(); out_.push_back('['); first_.push_back(true); return *this; }
+TJsonWriter& TJsonWriter::BeginArray() {
+    Separate();
+    out_.push_back('[');
+    first_.push_back(true);
+    return *this;
+}
 TJsonWriter& TJsonWriter::EndArray() {
     const bool empty = first_.back();
     first_.pop_back();
@@ -85,20 +97,40 @@ TJsonWriter& TJsonWriter::Key(std::string_view key) {
     afterKey_ = true;
     return *this;
 }
-TJsonWriter& TJsonWriter::String(std::string_view s) { Separate(); out_ += JsonEscape(s); return *this; }
-TJsonWriter& TJsonWriter::Number(uint64_t v) { Separate(); out_ += std::to_string(v); return *this; }
-TJsonWriter& TJsonWriter::Signed(int64_t v) { Separate(); out_ += std::to_string(v); return *this; }
+TJsonWriter& TJsonWriter::String(std::string_view s) {
+    Separate();
+    out_ += JsonEscape(s);
+    return *this;
+}
+TJsonWriter& TJsonWriter::Number(uint64_t v) {
+    Separate();
+    out_ += std::to_string(v);
+    return *this;
+}
+TJsonWriter& TJsonWriter::Signed(int64_t v) {
+    Separate();
+    out_ += std::to_string(v);
+    return *this;
+}
 TJsonWriter& TJsonWriter::Decimal(double v, int decimals) {
     Separate();
     char buf[64];
-    if (!(v == v) || v > 1e300 || v < -1e300) v = 0;  // JSON has no NaN or infinity
+    if (!(v == v) || v > 1e300 || v < -1e300) v = 0; // JSON has no NaN or infinity
     std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
     for (char* c = buf; *c; ++c)
-        if (*c == ',') *c = '.';  // whatever the locale's decimal mark
+        if (*c == ',') *c = '.'; // whatever the locale's decimal mark
     out_ += buf;
     return *this;
 }
-TJsonWriter& TJsonWriter::Bool(bool v) { Separate(); out_ += v ? "true" : "false"; return *this; }
-TJsonWriter& TJsonWriter::Null() { Separate(); out_ += "null"; return *this; }
+TJsonWriter& TJsonWriter::Bool(bool v) {
+    Separate();
+    out_ += v ? "true" : "false";
+    return *this;
+}
+TJsonWriter& TJsonWriter::Null() {
+    Separate();
+    out_ += "null";
+    return *this;
+}
 
 } // namespace morvane

@@ -54,12 +54,16 @@ void WriteSpace(TJsonWriter& w, const TSpaceReport& s, const TFileBreakdown* b, 
     w.Key("free_page_bytes").Number(s.FreePageBytes());
     w.Key("unclaimed_pages").Number(s.Unclaimed());
     w.Key("free_inside_tables");
-    if (scanned) w.Number(s.FreeInsideTables());
-    else w.Null();
+    if (scanned)
+        w.Number(s.FreeInsideTables());
+    else
+        w.Null();
     w.Key("double_claimed_pages").Number(s.DoubleClaimed());
     w.Key("free_root_bytes");
-    if (scanned) w.Number(s.FreeRootBytes());
-    else w.Null();
+    if (scanned)
+        w.Number(s.FreeRootBytes());
+    else
+        w.Null();
     if (b) {
         w.Key("parts").BeginArray();
         for (const auto& p : b->Parts) {
@@ -100,8 +104,10 @@ std::string RenderJsonReport(const TAnalysis& a, bool withFields) {
     w.Key("file").String(a.LastFileName());
     w.Key("file_size").Number(m ? m->File().FileSize() : 0);
     w.Key("file_mtime");
-    if (const auto t = a.FileTime()) w.String(FormatUtc(*t));
-    else w.Null();
+    if (const auto t = a.FileTime())
+        w.String(FormatUtc(*t));
+    else
+        w.Null();
     w.Key("analysed_at").String(FormatUtc(std::chrono::system_clock::from_time_t(a.AnalysedAt())));
     w.Key("version").String(m && m->Header() ? m->Header()->VersionText() : "");
     w.Key("page_size").Number(m ? m->File().PageSize : 0);
@@ -131,8 +137,10 @@ std::string RenderJsonReport(const TAnalysis& a, bool withFields) {
             w.Key("total").Number(t.DataSize + t.IndexSize + t.BlobSize);
             w.Key("object").String(a.FindObjectName(t.Name));
             w.Key("error");
-            if (t.Error.empty()) w.Null();
-            else w.String(t.Error);
+            if (t.Error.empty())
+                w.Null();
+            else
+                w.String(t.Error);
             const TTableSpace* ts = space && i < space->Tables.size() ? &space->Tables[i] : nullptr;
             w.Key("pages").Number(ts ? ts->Pages() : 0);
             w.Key("disk_bytes").Number(ts ? ts->Pages() * space->PageSize : 0);
@@ -141,8 +149,10 @@ std::string RenderJsonReport(const TAnalysis& a, bool withFields) {
             w.Key("free_index_bytes").Number(ts ? ts->FreeIndexBytes() : 0);
             w.Key("free_bytes").Number(ts ? ts->FreeBytes() : t.DeletedSize);
             w.Key("space_error");
-            if (!ts || ts->Error.empty()) w.Null();
-            else w.String(ts->Error);
+            if (!ts || ts->Error.empty())
+                w.Null();
+            else
+                w.String(ts->Error);
             w.EndObject();
         }
     }
@@ -151,8 +161,10 @@ std::string RenderJsonReport(const TAnalysis& a, bool withFields) {
     for (const auto& n : a.Rows().Top) WriteRow(w, *n);
     w.EndArray();
     w.Key("space");
-    if (space) WriteSpace(w, *space, a.Breakdown(), a.AnalysedDeleted());
-    else w.Null();
+    if (space)
+        WriteSpace(w, *space, a.Breakdown(), a.AnalysedDeleted());
+    else
+        w.Null();
     w.EndObject();
     return w.Text() + "\n";
 }

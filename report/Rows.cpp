@@ -9,20 +9,11 @@ namespace morvane {
 
 namespace {
 const TColumnInfo kColumns[ColumnCount] = {
-    {"Таблица", 120, 0, false},
-    {"Объект 1С", 300, 500, false},
-    {"Всего", 100, 0, true},
-    {"Размер данных", 100, 0, true},
-    {"Размер индексов", 100, 0, true},
-    {"Размер блобов", 100, 0, true},
-    {"Размер удал-х", 85, 0, true},
-    {"Кол-во удал-х", 80, 0, true},
-    {"Кол-во записей", 100, 0, true},
-    {"Размер записи", 100, 0, true},
-    {"Свободно", 100, 0, true},
-    {"На диске", 90, 0, true},
-    {"% файла", 60, 0, true},
-    {"Назначение", 220, 500, false},
+    {"Таблица", 120, 0, false},      {"Объект 1С", 300, 500, false},    {"Всего", 100, 0, true},
+    {"Размер данных", 100, 0, true}, {"Размер индексов", 100, 0, true}, {"Размер блобов", 100, 0, true},
+    {"Размер удал-х", 85, 0, true},  {"Кол-во удал-х", 80, 0, true},    {"Кол-во записей", 100, 0, true},
+    {"Размер записи", 100, 0, true}, {"Свободно", 100, 0, true},        {"На диске", 90, 0, true},
+    {"% файла", 60, 0, true},        {"Назначение", 220, 500, false},
 };
 
 // Path of child positions from the top level: compares depth-first order.
@@ -57,7 +48,9 @@ uint64_t ColumnValue(const TRowRecord& r, int column) {
     }
 }
 
-double FileShare(const TRowRecord& r) { return r.FileBytes == 0 ? 0.0 : 100.0 * double(r.DiskSize) / double(r.FileBytes); }
+double FileShare(const TRowRecord& r) {
+    return r.FileBytes == 0 ? 0.0 : 100.0 * double(r.DiskSize) / double(r.FileBytes);
+}
 
 double ColumnNumber(const TRowRecord& r, int column) {
     if (column == colShare) return std::round(FileShare(r) * 10.0) / 10.0;
@@ -65,9 +58,9 @@ double ColumnNumber(const TRowRecord& r, int column) {
 }
 
 const std::vector<int>& InitialColumnOrder() {
-    static const std::vector<int> order{colTable, colObject, colPurpose, colTotal, colDisk, colShare, colData, colIndex,
-                                        colBlob, colDeletedSize, colDeletedCount, colRecords, colRecordLength,
-                                        colFree};
+    static const std::vector<int> order{colTable,        colObject,  colPurpose,      colTotal, colDisk,
+                                        colShare,        colData,    colIndex,        colBlob,  colDeletedSize,
+                                        colDeletedCount, colRecords, colRecordLength, colFree};
     return order;
 }
 
@@ -194,7 +187,10 @@ void TRowTree::Sort(int column, bool descending, const TTextCompare& compare) {
 }
 
 void TRowTree::ForEach(const std::function<void(const TRowNode&, int)>& fn) const {
-    struct Item { const TRowNode* n; int level; };
+    struct Item {
+        const TRowNode* n;
+        int level;
+    };
     std::vector<Item> stack;
     for (auto it = Top.rbegin(); it != Top.rend(); ++it) stack.push_back({it->get(), 0});
     while (!stack.empty()) {

@@ -62,8 +62,8 @@ enum TColumn : int {
     colRecords = 8,
     colRecordLength = 9,
     colFree = 10,
-    colDisk = 11,   // pages the objects own, in bytes
-    colShare = 12,  // those bytes as a share of the file
+    colDisk = 11,    // pages the objects own, in bytes
+    colShare = 12,   // those bytes as a share of the file
     colPurpose = 13, // what the table is: role, owner, purpose
     ColumnCount = 14
 };
@@ -130,7 +130,7 @@ private:
     // earlier, so the index must be recomputed on insertion under a parent;
     // see AddTableRow.
     std::unordered_map<std::string, TRowNode*> byObject_;
-    bool byObjectStale_ = false;  // sorting changed the order; rebuilt on the next look-up
+    bool byObjectStale_ = false; // sorting changed the order; rebuilt on the next look-up
 };
 
 } // namespace morvane

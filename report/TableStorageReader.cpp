@@ -10,7 +10,8 @@ namespace {
 TNamedBlobIndex IndexRows(const TConfigTable& table) {
     std::vector<TNamedBlob> items;
     items.reserve(table.Rows().size());
-    for (const TConfigRow& row : table.Rows()) items.push_back(TNamedBlob{row.Blob.Index, row.Blob.Length, row.FileName});
+    for (const TConfigRow& row : table.Rows())
+        items.push_back(TNamedBlob{row.Blob.Index, row.Blob.Length, row.FileName});
     return TNamedBlobIndex(std::move(items));
 }
 
@@ -49,7 +50,7 @@ std::optional<std::vector<uint8_t>> TTableStorageReader::ReadFile(std::string_vi
     std::optional<std::vector<uint8_t>> stored = multi != multiPart_.end()
                                                      ? blobs.ReadFileBytes(table_, multi->second, false)
                                                      : blobs.ReadBlobBytes({item.BlobIndex, item.BlobLength});
-    if (!stored) return std::vector<uint8_t>{};  // a blob object without pages
+    if (!stored) return std::vector<uint8_t>{}; // a blob object without pages
     return InflateRaw(*stored);
 }
 

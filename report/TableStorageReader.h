@@ -23,7 +23,7 @@ private:
     const TDBFile& file_;
     const TV8Table& configTable_;
     const TConfigTable table_;
-    const TNamedBlobIndex cash_;  // name -> blob of its last row
+    const TNamedBlobIndex cash_; // name -> blob of its last row
     // Files stored in several rows (distinct part numbers) -> their first row.
     const std::unordered_map<std::string, std::size_t> multiPart_;
     // None for a table without a blob object.

@@ -11,26 +11,22 @@ namespace {
 // Ends the inflate stream however the call leaves.
 struct InflateStream {
     z_stream z{};
-    InflateStream()
-    {
+    InflateStream() {
         const int rc = inflateInit2(&z, -15);
-        if (rc != Z_OK)
-            throw EZDecompressionError(rc, zError(rc), z.msg ? z.msg : "");
+        if (rc != Z_OK) throw EZDecompressionError(rc, zError(rc), z.msg ? z.msg : "");
     }
     ~InflateStream() { inflateEnd(&z); }
     InflateStream(const InflateStream&) = delete;
     InflateStream& operator=(const InflateStream&) = delete;
 };
 
-std::string LimitMessage(uint64_t limit)
-{
+std::string LimitMessage(uint64_t limit) {
     return "Распакованные данные превышают допустимый размер [" + std::to_string(limit) + " байт]";
 }
 
 } // namespace
 
-std::vector<uint8_t> InflateRaw(std::span<const uint8_t> input, uint64_t maxOutput)
-{
+std::vector<uint8_t> InflateRaw(std::span<const uint8_t> input, uint64_t maxOutput) {
     InflateStream s;
     // The first guess is the input size rounded up to 256; the buffer then
     // doubles, so a high packing ratio costs few reallocations.
@@ -70,14 +66,12 @@ std::vector<uint8_t> InflateRaw(std::span<const uint8_t> input, uint64_t maxOutp
         in += consumed;
         inLeft -= consumed;
         produced += outBefore - s.z.avail_out;
-        if (rc == Z_STREAM_END)
-            break;
+        if (rc == Z_STREAM_END) break;
         if (full && rc == Z_BUF_ERROR) // output pending and nowhere to put it
             throw EZDecompressionError(Z_MEM_ERROR, LimitMessage(maxOutput));
         if (rc == Z_NEED_DICT) // raw deflate has no dictionary id; cannot happen
             throw EZDecompressionError(Z_DATA_ERROR, zError(Z_DATA_ERROR));
-        if (rc < 0)
-            throw EZDecompressionError(rc, zError(rc), s.z.msg ? s.z.msg : "");
+        if (rc < 0) throw EZDecompressionError(rc, zError(rc), s.z.msg ? s.z.msg : "");
     }
     out.resize(produced);
     out.shrink_to_fit();

@@ -6,10 +6,8 @@
 
 namespace morvane {
 
-void TStorageFileHeader::ReadFrom(std::span<const uint8_t> container)
-{
-    if (container.size() < 16)
-        throw EStorageException(kMsgNoContainerHeader);
+void TStorageFileHeader::ReadFrom(std::span<const uint8_t> container) {
+    if (container.size() < 16) throw EStorageException(kMsgNoContainerHeader);
     std::memcpy(&FreeBlock, container.data(), 4);
     std::memcpy(&BlockSize, container.data() + 4, 4);
 }

@@ -16,11 +16,9 @@ namespace {
 class TReadBudget {
 public:
     explicit TReadBudget(std::size_t containerSize) : left_(containerSize) {}
-    void Spend(const TChainInFile& chain)
-    {
+    void Spend(const TChainInFile& chain) {
         const uint64_t cost = uint64_t(chain.Blocks().size()) * kBlockHeaderSize + chain.DataSize();
-        if (cost > left_)
-            throw EStorageException(kMsgChainsOverlap);
+        if (cost > left_) throw EStorageException(kMsgChainsOverlap);
         left_ -= cost;
     }
 
@@ -31,8 +29,7 @@ private:
 // Walks the file table entry by entry, the last one possibly partial (its
 // fields then stay 7FFFFFFF), and gives each entry's header and record.
 void ForEachFile(std::span<const uint8_t> container, TChainInFile& fileTable, TReadBudget& budget,
-                 const std::function<void(const TFileHeader&, const TDirRecord&)>& visit)
-{
+                 const std::function<void(const TFileHeader&, const TDirRecord&)>& visit) {
     fileTable.Seek(0);
     for (uint64_t offset = 0; offset < fileTable.DataSize(); offset += 12) {
         TDirRecord record;
@@ -49,20 +46,16 @@ void ForEachFile(std::span<const uint8_t> container, TChainInFile& fileTable, TR
 } // namespace
 
 TStorageReader::TStorageReader(std::span<const uint8_t> container, uint64_t inflateLimit)
-    : bytes_(container), inflateLimit_(inflateLimit), fileTable_(container, kFileTableAddress)
-{
+    : bytes_(container), inflateLimit_(inflateLimit), fileTable_(container, kFileTableAddress) {
     Load();
 }
 
 TStorageReader::TStorageReader(std::vector<uint8_t> container, uint64_t inflateLimit)
-    : owned_(std::move(container)), bytes_(owned_), inflateLimit_(inflateLimit),
-      fileTable_(bytes_, kFileTableAddress)
-{
+    : owned_(std::move(container)), bytes_(owned_), inflateLimit_(inflateLimit), fileTable_(bytes_, kFileTableAddress) {
     Load();
 }
 
-void TStorageReader::Load()
-{
+void TStorageReader::Load() {
     header_.ReadFrom(bytes_);
     fileTable_.ReadBlockHeaders();
     TReadBudget budget(bytes_.size());
@@ -75,11 +68,9 @@ void TStorageReader::Load()
     filesMap_ = TFilesMap(std::move(files));
 }
 
-std::optional<std::vector<uint8_t>> TStorageReader::ReadFile(std::string_view name)
-{
+std::optional<std::vector<uint8_t>> TStorageReader::ReadFile(std::string_view name) {
     const TFileInfo* info = filesMap_.Find(name);
-    if (!info)
-        return std::nullopt;
+    if (!info) return std::nullopt;
     TChainInFile data(bytes_, info->DataAddress);
     data.ReadBlockHeaders();
     std::vector<uint8_t> stored = data.ReadAll();
@@ -92,9 +83,7 @@ std::optional<std::vector<uint8_t>> TStorageReader::ReadFile(std::string_view na
     }
 }
 
-std::optional<std::vector<uint8_t>> FindContainerFile(std::span<const uint8_t> container,
-                                                      std::string_view name)
-{
+std::optional<std::vector<uint8_t>> FindContainerFile(std::span<const uint8_t> container, std::string_view name) {
     TStorageFileHeader header;
     header.ReadFrom(container);
     TChainInFile fileTable(container, kFileTableAddress);
@@ -106,8 +95,7 @@ std::optional<std::vector<uint8_t>> FindContainerFile(std::span<const uint8_t> c
     std::optional<std::vector<uint8_t>> found;
     TReadBudget budget(container.size());
     ForEachFile(container, fileTable, budget, [&](const TFileHeader& file, const TDirRecord& record) {
-        if (!EqualsIgnoreAsciiCase(file.Name, name))
-            return;
+        if (!EqualsIgnoreAsciiCase(file.Name, name)) return;
         TChainInFile data(container, record.DataAddress);
         data.ReadBlockHeaders();
         found = data.ReadAll();

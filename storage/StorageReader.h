@@ -55,7 +55,6 @@ inline constexpr uint32_t kFileTableAddress = 16;
 // ASCII case ignored; the last of several matching entries wins. None when
 // the name is not there or the file table's block headers do not read.
 // Other damage throws EStorageException.
-std::optional<std::vector<uint8_t>> FindContainerFile(std::span<const uint8_t> container,
-                                                      std::string_view name);
+std::optional<std::vector<uint8_t>> FindContainerFile(std::span<const uint8_t> container, std::string_view name);
 
 } // namespace morvane

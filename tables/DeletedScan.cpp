@@ -86,9 +86,7 @@ void ScanDeleted(const TDBFile& file, uint32_t dataPage, uint32_t recordLength, 
             // stop request is honoured between runs.
             ThrowIfCancelled(file.Stop);
             uint64_t n = 1;
-            while (n < runPages && k + n < pages.size() && uint64_t(k + n) * P < L &&
-                   pages[k + n] == pages[k] + n)
-                ++n;
+            while (n < runPages && k + n < pages.size() && uint64_t(k + n) * P < L && pages[k + n] == pages[k] + n) ++n;
             runFirst = k;
             runCount = n;
             runGot = file.ReadAt(file.PageOffset(pages[k]), std::span<uint8_t>(buf.data(), n * P));
@@ -103,8 +101,10 @@ void ScanDeleted(const TDBFile& file, uint32_t dataPage, uint32_t recordLength, 
             out.DeletedSize += RL;
         }
         if (state == 0 && fields && off + RL <= L) {
-            if (!wantRecords) fields->CountLive();
-            else if (in + RL <= runGot) fields->Live(off / RL, std::span<const uint8_t>(&buf[in], RL));
+            if (!wantRecords)
+                fields->CountLive();
+            else if (in + RL <= runGot)
+                fields->Live(off / RL, std::span<const uint8_t>(&buf[in], RL));
             else {
                 obj.ReadAt(off, record); // the slot crosses into a page not loaded
                 fields->Live(off / RL, record);
@@ -112,8 +112,10 @@ void ScanDeleted(const TDBFile& file, uint32_t dataPage, uint32_t recordLength, 
         }
         if (state == 1 && chain && off + 5 <= L) {
             uint8_t link[4];
-            if (in + 5 <= runGot) std::memcpy(link, &buf[in + 1], 4);
-            else obj.ReadAt(off + 1, link); // the link crosses into a page not loaded
+            if (in + 5 <= runGot)
+                std::memcpy(link, &buf[in + 1], 4);
+            else
+                obj.ReadAt(off + 1, link); // the link crosses into a page not loaded
             freeSlots.push_back(static_cast<uint32_t>(off / RL));
             freeLinks.push_back(Le32(link));
         }

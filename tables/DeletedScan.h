@@ -19,7 +19,7 @@ struct TDeletedScan {
     // it costs no further reads; set when the scan went through.
     bool FreeChainWalked = false;
     uint64_t FreeChainSlots = 0;
-    std::string FreeChainError;  // a loop, a link outside the object, a member not marked free
+    std::string FreeChainError; // a loop, a link outside the object, a member not marked free
 };
 
 // Reads each data page once, in runs of physically consecutive pages. The

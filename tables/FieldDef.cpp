@@ -9,12 +9,15 @@
 namespace morvane {
 
 namespace {
-struct TypeCode { const char* code; TV8FieldType type; };
+struct TypeCode {
+    const char* code;
+    TV8FieldType type;
+};
 constexpr TypeCode kCodes[] = {
-    {"B", TV8FieldType::B},   {"L", TV8FieldType::L},   {"N", TV8FieldType::N},    {"NC", TV8FieldType::NC},
+    {"B", TV8FieldType::B},     {"L", TV8FieldType::L},   {"N", TV8FieldType::N},   {"NC", TV8FieldType::NC},
     {"NVC", TV8FieldType::NVC}, {"RV", TV8FieldType::RV}, {"NT", TV8FieldType::NT}, {"T", TV8FieldType::NT},
-    {"I", TV8FieldType::I},   {"D", TV8FieldType::D},   {"DT", TV8FieldType::DT},  {"C", TV8FieldType::C},
-    {"VC", TV8FieldType::VC}, {"VB", TV8FieldType::VB},
+    {"I", TV8FieldType::I},     {"D", TV8FieldType::D},   {"DT", TV8FieldType::DT}, {"C", TV8FieldType::C},
+    {"VC", TV8FieldType::VC},   {"VB", TV8FieldType::VB},
 };
 } // namespace
 

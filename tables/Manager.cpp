@@ -27,11 +27,9 @@ TV8TableList::TV8TableList(const TDBFile& file, const TRootReader& root, bool an
     const std::stop_token& stop = file.Stop;
     auto build = [&](std::size_t i) {
         if (stop.stop_requested()) return;
-        Items[i] = std::make_unique<TV8Table>(file, root, analyseDeleted, pages[i],
-                                              [&messages, i](const std::string& text, const TV8Table&) {
-                                                  messages[i].push_back(text);
-                                              },
-                                              topRecords);
+        Items[i] = std::make_unique<TV8Table>(
+            file, root, analyseDeleted, pages[i],
+            [&messages, i](const std::string& text, const TV8Table&) { messages[i].push_back(text); }, topRecords);
     };
     auto report = [&](std::size_t i) {
         if (log)

@@ -99,7 +99,10 @@ void TV8Table::Build(const TDBFile& file, const TRootReader& root, bool analyseD
 void TV8Table::PlaceFields() {
     TV8FieldDef* rv = nullptr;
     for (const auto& f : Fields->Items)
-        if (f->FieldType == TV8FieldType::RV) { rv = f.get(); break; }
+        if (f->FieldType == TV8FieldType::RV) {
+            rv = f.get();
+            break;
+        }
     int64_t offset = rv ? 1 + rv->Size : (Recordlock ? 9 : 1);
     if (rv) rv->Offset = 1;
     int64_t sum = 0;

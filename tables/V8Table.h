@@ -37,7 +37,7 @@ public:
     std::string Name;
     std::string Description;
     uint64_t DescriptionLength = 0;
-    std::unique_ptr<TV8FieldDefList> Fields;  // none when the description failed
+    std::unique_ptr<TV8FieldDefList> Fields; // none when the description failed
     uint32_t DescriptionPage = 0;
     uint32_t DataPage = 0;
     uint32_t BlobPage = 0;

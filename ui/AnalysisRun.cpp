@@ -9,11 +9,8 @@ namespace morvane {
 
 TAnalysisRun::TAnalysisRun(TSourceFactory factory, QString fileName, bool analyseDeleted, unsigned threads,
                            QObject* parent)
-    : QObject(parent),
-      factory_(factory ? std::move(factory) : TSourceFactory(OpenFileSource)),
-      fileName_(std::move(fileName)),
-      analyseDeleted_(analyseDeleted),
-      threads_(threads) {}
+    : QObject(parent), factory_(factory ? std::move(factory) : TSourceFactory(OpenFileSource)),
+      fileName_(std::move(fileName)), analyseDeleted_(analyseDeleted), threads_(threads) {}
 
 TAnalysisRun::~TAnalysisRun() {
     Cancel();

@@ -72,12 +72,12 @@ private:
     const bool analyseDeleted_;
     const unsigned threads_;
     std::unique_ptr<TAnalysis> analysis_;
-    std::atomic<TOutcome> outcome_{TOutcome::Running};  // set last by the worker
+    std::atomic<TOutcome> outcome_{TOutcome::Running}; // set last by the worker
     std::exception_ptr error_;
     mutable std::mutex sourceMutex_;
     std::shared_ptr<TWatchedSource> source_;
     QElapsedTimer clock_;
-    std::jthread worker_;  // last: stopped and joined before the rest goes
+    std::jthread worker_; // last: stopped and joined before the rest goes
 };
 
 } // namespace morvane

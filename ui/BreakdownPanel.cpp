@@ -7,7 +7,7 @@
 namespace morvane {
 
 namespace {
-constexpr int kPerLine = 3;  // parts side by side
+constexpr int kPerLine = 3; // parts side by side
 
 QString Escaped(const std::string& text) { return QString::fromStdString(text).toHtmlEscaped(); }
 
@@ -31,7 +31,8 @@ QString BreakdownHtml(const TFileBreakdown& b, bool separate) {
         ++n;
     }
     if (n) html += QStringLiteral("</tr>");
-    html += QStringLiteral("<tr>") + Cell("На диске: таблицы конфигурации", b.ConfigurationDiskBytes, b.FileBytes, separate) +
+    html += QStringLiteral("<tr>") +
+            Cell("На диске: таблицы конфигурации", b.ConfigurationDiskBytes, b.FileBytes, separate) +
             Cell("таблицы платформы", b.PlatformDiskBytes, b.FileBytes, separate) + QStringLiteral("</tr>");
     for (const auto& note : b.Notes)
         html += QStringLiteral("<tr><td colspan=\"9\" style=\"color:#b00000\">") + Escaped(note) +

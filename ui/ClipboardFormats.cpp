@@ -9,7 +9,8 @@ namespace {
 QByteArray Bytes(const std::string& s) { return QByteArray(s.data(), qsizetype(s.size())); }
 } // namespace
 
-std::unique_ptr<QMimeData> RowsMimeData(const TExportView& view, std::string_view csvSeparator, TMeasureSystem measure) {
+std::unique_ptr<QMimeData> RowsMimeData(const TExportView& view, std::string_view csvSeparator,
+                                        TMeasureSystem measure) {
     auto mime = std::make_unique<QMimeData>();
     mime->setText(QString::fromStdString(RenderPlainText(view)));
     mime->setHtml(QString::fromStdString(RenderHtmlTable(view)));

@@ -36,7 +36,8 @@ TComparison::TComparison(TfrmMain& window) : QObject(&window), window_(window) {
     mniEndCompare = mnuCompare->addAction(QStringLiteral("&Закончить сравнение"));
     mniEndCompare->setObjectName(QStringLiteral("mniEndCompare"));
     mniEndCompare->setVisible(false);
-    connect(mniSaveSnapshot, &QAction::triggered, this, [this] { window_.RunCommand([this] { SaveSnapshotClick(); }); });
+    connect(mniSaveSnapshot, &QAction::triggered, this,
+            [this] { window_.RunCommand([this] { SaveSnapshotClick(); }); });
     connect(mniCompare, &QAction::triggered, this, [this] { window_.RunCommand([this] { CompareClick(); }); });
     connect(mniEndCompare, &QAction::triggered, this, [this] { window_.RunCommand([this] { EndComparisonClick(); }); });
 
@@ -66,13 +67,16 @@ TComparison::TComparison(TfrmMain& window) : QObject(&window), window_(window) {
     if (QWidget* holder = slot->parentWidget()) {
         DiffView->setParent(holder);
         DiffView->hide();
-        if (auto* box = qobject_cast<QBoxLayout*>(holder->layout())) box->insertWidget(box->indexOf(slot) + 1, DiffView, 1);
-        else holder->layout()->addWidget(DiffView);
+        if (auto* box = qobject_cast<QBoxLayout*>(holder->layout()))
+            box->insertWidget(box->indexOf(slot) + 1, DiffView, 1);
+        else
+            holder->layout()->addWidget(DiffView);
     }
 
     AskSnapshotPath = [this] {
         const QFileInfo db(window_.LastFileName());
-        const QString suggested = db.absolutePath() + QLatin1Char('/') + db.completeBaseName() + QStringLiteral(".json");
+        const QString suggested =
+            db.absolutePath() + QLatin1Char('/') + db.completeBaseName() + QStringLiteral(".json");
         return QFileDialog::getSaveFileName(&window_, QStringLiteral("Сохранение снимка"), suggested,
                                             QStringLiteral("Снимки (*.json);;Все файлы (*)"));
     };
@@ -125,7 +129,8 @@ void TComparison::CompareClick() {
 bool TComparison::CompareWith(const QString& file) {
     std::shared_ptr<diff::TDiff> d;
     try {
-        diff::TSnapshot older = diff::ReadSide(LocalPath(file), window_.DeletedAction()->isChecked(), window_.Threads());
+        diff::TSnapshot older =
+            diff::ReadSide(LocalPath(file), window_.DeletedAction()->isChecked(), window_.Threads());
         d = std::make_shared<diff::TDiff>(diff::Compare(std::move(older), diff::SnapshotOf(window_.Analysis())));
     } catch (const std::exception& e) {
         window_.Dialogs().ShowError(&window_, QString::fromStdString(e.what()));
@@ -134,7 +139,8 @@ bool TComparison::CompareWith(const QString& file) {
     diff_ = d;
     DiffModel->SetSeparateThousands(window_.ThousandsAction()->isChecked());
     DiffModel->SetDiff(diff_);
-    DiffView->header()->setSortIndicator(DiffModel->ColumnOf(TDiffModel::TKind::Delta, diff::figTotal), Qt::DescendingOrder);
+    DiffView->header()->setSortIndicator(DiffModel->ColumnOf(TDiffModel::TKind::Delta, diff::figTotal),
+                                         Qt::DescendingOrder);
     window_.Tree()->hide();
     DiffView->show();
     mniEndCompare->setVisible(true);

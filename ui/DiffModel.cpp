@@ -12,7 +12,8 @@ namespace morvane {
 using namespace morvane::diff;
 
 namespace {
-constexpr int kShown[] = {figTotal, figData, figIndex, figBlob, figDeletedSize, figDeletedCount, figRecords, figDisk, figFree};
+constexpr int kShown[] = {figTotal,        figData,    figIndex, figBlob, figDeletedSize,
+                          figDeletedCount, figRecords, figDisk,  figFree};
 
 std::unique_ptr<TDiffModel::TNode> Build(const TDiff& d, const TDiffRow& row, TDiffModel::TNode* parent, int index) {
     auto n = std::make_unique<TDiffModel::TNode>();
@@ -40,11 +41,14 @@ TDiffModel::TDiffModel(QObject* parent) : QAbstractItemModel(parent) {
         const TFigureInfo& info = FigureInfo(f);
         const bool main = f == figTotal || f == figRecords;
         const bool value = f != figDisk && f != figFree;
-        columns_.push_back({QString::fromUtf8(info.Title.data(), qsizetype(info.Title.size())), TKind::Value, f, value});
-        columns_.push_back({QString::fromUtf8(info.DeltaTitle.data(), qsizetype(info.DeltaTitle.size())), TKind::Delta, f, main});
+        columns_.push_back(
+            {QString::fromUtf8(info.Title.data(), qsizetype(info.Title.size())), TKind::Value, f, value});
+        columns_.push_back(
+            {QString::fromUtf8(info.DeltaTitle.data(), qsizetype(info.DeltaTitle.size())), TKind::Delta, f, main});
         if (f == figTotal)
-            columns_.push_back({QString::fromUtf8(info.DeltaTitle.data(), qsizetype(info.DeltaTitle.size())) + QStringLiteral(", %"),
-                                TKind::Percent, f, true});
+            columns_.push_back(
+                {QString::fromUtf8(info.DeltaTitle.data(), qsizetype(info.DeltaTitle.size())) + QStringLiteral(", %"),
+                 TKind::Percent, f, true});
     }
 }
 
@@ -59,7 +63,8 @@ void TDiffModel::SetDiff(std::shared_ptr<const TDiff> d) {
     diff_ = std::move(d);
     top_.clear();
     if (diff_)
-        for (std::size_t i = 0; i < diff_->Rows.size(); ++i) top_.push_back(Build(*diff_, diff_->Rows[i], nullptr, static_cast<int>(i)));
+        for (std::size_t i = 0; i < diff_->Rows.size(); ++i)
+            top_.push_back(Build(*diff_, diff_->Rows[i], nullptr, static_cast<int>(i)));
     endResetModel();
 }
 
@@ -178,12 +183,14 @@ void TDiffModel::sort(int column, Qt::SortOrder order) {
             return x < y ? -1 : x > y ? 1 : 0;
         }
         case TKind::Delta: {
-            const int64_t x = a.Entry.Value(std::size_t(c.Figure)).Delta(), y = b.Entry.Value(std::size_t(c.Figure)).Delta();
+            const int64_t x = a.Entry.Value(std::size_t(c.Figure)).Delta(),
+                          y = b.Entry.Value(std::size_t(c.Figure)).Delta();
             return x < y ? -1 : x > y ? 1 : 0;
         }
         case TKind::Percent: {
             // No percentage (nothing before) sorts below every other.
-            const auto x = Fraction(a.Entry.Value(std::size_t(c.Figure))), y = Fraction(b.Entry.Value(std::size_t(c.Figure)));
+            const auto x = Fraction(a.Entry.Value(std::size_t(c.Figure))),
+                       y = Fraction(b.Entry.Value(std::size_t(c.Figure)));
             if (x.has_value() != y.has_value()) return x ? 1 : -1;
             if (!x) return 0;
             return *x < *y ? -1 : *x > *y ? 1 : 0;

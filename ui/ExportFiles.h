@@ -11,8 +11,8 @@
 namespace morvane {
 
 struct TExportFolders {
-    QString Program;         // tried first
-    QStringList Fallbacks;   // in turn, created when missing
+    QString Program;       // tried first
+    QStringList Fallbacks; // in turn, created when missing
 };
 
 // The program's folder, then the user's documents and cache folders.
@@ -20,7 +20,7 @@ TExportFolders SystemExportFolders();
 
 struct TExportTarget {
     QString Folder;
-    bool FellBack = false;   // not the program's folder
+    bool FellBack = false; // not the program's folder
 };
 
 // The first writable folder. With none, the program's folder: writing there

@@ -2,9 +2,7 @@
 
 namespace morvane {
 
-std::string ListSeparatorOf(const QLocale& locale) {
-    return locale.decimalPoint() == QStringLiteral(",") ? ";" : ",";
-}
+std::string ListSeparatorOf(const QLocale& locale) { return locale.decimalPoint() == QStringLiteral(",") ? ";" : ","; }
 
 TMeasureSystem MeasureOf(const QLocale& locale) {
     return locale.measurementSystem() == QLocale::ImperialUSSystem ? TMeasureSystem::US : TMeasureSystem::Metric;

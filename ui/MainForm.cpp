@@ -85,11 +85,8 @@ constexpr int kNameColumnCap = 420;
 } // namespace
 
 TfrmMain::TfrmMain(const TVariant& variant, std::unique_ptr<TUserDialogs> dialogs, QWidget* parent)
-    : QMainWindow(parent),
-      variant_(variant),
-      dialogs_(dialogs ? std::move(dialogs) : std::make_unique<TQtDialogs>()),
-      opener_(std::make_unique<TDesktopOpener>()),
-      folders_(SystemExportFolders()) {
+    : QMainWindow(parent), variant_(variant), dialogs_(dialogs ? std::move(dialogs) : std::make_unique<TQtDialogs>()),
+      opener_(std::make_unique<TDesktopOpener>()), folders_(SystemExportFolders()) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Размеры объектов базы"));
     setWindowIcon(QIcon(QStringLiteral(":/morvane/morvane.png")));
@@ -115,7 +112,8 @@ TfrmMain::TfrmMain(const TVariant& variant, std::unique_ptr<TUserDialogs> dialog
         pnlTreemap = new TTreemapPanel(*VST, *VSTModel, analysis_, below);
         pnlTreemap->SetHiddenWithTree(split);
         below->addTab(pnlTreemap, QStringLiteral("Карта размеров"));
-        if (variant_.HasFieldsPane) below->addTab(pnlFields = MakeFieldsPane(*this, below), QStringLiteral("Поля таблицы"));
+        if (variant_.HasFieldsPane)
+            below->addTab(pnlFields = MakeFieldsPane(*this, below), QStringLiteral("Поля таблицы"));
         split->addWidget(below);
         split->setStretchFactor(0, 1);
         split->setStretchFactor(1, 1);
@@ -336,7 +334,7 @@ void TfrmMain::N1Click() {
 }
 
 void TfrmMain::LoadDatabase(const QString& fileName) {
-    if (running_) return;  // a run never starts inside another
+    if (running_) return; // a run never starts inside another
     running_ = true;
     struct TRunning {
         bool& flag;
@@ -451,9 +449,9 @@ void TfrmMain::ShowRunBytes() {
     const uint64_t size = run_->FileSize();
     const uint64_t read = std::min(run_->BytesRead(), size);
     if (size == 0) return;
-    QString line = QStringLiteral("прочитано %1 из %2")
-                       .arg(QString::fromStdString(FormatBinarySize(read)),
-                            QString::fromStdString(FormatBinarySize(size)));
+    QString line =
+        QStringLiteral("прочитано %1 из %2")
+            .arg(QString::fromStdString(FormatBinarySize(read)), QString::fromStdString(FormatBinarySize(size)));
     const qint64 ms = run_->ElapsedMs();
     if (ms >= 1000 && read > 0) {
         const double rate = double(read) * 1000.0 / double(ms);
@@ -490,8 +488,10 @@ void TfrmMain::ShowResults(std::unique_ptr<TAnalysis> result, const TTreeState* 
     // The rows come sorted by "Всего" descending; -1 keeps that order.
     VSTModel->SortBy(sortColumn_, sortDescending_);
     VSTHeader->setSortIndicator(sortColumn_, sortDescending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
-    if (sameFile) RestoreTreeState(*VST, *VSTModel, *kept);
-    else FitNameColumn();
+    if (sameFile)
+        RestoreTreeState(*VST, *VSTModel, *kept);
+    else
+        FitNameColumn();
     statusBar()->hide();
     if (mniCDmap) mniCDmap->setVisible(true);
     ShowSpaceSummary();
@@ -546,10 +546,12 @@ void TfrmMain::ShowProgress(const QString& text, int position, int maximum) {
     // the latest step at most every kProgressMs (the first and the last step
     // at once), so that drawing them never holds the window up.
     pendingProgress_ = {text, position, maximum};
-    const bool now = position <= 0 || position >= maximum || !sinceProgress_.isValid() ||
-                     sinceProgress_.elapsed() >= kProgressMs;
-    if (now) FlushProgress();
-    else if (!progressFlush_.isActive()) progressFlush_.start();
+    const bool now =
+        position <= 0 || position >= maximum || !sinceProgress_.isValid() || sinceProgress_.elapsed() >= kProgressMs;
+    if (now)
+        FlushProgress();
+    else if (!progressFlush_.isActive())
+        progressFlush_.start();
     emit ProgressStepShown(text, position, maximum > 0 ? std::max(maximum, 1) : maximum);
 }
 
@@ -567,7 +569,7 @@ void TfrmMain::FlushProgress() {
 }
 
 void TfrmMain::ShowStatus(const QString& text) {
-    progressFlush_.stop();  // the tables are done: no step is drawn after this
+    progressFlush_.stop(); // the tables are done: no step is drawn after this
     ProgressBar->hide();
     StatusText->setText(text);
     emit StatusShown(StatusText->text());
@@ -605,7 +607,7 @@ void TfrmMain::mniCDmapClick() {
     if (!mniCDmap || !pnlMap) return;
     const bool shown = mniCDmap->isChecked();
     VST->setVisible(!shown);
-    if (pnlFields && !pnlTreemap) pnlFields->parentWidget()->setVisible(!shown);  // the tree's splitter
+    if (pnlFields && !pnlTreemap) pnlFields->parentWidget()->setVisible(!shown); // the tree's splitter
     lblSpace->setVisible(!shown && !lblSpace->text().isEmpty());
     pnlBreakdown->setVisible(!shown && !pnlBreakdown->text().isEmpty());
     pnlMap->setVisible(shown);
@@ -646,8 +648,10 @@ void TfrmMain::BuildMap() {
     } show{*this};
     // The analysis that fills the tree has opened the file and read its
     // tables: the map takes them from there.
-    if (const T1CDManager* manager = analysis_.Manager()) map_->Build(*manager);
-    else map_->Build();
+    if (const T1CDManager* manager = analysis_.Manager())
+        map_->Build(*manager);
+    else
+        map_->Build();
 }
 
 void TfrmMain::SetFileOpener(std::unique_ptr<TFileOpener> opener) {
@@ -712,7 +716,8 @@ void TfrmMain::mniExportXLSClick() {
     // Written to a temporary file beside the target, which then replaces it:
     // a failed export leaves no half workbook.
     const TExportView view = TreeExportView(*VST, *VSTModel, ExportSettings());
-    WriteExportFileWith(path, LocalPath(lastFileName_), [&](const std::string& temporary) { WriteXlsx(view, temporary); });
+    WriteExportFileWith(path, LocalPath(lastFileName_),
+                        [&](const std::string& temporary) { WriteXlsx(view, temporary); });
     wait.Restore();
     ExportWritten(path, fellBack);
 }

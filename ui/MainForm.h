@@ -126,12 +126,12 @@ public:
     TMapPanel* MapPanel() const { return pnlMap; }
     TTreemapPanel* TreemapPanel() const { return pnlTreemap; }
     TFieldsPane* FieldsPane() const { return pnlFields; }
-    QAction* OpenAction() const { return N1; }            // "Открыть"
-    QMenu* SettingsMenu() const { return N2; }            // "Настройки"
-    QAction* ThousandsAction() const { return N4; }       // "Разделять тысячи"
-    QAction* DeletedAction() const { return N5; }         // "Анализ удаленных записей (медленно!)"
+    QAction* OpenAction() const { return N1; }      // "Открыть"
+    QMenu* SettingsMenu() const { return N2; }      // "Настройки"
+    QAction* ThousandsAction() const { return N4; } // "Разделять тысячи"
+    QAction* DeletedAction() const { return N5; } // "Анализ удаленных записей (медленно!)"
     QAction* ShowFreeAction() const { return mniShowFree; }
-    QMenu* ExportMenu() const { return N3; }              // "Экспорт"
+    QMenu* ExportMenu() const { return N3; } // "Экспорт"
     QAction* ExportHtmlAction() const { return html1; }
     QAction* ExportWordAction() const { return Word1; }
     QAction* ExportExcelAction() const { return mniExportXLS; }
@@ -196,9 +196,9 @@ private:
     TResultTree* VST;
     TRowModel* VSTModel;
     TTreeHeader* VSTHeader;
-    TMapPanel* pnlMap = nullptr;  // none in a build without the map
-    TTreemapPanel* pnlTreemap = nullptr;  // none in a build without the treemap
-    TFieldsPane* pnlFields = nullptr;  // none in a build without the fields pane
+    TMapPanel* pnlMap = nullptr;         // none in a build without the map
+    TTreemapPanel* pnlTreemap = nullptr; // none in a build without the treemap
+    TFieldsPane* pnlFields = nullptr;    // none in a build without the fields pane
     QAction* N1;
     QMenu* N2;
     QAction* N4;
@@ -208,32 +208,32 @@ private:
     QAction* html1;
     QAction* Word1;
     QAction* mniExportXLS;
-    QAction* mniCDmap = nullptr;  // none in a build without the map
-    QAction* mniCopy;             // the tree's context menu
-    QAction* mniAbout;            // "О программе"
-    QAction* mniRerun;            // F5, a window shortcut
-    QAction* mniCancel;           // Esc while a run goes on
-    QLabel* lblSpace;             // the file's free-space line under the tree
-    TBreakdownPanel* pnlBreakdown;  // the file's parts under it
+    QAction* mniCDmap = nullptr;   // none in a build without the map
+    QAction* mniCopy;              // the tree's context menu
+    QAction* mniAbout;             // "О программе"
+    QAction* mniRerun;             // F5, a window shortcut
+    QAction* mniCancel;            // Esc while a run goes on
+    QLabel* lblSpace;              // the file's free-space line under the tree
+    TBreakdownPanel* pnlBreakdown; // the file's parts under it
     QLabel* StatusText;
-    QLabel* StatusBytes;          // bytes read of the file, rate, time left
-    QProgressBar* ProgressBar;    // tables built of all
-    QPushButton* btnCancel;       // "Отмена", shown while a run goes on
+    QLabel* StatusBytes;       // bytes read of the file, rate, time left
+    QProgressBar* ProgressBar; // tables built of all
+    QPushButton* btnCancel;    // "Отмена", shown while a run goes on
 
     const TVariant variant_;
     std::unique_ptr<TUserDialogs> dialogs_;
     std::unique_ptr<TFileOpener> opener_;
     TExportFolders folders_;
-    TAnalysis analysis_;  // a finished run's analysis is moved in
+    TAnalysis analysis_; // a finished run's analysis is moved in
     TAnalysisRun::TSourceFactory sourceFactory_;
     unsigned threads_ = 1;
-    TAnalysisRun* run_ = nullptr;  // the run under way, owned by LoadDatabase
-    QTimer runTimer_;              // refreshes the bytes line during a run
+    TAnalysisRun* run_ = nullptr; // the run under way, owned by LoadDatabase
+    QTimer runTimer_;             // refreshes the bytes line during a run
     struct TProgressStep {
         QString Text;
         int Position = 0;
         int Maximum = 0;
-    } pendingProgress_;            // the latest table step, drawn by FlushProgress
+    } pendingProgress_; // the latest table step, drawn by FlushProgress
     QTimer progressFlush_;
     QElapsedTimer sinceProgress_;
     QString lastFileName_;
@@ -244,7 +244,7 @@ private:
     bool sortDescending_ = false;
     bool running_ = false;
     bool closePending_ = false;
-    mutable bool exportReplaces_ = false;  // the export path chosen last held a file
+    mutable bool exportReplaces_ = false; // the export path chosen last held a file
 };
 
 } // namespace morvane

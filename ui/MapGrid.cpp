@@ -172,7 +172,8 @@ void TMapGrid::mouseMoveEvent(QMouseEvent* event) {
 void TMapGrid::EnsureVisible(std::size_t row) {
     const qint64 top = qint64(row) * kMapCell;
     QScrollBar* bar = verticalScrollBar();
-    if (top < bar->value()) bar->setValue(int(top));
+    if (top < bar->value())
+        bar->setValue(int(top));
     else if (top + kMapCell > bar->value() + viewport()->height())
         bar->setValue(int(std::min<qint64>(top + kMapCell - viewport()->height(), bar->maximum())));
 }
@@ -181,10 +182,18 @@ void TMapGrid::keyPressEvent(QKeyEvent* event) {
     if (!entries_ || geometry_.Rows == 0) return QAbstractScrollArea::keyPressEvent(event);
     std::size_t col = hasSelection_ ? selCol_ : 0, row = hasSelection_ ? selRow_ : 0;
     switch (event->key()) {
-    case Qt::Key_Left: if (col > 0) --col; break;
-    case Qt::Key_Right: if (col + 1 < geometry_.Columns) ++col; break;
-    case Qt::Key_Up: if (row > 0) --row; break;
-    case Qt::Key_Down: if (row + 1 < geometry_.Rows) ++row; break;
+    case Qt::Key_Left:
+        if (col > 0) --col;
+        break;
+    case Qt::Key_Right:
+        if (col + 1 < geometry_.Columns) ++col;
+        break;
+    case Qt::Key_Up:
+        if (row > 0) --row;
+        break;
+    case Qt::Key_Down:
+        if (row + 1 < geometry_.Rows) ++row;
+        break;
     default: return QAbstractScrollArea::keyPressEvent(event);
     }
     EnsureVisible(row);

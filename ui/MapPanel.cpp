@@ -65,12 +65,19 @@ TMapPanel::TMapPanel(QWidget* parent) : QWidget(parent), palette_(SystemMapPalet
 }
 
 void TMapPanel::BuildLegend(QWidget* host) {
-    struct Item { TMapColour colour; const char* text; };
+    struct Item {
+        TMapColour colour;
+        const char* text;
+    };
     static const Item items[] = {
-        {TMapColour::Header, "заголовок"},          {TMapColour::Service, "служебные"},
-        {TMapColour::ObjectHeader, "заголовки объектов"}, {TMapColour::Data, "данные"},
-        {TMapColour::Index, "индексы"},            {TMapColour::Blob, "блобы"},
-        {TMapColour::Empty, "пусто"},              {TMapColour::Errors, "ошибки"},
+        {TMapColour::Header, "заголовок"},
+        {TMapColour::Service, "служебные"},
+        {TMapColour::ObjectHeader, "заголовки объектов"},
+        {TMapColour::Data, "данные"},
+        {TMapColour::Index, "индексы"},
+        {TMapColour::Blob, "блобы"},
+        {TMapColour::Empty, "пусто"},
+        {TMapColour::Errors, "ошибки"},
     };
 
     auto* grid = new QGridLayout(host);
@@ -98,7 +105,8 @@ void TMapPanel::SetMap(const TDBMap* map) {
 }
 
 void TMapPanel::SetFileName(const QString& fileName) {
-    lblFile->setText(fileName.isEmpty() ? QString() : QStringLiteral("Карта файла: ") + QDir::toNativeSeparators(fileName));
+    lblFile->setText(fileName.isEmpty() ? QString()
+                                        : QStringLiteral("Карта файла: ") + QDir::toNativeSeparators(fileName));
     lblFile->setVisible(!fileName.isEmpty());
 }
 

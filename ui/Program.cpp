@@ -56,8 +56,7 @@ bool AsksOnlyForText(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
         if (a == "--") return false;
-        if (a == "--version" || a == "-v" || a == "--help" || a == "-h" || a == "-?" || a == "--help-all")
-            return true;
+        if (a == "--version" || a == "-v" || a == "--help" || a == "-h" || a == "-?" || a == "--help-all") return true;
     }
     return false;
 }
@@ -72,7 +71,7 @@ int RunProgram(int argc, char** argv, const TVariant& variant) {
         QCoreApplication::setApplicationVersion(QStringLiteral(MORVANE_VERSION));
         QCommandLineParser parser;
         DescribeOptions(parser, variant);
-        parser.process(core);  // prints the text and ends the program
+        parser.process(core); // prints the text and ends the program
         return 0;
     }
     LimitAllocatorArenas();

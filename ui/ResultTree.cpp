@@ -63,8 +63,8 @@ int TResultTree::ContentWidth(int column) const {
     // costs one text measurement (tens of thousands of rows stay quick).
     const QModelIndex first = m->index(0, column);
     const QFontMetrics& fm = option.fontMetrics;
-    const int padding = itemDelegateForIndex(first)->sizeHint(option, first).width() -
-                        fm.horizontalAdvance(first.data().toString());
+    const int padding =
+        itemDelegateForIndex(first)->sizeHint(option, first).width() - fm.horizontalAdvance(first.data().toString());
     const bool treeColumn = header_->visualIndex(column) == 0;
     int widest = 0;
     const std::function<void(const QModelIndex&, int)> visit = [&](const QModelIndex& parent, int depth) {
@@ -103,7 +103,8 @@ void TResultTree::drawBranches(QPainter* painter, const QRect& rect, const QMode
     const bool selected = selectionModel() && selectionModel()->isSelected(index);
     const QVariant bg = index.siblingAtColumn(0).data(Qt::BackgroundRole);
     if (selected)
-        painter->fillRect(rect, palette().brush(hasFocus() ? QPalette::Active : QPalette::Inactive, QPalette::Highlight));
+        painter->fillRect(rect,
+                          palette().brush(hasFocus() ? QPalette::Active : QPalette::Inactive, QPalette::Highlight));
     else if (bg.canConvert<QColor>())
         painter->fillRect(rect, bg.value<QColor>());
 

@@ -33,7 +33,8 @@ void TRowModel::SetSeparateThousands(bool separate) {
 void TRowModel::EmitNumbersChanged(const QModelIndex& parent) {
     const int rows = rowCount(parent);
     if (rows == 0 || columnCount_ <= colTotal) return;
-    emit dataChanged(index(0, colTotal, parent), index(rows - 1, columnCount_ - 1, parent), {Qt::DisplayRole, Qt::ToolTipRole});
+    emit dataChanged(index(0, colTotal, parent), index(rows - 1, columnCount_ - 1, parent),
+                     {Qt::DisplayRole, Qt::ToolTipRole});
     const auto& list = SiblingsOf(*tree_, NodeOf(parent));
     for (const auto& n : list)
         if (!n->Children.empty()) EmitNumbersChanged(IndexOf(n.get()));
@@ -77,10 +78,8 @@ bool TRowModel::IsSizeColumn(int column) {
     case colBlob:
     case colDeletedSize:
     case colFree:
-    case colDisk:
-        return true;
-    default:
-        return false;
+    case colDisk: return true;
+    default: return false;
     }
 }
 
@@ -88,7 +87,8 @@ QString TRowModel::VSTGetHint(const TRowNode* node, int column) const {
     QString text = VSTGetText(node, column);
     if (!node || !IsSizeColumn(column) || column >= columnCount_) return text;
     const uint64_t bytes = ColumnValue(node->Row, column);
-    if (bytes >= 1024) text += QStringLiteral(" (") + QString::fromStdString(FormatBinarySize(bytes)) + QLatin1Char(')');
+    if (bytes >= 1024)
+        text += QStringLiteral(" (") + QString::fromStdString(FormatBinarySize(bytes)) + QLatin1Char(')');
     return text;
 }
 
@@ -148,19 +148,16 @@ QVariant TRowModel::data(const QModelIndex& index, int role) const {
             return tip;
         }
         return VSTGetHint(node, index.column());
-    case Qt::DisplayRole:
-        return VSTGetText(node, index.column());
-    case Qt::BackgroundRole:
-        return VSTBeforeCellPaint(node, index.column());
+    case Qt::DisplayRole: return VSTGetText(node, index.column());
+    case Qt::BackgroundRole: return VSTBeforeCellPaint(node, index.column());
     case Qt::TextAlignmentRole:
-        return QVariant::fromValue(Qt::Alignment(
-            (ColumnInfo(index.column()).RightAlign ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
+        return QVariant::fromValue(
+            Qt::Alignment((ColumnInfo(index.column()).RightAlign ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
     case Qt::ForegroundRole:
         // What a platform table holds is shown muted: no configuration object owns it.
         if (index.column() == colPurpose && node->Row.Naming.Platform) return QColor(110, 110, 110);
         return {};
-    default:
-        return {};
+    default: return {};
     }
 }
 
@@ -168,13 +165,11 @@ QVariant TRowModel::headerData(int section, Qt::Orientation orientation, int rol
     if (orientation != Qt::Horizontal || section < 0 || section >= columnCount_) return {};
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole:
-        return QString::fromUtf8(ColumnInfo(section).Title);
+    case Qt::ToolTipRole: return QString::fromUtf8(ColumnInfo(section).Title);
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(
             Qt::Alignment((ColumnInfo(section).RightAlign ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
-    default:
-        return {};
+    default: return {};
     }
 }
 

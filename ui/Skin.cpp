@@ -34,14 +34,14 @@ void ApplySkin(QApplication& app) {
     const qreal size = QApplication::font().pointSizeF();
     const QString headerFont =
         size > 0 ? QStringLiteral("QHeaderView { font-size: %1pt; }").arg(std::max<qreal>(7.0, size - 1.0)) : QString();
-    app.setStyleSheet(QStringLiteral(
-        "QMenuBar { background: #e9edf3; border-bottom: 1px solid #d3d9e3; padding: 1px 2px; }"
-        "QMenuBar::item { padding: 4px 10px; background: transparent; border-radius: 3px; }"
-        "QMenuBar::item:selected { background: #d6e2f5; }"
-        "QStatusBar { background: #e9edf3; border-top: 1px solid #d3d9e3; }"
-        "QStatusBar::item { border: none; }"
-        "#pnlInfo { background: #e9edf3; border-top: 1px solid #d3d9e3; }") +
-                     headerFont);
+    app.setStyleSheet(
+        QStringLiteral("QMenuBar { background: #e9edf3; border-bottom: 1px solid #d3d9e3; padding: 1px 2px; }"
+                       "QMenuBar::item { padding: 4px 10px; background: transparent; border-radius: 3px; }"
+                       "QMenuBar::item:selected { background: #d6e2f5; }"
+                       "QStatusBar { background: #e9edf3; border-top: 1px solid #d3d9e3; }"
+                       "QStatusBar::item { border: none; }"
+                       "#pnlInfo { background: #e9edf3; border-top: 1px solid #d3d9e3; }") +
+        headerFont);
 }
 
 } // namespace morvane

@@ -18,9 +18,9 @@ class TRowModel;
 
 struct TTreeExportSettings {
     bool Plain = false;
-    std::string FilePath;  // the analysed file: named by the HTML page and the workbook
+    std::string FilePath; // the analysed file: named by the HTML page and the workbook
     std::time_t AnalysedAt = 0;
-    std::vector<TSummaryLine> Summary{};  // the file-level summary after the table
+    std::vector<TSummaryLine> Summary{}; // the file-level summary after the table
 };
 
 // Every shown column, in display order. The tree column is the model's

@@ -87,8 +87,8 @@ void TTreeHeader::initStyleOptionForIndex(QStyleOptionHeader* option, int logica
     option->text = WrapTitle(option->text, option->fontMetrics, room);
     // The mark points the way the values run: down for descending.
     if (option->sortIndicator != QStyleOptionHeader::None)
-        option->sortIndicator = sortIndicatorOrder() == Qt::DescendingOrder ? QStyleOptionHeader::SortDown
-                                                                             : QStyleOptionHeader::SortUp;
+        option->sortIndicator =
+            sortIndicatorOrder() == Qt::DescendingOrder ? QStyleOptionHeader::SortDown : QStyleOptionHeader::SortUp;
 }
 
 bool TTreeHeader::OnResizeGrip(int x) const {

@@ -17,7 +17,7 @@ struct TTreeState {
     QSet<QString> Expanded;
     QSet<QString> Selected;
     QString Current;
-    QString Top;                 // the row at the top of the view
+    QString Top; // the row at the top of the view
     int HorizontalScroll = 0;
     int SortColumn = -1;
     bool SortDescending = false;

@@ -76,10 +76,11 @@ TTreemapPanel::TTreemapPanel(QTreeView& tree, TRowModel& model, const TAnalysis&
 
     // A new run (or none) resets the model: the picture follows.
     connect(&model_, &QAbstractItemModel::modelReset, this, [this] {
-        if (!model_.Tree()) failure_.clear();  // a run starts
+        if (!model_.Tree()) failure_.clear(); // a run starts
         Rebuild();
     });
-    connect(&model_, &TRowModel::dataChanged, this, [this] { view_->SetSeparateThousands(model_.SeparateThousands()); });
+    connect(&model_, &TRowModel::dataChanged, this,
+            [this] { view_->SetSeparateThousands(model_.SeparateThousands()); });
     if (QItemSelectionModel* sel = tree_.selectionModel())
         connect(sel, &QItemSelectionModel::currentChanged, this,
                 [this](const QModelIndex& current) { view_->SetCurrentRow(model_.NodeOf(current)); });
@@ -93,8 +94,10 @@ TTreemapPanel::~TTreemapPanel() { view_->SetTreemap(nullptr, 0); }
 bool TTreemapPanel::eventFilter(QObject* watched, QEvent* event) {
     QWidget* area = hiddenWithTree_ ? hiddenWithTree_ : parentWidget();
     if (watched == &tree_ && area) {
-        if (event->type() == QEvent::HideToParent) area->setVisible(false);
-        else if (event->type() == QEvent::ShowToParent) area->setVisible(true);
+        if (event->type() == QEvent::HideToParent)
+            area->setVisible(false);
+        else if (event->type() == QEvent::ShowToParent)
+            area->setVisible(true);
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -115,7 +118,7 @@ void TTreemapPanel::Rebuild() {
             view_->SetTreemap(map_.get(), ours ? AnalysedFileSize(analysis_) : 0);
         }
     }
-    view_->SetMessage(!failure_.isEmpty() ? failure_
+    view_->SetMessage(!failure_.isEmpty()                         ? failure_
                       : !rows && analysis_.LastFileName().empty() ? QStringLiteral("Откройте базу: «Открыть» (Ctrl+O)")
                                                                   : QString());
     caption_->setText(map_ ? QString::fromStdString(TreemapCaption(*map_)) : QString());
@@ -161,8 +164,10 @@ void TTreemapPanel::ShowCrumbs() {
     QString html;
     for (std::size_t i = path.size(); i-- > 0;) {
         if (!html.isEmpty()) html += QStringLiteral(" &#8250; ");
-        if (i == 0) html += QStringLiteral("<b>") + CrumbText(*path[i]) + QStringLiteral("</b>");
-        else html += QStringLiteral("<a href=\"%1\">%2</a>").arg(i).arg(CrumbText(*path[i]));
+        if (i == 0)
+            html += QStringLiteral("<b>") + CrumbText(*path[i]) + QStringLiteral("</b>");
+        else
+            html += QStringLiteral("<a href=\"%1\">%2</a>").arg(i).arg(CrumbText(*path[i]));
     }
     crumbs_->setText(html);
 }

@@ -122,16 +122,14 @@ int TTreemapView::LegendHeight(int width) const {
     return rows * (fm.height() + 4) + 6;
 }
 
-QRect TTreemapView::MapArea() const {
-    return QRect(0, 0, width(), std::max(0, height() - LegendHeight(width())));
-}
+QRect TTreemapView::MapArea() const { return QRect(0, 0, width(), std::max(0, height() - LegendHeight(width()))); }
 
 void TTreemapView::Relayout() {
     imageStale_ = true;
     if (map_ && zoom_ && !map_->Empty()) {
         const QRect a = MapArea();
-        LayoutTreemap(const_cast<TTreemapNode&>(*zoom_), TRect{double(a.x()), double(a.y()), double(a.width()),
-                                                              double(a.height())});
+        LayoutTreemap(const_cast<TTreemapNode&>(*zoom_),
+                      TRect{double(a.x()), double(a.y()), double(a.width()), double(a.height())});
         laidOut_ = true;
     }
     update();

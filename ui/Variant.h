@@ -8,27 +8,27 @@
 namespace morvane {
 
 struct TVariant {
-    QString ProgramName;            // shown in the command-line help
-    QString DesktopName;            // the installed .desktop entry, without suffix
+    QString ProgramName; // shown in the command-line help
+    QString DesktopName; // the installed .desktop entry, without suffix
     // Result-tree columns 0 .. ColumnCount-1 by their identity (TColumn);
     // the absent ones are never shown, exported or copied.
     int ColumnCount = 14;
     std::vector<int> AbsentColumns;
-    std::vector<int> DeletedColumns;  // shown and hidden by "Анализ удаленных записей"
-    QSize WindowSize;               // at start, centred on the screen
-    bool SeparateThousands = true;  // "Разделять тысячи" at start
-    bool AnalyseDeleted = true;     // "Анализ удаленных записей (медленно!)" at start
+    std::vector<int> DeletedColumns; // shown and hidden by "Анализ удаленных записей"
+    QSize WindowSize;                // at start, centred on the screen
+    bool SeparateThousands = true;   // "Разделять тысячи" at start
+    bool AnalyseDeleted = true;      // "Анализ удаленных записей (медленно!)" at start
     // A header click on no clickable column flips the direction and clears
     // the sort mark (true), or does nothing at all (false).
     bool NoColumnClickSorts = true;
-    bool HasMap = true;             // "Карта 1СD" and the page map
-    bool HasFieldsPane = true;      // the selected table's fields under the tree
-    bool Skinned = true;            // the full build's own look
+    bool HasMap = true;        // "Карта 1СD" and the page map
+    bool HasFieldsPane = true; // the selected table's fields under the tree
+    bool Skinned = true;       // the full build's own look
     // The exports' plain variants: HTML without its own charset element and
     // top alignment, RTF without page size, margins and row line ends, Excel
     // widths for columns B to G only.
     bool PlainExports = false;
-    bool HasTreemap = true;         // the treemap pane under the tree
+    bool HasTreemap = true; // the treemap pane under the tree
 };
 
 const TVariant& FullVariant();

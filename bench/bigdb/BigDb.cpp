@@ -19,7 +19,7 @@ BigDb PlanBigDb(const BigDbOptions& o) {
 
     // The platform's tables lead the root's list, as in real files.
     std::vector<fixtures::TableSpec> platform = PlatformTables();
-    spec.tables.push_back(std::move(platform.front()));  // IBVERSION
+    spec.tables.push_back(std::move(platform.front())); // IBVERSION
     spec.tables.push_back(fixtures::ConfigStyleTable("CONFIG", db.config.rows));
     spec.tables.push_back(fixtures::ConfigStyleTable("CONFIGSAVE", {}));
     spec.tables.push_back(fixtures::ParamsTable(db.config.files));
@@ -38,8 +38,7 @@ BigDb PlanBigDb(const BigDbOptions& o) {
     TableSizing sizing;
     sizing.deleteEvery = DeleteEvery(o.deletedPercent);
     sizing.meanRecordLength = double(o.recordBytes);
-    for (auto& t : ObjectTableSpecs(picked, records, sizing, o.pageSize, o.seed))
-        spec.tables.push_back(std::move(t));
+    for (auto& t : ObjectTableSpecs(picked, records, sizing, o.pageSize, o.seed)) spec.tables.push_back(std::move(t));
     return db;
 }
 

@@ -15,8 +15,8 @@ namespace morvane::bench {
 struct BigDb {
     fixtures::DbSpec spec;
     BenchConfiguration config;
-    uint64_t objectTables = 0;   // tables named by the configuration
-    uint64_t candidateTables = 0;  // tables the configuration's objects have
+    uint64_t objectTables = 0;    // tables named by the configuration
+    uint64_t candidateTables = 0; // tables the configuration's objects have
 };
 
 BigDb PlanBigDb(const BigDbOptions& options);

@@ -73,15 +73,24 @@ BigDbOptions ParseBigDbOptions(const std::vector<std::string>& args) {
             if (i + 1 >= args.size()) throw EUsage(a + " needs a value");
             return args[++i];
         };
-        if (a == "--preset") ApplyPreset(o, value());
-        else if (a == "--tables") o.tables = ParseCount(a, value());
-        else if (a == "--records") o.records = ParseCount(a, value());
-        else if (a == "--deleted") o.deletedPercent = ParsePercent(a, value());
-        else if (a == "--config-objects") o.configObjects = ParseCount(a, value());
-        else if (a == "--config-mb") o.configBytes = ParseCount(a, value()) << 20;
-        else if (a == "--seed") o.seed = ParseCount(a, value());
-        else if (a == "--record-bytes") o.recordBytes = ParseCount(a, value());
-        else if (a == "--dry-run") o.dryRun = true;
+        if (a == "--preset")
+            ApplyPreset(o, value());
+        else if (a == "--tables")
+            o.tables = ParseCount(a, value());
+        else if (a == "--records")
+            o.records = ParseCount(a, value());
+        else if (a == "--deleted")
+            o.deletedPercent = ParsePercent(a, value());
+        else if (a == "--config-objects")
+            o.configObjects = ParseCount(a, value());
+        else if (a == "--config-mb")
+            o.configBytes = ParseCount(a, value()) << 20;
+        else if (a == "--seed")
+            o.seed = ParseCount(a, value());
+        else if (a == "--record-bytes")
+            o.recordBytes = ParseCount(a, value());
+        else if (a == "--dry-run")
+            o.dryRun = true;
         else if (a == "--page-size") {
             const uint64_t p = ParseCount(a, value());
             if (p < 4096 || p > 65536 || (p & (p - 1))) throw EUsage("--page-size: a power of two, 4096..65536");

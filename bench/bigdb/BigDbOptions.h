@@ -29,7 +29,7 @@ struct BigDbOptions {
     bool newerLayout = true;
     uint32_t pageSize = 8192;
     uint64_t seed = 1;
-    bool dryRun = false;  // plan and print the summary, write nothing
+    bool dryRun = false; // plan and print the summary, write nothing
 };
 
 class EUsage : public std::runtime_error {

@@ -170,7 +170,8 @@ BenchConfiguration MakeConfiguration(uint64_t objects, uint64_t packedTarget, ui
     for (const auto& [name, bytes] : out.files.files) {
         if (name == "root" || name == out.files.mainFileName) continue;
         names.push_back(name);
-        auto it = std::lower_bound(objectsByName.begin(), objectsByName.end(), std::make_pair(name, (const PlannedObject*)nullptr));
+        auto it = std::lower_bound(objectsByName.begin(), objectsByName.end(),
+                                   std::make_pair(name, (const PlannedObject*)nullptr));
         owners.push_back(it != objectsByName.end() && it->first == name ? it->second : nullptr);
     }
 

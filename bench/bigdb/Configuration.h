@@ -14,11 +14,11 @@
 namespace morvane::bench {
 
 struct BenchConfiguration {
-    fixtures::ConfigFiles files;             // as built, before the attributes went in
-    std::vector<fixtures::ConfigRow> rows;   // CONFIG rows: "root", the main file, object files
-    uint64_t unpackedBytes = 0;              // all rows unpacked
-    uint64_t packedBytes = 0;                // all rows as stored
-    std::vector<std::pair<std::string, uint64_t>> kinds;  // kind word -> objects
+    fixtures::ConfigFiles files;                         // as built, before the attributes went in
+    std::vector<fixtures::ConfigRow> rows;               // CONFIG rows: "root", the main file, object files
+    uint64_t unpackedBytes = 0;                          // all rows unpacked
+    uint64_t packedBytes = 0;                            // all rows as stored
+    std::vector<std::pair<std::string, uint64_t>> kinds; // kind word -> objects
 };
 
 // Objects of each kind for a configuration of `objects` objects.

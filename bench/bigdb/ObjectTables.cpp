@@ -20,23 +20,33 @@ enum class Shape { Reference, Document, Tabular, Register, Totals, Enum, Constan
 struct TypeInfo {
     const char* type;
     Shape shape;
-    uint32_t lengthLo, lengthHi;  // record length drawn from this range
-    double indexShare;            // index object size per byte of record data
-    uint32_t blobPercent;         // share of tables of this type with a blob field
+    uint32_t lengthLo, lengthHi; // record length drawn from this range
+    double indexShare;           // index object size per byte of record data
+    uint32_t blobPercent;        // share of tables of this type with a blob field
 };
 
 const std::vector<TypeInfo>& Types() {
     static const std::vector<TypeInfo> types = {
-        {"Reference", Shape::Reference, 150, 420, 0.40, 20}, {"Document", Shape::Document, 130, 360, 0.40, 10},
-        {"VT", Shape::Tabular, 50, 170, 0.25, 5},            {"InfoRg", Shape::Register, 60, 200, 0.45, 10},
-        {"AccumRg", Shape::Register, 80, 160, 0.40, 0},      {"AccumRgT", Shape::Totals, 60, 120, 0.30, 0},
-        {"AccRg", Shape::Register, 120, 220, 0.60, 0},       {"AccRgED", Shape::Register, 60, 120, 0.40, 0},
-        {"CRg", Shape::Register, 100, 200, 0.50, 0},         {"Seq", Shape::Totals, 40, 80, 0.30, 0},
-        {"SeqB", Shape::Totals, 40, 80, 0.30, 0},            {"Enum", Shape::Enum, 0, 0, 0.0, 0},
-        {"Const", Shape::Constant, 30, 200, 0.0, 30},        {"Chrc", Shape::Reference, 150, 300, 0.40, 10},
-        {"Acc", Shape::Reference, 150, 300, 0.40, 0},        {"Node", Shape::Reference, 120, 250, 0.40, 0},
-        {"Task", Shape::Document, 150, 300, 0.45, 10},       {"BPr", Shape::Document, 150, 300, 0.45, 10},
-        {"CKinds", Shape::Reference, 120, 250, 0.40, 0},     {"DocumentJournal", Shape::Journal, 60, 140, 0.50, 0},
+        {"Reference", Shape::Reference, 150, 420, 0.40, 20},
+        {"Document", Shape::Document, 130, 360, 0.40, 10},
+        {"VT", Shape::Tabular, 50, 170, 0.25, 5},
+        {"InfoRg", Shape::Register, 60, 200, 0.45, 10},
+        {"AccumRg", Shape::Register, 80, 160, 0.40, 0},
+        {"AccumRgT", Shape::Totals, 60, 120, 0.30, 0},
+        {"AccRg", Shape::Register, 120, 220, 0.60, 0},
+        {"AccRgED", Shape::Register, 60, 120, 0.40, 0},
+        {"CRg", Shape::Register, 100, 200, 0.50, 0},
+        {"Seq", Shape::Totals, 40, 80, 0.30, 0},
+        {"SeqB", Shape::Totals, 40, 80, 0.30, 0},
+        {"Enum", Shape::Enum, 0, 0, 0.0, 0},
+        {"Const", Shape::Constant, 30, 200, 0.0, 30},
+        {"Chrc", Shape::Reference, 150, 300, 0.40, 10},
+        {"Acc", Shape::Reference, 150, 300, 0.40, 0},
+        {"Node", Shape::Reference, 120, 250, 0.40, 0},
+        {"Task", Shape::Document, 150, 300, 0.45, 10},
+        {"BPr", Shape::Document, 150, 300, 0.45, 10},
+        {"CKinds", Shape::Reference, 120, 250, 0.40, 0},
+        {"DocumentJournal", Shape::Journal, 60, 140, 0.50, 0},
     };
     return types;
 }
@@ -66,11 +76,11 @@ FieldSpec F(std::string name, std::string type, int length = 0, int precision = 
 std::vector<FieldSpec> BaseFields(Shape shape, const std::string& ownerPrefix, uint64_t lineNo, int description) {
     switch (shape) {
     case Shape::Reference:
-        return {F("_IDRREF", "B", 16), F("_VERSION", "RV"), F("_MARKED", "L"), F("_PREDEFINEDID", "B", 16),
-                F("_CODE", "NVC", 11), F("_DESCRIPTION", "NVC", description)};
+        return {F("_IDRREF", "B", 16),       F("_VERSION", "RV"),   F("_MARKED", "L"),
+                F("_PREDEFINEDID", "B", 16), F("_CODE", "NVC", 11), F("_DESCRIPTION", "NVC", description)};
     case Shape::Document:
-        return {F("_IDRREF", "B", 16), F("_VERSION", "RV"), F("_MARKED", "L"), F("_DATE_TIME", "DT"),
-                F("_NUMBER", "NVC", 11), F("_POSTED", "L")};
+        return {F("_IDRREF", "B", 16), F("_VERSION", "RV"),     F("_MARKED", "L"),
+                F("_DATE_TIME", "DT"), F("_NUMBER", "NVC", 11), F("_POSTED", "L")};
     case Shape::Tabular:
         return {F(Upper(ownerPrefix) + "_IDRREF", "B", 16), F("_KEYFIELD", "B", 4),
                 F("_LINENO" + std::to_string(lineNo), "N", 5)};
@@ -80,8 +90,8 @@ std::vector<FieldSpec> BaseFields(Shape shape, const std::string& ownerPrefix, u
     case Shape::Enum: return {F("_IDRREF", "B", 16), F("_ENUMORDER", "N", 10)};
     case Shape::Constant: return {F("_RECORDKEY", "B", 1)};
     case Shape::Journal:
-        return {F("_DOCUMENTTREF", "B", 4), F("_DOCUMENTRREF", "B", 16), F("_DATE_TIME", "DT"),
-                F("_NUMBER", "NVC", 11), F("_POSTED", "L")};
+        return {F("_DOCUMENTTREF", "B", 4), F("_DOCUMENTRREF", "B", 16), F("_DATE_TIME", "DT"), F("_NUMBER", "NVC", 11),
+                F("_POSTED", "L")};
     }
     return {};
 }
@@ -103,10 +113,8 @@ std::vector<IndexSpec> Indexes(Shape shape, const std::string& tableName, const 
     case Shape::Journal:
         return {ix(0, true, {{fields[0].name, 16}}), ix(1, false, {{"_DATE_TIME", 0}, {fields[0].name, 16}}),
                 ix(2, false, {{"_NUMBER", 11}, {fields[0].name, 16}})};
-    case Shape::Tabular:
-        return {ix(1, true, {{fields[0].name, 16}, {fields[1].name, 4}})};
-    case Shape::Register:
-        return {ix(1, true, {{"_RECORDERRREF", 16}, {"_LINENO", 9}}), ix(2, false, {{"_PERIOD", 0}})};
+    case Shape::Tabular: return {ix(1, true, {{fields[0].name, 16}, {fields[1].name, 4}})};
+    case Shape::Register: return {ix(1, true, {{"_RECORDERRREF", 16}, {"_LINENO", 9}}), ix(2, false, {{"_PERIOD", 0}})};
     case Shape::Totals: return {ix(1, true, {{"_PERIOD", 0}, {"_SPLITTER", 10}})};
     case Shape::Enum: return {ix(0, true, {{"_IDRREF", 16}})};
     case Shape::Constant: return {ix(1, true, {{"_RECORDKEY", 1}})};
@@ -192,14 +200,17 @@ std::vector<uint64_t> SpreadRecords(const std::vector<ObjectTableName>& tables, 
     uint64_t fixed = 0;
     for (std::size_t i = 0; i < tables.size(); ++i) {
         const Shape s = TypeOf(tables[i].type).shape;
-        if (s == Shape::Enum) out[i] = 3 + rng() % 28;
-        else if (s == Shape::Constant) out[i] = 1;
-        else spread.push_back(i);
+        if (s == Shape::Enum)
+            out[i] = 3 + rng() % 28;
+        else if (s == Shape::Constant)
+            out[i] = 1;
+        else
+            spread.push_back(i);
         fixed += out[i];
     }
     if (spread.empty() || records <= fixed) return out;
     const uint64_t rest = records - fixed;
-    std::shuffle(spread.begin(), spread.end(), rng);  // spread[r] gets rank r + 1
+    std::shuffle(spread.begin(), spread.end(), rng); // spread[r] gets rank r + 1
     double h = 0;
     for (std::size_t r = 0; r < spread.size(); ++r) h += 1.0 / double(r + 1);
     uint64_t given = 0;
@@ -212,8 +223,9 @@ std::vector<uint64_t> SpreadRecords(const std::vector<ObjectTableName>& tables, 
     return out;
 }
 
-std::vector<TableSpec> ObjectTableSpecs(const std::vector<ObjectTableName>& tables, const std::vector<uint64_t>& records,
-                                        const TableSizing& sizing, uint32_t pageSize, uint64_t seed) {
+std::vector<TableSpec> ObjectTableSpecs(const std::vector<ObjectTableName>& tables,
+                                        const std::vector<uint64_t>& records, const TableSizing& sizing,
+                                        uint32_t pageSize, uint64_t seed) {
     std::mt19937_64 rng(seed * 17 + 5);
     const std::size_t n = tables.size();
 
@@ -253,7 +265,7 @@ std::vector<TableSpec> ObjectTableSpecs(const std::vector<ObjectTableName>& tabl
         scale *= sizing.meanRecordLength / m;
     }
 
-    double dataBytes = 0, blobBytes = 0;  // blobBytes: with every blob table's records at the full share
+    double dataBytes = 0, blobBytes = 0; // blobBytes: with every blob table's records at the full share
     for (std::size_t i = 0; i < n; ++i) {
         TableSpec& t = out[i];
         const TypeInfo& ti = TypeOf(tables[i].type);
@@ -301,13 +313,17 @@ std::vector<TableSpec> PlatformTables() {
         if (records) t.bulk = fixtures::BulkRecords{records, 0, {}, {}};
         out.push_back(std::move(t));
     };
-    const std::vector<FieldSpec> settings = {F("_USERID", "NVC", 64), F("_OBJECTKEY", "NVC", 256),
-                                             F("_SETTINGSKEY", "NVC", 256), F("_VERSION", "B", 16),
-                                             F("_SETTINGSPRESENTATION", "NVC", 256), F("_SETTINGSDATA", "I")};
+    const std::vector<FieldSpec> settings = {F("_USERID", "NVC", 64),
+                                             F("_OBJECTKEY", "NVC", 256),
+                                             F("_SETTINGSKEY", "NVC", 256),
+                                             F("_VERSION", "B", 16),
+                                             F("_SETTINGSPRESENTATION", "NVC", 256),
+                                             F("_SETTINGSDATA", "I")};
     table("IBVERSION", {F("IBVERSION", "N", 10), F("PLATFORMVERSIONREQ", "N", 10)}, 1);
     table("DBSCHEMA", {F("SERIALIZEDDATA", "I")}, 0);
-    table("V8USERS", {F("ID", "B", 16), F("NAME", "NVC", 64), F("DESCR", "NVC", 128), F("DATA", "I"),
-                      F("ADMROLE", "L"), F("USESALT", "L")},
+    table("V8USERS",
+          {F("ID", "B", 16), F("NAME", "NVC", 64), F("DESCR", "NVC", 128), F("DATA", "I"), F("ADMROLE", "L"),
+           F("USESALT", "L")},
           0);
     table("_SYSTEMSETTINGS", settings, 8);
     table("_COMMONSETTINGS", settings, 0);

@@ -15,10 +15,10 @@ namespace morvane::bench {
 
 // A table a configuration object owns, as its DBNames lines name it.
 struct ObjectTableName {
-    std::string name;  // "_Document40_VT43"
-    std::string type;  // type word of its own line: "Document", "VT", ...
-    std::string guid;  // the object's (or tabular section's) GUID
-    bool first = false;  // the first table of its object
+    std::string name;   // "_Document40_VT43"
+    std::string type;   // type word of its own line: "Document", "VT", ...
+    std::string guid;   // the object's (or tabular section's) GUID
+    bool first = false; // the first table of its object
 };
 
 // Every table the DBNames lines give, in line order: each object's own
@@ -36,9 +36,9 @@ std::vector<ObjectTableName> PickTables(const std::vector<ObjectTableName>& all,
 std::vector<uint64_t> SpreadRecords(const std::vector<ObjectTableName>& tables, uint64_t records, uint64_t seed);
 
 struct TableSizing {
-    uint64_t deleteEvery = 0;       // every k-th slot deleted (0: none)
-    double meanRecordLength = 135;  // bytes per record over all records; 0 keeps the drawn lengths
-    double blobShare = 0.08;        // blob bytes per byte of record data
+    uint64_t deleteEvery = 0;      // every k-th slot deleted (0: none)
+    double meanRecordLength = 135; // bytes per record over all records; 0 keeps the drawn lengths
+    double blobShare = 0.08;       // blob bytes per byte of record data
 };
 
 // The table descriptions with bulk records: fields sized to a record length

@@ -40,8 +40,10 @@ std::vector<TTable> Tables(int count, bool later) {
         if (later && i % 200 == 7) continue;
         const int object = i / 4;
         TTable t;
-        t.Name = i % 4 == 0 ? "_Document" + std::to_string(object) : "_Document" + std::to_string(object) + "_VT" + std::to_string(i);
-        t.Object = "Документы.ДокументНомер" + std::to_string(object) + (i % 4 ? ".ТабличнаяЧасть" + std::to_string(i % 4) : "");
+        t.Name = i % 4 == 0 ? "_Document" + std::to_string(object)
+                            : "_Document" + std::to_string(object) + "_VT" + std::to_string(i);
+        t.Object = "Документы.ДокументНомер" + std::to_string(object) +
+                   (i % 4 ? ".ТабличнаяЧасть" + std::to_string(i % 4) : "");
         const uint64_t base = uint64_t(i) * 7919 % 100000 + 1;
         t.Data = base * 8192 + (later && i % 3 == 0 ? 81920 : 0);
         t.Index = base * 4096;
@@ -54,7 +56,8 @@ std::vector<TTable> Tables(int count, bool later) {
     }
     if (later)
         for (int k = 0; k < 100; ++k)
-            out.push_back({"_InfoRg" + std::to_string(900000 + k), "РегистрыСведений.Новый" + std::to_string(k), 8192, 4096, 0, 10, 0, 0, 0});
+            out.push_back({"_InfoRg" + std::to_string(900000 + k), "РегистрыСведений.Новый" + std::to_string(k), 8192,
+                           4096, 0, 10, 0, 0, 0});
     return out;
 }
 
@@ -119,8 +122,12 @@ std::string Report(const std::vector<TTable>& tables, bool later) {
     for (std::size_t i = 0; i < tables.size();) {
         std::size_t j = i + 1;
         while (j < tables.size() && tables[j].Name.starts_with(tables[i].Name + "_VT")) ++j;
-        if (j == i + 1) row(tables[i], false, {});
-        else row(tables[i], true, [&] { for (std::size_t k = i; k < j; ++k) row(tables[k], false, {}); });
+        if (j == i + 1)
+            row(tables[i], false, {});
+        else
+            row(tables[i], true, [&] {
+                for (std::size_t k = i; k < j; ++k) row(tables[k], false, {});
+            });
         i = j;
     }
     w.EndArray();
@@ -181,7 +188,8 @@ int main(int argc, char** argv) {
     // The matching alone, on snapshots read before the clock starts.
     const double compareOnly = [&] {
         std::vector<std::pair<TSnapshot, TSnapshot>> sides;
-        for (int r = 0; r < runs; ++r) sides.emplace_back(ParseSnapshot(oldText, "old.json"), ParseSnapshot(newText, "new.json"));
+        for (int r = 0; r < runs; ++r)
+            sides.emplace_back(ParseSnapshot(oldText, "old.json"), ParseSnapshot(newText, "new.json"));
         int next = 0;
         return Median(runs, [&] {
             auto& [o, n] = sides[std::size_t(next++)];
@@ -233,13 +241,16 @@ int main(int argc, char** argv) {
         sink += w.Text().size();
     });
 
-    std::printf("| diff of two saved reports of %d tables (%.1f + %.1f MB files): read both, match, group, sort | %.1f ms | ≤ 100 ms | %s |\n",
+    std::printf("| diff of two saved reports of %d tables (%.1f + %.1f MB files): read both, match, group, sort | %.1f "
+                "ms | ≤ 100 ms | %s |\n",
                 count, oldText.size() / 1e6, newText.size() / 1e6, diff, diff <= 100 ? "yes" : "**no**");
     std::printf("| the comparison written as JSON (--json) | %.1f ms | | |\n", jsonOut);
     std::printf("| matching, grouping and sorting alone (both snapshots already read) | %.1f ms | | |\n", compareOnly);
-    std::printf("| reading one saved report: simdjson (ours) / nlohmann-json DOM | %.1f ms / %.1f ms = %.1f × faster | | |\n",
-                simd, nlohmannRead, nlohmannRead / simd);
-    std::printf("| writing the tables of a report: our writer / nlohmann-json (ordered_json, dump) | %.1f ms / %.1f ms = %.1f × faster | | |\n",
+    std::printf(
+        "| reading one saved report: simdjson (ours) / nlohmann-json DOM | %.1f ms / %.1f ms = %.1f × faster | | |\n",
+        simd, nlohmannRead, nlohmannRead / simd);
+    std::printf("| writing the tables of a report: our writer / nlohmann-json (ordered_json, dump) | %.1f ms / %.1f ms "
+                "= %.1f × faster | | |\n",
                 oursTables, theirs, theirs / oursTables);
     std::printf("| writing a whole report (tables and rows) with our writer | %.1f ms | | |\n", ours);
     return sink == 0;

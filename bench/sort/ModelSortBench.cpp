@@ -33,8 +33,10 @@ void Resort(benchmark::State& state, int column, bool descending) {
         state.ResumeTiming();
         model.SortBy(column, descending);
     }
-    if (resets) state.SkipWithError("a sort reset the model");
-    else if (model.NodeOf(current) != currentNode) state.SkipWithError("the current row lost its node");
+    if (resets)
+        state.SkipWithError("a sort reset the model");
+    else if (model.NodeOf(current) != currentNode)
+        state.SkipWithError("the current row lost its node");
     state.counters["layout_changes"] = layouts;
     state.counters["rows"] = double(tree.NodeCount());
     (void)selected;

@@ -13,13 +13,12 @@ namespace {
 struct Kind {
     const char* collection;
     const char* table;
-    int tablesLo, tablesHi;  // tables per object, tabular sections included
+    int tablesLo, tablesHi; // tables per object, tabular sections included
 };
 
 const Kind kKinds[] = {
-    {"Справочники", "_Reference", 1, 3},        {"Документы", "_Document", 1, 5},
-    {"РегистрыСведений", "_InfoRg", 1, 1},      {"РегистрыНакопления", "_AccumRg", 2, 3},
-    {"Перечисления", "_Enum", 1, 1},            {"Константы", "_Const", 1, 1},
+    {"Справочники", "_Reference", 1, 3},        {"Документы", "_Document", 1, 5}, {"РегистрыСведений", "_InfoRg", 1, 1},
+    {"РегистрыНакопления", "_AccumRg", 2, 3},   {"Перечисления", "_Enum", 1, 1},  {"Константы", "_Const", 1, 1},
     {"ПланыВидовХарактеристик", "_Chrc", 1, 2}, {"ПланыОбмена", "_Node", 1, 1},
 };
 

@@ -49,8 +49,10 @@ int main(int argc, char** argv) {
     int runs = 5;
     bool deleted = true;
     for (int i = 2; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--runs") && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
-        else if (!std::strcmp(argv[i], "--no-deleted")) deleted = false;
+        if (!std::strcmp(argv[i], "--runs") && i + 1 < argc)
+            runs = std::max(1, std::atoi(argv[++i]));
+        else if (!std::strcmp(argv[i], "--no-deleted"))
+            deleted = false;
     }
 
     std::vector<double> firstRows, gaps, cancels;

@@ -51,7 +51,7 @@ void InflateTable(const TDBFile& file, const TV8Table& table, bool onlyDBNames, 
         try {
             sum.unpacked += InflateRaw(stored).size();
         } catch (const EZDecompressionError&) {
-            ++sum.failed;  // a row stored without packing
+            ++sum.failed; // a row stored without packing
         }
     }
 }

@@ -60,11 +60,16 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
-        if (a == "--width") width = std::stoi(next());
-        else if (a == "--height") height = std::stoi(next());
-        else if (a == "--runs") runs = std::max(1, std::stoi(next()));
-        else if (a == "--json") json = next();
-        else file = a;
+        if (a == "--width")
+            width = std::stoi(next());
+        else if (a == "--height")
+            height = std::stoi(next());
+        else if (a == "--runs")
+            runs = std::max(1, std::stoi(next()));
+        else if (a == "--json")
+            json = next();
+        else
+            file = a;
     }
     if (file.empty()) {
         std::fprintf(stderr, "usage: treemap-bench FILE [--width W] [--height H] [--runs N] [--json OUT]\n");

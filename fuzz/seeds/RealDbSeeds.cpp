@@ -68,7 +68,8 @@ public:
     }
 
     void Description(const TV8Table& t) {
-        if (descriptions_ < kPerKind || EqualsIgnoreAsciiCase(t.Name, "CONFIG") || EqualsIgnoreAsciiCase(t.Name, "PARAMS"))
+        if (descriptions_ < kPerKind || EqualsIgnoreAsciiCase(t.Name, "CONFIG") ||
+            EqualsIgnoreAsciiCase(t.Name, "PARAMS"))
             out_.Put("brace", Name(t.Name, "desc", descriptions_++), t.Description);
     }
 
@@ -101,8 +102,7 @@ void ConfigFiles(TRealDb& db, const TDBFile& file, const TV8Table& table, std::s
             if (!blobs) blobs.emplace(file, table);
             const auto stored = blobs->ReadFileBytes(rows, i, true);
             if (stored && !stored->empty()) db.File(rows.Rows()[i].FileName, *stored, 0);
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
     }
 }
 

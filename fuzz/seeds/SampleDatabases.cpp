@@ -25,9 +25,9 @@ fx::TableSpec PlainTable(std::string name, int live, std::vector<int> deleted, b
     for (int k = 1; k <= total; ++k) {
         fx::RecordSpec r;
         for (int d : deleted) r.deleted = r.deleted || d == k;
-        r.values = {fx::Raw(fx::Bytes(16, uint8_t(k))), fx::Text("Запись № " + std::to_string(k) + " — ёжик"),
-                    fx::Text(std::to_string(1000 + k)), fx::Num(k * 125), fx::DateTime(2023, 1 + k % 12, 1 + k % 28),
-                    fx::Num(k % 2)};
+        r.values = {fx::Raw(fx::Bytes(16, uint8_t(k))),         fx::Text("Запись № " + std::to_string(k) + " — ёжик"),
+                    fx::Text(std::to_string(1000 + k)),         fx::Num(k * 125),
+                    fx::DateTime(2023, 1 + k % 12, 1 + k % 28), fx::Num(k % 2)};
         if (withBlob) r.values.push_back(fx::Blob(std::string(size_t(40 + 90 * k), char('a' + k % 26))));
         t.records.push_back(std::move(r));
     }
@@ -97,10 +97,12 @@ fx::ConfigFiles SampleConfiguration() {
     fx::ConfigBuilder b;
     b.ConfigName("Пробная конфигурация");
     static const char* kNames[fx::kConfigKindCount] = {
-        "ПриходТовара", "Номенклатура", "Последовательность", "КурсыВалют", "ОстаткиТоваров", "Начисления",
-        "Хозрасчетный", "ЖурналДокументов", "ВидыСубконто", "КритерийОтбора", "ПланСчетов", "ВидыОплат",
-        "ПланОбмена", "ОсновнаяВалюта", "ВидыРасчета", "ТекущийПользователь", "Нумератор", "Задача",
-        "БизнесПроцесс", "ВебСервис", "РегламентноеЗадание"};
+        "ПриходТовара",       "Номенклатура",   "Последовательность", "КурсыВалют",
+        "ОстаткиТоваров",     "Начисления",     "Хозрасчетный",       "ЖурналДокументов",
+        "ВидыСубконто",       "КритерийОтбора", "ПланСчетов",         "ВидыОплат",
+        "ПланОбмена",         "ОсновнаяВалюта", "ВидыРасчета",        "ТекущийПользователь",
+        "Нумератор",          "Задача",         "БизнесПроцесс",      "ВебСервис",
+        "РегламентноеЗадание"};
     for (int k = 0; k < fx::kConfigKindCount; ++k) {
         fx::ConfigObject o;
         o.name = kNames[k];

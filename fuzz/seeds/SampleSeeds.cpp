@@ -34,8 +34,10 @@ void ContainerSeeds(TSeedWriter& out, const fx::ConfigFiles& files) {
         for (const auto& [name, bytes] : files.files) {
             if (name == "root" || name == files.mainFileName || n++ >= 6) continue;
             const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-            if (v.packed) w.AddPacked(name, text);
-            else w.Add(name, text);
+            if (v.packed)
+                w.AddPacked(name, text);
+            else
+                w.Add(name, text);
         }
         out.Put("container", std::string("sample-") + v.name + ".cf", w.Bytes());
     }

@@ -15,8 +15,10 @@ int main(int argc, char** argv) {
         morvane::fuzz::TSeedWriter out(argv[1]);
         morvane::fuzz::WriteSampleSeeds(out);
         if (argc == 3) {
-            if (std::filesystem::is_directory(argv[2])) morvane::fuzz::WriteRealDbSeeds(out, argv[2]);
-            else std::fprintf(stderr, "no real databases in %s: samples only\n", argv[2]);
+            if (std::filesystem::is_directory(argv[2]))
+                morvane::fuzz::WriteRealDbSeeds(out, argv[2]);
+            else
+                std::fprintf(stderr, "no real databases in %s: samples only\n", argv[2]);
         }
         std::printf("%zu seeds in %s\n", out.Written(), argv[1]);
     } catch (const std::exception& e) {

@@ -13,8 +13,7 @@ void FuzzDBMap(std::span<const uint8_t> data) {
     // The build absorbs every error after the header; nothing may escape.
     map.Build();
     const TPageData& entries = map.Entries();
-    if (entries.size() != data.size() / map.PageSize())
-        Finding("page map size", std::to_string(entries.size()));
+    if (entries.size() != data.size() / map.PageSize()) Finding("page map size", std::to_string(entries.size()));
     std::size_t used = 0;
     for (std::size_t p = 0; p < entries.size(); ++p) {
         const TPageInfo info = entries[p];

@@ -4,12 +4,8 @@ namespace morvane::fuzz {
 
 namespace {
 constexpr TTargetInfo kTargets[] = {
-    {"analysis", FuzzAnalysis},
-    {"dbmap", FuzzDBMap},
-    {"brace", FuzzBraceText},
-    {"container", FuzzContainer},
-    {"inflate", FuzzInflate},
-    {"dbnames", FuzzDBNames},
+    {"analysis", FuzzAnalysis},   {"dbmap", FuzzDBMap},     {"brace", FuzzBraceText},
+    {"container", FuzzContainer}, {"inflate", FuzzInflate}, {"dbnames", FuzzDBNames},
 };
 } // namespace
 

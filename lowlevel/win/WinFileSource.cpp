@@ -34,7 +34,7 @@ TWinFileSource::TWinFileSource(const std::string& utf8Path) : id_(NewSourceId())
     if (type != FILE_TYPE_DISK || !::GetFileInformationByHandle(h, &info)) {
         ::CloseHandle(h);
         handle_ = nullptr;
-        OpenFailed(utf8Path, type == FILE_TYPE_CHAR   ? "это символьное устройство, а не файл базы данных"
+        OpenFailed(utf8Path, type == FILE_TYPE_CHAR ? "это символьное устройство, а не файл базы данных"
                              : type == FILE_TYPE_PIPE ? "это именованный канал, а не файл базы данных"
                                                       : "это не обычный файл, а не файл базы данных");
     }

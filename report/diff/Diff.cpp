@@ -253,8 +253,10 @@ TDiff Compare(TSnapshot older, TSnapshot newer, const TSortKey& sort) {
     for (std::size_t i = 0; i < d.Tables.size(); ++i) {
         TDiffRow row;
         row.Table = static_cast<int>(i);
-        if (entryGroup[i] < 0) d.Rows.push_back(std::move(row));
-        else members[static_cast<std::size_t>(entryGroup[i])].push_back(std::move(row));
+        if (entryGroup[i] < 0)
+            d.Rows.push_back(std::move(row));
+        else
+            members[static_cast<std::size_t>(entryGroup[i])].push_back(std::move(row));
     }
     for (std::size_t g = 0; g < groups.size(); ++g) {
         if (members[g].empty()) continue;

@@ -28,9 +28,7 @@ std::string_view StatusTitle(TStatus s);
 struct TChange {
     std::optional<uint64_t> Old, New;
     // New - Old, an absent side counting as 0.
-    int64_t Delta() const {
-        return static_cast<int64_t>(New.value_or(0) - Old.value_or(0));
-    }
+    int64_t Delta() const { return static_cast<int64_t>(New.value_or(0) - Old.value_or(0)); }
 };
 
 struct TDiffEntry {

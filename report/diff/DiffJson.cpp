@@ -7,11 +7,14 @@ namespace morvane::diff {
 
 namespace {
 // Figures in the order a report's tables list them.
-constexpr int kOrder[] = {figData, figIndex, figBlob, figTotal, figRecords, figDeletedCount, figDeletedSize, figDisk, figFree};
+constexpr int kOrder[] = {figData,         figIndex,       figBlob, figTotal, figRecords,
+                          figDeletedCount, figDeletedSize, figDisk, figFree};
 
 void Optional(TJsonWriter& w, const std::optional<uint64_t>& v) {
-    if (v) w.Number(*v);
-    else w.Null();
+    if (v)
+        w.Number(*v);
+    else
+        w.Null();
 }
 
 void Change(TJsonWriter& w, const TChange& c) {
@@ -52,8 +55,10 @@ void Side(TJsonWriter& w, const TSnapshot& s) {
     w.Key("version").String(s.Version);
     w.Key("page_size").Number(s.PageSize);
     w.Key("file_mtime");
-    if (s.FileTime.empty()) w.Null();
-    else w.String(s.FileTime);
+    if (s.FileTime.empty())
+        w.Null();
+    else
+        w.String(s.FileTime);
     w.Key("analysed_at").String(s.AnalysedAt);
     w.Key("analyse_deleted").Bool(s.AnalysedDeleted);
     bool parts = false;

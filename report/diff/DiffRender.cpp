@@ -85,7 +85,8 @@ std::string RenderDiffText(const TDiffTable& t) {
     out += "\n";
     lines.clear();
     lines.push_back({kFileHeader[0], kFileHeader[1], kFileHeader[2], kFileHeader[3], kFileHeader[4]});
-    for (const TFileLineRow& l : t.FileLines) lines.push_back({l.Title, l.Old.Text, l.New.Text, l.Delta.Text, l.Percent.Text});
+    for (const TFileLineRow& l : t.FileLines)
+        lines.push_back({l.Title, l.Old.Text, l.New.Text, l.Delta.Text, l.Percent.Text});
     out += Aligned(lines, {false, true, true, true, true});
     return out;
 }

@@ -8,7 +8,8 @@ namespace morvane::diff {
 
 namespace {
 // The report's column order.
-constexpr int kShown[] = {figTotal, figData, figIndex, figBlob, figDeletedSize, figDeletedCount, figRecords, figDisk, figFree};
+constexpr int kShown[] = {figTotal,        figData,    figIndex, figBlob, figDeletedSize,
+                          figDeletedCount, figRecords, figDisk,  figFree};
 
 std::optional<double> Fraction(const TChange& c) {
     if (!c.Old || *c.Old == 0) return std::nullopt;
@@ -138,8 +139,9 @@ TDiffTable MakeDiffTable(const TDiff& d, const TDiffTableOptions& o) {
             if (!(o.ChangedOnly && Unchanged(e))) AddRow(t, d, e, 0, o);
     }
     for (const TFileLine& l : d.FileLines)
-        t.FileLines.push_back({FileLineTitle(l.Key), ValueCell(l.Value.Old, o.Separate), ValueCell(l.Value.New, o.Separate),
-                               DeltaCell(l.Value, o.Separate, o.PlusSign), PercentCell(l.Value, o.PlusSign)});
+        t.FileLines.push_back({FileLineTitle(l.Key), ValueCell(l.Value.Old, o.Separate),
+                               ValueCell(l.Value.New, o.Separate), DeltaCell(l.Value, o.Separate, o.PlusSign),
+                               PercentCell(l.Value, o.PlusSign)});
     return t;
 }
 

@@ -33,8 +33,8 @@ const TFigureInfo& FigureInfo(int figure);
 // Figures a snapshot carries, one bit per TFigure.
 using TFigureMask = uint32_t;
 constexpr TFigureMask Bit(int figure) { return TFigureMask(1) << figure; }
-constexpr TFigureMask kRequiredFigures = Bit(figTotal) | Bit(figData) | Bit(figIndex) | Bit(figBlob) |
-                                         Bit(figRecords) | Bit(figDeletedSize) | Bit(figDeletedCount);
+constexpr TFigureMask kRequiredFigures = Bit(figTotal) | Bit(figData) | Bit(figIndex) | Bit(figBlob) | Bit(figRecords) |
+                                         Bit(figDeletedSize) | Bit(figDeletedCount);
 
 using TFigures = std::array<uint64_t, FigureCount>;
 

@@ -33,10 +33,9 @@ std::string SyntaxMessage(std::string_view text, const std::string& source, simd
         // "[json.exception.parse_error.101] parse error at line 3, column 7: syntax error ..."
         if (const auto at = reason.find(": "); at != std::string::npos && reason.find("column") < at)
             reason.erase(0, at + 2);
-        return head + " в строке " + std::to_string(line) + ", столбце " + std::to_string(column) +
-               " (байт " + std::to_string(offset) + "): " + reason;
-    } catch (const std::exception&) {
-    }
+        return head + " в строке " + std::to_string(line) + ", столбце " + std::to_string(column) + " (байт " +
+               std::to_string(offset) + "): " + reason;
+    } catch (const std::exception&) {}
     return head + ": " + simdjson::error_message(code);
 }
 
@@ -102,7 +101,8 @@ public:
         element format;
         int64_t number = 0;
         if (top["format"].get(format) != simdjson::SUCCESS || format.get_int64().get(number) != simdjson::SUCCESS)
-            throw ESnapshotError("Снимок \"" + source_ + "\": нет номера формата (ключ \"format\"); эта версия программы читает формат " +
+            throw ESnapshotError("Снимок \"" + source_ +
+                                 "\": нет номера формата (ключ \"format\"); эта версия программы читает формат " +
                                  std::to_string(kSnapshotFormat));
         if (number != kSnapshotFormat)
             throw ESnapshotError("Снимок \"" + source_ + "\": формат " + std::to_string(number) +
@@ -228,7 +228,8 @@ private:
                     uint64_t b = 0;
                     object sub;
                     if (bytes.get_uint64().get(b) == simdjson::SUCCESS ||
-                        (bytes.get_object().get(sub) == simdjson::SUCCESS && sub["bytes"].get_uint64().get(b) == simdjson::SUCCESS))
+                        (bytes.get_object().get(sub) == simdjson::SUCCESS &&
+                         sub["bytes"].get_uint64().get(b) == simdjson::SUCCESS))
                         s.FileFigures.emplace_back("parts." + std::string(name), b);
                 }
             } else if (value.get_array().get(partList) == simdjson::SUCCESS) {

@@ -14,8 +14,7 @@ std::vector<TSummaryLine> SpaceSummary(const TSpaceReport& r) {
     if (!r.UnclaimedPages.empty())
         lines.push_back({"Страницы без владельца", uint64_t(r.UnclaimedPages.size()), "",
                          FormatShare(r.UnclaimedBytes(), r.FileBytes)});
-    if (!r.DoubleClaims.empty())
-        lines.push_back({"Страницы, занятые дважды", uint64_t(r.DoubleClaims.size()), "", ""});
+    if (!r.DoubleClaims.empty()) lines.push_back({"Страницы, занятые дважды", uint64_t(r.DoubleClaims.size()), "", ""});
     for (const std::string& problem : SpaceProblemLines(r)) lines.push_back({"Замечание", std::nullopt, "", problem});
     return lines;
 }
@@ -28,11 +27,12 @@ std::vector<TSummaryLine> FileSummary(const TSpaceReport* report, const TFileBre
     // A heading line: the parts count page 1's list pages as bookkeeping, the
     // lines above as free pages, so the two "free pages" figures differ.
     lines.push_back({"Состав файла", std::nullopt, "", ""});
-    for (const TBreakdownPart& p : b->Parts) lines.push_back({p.Name, p.Bytes, "байт", FormatShare(p.Bytes, b->FileBytes)});
+    for (const TBreakdownPart& p : b->Parts)
+        lines.push_back({p.Name, p.Bytes, "байт", FormatShare(p.Bytes, b->FileBytes)});
     lines.push_back({"На диске: таблицы конфигурации", b->ConfigurationDiskBytes, "байт",
                      FormatShare(b->ConfigurationDiskBytes, b->FileBytes)});
-    lines.push_back({"На диске: таблицы платформы", b->PlatformDiskBytes, "байт",
-                     FormatShare(b->PlatformDiskBytes, b->FileBytes)});
+    lines.push_back(
+        {"На диске: таблицы платформы", b->PlatformDiskBytes, "байт", FormatShare(b->PlatformDiskBytes, b->FileBytes)});
     for (const std::string& note : b->Notes) lines.push_back({"Замечание", std::nullopt, "", note});
     return lines;
 }

@@ -158,11 +158,13 @@ std::string RenderHtml(const TExportView& view) {
     line("    " + ClassRule("default", s, false));
     line("    " + ClassRule("header", s, s.HeaderBold));
     line("    table.default{border-collapse: collapse; border: 1px solid #A0A0A0; background: #FFFFFF;}");
-    line("    th{background: #F0F0F0; height: " + Num(s.HeaderHeight) + "px; border: 1px solid #A0A0A0; " + padding + "}");
+    line("    th{background: #F0F0F0; height: " + Num(s.HeaderHeight) + "px; border: 1px solid #A0A0A0; " + padding +
+         "}");
     line("    td{height: " + Num(s.RowHeight) + "px; " + padding + "}");
     line("    .normalborder{border-right: 1px solid #A0A0A0; border-bottom: 1px solid #A0A0A0; vertical-align: top;}");
     line("    .l{text-align: left;} .r{text-align: right;} .c{text-align: center;}");
-    line("    table.summary{margin-top: 1em;} table.summary th{background: none; border: none; text-align: left; font-weight: normal;}");
+    line("    table.summary{margin-top: 1em;} table.summary th{background: none; border: none; text-align: left; "
+         "font-weight: normal;}");
     // Widths of the columns as the tree shows them, one class each.
     for (std::size_t i = 0; i < view.Columns.size(); ++i)
         line("    .w" + Num(int(i)) + "{width: " + Num(std::max(view.Columns[i].Width, 0)) + "px;}");

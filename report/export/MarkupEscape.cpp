@@ -21,12 +21,16 @@ std::string Escape(std::string_view text, bool apostrophe, bool keepCarriageRetu
         case '>': out += "&gt;"; break;
         case '"': out += "&quot;"; break;
         case '\'':
-            if (apostrophe) out += "&apos;";
-            else out.push_back(c);
+            if (apostrophe)
+                out += "&apos;";
+            else
+                out.push_back(c);
             break;
         default:
-            if (u < 0x20 && c != '\n' && c != '\t' && !(keepCarriageReturn && c == '\r')) out.push_back(' ');
-            else out.push_back(c);
+            if (u < 0x20 && c != '\n' && c != '\t' && !(keepCarriageReturn && c == '\r'))
+                out.push_back(' ');
+            else
+                out.push_back(c);
         }
     }
     return out;

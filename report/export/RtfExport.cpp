@@ -9,7 +9,9 @@
 namespace morvane {
 
 namespace {
-struct TRgb { int R, G, B; };
+struct TRgb {
+    int R, G, B;
+};
 constexpr TRgb kTextColor{0, 0, 0};
 
 struct TFont {
@@ -67,8 +69,7 @@ private:
         return out;
     }
     static std::string ColorEntry(const TRgb& c) {
-        return "\\red" + std::to_string(c.R) + "\\green" + std::to_string(c.G) + "\\blue" +
-               std::to_string(c.B) + ";";
+        return "\\red" + std::to_string(c.R) + "\\green" + std::to_string(c.G) + "\\blue" + std::to_string(c.B) + ";";
     }
     static std::size_t IndexOf(std::vector<std::string>& list, const std::string& v) {
         for (std::size_t i = 0; i < list.size(); ++i)
@@ -173,7 +174,8 @@ std::string RenderRtf(const TExportView& view, TMeasureSystem measure) {
             const TExportColumn& col = view.Columns[c];
             body += "\\pard\\intbl";
             body += CellAlign(col.Align);
-            if (col.Column == view.TreeColumn && row.Level >= 1) body += "\\li" + std::to_string(row.Level * kRtfIndent);
+            if (col.Column == view.TreeColumn && row.Level >= 1)
+                body += "\\li" + std::to_string(row.Level * kRtfIndent);
             const std::string text = CellText(row.Node->Row, col.Column, view.Separate);
             const int indent = col.Column == view.TreeColumn ? std::max(row.Level, 0) * kRtfIndent : 0;
             const bool wraps = (col.Column == colTable || col.Column == colObject) &&

@@ -41,7 +41,8 @@ void TrimApostrophes(std::u32string& name) {
 std::string TableSheetName(std::string_view path) {
     std::u32string name = DecodeUtf8(FileNameOf(path));
     for (char32_t& c : name)
-        if (c < 0x20 || c == 0x7F || c == 0xFFFD || std::u32string_view(U"[]:*?/\\").find(c) != std::u32string_view::npos)
+        if (c < 0x20 || c == 0x7F || c == 0xFFFD ||
+            std::u32string_view(U"[]:*?/\\").find(c) != std::u32string_view::npos)
             c = U'_';
     TrimApostrophes(name);
     Cut(name, kMaxUnits);

@@ -36,11 +36,13 @@ std::string Delimited(const TExportView& view, std::string_view separator, bool 
     // point, except where ";" separates the cells (locales of the decimal comma).
     const bool decimalComma = sep == ";";
     for (const TExportRow& row : view.Rows)
-        line([&](int column) {
-            std::string text = CellText(row.Node->Row, column, separate);
-            if (column == colShare && !decimalComma) std::replace(text.begin(), text.end(), ',', '.');
-            return text;
-        }, row.Level);
+        line(
+            [&](int column) {
+                std::string text = CellText(row.Node->Row, column, separate);
+                if (column == colShare && !decimalComma) std::replace(text.begin(), text.end(), ',', '.');
+                return text;
+            },
+            row.Level);
     return out;
 }
 } // namespace
@@ -65,9 +67,7 @@ std::string QuoteCell(std::string_view text, std::string_view separator) {
     return out;
 }
 
-std::string RenderCsv(const TExportView& view, std::string_view separator) {
-    return Delimited(view, separator, false);
-}
+std::string RenderCsv(const TExportView& view, std::string_view separator) { return Delimited(view, separator, false); }
 
 std::string RenderCsvFile(const TExportView& view, std::string_view separator) {
     const std::string sep = separator.empty() ? std::string(",") : std::string(separator);

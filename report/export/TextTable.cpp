@@ -8,7 +8,7 @@
 namespace morvane {
 
 namespace {
-constexpr std::size_t kIndent = 2;   // spaces per tree level
+constexpr std::size_t kIndent = 2;      // spaces per tree level
 constexpr std::string_view kGap = "  "; // between columns
 
 std::string Line(const std::vector<std::string>& cells, const std::vector<std::size_t>& widths,

@@ -18,18 +18,20 @@
 namespace morvane {
 
 namespace {
-constexpr int kMaxOutlineLevel = 7;       // Excel's limits
+constexpr int kMaxOutlineLevel = 7; // Excel's limits
 constexpr std::size_t kMaxCellChars = 32767;
 
 // The widths the grouped layout has always had, as minimums: B (child
 // names), C (object names), then D.. one per figure column.
-struct TWidth { lxw_col_t Column; double Width; };
-constexpr TWidth kGroupedWidths[] = {{1, 25}, {2, 75}, {3, 12}, {4, 12}, {5, 12}, {6, 12},
-                                     {7, 12}, {8, 12}, {9, 12}};
+struct TWidth {
+    lxw_col_t Column;
+    double Width;
+};
+constexpr TWidth kGroupedWidths[] = {{1, 25}, {2, 75}, {3, 12}, {4, 12}, {5, 12}, {6, 12}, {7, 12}, {8, 12}, {9, 12}};
 constexpr std::size_t kPlainWidths = 6; // B to G
-constexpr double kMaxWidth = 120;         // a column wider than this is of no use on screen
+constexpr double kMaxWidth = 120;       // a column wider than this is of no use on screen
 constexpr double kMinWidth = 6;
-constexpr double kLineHeight = 15;        // points, one line of the standard font
+constexpr double kLineHeight = 15; // points, one line of the standard font
 
 // A cell holds at most kMaxCellChars characters; a longer name is cut there
 // rather than failing the whole export.
@@ -160,8 +162,9 @@ TSheetLayout Layout(const TExportView& view, int deepest) {
         } else {
             std::size_t longest = 0;
             for (const TExportRow& row : view.Rows) {
-                const std::string text = column == colObject ? row.Node->Row.ObjectName
-                                                             : FormatNumber(ColumnValue(row.Node->Row, column), view.Separate);
+                const std::string text = column == colObject
+                                             ? row.Node->Row.ObjectName
+                                             : FormatNumber(ColumnValue(row.Node->Row, column), view.Separate);
                 longest = std::max(longest, Utf8Length(text));
             }
             const double need = column == colObject ? TextWidth(longest) : double(longest) + 2;
@@ -172,7 +175,8 @@ TSheetLayout Layout(const TExportView& view, int deepest) {
         const std::size_t n = view.Plain ? kPlainWidths : std::size(kGroupedWidths);
         for (std::size_t i = 0; i < n; ++i)
             if (kGroupedWidths[i].Column < l.Widths.size())
-                l.Widths[kGroupedWidths[i].Column] = std::max(l.Widths[kGroupedWidths[i].Column], kGroupedWidths[i].Width);
+                l.Widths[kGroupedWidths[i].Column] =
+                    std::max(l.Widths[kGroupedWidths[i].Column], kGroupedWidths[i].Width);
     }
     for (double& w : l.Widths) w = std::min(std::round(w * 4) / 4, kMaxWidth);
     return l;

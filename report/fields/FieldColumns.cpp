@@ -8,10 +8,9 @@ namespace morvane {
 
 namespace {
 constexpr TFieldColumnInfo kFieldColumns[FieldColumnCount] = {
-    {"Поле", false, 110},         {"Реквизит", false, 150},     {"Тип", false, 40},
-    {"Длина", true, 50},          {"Байт в записи", true, 90},  {"В записях", true, 90},
-    {"Блобов", true, 60},         {"Байт блобов", true, 90},    {"Блобы на диске", true, 110},
-    {"Повреждено", true, 90},     {"Доля", true, 60},
+    {"Поле", false, 110},          {"Реквизит", false, 150}, {"Тип", false, 40},   {"Длина", true, 50},
+    {"Байт в записи", true, 90},   {"В записях", true, 90},  {"Блобов", true, 60}, {"Байт блобов", true, 90},
+    {"Блобы на диске", true, 110}, {"Повреждено", true, 90}, {"Доля", true, 60},
 };
 constexpr TFieldColumnInfo kTopColumns[TopColumnCount] = {
     {"Слот", true, 80},

@@ -28,8 +28,8 @@ enum TTopColumn : int { tcSlot = 0, tcBlobBytes, tcPresentation, TopColumnCount 
 
 struct TFieldColumnInfo {
     const char* Title;
-    bool Number;  // right-aligned, sorted by value
-    int Width;    // pixels, for the exports and the pane
+    bool Number; // right-aligned, sorted by value
+    int Width;   // pixels, for the exports and the pane
 };
 
 const TFieldColumnInfo& FieldColumnInfo(int column);

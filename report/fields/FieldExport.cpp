@@ -38,13 +38,14 @@ std::string FieldsHeading(const TFieldReport& r) {
 }
 
 std::string FieldsSummary(const TFieldReport& r, bool separate) {
-    return "Записей: " + FormatNumber(r.LiveRecords, separate) + ", длина записи: " +
-           FormatNumber(r.RecordLength, separate) + ", всего: " + FormatNumber(r.Total, separate);
+    return "Записей: " + FormatNumber(r.LiveRecords, separate) +
+           ", длина записи: " + FormatNumber(r.RecordLength, separate) + ", всего: " + FormatNumber(r.Total, separate);
 }
 
 std::string RenderFieldsHtml(const TFieldReport& r, bool separate) {
     std::string h = "<!DOCTYPE html>\r\n<html lang=\"ru\">\r\n<head>\r\n<meta charset=\"utf-8\">\r\n<title>" +
-                    HtmlEscape(FieldsHeading(r)) + "</title>\r\n<style>\r\n"
+                    HtmlEscape(FieldsHeading(r)) +
+                    "</title>\r\n<style>\r\n"
                     "body{font-family:\"Segoe UI\",sans-serif;font-size:9pt}\r\n"
                     "table{border-collapse:collapse;margin-bottom:12pt}\r\n"
                     "th,td{border:1px solid #C0C0C0;padding:2px 4px}\r\n"
@@ -88,7 +89,7 @@ std::string RenderFieldsRtf(const TFieldReport& r, bool separate) {
         std::string head = "\\trowd\\trgaph70";
         int edge = 0;
         for (int c = 0; c < columns; ++c) {
-            edge += info(c).Width * 15;  // pixels at 96 per inch to twips
+            edge += info(c).Width * 15; // pixels at 96 per inch to twips
             head += "\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\cellx" + std::to_string(edge);
         }
         d += head;
@@ -99,18 +100,20 @@ std::string RenderFieldsRtf(const TFieldReport& r, bool separate) {
         for (std::size_t i = 0; i < rows; ++i) {
             d += head;
             for (int c = 0; c < columns; ++c)
-                d += std::string("\\pard\\intbl") + (info(c).Number ? "\\qr " : " ") + RtfEscape(cells(i, c)) +
-                     "\\cell";
+                d +=
+                    std::string("\\pard\\intbl") + (info(c).Number ? "\\qr " : " ") + RtfEscape(cells(i, c)) + "\\cell";
             d += "\\row\r\n";
         }
         d += "\\pard\\par\r\n";
     };
-    table(FieldColumnCount, FieldColumnInfo, [&](std::size_t i, int c) { return FieldCellText(r.Fields[i], c, separate); },
-          r.Fields.size());
+    table(
+        FieldColumnCount, FieldColumnInfo,
+        [&](std::size_t i, int c) { return FieldCellText(r.Fields[i], c, separate); }, r.Fields.size());
     if (!r.Top.empty()) {
         d += "\\pard\\b " + RtfEscape(TopHeading(r)) + "\\b0\\par\r\n";
-        table(TopColumnCount, TopColumnInfo, [&](std::size_t i, int c) { return TopCellText(r.Top[i], c, separate); },
-              r.Top.size());
+        table(
+            TopColumnCount, TopColumnInfo, [&](std::size_t i, int c) { return TopCellText(r.Top[i], c, separate); },
+            r.Top.size());
     }
     d += "}";
     return d;
@@ -159,10 +162,12 @@ void WriteFieldsXlsx(const TFieldReport& r, bool separate, const std::string& pa
     for (const TFieldRow& f : r.Fields) {
         for (int c = 0; c < FieldColumnCount; ++c) {
             const std::string cell = FieldCellText(f, c, separate);
-            if (c == fcShare) check(worksheet_write_number(ws, row, lxw_col_t(c), f.Share / 100.0, share));
+            if (c == fcShare)
+                check(worksheet_write_number(ws, row, lxw_col_t(c), f.Share / 100.0, share));
             else if (FieldColumnInfo(c).Number && c != fcLength && !cell.empty())
                 check(worksheet_write_number(ws, row, lxw_col_t(c), double(FieldColumnValue(f, c)), number));
-            else if (!cell.empty()) text(row, lxw_col_t(c), cell, nullptr);
+            else if (!cell.empty())
+                text(row, lxw_col_t(c), cell, nullptr);
         }
         ++row;
     }

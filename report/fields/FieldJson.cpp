@@ -11,7 +11,7 @@ void WriteFieldKeys(TJsonWriter& w, const TFieldReport& r) {
     w.Key("capped_refs").Number(r.CappedRefs());
     w.Key("fields").BeginArray();
     for (const TFieldRow& f : r.Fields) {
-        if (f.Hidden) continue;  // hidden_bytes above
+        if (f.Hidden) continue; // hidden_bytes above
         w.BeginObject();
         w.Key("name").String(f.Name);
         w.Key("attribute").String(f.Attribute);

@@ -45,8 +45,14 @@ bool LeadingNumber(std::string_view s, uint32_t& n, std::string_view& rest) {
 }
 
 std::string Side(std::string_view& rest) {
-    if (rest.starts_with("DT")) { rest.remove_prefix(2); return " Дт"; }
-    if (rest.starts_with("CT")) { rest.remove_prefix(2); return " Кт"; }
+    if (rest.starts_with("DT")) {
+        rest.remove_prefix(2);
+        return " Дт";
+    }
+    if (rest.starts_with("CT")) {
+        rest.remove_prefix(2);
+        return " Кт";
+    }
     return {};
 }
 

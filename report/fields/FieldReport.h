@@ -17,17 +17,17 @@ class TAnalysis;
 class TV8Table;
 
 struct TFieldRow {
-    std::string Name;        // as the description writes it; empty for the hidden-bytes line
+    std::string Name; // as the description writes it; empty for the hidden-bytes line
     std::string Attribute;
-    std::string Type;        // type code ("NVC", "I", ...)
+    std::string Type; // type code ("NVC", "I", ...)
     int32_t Length = 0;
     int32_t Precision = 0;
     bool Nullable = false;
-    uint64_t SizeInRecord = 0;  // null flag included
-    uint64_t RecordBytes = 0;   // size in the record x live records
+    uint64_t SizeInRecord = 0; // null flag included
+    uint64_t RecordBytes = 0;  // size in the record x live records
     bool IsBlob = false;
     TBlobFigures Blob;
-    bool Hidden = false;        // the hidden-bytes line
+    bool Hidden = false; // the hidden-bytes line
     // (RecordBytes + Blob.DiskBytes) / the table's total, in percent.
     double Share = 0;
     uint64_t Bytes() const { return RecordBytes + Blob.DiskBytes; }
@@ -36,13 +36,13 @@ struct TFieldRow {
 struct TFieldReport {
     std::string Table;
     std::string Object;
-    bool HasFigures = false;    // the deleted-record scan ran over the table
+    bool HasFigures = false; // the deleted-record scan ran over the table
     bool Complete = false;
     uint64_t LiveRecords = 0;
     uint64_t RecordLength = 0;
-    uint64_t Total = 0;         // data + indexes + blobs
+    uint64_t Total = 0; // data + indexes + blobs
     uint64_t HiddenBytes = 0;
-    std::vector<TFieldRow> Fields;  // in description order, then the hidden-bytes line when not 0
+    std::vector<TFieldRow> Fields; // in description order, then the hidden-bytes line when not 0
     std::vector<TTopRecord> Top;
     uint32_t TopLimit = 0;
     uint64_t DamagedRefs() const;

@@ -52,10 +52,13 @@ std::string RenderFieldText(const TFieldReport& r, bool separate) {
     std::string out = "Таблица: " + Printable(r.Table);
     if (!r.Object.empty()) out += " (" + Printable(r.Object) + ")";
     out += "\n";
-    out += "Записей: " + FormatNumber(r.LiveRecords, separate) + ", длина записи: " +
-           FormatNumber(r.RecordLength, separate) + ", всего: " + FormatNumber(r.Total, separate) + "\n";
-    if (!r.HasFigures) out += "Без анализа удаленных записей цифры по полям не собираются.\n";
-    else if (!r.Complete) out += "Данные таблицы прочитаны не до конца: цифры неполные.\n";
+    out += "Записей: " + FormatNumber(r.LiveRecords, separate) +
+           ", длина записи: " + FormatNumber(r.RecordLength, separate) + ", всего: " + FormatNumber(r.Total, separate) +
+           "\n";
+    if (!r.HasFigures)
+        out += "Без анализа удаленных записей цифры по полям не собираются.\n";
+    else if (!r.Complete)
+        out += "Данные таблицы прочитаны не до конца: цифры неполные.\n";
     out += "\n";
 
     std::vector<std::vector<std::string>> lines;
@@ -75,8 +78,8 @@ std::string RenderFieldText(const TFieldReport& r, bool separate) {
 
     for (const TFieldRow& f : r.Fields) {
         if (f.Blob.Damaged)
-            out += "Поле " + f.Name + ": ссылок на блобы за пределами объекта блобов: " +
-                   FormatNumber(f.Blob.Damaged, separate) + "\n";
+            out += "Поле " + f.Name +
+                   ": ссылок на блобы за пределами объекта блобов: " + FormatNumber(f.Blob.Damaged, separate) + "\n";
         if (f.Blob.Capped)
             out += "Поле " + f.Name + ": длина блоба больше объекта блобов, учтена по его размеру: " +
                    FormatNumber(f.Blob.Capped, separate) + "\n";

@@ -33,7 +33,7 @@ constexpr std::pair<std::string_view, std::string_view> kStandard[] = {
     {"_KIND", "Вид"},
     {"_OFFBALANCE", "Забалансовый"},
     {"_TYPE", "ТипЗначения"},
-    {"_DOCUMENT", "Ссылка"},            // a journal's document
+    {"_DOCUMENT", "Ссылка"}, // a journal's document
     {"_DIMKIND", "ВидСубконто"},
     {"_TURNOVERONLY", "ТолькоОбороты"},
     {"_VALUE", "Субконто"},

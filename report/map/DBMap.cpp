@@ -43,8 +43,8 @@ public:
             return;
         case TOwnerKind::Table: break;
         }
-        const std::string what = o.Object == TObjectKind::Description ? o.TableName
-                                                                       : o.TableName + " " + ObjectKindWord(o.Object);
+        const std::string what =
+            o.Object == TObjectKind::Description ? o.TableName : o.TableName + " " + ObjectKindWord(o.Object);
         // Bookkeeping pages say whose they are: the table, and what owns it.
         std::string bookkeeping = what + ": заголовок или таблица размещения объекта";
         if (ownerText_) {
@@ -63,14 +63,16 @@ public:
         const TTexts& t = texts_[owner];
         const bool bookkeeping = role == TPageRole::Bookkeeping && t.Bookkeeping != 0;
         for (uint32_t p : pages) {
-            if (p >= entries_.size()) continue;  // a damaged page number
+            if (p >= entries_.size()) continue; // a damaged page number
             if (entries_.OwnerOf(p) != 0) {
                 // Claimed before: the first owner keeps it, the page is marked as damage.
                 entries_.Mark(p, entries_.OwnerOf(p), entries_.KindOf(p), psErrors);
                 continue;
             }
-            if (bookkeeping) entries_.Mark(p, t.Bookkeeping, pkObjectHeader, psUsed);
-            else entries_.Mark(p, t.Content, t.Kind, t.Status);
+            if (bookkeeping)
+                entries_.Mark(p, t.Bookkeeping, pkObjectHeader, psUsed);
+            else
+                entries_.Mark(p, t.Content, t.Kind, t.Status);
         }
     }
 
@@ -105,7 +107,7 @@ void TDBMap::Build() {
         headerOk = own_->Open();
         rootOk = headerOk;
     } catch (const std::exception&) {
-        headerOk = true;  // Open returns false for a bad header and throws for the root only
+        headerOk = true; // Open returns false for a bad header and throws for the root only
     }
     Classify(own_->File(), headerOk, rootOk ? &own_->Tables() : nullptr);
 }

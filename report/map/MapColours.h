@@ -7,14 +7,14 @@
 namespace morvane {
 
 enum class TMapColour : uint8_t {
-    Empty,    // status 0: the system's grey-text colour
-    Errors,   // status 2: red 255, 0, 0
-    Service,  // kind 1: maroon 128, 0, 0
-    Data,     // kind 2: green 0, 128, 0
-    Index,    // kind 3: yellow 255, 255, 0
-    Blob,     // kind 4: olive 128, 128, 0
-    Header,   // any other kind (the header page): aqua 0, 255, 255
-    ObjectHeader,  // kind 5, object header and allocation pages: purple 160, 32, 240
+    Empty,        // status 0: the system's grey-text colour
+    Errors,       // status 2: red 255, 0, 0
+    Service,      // kind 1: maroon 128, 0, 0
+    Data,         // kind 2: green 0, 128, 0
+    Index,        // kind 3: yellow 255, 255, 0
+    Blob,         // kind 4: olive 128, 128, 0
+    Header,       // any other kind (the header page): aqua 0, 255, 255
+    ObjectHeader, // kind 5, object header and allocation pages: purple 160, 32, 240
 };
 
 inline constexpr std::size_t kMapColourCount = 8;

@@ -13,12 +13,12 @@ namespace morvane {
 
 // What a page holds.
 enum TPageKind : uint8_t {
-    pkNone = 0,     // nothing, also the header page
-    pkService = 1,  // free-page bookkeeping, the root object, a table description
-    pkData = 2,     // record data of a table
-    pkIndex = 3,    // indexes of a table
-    pkBlob = 4,     // blobs of a table
-    pkObjectHeader = 5,  // a table object's header page or allocation / map page
+    pkNone = 0,         // nothing, also the header page
+    pkService = 1,      // free-page bookkeeping, the root object, a table description
+    pkData = 2,         // record data of a table
+    pkIndex = 3,        // indexes of a table
+    pkBlob = 4,         // blobs of a table
+    pkObjectHeader = 5, // a table object's header page or allocation / map page
 };
 
 enum TPageStatus : uint8_t {
@@ -39,9 +39,7 @@ class TPageData {
 public:
     std::size_t size() const { return status_.size(); }
     bool empty() const { return status_.empty(); }
-    TPageInfo operator[](std::size_t page) const {
-        return {owners_[owner_[page]], kind_[page], status_[page]};
-    }
+    TPageInfo operator[](std::size_t page) const { return {owners_[owner_[page]], kind_[page], status_[page]}; }
     uint8_t KindOf(std::size_t page) const { return kind_[page]; }
     uint8_t StatusOf(std::size_t page) const { return status_[page]; }
     uint32_t OwnerOf(std::size_t page) const { return owner_[page]; }

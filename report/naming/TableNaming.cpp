@@ -61,7 +61,8 @@ TTableNaming NameTable(std::string_view tableName, std::string_view objectName, 
     }
     for (const TSharedRule& r : SharedRules()) {
         if (!EqualsIgnoreAsciiCase(tableName, r.Name)) continue;
-        n.Owner = std::string(r.Collection) + " (общая таблица" + (r.Holds.empty() ? "" : ": " + std::string(r.Holds)) + ")";
+        n.Owner =
+            std::string(r.Collection) + " (общая таблица" + (r.Holds.empty() ? "" : ": " + std::string(r.Holds)) + ")";
         n.Purpose = r.Purpose;
         return n;
     }

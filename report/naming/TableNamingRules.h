@@ -18,16 +18,16 @@ struct TPlatformRule {
 struct TSharedRule {
     std::string_view Name;
     std::string_view Collection;
-    std::string_view Holds;    // said in the name, after "общая таблица: "
-    std::string_view Purpose;  // what it holds
+    std::string_view Holds;   // said in the name, after "общая таблица: "
+    std::string_view Purpose; // what it holds
 };
 
 // A DBNames type word: the collection of its objects (main tables) or the
 // role of the sub-table it names.
 struct TRoleRule {
     std::string_view TypeWord;
-    std::string_view Collection;  // main tables of a kind
-    std::string_view Role;        // sub-tables
+    std::string_view Collection; // main tables of a kind
+    std::string_view Role;       // sub-tables
 };
 
 struct TCollectionWord {

@@ -140,7 +140,8 @@ bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b
 
 void RefuseDatabase(const std::string& path, const std::string& databasePath) {
     if (databasePath.empty()) return;
-    struct stat out {}, db {};
+    struct stat out {
+    }, db{};
     // stat follows every link: a symbolic link to the database and a hard
     // link to it both have its device and inode.
     if (::stat(path.c_str(), &out) != 0 || ::stat(databasePath.c_str(), &db) != 0) return;
@@ -188,7 +189,8 @@ void WriteOutputFileWith(const std::string& path, const std::string& databasePat
 
 void WriteOutputStream(std::FILE* stream, std::string_view bytes, const std::string& databasePath) {
     const int fd = ::fileno(stream);
-    struct stat out {}, db {};
+    struct stat out {
+    }, db{};
     if (!databasePath.empty() && fd >= 0 && ::fstat(fd, &out) == 0 && S_ISREG(out.st_mode) &&
         ::stat(databasePath.c_str(), &db) == 0 && SameFile(out, db))
         throw EOutputError("Стандартный вывод — это файл базы данных \"" + databasePath +

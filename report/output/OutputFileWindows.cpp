@@ -66,7 +66,8 @@ public:
         file_ = nullptr;
         const bool flushed = std::fflush(f) == 0 && ::_commit(::_fileno(f)) == 0;
         const int err = errno;
-        if (std::fclose(f) != 0 || !flushed) Fail("Не удалось записать файл", shown_, std::strerror(flushed ? errno : err));
+        if (std::fclose(f) != 0 || !flushed)
+            Fail("Не удалось записать файл", shown_, std::strerror(flushed ? errno : err));
     }
     void Commit(const fs::path& target) {
         if (file_) Close();

@@ -59,7 +59,8 @@ TFileBreakdown MakeBreakdown(const TSpaceReport& s, const std::function<bool(std
     };
     if (s.PageCount > s.WholePages) {
         b.MissingPages = s.PageCount - s.WholePages;
-        b.Notes.push_back("Файл короче, чем указано в заголовке: не хватает страниц: " + std::to_string(b.MissingPages));
+        b.Notes.push_back("Файл короче, чем указано в заголовке: не хватает страниц: " +
+                          std::to_string(b.MissingPages));
     }
     if (s.DoubleClaimed() != 0)
         b.Notes.push_back("Страницы, занятые дважды, учтены один раз, у первого владельца: " +

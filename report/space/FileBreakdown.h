@@ -21,7 +21,7 @@ struct TBreakdownPart {
 
 struct TFileBreakdown {
     uint64_t FileBytes = 0;
-    std::vector<TBreakdownPart> Parts;  // in a fixed order, zero parts included
+    std::vector<TBreakdownPart> Parts; // in a fixed order, zero parts included
     // Pages of the platform's own tables and of the configuration's, in bytes
     // (header, allocation and content pages).
     uint64_t PlatformDiskBytes = 0;

@@ -37,7 +37,8 @@ void TPageAccounting::Take(uint32_t page, uint32_t owner, TPageRole role) {
     const uint64_t bit = uint64_t(1) << (page % 64);
     if (!(word & bit)) {
         word |= bit;
-        if (owner < owners_.size()) (role == TPageRole::Bookkeeping ? owners_[owner].Bookkeeping : owners_[owner].Content)++;
+        if (owner < owners_.size())
+            (role == TPageRole::Bookkeeping ? owners_[owner].Bookkeeping : owners_[owner].Content)++;
         if (!runs_.empty() && runs_.back().Owner == owner && runs_.back().First + runs_.back().Count == page)
             ++runs_.back().Count;
         else
@@ -45,8 +46,10 @@ void TPageAccounting::Take(uint32_t page, uint32_t owner, TPageRole role) {
         return;
     }
     auto [it, added] = doubleAt_.emplace(page, doubles_.size());
-    if (added) doubles_.push_back({page, owner, 2});
-    else ++doubles_[it->second].Claims;
+    if (added)
+        doubles_.push_back({page, owner, 2});
+    else
+        ++doubles_[it->second].Claims;
 }
 
 void TPageAccounting::Claim(uint32_t page, uint32_t owner) { Take(page, owner, TPageRole::Content); }

@@ -83,12 +83,12 @@ private:
     std::string NameOf(uint32_t owner) const;
 
     uint32_t pages_ = 0;
-    std::vector<uint64_t> claimed_;   // one bit per page
+    std::vector<uint64_t> claimed_; // one bit per page
     std::vector<TOwnerPages> owners_;
-    std::vector<std::string> names_;  // owners added by name
-    std::vector<TRun> runs_;          // in claim order
+    std::vector<std::string> names_; // owners added by name
+    std::vector<TRun> runs_;         // in claim order
     std::vector<TDouble> doubles_;
-    std::unordered_map<uint32_t, std::size_t> doubleAt_;  // page -> its entry in doubles_
+    std::unordered_map<uint32_t, std::size_t> doubleAt_; // page -> its entry in doubles_
     std::vector<TOutside> outside_;
     uint64_t outsideCount_ = 0;
 };

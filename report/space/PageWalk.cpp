@@ -87,7 +87,7 @@ TFreePages WalkPages(const TDBFile& file, const TV8TableList* tables, std::span<
         TPageOwner o{TOwnerKind::Table, TObjectKind::None, int(i),
                      t.Name.empty() ? Bracketed(t.DescriptionPage) : t.Name};
         auto object = [&](TObjectKind kind, uint32_t headerPage) {
-            if (headerPage == 0) return;  // the table has no such object
+            if (headerPage == 0) return; // the table has no such object
             o.Object = kind;
             walk.Object(o, headerPage);
         };

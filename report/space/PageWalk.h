@@ -33,8 +33,8 @@ class TV8TableList;
 enum class TOwnerKind : uint8_t { FileHeader, FreeObject, FreeList, FreePages, Root, Table };
 enum class TObjectKind : uint8_t { None, Description, Data, Blob, Index };
 enum class TPageRole : uint8_t {
-    Bookkeeping,  // an object's header page and its allocation (older) or map (8.3.8) pages
-    Content,      // pages that hold the object's bytes
+    Bookkeeping, // an object's header page and its allocation (older) or map (8.3.8) pages
+    Content,     // pages that hold the object's bytes
 };
 
 // "описание", "данные", "блобы", "индексы"; empty for None.
@@ -43,9 +43,9 @@ const char* ObjectKindWord(TObjectKind kind);
 struct TPageOwner {
     TOwnerKind Kind = TOwnerKind::FileHeader;
     TObjectKind Object = TObjectKind::None;
-    int Table = -1;           // index in the table list
-    std::string TableName{};  // as the table names itself (the description page in brackets when it has no name)
-    uint64_t Length = 0;      // the object's length (root and table objects)
+    int Table = -1;          // index in the table list
+    std::string TableName{}; // as the table names itself (the description page in brackets when it has no name)
+    uint64_t Length = 0;     // the object's length (root and table objects)
 
     // Name in messages: "заголовок файла", "таблица NAME (данные)", ...
     std::string Name() const;

@@ -77,8 +77,8 @@ private:
 
 void ReportAccounting(TSpaceReport& r) {
     for (std::size_t i = 0; i < r.OutsideClaims.size() && i < kMaxLines; ++i)
-        r.Problems.push_back("Страница " + Bracketed(r.OutsideClaims[i].Page) + " за пределами файла: " +
-                             r.OutsideClaims[i].Owner);
+        r.Problems.push_back("Страница " + Bracketed(r.OutsideClaims[i].Page) +
+                             " за пределами файла: " + r.OutsideClaims[i].Owner);
     if (r.OutsideClaimCount > kMaxLines)
         r.Problems.push_back("Ещё страниц за пределами файла: " + std::to_string(r.OutsideClaimCount - kMaxLines));
     for (std::size_t i = 0; i < r.DoubleClaims.size() && i < kMaxLines; ++i) {
@@ -93,8 +93,7 @@ void ReportAccounting(TSpaceReport& r) {
         for (std::size_t i = 0; i < r.UnclaimedPages.size() && i < kMaxLines; ++i)
             pages += (i ? ", " : "") + std::to_string(r.UnclaimedPages[i]);
         if (r.UnclaimedCount > kMaxLines) pages += ", ...";
-        r.Problems.push_back("Страницы без владельца: " + std::to_string(r.UnclaimedCount) + " [" + pages +
-                             "]");
+        r.Problems.push_back("Страницы без владельца: " + std::to_string(r.UnclaimedCount) + " [" + pages + "]");
     }
 }
 
@@ -129,8 +128,8 @@ TSpaceReport AnalyseSpace(const T1CDManager& manager, bool freeChains) {
     r.FreeChainsRead = freeChains;
     const bool sizeDiffers = uint64_t(r.PageCount) * r.PageSize != r.FileBytes;
     if (sizeDiffers)
-        r.Problems.push_back("Размер файла " + Bracketed(r.FileBytes) + " не равен числу страниц " + Bracketed(r.PageCount) +
-                             ", умноженному на размер страницы " + Bracketed(r.PageSize));
+        r.Problems.push_back("Размер файла " + Bracketed(r.FileBytes) + " не равен числу страниц " +
+                             Bracketed(r.PageCount) + ", умноженному на размер страницы " + Bracketed(r.PageSize));
 
     // Pages past the end of a short file cannot belong to anything, nor can
     // a partial page at its end.
@@ -148,8 +147,7 @@ TSpaceReport AnalyseSpace(const T1CDManager& manager, bool freeChains) {
     TPageSink* const sinks[] = {&acc, &chains};
     r.Free = WalkPages(file, &tables, sinks);
     // Page 1's findings come first, as the page is read first.
-    r.Problems.insert(r.Problems.begin() + (sizeDiffers ? 1 : 0), r.Free.Problems.begin(),
-                      r.Free.Problems.end());
+    r.Problems.insert(r.Problems.begin() + (sizeDiffers ? 1 : 0), r.Free.Problems.begin(), r.Free.Problems.end());
 
     r.Owners = acc.Owners();
     for (const TOwnerPages& o : r.Owners) {

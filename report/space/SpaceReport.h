@@ -21,11 +21,11 @@ class T1CDManager;
 
 struct TTableSpace {
     std::string Name;
-    uint64_t FreeChunks = 0;       // free chunks of the blob object
-    uint64_t FreeIndexBlocks = 0;  // free blocks of the index object
+    uint64_t FreeChunks = 0;      // free chunks of the blob object
+    uint64_t FreeIndexBlocks = 0; // free blocks of the index object
     uint32_t IndexBlockSize = 0;
-    uint64_t FreeSlots = 0;        // members of the free-slot chain
-    uint64_t DeletedBytes = 0;     // deleted slots as the deleted-record scan counted them
+    uint64_t FreeSlots = 0;    // members of the free-slot chain
+    uint64_t DeletedBytes = 0; // deleted slots as the deleted-record scan counted them
     // Pages of the table's objects (header, allocation or map, content
     // pages); a page claimed twice counts for its first owner only.
     uint64_t BookkeepingPages = 0;
@@ -63,7 +63,7 @@ struct TSpaceReport {
     std::vector<TOwnerPages> Owners;
     // Whether the free chains inside objects were read.
     bool FreeChainsRead = false;
-    std::vector<TTableSpace> Tables;    // parallel to the manager's table list
+    std::vector<TTableSpace> Tables; // parallel to the manager's table list
     // File-wide findings: page 1, the file size, the root's free chunks, and
     // the page accounting (pages outside the file, claimed twice, unclaimed).
     std::vector<std::string> Problems;
@@ -80,9 +80,7 @@ struct TSpaceReport {
     // Every kind above added up.
     uint64_t Reclaimable() const;
     // Every page claimed exactly once and none outside the file.
-    bool AccountingCloses() const {
-        return Unclaimed() == 0 && DoubleClaimed() == 0 && OutsideClaimed() == 0;
-    }
+    bool AccountingCloses() const { return Unclaimed() == 0 && DoubleClaimed() == 0 && OutsideClaimed() == 0; }
 };
 
 // Share of the file in percent; 0 for an empty file.

@@ -43,9 +43,9 @@ std::vector<TRect> Squarify(std::span<const double> weights, const TRect& bounds
     const std::size_t n = order.size();
     while (i < n) {
         // A row runs along the shorter side of what is left.
-        const bool vertical = free.W >= free.H;  // the row is a column at the left
+        const bool vertical = free.W >= free.H; // the row is a column at the left
         const double side = vertical ? free.H : free.W;
-        if (!(side > 0)) break;  // nothing left to share: the rest stay empty
+        if (!(side > 0)) break; // nothing left to share: the rest stay empty
         double sum = weights[order[i]] * scale;
         double smallest = sum, largest = sum;
         double worst = WorstOfRow(sum, smallest, largest, side);
@@ -67,10 +67,12 @@ std::vector<TRect> Squarify(std::span<const double> weights, const TRect& bounds
         for (std::size_t k = i; k < j; ++k) {
             const double a = weights[order[k]] * scale;
             double len = thick > 0 ? a / thick : 0;
-            if (k + 1 == j) len = end - pos;  // the row's last closes it
+            if (k + 1 == j) len = end - pos; // the row's last closes it
             TRect& r = out[order[k]];
-            if (vertical) r = {free.X, pos, thick, len};
-            else r = {pos, free.Y, len, thick};
+            if (vertical)
+                r = {free.X, pos, thick, len};
+            else
+                r = {pos, free.Y, len, thick};
             pos += len;
         }
         if (vertical) {

@@ -130,10 +130,14 @@ TTreemap BuildTreemap(const TRowTree& rows, TTreemapMeasure measure, const TFail
             // section its own; a further table of the object (register
             // totals, say) its table name.
             const std::string_view own = AfterPrefix(r.ObjectName, head.ObjectName);
-            if (platform) table.Label = r.TableName;
-            else if (!own.empty()) table.Label = std::string(LastPart(own));
-            else if (r.TableName == head.TableName) table.Label = object.Label;
-            else table.Label = r.TableName;
+            if (platform)
+                table.Label = r.TableName;
+            else if (!own.empty())
+                table.Label = std::string(LastPart(own));
+            else if (r.TableName == head.TableName)
+                table.Label = object.Label;
+            else
+                table.Label = r.TableName;
             object.Size += size;
             object.Children.push_back(std::move(table));
         }

@@ -58,9 +58,9 @@ struct TTreemap {
     TTreemapMeasure Measure = TTreemapMeasure::Total;
     // Kind words by index (largest kind first).
     std::vector<std::string> Kinds;
-    std::size_t Tables = 0;        // tables shown
-    std::size_t EmptyTables = 0;   // left out: the measure is zero
-    std::size_t FailedTables = 0;  // left out: the table could not be read
+    std::size_t Tables = 0;       // tables shown
+    std::size_t EmptyTables = 0;  // left out: the measure is zero
+    std::size_t FailedTables = 0; // left out: the table could not be read
 
     bool Empty() const { return Root.Children.empty(); }
     TTreemap() = default;

@@ -47,7 +47,7 @@ struct TSvgWriter {
     TTreemap& Map;
     const TSvgOptions& O;
     std::string Out;
-    std::string Labels;  // drawn after the frames, over everything
+    std::string Labels; // drawn after the frames, over everything
 
     TRgb FillOf(const TTreemapNode& table, std::size_t objectIndex, std::size_t tableIndex) const {
         const TRgb base = KindColour(Map.Kinds[static_cast<std::size_t>(table.Kind)], table.Kind);
@@ -74,7 +74,7 @@ struct TSvgWriter {
     // an empty one when the kind is too small for it.
     TRect KindLabel(const TTreemapNode& k) {
         const std::string text = k.Name + "  " + ShortSize(k.Size);
-        const double w = 1.2 * EstimateTextWidth(text, kKindPx) + 10, h = kKindPx + 8;  // bold runs wider
+        const double w = 1.2 * EstimateTextWidth(text, kKindPx) + 10, h = kKindPx + 8; // bold runs wider
         if (k.Rect.W < w + 4 || k.Rect.H < 3 * h) return {};
         const TRect plate{k.Rect.X + 1, k.Rect.Y + 1, w, h};
         Labels += "<path d=\"" + Box(plate) + "\" fill=\"#000\" fill-opacity=\"0.55\"/>\n";
@@ -122,7 +122,8 @@ struct TSvgWriter {
         double x = kMargin, y = top + 8;
         for (std::size_t i = 0; i < Map.Root.Children.size(); ++i) {
             const TTreemapNode& k = Map.Root.Children[i];
-            const std::string text = k.Name + " " + ShortSize(k.Size) + " (" + SharePercent(k.Size, Map.Root.Size) + ")";
+            const std::string text =
+                k.Name + " " + ShortSize(k.Size) + " (" + SharePercent(k.Size, Map.Root.Size) + ")";
             const double w = 14 + 6 + EstimateTextWidth(text, kLabelPx) + 18;
             if (x + w > O.Width - kMargin && x > kMargin) {
                 x = kMargin;
@@ -147,8 +148,8 @@ std::string RenderTreemapSvg(TTreemap& map, const TSvgOptions& o) {
     std::string body;
     if (map.Empty()) {
         w.Out += "<path d=\"" + Box(area) + "\" fill=\"#EEEEEE\"/>\n";
-        w.Out += Text(o.Width / 2, area.Y + o.MapHeight / 2, 15, "#606060", TreemapEmptyText(map),
-                      "text-anchor=\"middle\"");
+        w.Out +=
+            Text(o.Width / 2, area.Y + o.MapHeight / 2, 15, "#606060", TreemapEmptyText(map), "text-anchor=\"middle\"");
     } else {
         for (const TTreemapNode& k : map.Root.Children) w.Tables(k);
         w.Frames();

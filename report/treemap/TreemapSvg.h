@@ -14,12 +14,12 @@
 namespace morvane {
 
 struct TSvgOptions {
-    double Width = 1200;      // the whole picture
-    double MapHeight = 720;   // the treemap itself, under the header
-    std::string FileName;     // the database file, in the header
-    std::string Date;         // when the picture was made, in the header
-    uint64_t FileSize = 0;    // for the share of the file in the tooltips; 0: not shown
-    bool Separate = true;     // thousands separated in the tooltips
+    double Width = 1200;    // the whole picture
+    double MapHeight = 720; // the treemap itself, under the header
+    std::string FileName;   // the database file, in the header
+    std::string Date;       // when the picture was made, in the header
+    uint64_t FileSize = 0;  // for the share of the file in the tooltips; 0: not shown
+    bool Separate = true;   // thousands separated in the tooltips
     // A file of its own (with the XML declaration), or a fragment placed
     // inside an HTML page.
     bool Standalone = true;

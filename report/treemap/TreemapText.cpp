@@ -90,9 +90,9 @@ std::string TreemapGroupTip(const TTreemapNode& g, const TTreemap& map, uint64_t
 std::string TreemapCaption(const TTreemap& map) {
     std::string s = std::string(TreemapMeasureTitle(map.Measure)) + ": " + ShortSize(map.Root.Size) + ", " +
                     Tables(map.Tables, "таблица", "таблицы", "таблиц");
-    if (map.FailedTables > 0)
-        s += ", без " + Tables(map.FailedTables, "таблицы", "таблиц", "таблиц") + " с ошибками";
-    if (map.EmptyTables > 0) s += ", " + Tables(map.EmptyTables, "пустая не показана", "пустые не показаны", "пустых не показаны");
+    if (map.FailedTables > 0) s += ", без " + Tables(map.FailedTables, "таблицы", "таблиц", "таблиц") + " с ошибками";
+    if (map.EmptyTables > 0)
+        s += ", " + Tables(map.EmptyTables, "пустая не показана", "пустые не показаны", "пустых не показаны");
     return s;
 }
 
@@ -104,10 +104,14 @@ std::string TreemapEmptyText(const TTreemap& map) {
 double EstimateTextWidth(std::string_view text, double fontPx) {
     double w = 0;
     for (char32_t c : DecodeUtf8(text)) {
-        if (c == U' ' || c == U'.' || c == U',' || c == U'i' || c == U'l' || c == U'1') w += 0.35;
-        else if (c >= U'A' && c <= U'Z') w += 0.68;
-        else if (c >= 0x410 && c <= 0x42F) w += 0.72;  // Cyrillic capitals
-        else w += 0.6;
+        if (c == U' ' || c == U'.' || c == U',' || c == U'i' || c == U'l' || c == U'1')
+            w += 0.35;
+        else if (c >= U'A' && c <= U'Z')
+            w += 0.68;
+        else if (c >= 0x410 && c <= 0x42F)
+            w += 0.72; // Cyrillic capitals
+        else
+            w += 0.6;
     }
     return w * fontPx;
 }

@@ -26,18 +26,18 @@ uint64_t BlobChunks(uint64_t length);
 inline uint64_t BlobDiskBytes(uint64_t length) { return BlobChunks(length) * 256; }
 
 struct TBlobFigures {
-    uint64_t Blobs = 0;        // non-empty blobs of live records
-    uint64_t Bytes = 0;        // their lengths as the records state them (capped)
-    uint64_t DiskBytes = 0;    // chunks x 256
-    uint64_t Nulls = 0;        // NULL references
-    uint64_t Damaged = 0;      // first chunk outside the blob object: counted, never bytes
-    uint64_t Capped = 0;       // length beyond what the blob object holds
+    uint64_t Blobs = 0;     // non-empty blobs of live records
+    uint64_t Bytes = 0;     // their lengths as the records state them (capped)
+    uint64_t DiskBytes = 0; // chunks x 256
+    uint64_t Nulls = 0;     // NULL references
+    uint64_t Damaged = 0;   // first chunk outside the blob object: counted, never bytes
+    uint64_t Capped = 0;    // length beyond what the blob object holds
 };
 
 struct TTopRecord {
     uint64_t Slot = 0;
     uint64_t BlobBytes = 0;
-    std::string Presentation;  // from the record's own fields; may be empty
+    std::string Presentation; // from the record's own fields; may be empty
 };
 
 struct TFieldFigures {
@@ -49,7 +49,7 @@ struct TFieldFigures {
     // slot first). Only live records with blobs.
     std::vector<TTopRecord> Top;
     uint32_t TopLimit = 0;
-    bool Complete = false;     // the scan went through every slot
+    bool Complete = false; // the scan went through every slot
 };
 
 // Accumulates the figures of one table record by record. The top records
@@ -71,7 +71,7 @@ public:
 private:
     const TV8FieldDefList& fields_;
     std::vector<std::size_t> blobFields_;
-    uint64_t chunks_ = 0;      // chunks of the blob object
+    uint64_t chunks_ = 0; // chunks of the blob object
     TFieldFigures out_;
 };
 

@@ -13,7 +13,7 @@ namespace morvane {
 namespace {
 
 constexpr std::array<std::string_view, 5> kPresentationFields = {"_CODE", "_DESCRIPTION", "_NUMBER", "_DATE_TIME",
-                                                                  "_PERIOD"};
+                                                                 "_PERIOD"};
 
 // Packed decimal digits of n nibbles; none when one of them is not a digit.
 std::optional<std::string> Digits(std::span<const uint8_t> b, std::size_t first, std::size_t n) {

@@ -26,28 +26,28 @@ TEST(BigDbOptions, ErpPresetAndLaterOptionsOverrideIt) {
     EXPECT_EQ(erp.configBytes, 200ull << 20);
     EXPECT_EQ(erp.tables, 0u);
 
-    const BigDbOptions o = Parse({"f", "--preset", "erp", "--tables", "500", "--records", "1_000_000",
-                                  "--deleted", "25", "--config-mb", "3", "--layout", "older"});
+    const BigDbOptions o = Parse({"f", "--preset", "erp", "--tables", "500", "--records", "1_000_000", "--deleted",
+                                  "25", "--config-mb", "3", "--layout", "older"});
     EXPECT_EQ(o.tables, 500u);
     EXPECT_EQ(o.records, 1'000'000u);
     EXPECT_EQ(o.deletedPercent, 25);
     EXPECT_EQ(o.configBytes, 3ull << 20);
     EXPECT_FALSE(o.newerLayout);
-    EXPECT_EQ(o.pageSize, 4096u);  // the older layout has fixed pages
+    EXPECT_EQ(o.pageSize, 4096u); // the older layout has fixed pages
 }
 
 TEST(BigDbOptions, BadCommandLinesAreUsageErrors) {
     const std::vector<std::vector<std::string>> bad = {
-        {},                                 // no file
-        {"f", "--tables"},                  // missing value
-        {"f", "--tables", "3k"},            // not a number
-        {"f", "--deleted", "101"},          // over 100 %
+        {},                        // no file
+        {"f", "--tables"},         // missing value
+        {"f", "--tables", "3k"},   // not a number
+        {"f", "--deleted", "101"}, // over 100 %
         {"f", "--deleted", "-1"},
-        {"f", "--page-size", "5000"},       // not a power of two
-        {"f", "--page-size", "131072"},     // too large
+        {"f", "--page-size", "5000"},   // not a power of two
+        {"f", "--page-size", "131072"}, // too large
         {"f", "--preset", "huge"},
         {"f", "--layout", "oldest"},
-        {"f", "g"},                         // two files
+        {"f", "g"}, // two files
         {"f", "--frobnicate"},
     };
     for (const auto& args : bad) EXPECT_THROW(Parse(args), EUsage) << ::testing::PrintToString(args);

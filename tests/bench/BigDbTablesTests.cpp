@@ -14,11 +14,9 @@ const std::string kZero = "00000000-0000-0000-0000-000000000000";
 
 TEST(BigDbTables, TablesFollowTheDBNamesLines) {
     const std::vector<fixtures::DBNamesLine> lines = {
-        {kZero, "SystemSettings", "1"},
-        {"a", "Document", "2"}, {"a", "Fld", "3"}, {"t1", "VT", "4"}, {"t1", "LineNo", "5"},
-        {"t2", "VT", "6"}, {"t2", "LineNo", "7"},
-        {"b", "AccumRg", "8"}, {"b", "AccumRgT", "9"}, {"b", "Fld", "10"},
-        {"c", "Reference", "11"},
+        {kZero, "SystemSettings", "1"}, {"a", "Document", "2"}, {"a", "Fld", "3"},        {"t1", "VT", "4"},
+        {"t1", "LineNo", "5"},          {"t2", "VT", "6"},      {"t2", "LineNo", "7"},    {"b", "AccumRg", "8"},
+        {"b", "AccumRgT", "9"},         {"b", "Fld", "10"},     {"c", "Reference", "11"},
     };
     const auto tables = TablesOfConfiguration(lines);
     std::vector<std::string> names;
@@ -32,8 +30,8 @@ TEST(BigDbTables, TablesFollowTheDBNamesLines) {
 
 TEST(BigDbTables, PickingTakesEveryObjectsFirstTableBeforeTheRest) {
     const std::vector<ObjectTableName> all = {
-        {"_Document2", "Document", "a", true}, {"_Document2_VT4", "VT", "t1", false},
-        {"_AccumRg8", "AccumRg", "b", true},   {"_AccumRgT9", "AccumRgT", "b", false},
+        {"_Document2", "Document", "a", true},    {"_Document2_VT4", "VT", "t1", false},
+        {"_AccumRg8", "AccumRg", "b", true},      {"_AccumRgT9", "AccumRgT", "b", false},
         {"_Reference11", "Reference", "c", true},
     };
     auto names = [](const std::vector<ObjectTableName>& v) {
@@ -55,12 +53,12 @@ TEST(BigDbTables, RecordsAreSpreadExactlyAndUnevenly) {
     tables.push_back({"_Const901", "Const", "k", true});
     const auto counts = SpreadRecords(tables, 1'000'000, 7);
     EXPECT_EQ(std::accumulate(counts.begin(), counts.end(), uint64_t(0)), 1'000'000u);
-    EXPECT_EQ(counts.back(), 1u);  // a constant has one record
+    EXPECT_EQ(counts.back(), 1u); // a constant has one record
     EXPECT_GE(counts[200], 3u);
     EXPECT_LE(counts[200], 30u);
     const uint64_t largest = *std::max_element(counts.begin(), counts.end() - 2);
-    EXPECT_GT(largest, 100'000u);  // a Zipf law: the largest table holds a big share
-    EXPECT_EQ(SpreadRecords(tables, 1'000'000, 7), counts);  // the seed decides
+    EXPECT_GT(largest, 100'000u);                           // a Zipf law: the largest table holds a big share
+    EXPECT_EQ(SpreadRecords(tables, 1'000'000, 7), counts); // the seed decides
 }
 
 TEST(BigDbTables, RecordLengthsMeetTheMeanAskedFor) {
@@ -95,7 +93,7 @@ TEST(BigDbConfiguration, FilledFilesPackToAboutTheTarget) {
     const uint64_t target = 3ull << 20;
     const BenchConfiguration c = MakeConfiguration(400, target, 5);
     EXPECT_NEAR(double(c.packedBytes), double(target), double(target) * 0.25);
-    EXPECT_GT(c.unpackedBytes, 3 * c.packedBytes);  // text packs as configuration text does
+    EXPECT_GT(c.unpackedBytes, 3 * c.packedBytes); // text packs as configuration text does
     EXPECT_LT(c.unpackedBytes, 12 * c.packedBytes);
     const BenchConfiguration plain = MakeConfiguration(400, 0, 5);
     EXPECT_LT(plain.packedBytes, c.packedBytes / 4);

@@ -81,7 +81,7 @@ TEST_P(SmallBigDb, AnalysisNamesEveryObjectTableAndCountsEverySlot) {
         ASSERT_EQ(t.Name, s.name);
         EXPECT_TRUE(t.Error.empty()) << t.Name << ": " << t.Error;
         if (s.bulk) {
-            EXPECT_EQ(t.RecordCount, s.bulk->count + 1) << t.Name;  // slot 0 included
+            EXPECT_EQ(t.RecordCount, s.bulk->count + 1) << t.Name; // slot 0 included
             const uint64_t every = s.bulk->deleteEvery;
             EXPECT_EQ(t.DeletedCount, every ? s.bulk->count / every : 0) << t.Name;
             EXPECT_EQ(t.DeletedSize, t.DeletedCount * t.RecordLength) << t.Name;
@@ -89,7 +89,7 @@ TEST_P(SmallBigDb, AnalysisNamesEveryObjectTableAndCountsEverySlot) {
         const std::string object = a.FindObjectName(t.Name);
         if (t.Name.rfind("_", 0) != 0 || t.Name.rfind("_SYSTEM", 0) == 0 || t.Name.rfind("_COMMON", 0) == 0 ||
             t.Name.rfind("_REP", 0) == 0 || t.Name.rfind("_FRM", 0) == 0 || t.Name.rfind("_USERS", 0) == 0)
-            continue;  // the platform's own tables have no object
+            continue; // the platform's own tables have no object
         EXPECT_FALSE(object.empty()) << t.Name;
         if (t.Name.find("_VT") != std::string::npos) {
             EXPECT_NE(object.find(".ТабличныеЧасти."), std::string::npos) << t.Name << " " << object;

@@ -59,7 +59,8 @@ TEST(CliOptions, GoodCommandLines) {
     } cases[] = {
         {"report a.1CD", With(C::Report, "a.1CD")},
         {"report --no-deleted a.1CD --no-separators --tables --free",
-         With(C::Report, "a.1CD", [](TOptions& o) { o.AnalyseDeleted = false, o.Separate = false, o.Tables = true, o.Free = true; })},
+         With(C::Report, "a.1CD",
+              [](TOptions& o) { o.AnalyseDeleted = false, o.Separate = false, o.Tables = true, o.Free = true; })},
         // The last of --json and --format wins, whichever comes first.
         {"report a.1CD --format csv --json", With(C::Report, "a.1CD", [](TOptions& o) { o.Format = "json"; })},
         {"report a.1CD --json --format=csv", With(C::Report, "a.1CD", [](TOptions& o) { o.Format = "csv"; })},
@@ -68,23 +69,28 @@ TEST(CliOptions, GoodCommandLines) {
         {"report a.1CD --output out.html", With(C::Report, "a.1CD", [](TOptions& o) { o.Output = "out.html"; })},
         {"report a.1CD -o -", With(C::Report, "a.1CD", [](TOptions& o) { o.Output = "-"; })},
         {"report - ", With(C::Report, "-")},
-        {"report a.1CD --format csv --separator tab", With(C::Report, "a.1CD", [](TOptions& o) { o.Format = "csv", o.Separator = "\t"; })},
+        {"report a.1CD --format csv --separator tab",
+         With(C::Report, "a.1CD", [](TOptions& o) { o.Format = "csv", o.Separator = "\t"; })},
         {"report a.1CD --separator=;", With(C::Report, "a.1CD", [](TOptions& o) { o.Separator = ";"; })},
         {"report a.1CD --json --fields --top 0",
          With(C::Report, "a.1CD", [](TOptions& o) { o.Format = "json", o.WithFields = true, o.Top = 0; })},
         {"fields a.1CD _Reference33", With(C::Fields, "a.1CD", [](TOptions& o) { o.Table = "_Reference33"; })},
         {"fields --json a.1CD --top=100000 T --no-separators",
-         With(C::Fields, "a.1CD", [](TOptions& o) { o.Table = "T", o.Format = "json", o.Top = 100000, o.Separate = false; })},
+         With(C::Fields, "a.1CD",
+              [](TOptions& o) { o.Table = "T", o.Format = "json", o.Top = 100000, o.Separate = false; })},
         // A command's name where a file or table is expected is that file or table.
         {"fields a.1CD report", With(C::Fields, "a.1CD", [](TOptions& o) { o.Table = "report"; })},
         {"report diff", With(C::Report, "diff")},
         {"diff old.json new.1CD", With(C::Diff, "old.json", [](TOptions& o) { o.File2 = "new.1CD"; })},
         {"diff a b --sort=record_count --changed --tables --no-deleted --no-separators --format xlsx -o d.xlsx",
-         With(C::Diff, "a", [](TOptions& o) {
-             o.File2 = "b", o.Sort = "record_count", o.ChangedOnly = true, o.Tables = true, o.AnalyseDeleted = false;
-             o.Separate = false, o.Format = "xlsx", o.Output = "d.xlsx";
-         })},
-        {"diff a b --sort name --json", With(C::Diff, "a", [](TOptions& o) { o.File2 = "b", o.Sort = "name", o.Format = "json"; })},
+         With(C::Diff, "a",
+              [](TOptions& o) {
+                  o.File2 = "b", o.Sort = "record_count", o.ChangedOnly = true, o.Tables = true,
+                  o.AnalyseDeleted = false;
+                  o.Separate = false, o.Format = "xlsx", o.Output = "d.xlsx";
+              })},
+        {"diff a b --sort name --json",
+         With(C::Diff, "a", [](TOptions& o) { o.File2 = "b", o.Sort = "name", o.Format = "json"; })},
         {"make-demo demo.1CD", With(C::MakeDemo, "demo.1CD")},
         {"--version", With(C::Version, "")},
         {"--version report", With(C::Version, "")},
@@ -185,8 +191,8 @@ TEST(CliOptions, HelpListsEveryCommandAndOption) {
     const std::string all = UsageText();
     for (const char* text : {"morvane-cli report FILE [options]", "morvane-cli diff OLD NEW [options]",
                              "morvane-cli fields FILE TABLE [options]", "morvane-cli make-demo FILE", "--version",
-                             "--no-deleted", "--separator C", "--measure M", "-o,--output OUT", "--changed", "--sort COL",
-                             "--top N", "Exit status: 0 done"})
+                             "--no-deleted", "--separator C", "--measure M", "-o,--output OUT", "--changed",
+                             "--sort COL", "--top N", "Exit status: 0 done"})
         EXPECT_NE(all.find(text), std::string::npos) << text;
     // A command's help: its own usage line and options, not the other commands'.
     const std::string diff = UsageText(TCommand::Diff);

@@ -13,11 +13,14 @@ using namespace morvane;
 namespace {
 
 TEST(AsciiCase, OnlyLatinLettersFold) {
-    struct Case { char in, upper, lower; };
+    struct Case {
+        char in, upper, lower;
+    };
     const Case cases[] = {
-        {'a', 'A', 'a'}, {'z', 'Z', 'z'}, {'A', 'A', 'a'}, {'Z', 'Z', 'z'},
-        {'@', '@', '@'}, {'[', '[', '['}, {'`', '`', '`'}, {'{', '{', '{'}, // the neighbours of both alphabets
-        {'_', '_', '_'}, {'0', '0', '0'}, {'\0', '\0', '\0'},
+        {'a', 'A', 'a'},          {'z', 'Z', 'z'},          {'A', 'A', 'a'},
+        {'Z', 'Z', 'z'},          {'@', '@', '@'},          {'[', '[', '['},
+        {'`', '`', '`'},          {'{', '{', '{'}, // the neighbours of both alphabets
+        {'_', '_', '_'},          {'0', '0', '0'},          {'\0', '\0', '\0'},
         {'\xD0', '\xD0', '\xD0'}, {'\xB0', '\xB0', '\xB0'}, // bytes of UTF-8 sequences
         {'\xC1', '\xC1', '\xC1'}, {'\xE1', '\xE1', '\xE1'}, // 0x20 apart, like A and a, yet no letters
     };
@@ -32,7 +35,10 @@ TEST(AsciiCase, OnlyLatinLettersFold) {
 }
 
 TEST(AsciiCase, EqualityAndPrefixIgnoreOnlyAsciiCase) {
-    struct Case { std::string a, b; bool equal; };
+    struct Case {
+        std::string a, b;
+        bool equal;
+    };
     const std::vector<Case> cases = {
         {"", "", true},
         {"_Fld123", "_FLD123", true},
@@ -42,9 +48,9 @@ TEST(AsciiCase, EqualityAndPrefixIgnoreOnlyAsciiCase) {
         {"ab", "abc", false},
         {"@", "`", false},
         {"[", "{", false},
-        {"Ж", "ж", false},                 // Cyrillic case is not folded
+        {"Ж", "ж", false}, // Cyrillic case is not folded
         {"_Документ", "_Документ", true},
-        {"x\xC1", "X\xE1", false},         // 0x20 apart but not letters
+        {"x\xC1", "X\xE1", false}, // 0x20 apart but not letters
         {std::string("a\0b", 3), std::string("A\0B", 3), true},
     };
     for (const Case& c : cases) {
@@ -65,18 +71,21 @@ TEST(AsciiCase, EqualityAndPrefixIgnoreOnlyAsciiCase) {
 }
 
 TEST(AsciiCase, OrderFoldsUpSoLettersComeBeforeUnderscore) {
-    struct Case { std::string a, b; int order; };
+    struct Case {
+        std::string a, b;
+        int order;
+    };
     const std::vector<Case> cases = {
-        {"Z", "_", -1},           // 'Z' 5A < '_' 5F
-        {"z", "_", -1},           // folded up: 'z' is 'Z'; folded down it would come after '_'
+        {"Z", "_", -1}, // 'Z' 5A < '_' 5F
+        {"z", "_", -1}, // folded up: 'z' is 'Z'; folded down it would come after '_'
         {"_", "a", 1},
-        {"`", "Z", 1},            // '`' 60 > 'Z' 5A, though 'z' 7A > '`'
+        {"`", "Z", 1}, // '`' 60 > 'Z' 5A, though 'z' 7A > '`'
         {"[", "z", 1},
         {"abc", "ABC", 0},
-        {"ab", "ABC", -1},        // a prefix first
+        {"ab", "ABC", -1}, // a prefix first
         {"", "", 0},
         {"", "a", -1},
-        {"z", "\xD0\x90", -1},    // bytes compare unsigned: UTF-8 after ASCII
+        {"z", "\xD0\x90", -1},       // bytes compare unsigned: UTF-8 after ASCII
         {"\xD0\xB0", "\xD0\x90", 1}, // а and А differ: B0 > 90
         {"Root", "root.0", -1},
     };

@@ -6,7 +6,11 @@
 using namespace morvane;
 
 TEST(FieldDef, SizesByType) {
-    struct Case { const char* text; int32_t size; TV8FieldType type; };
+    struct Case {
+        const char* text;
+        int32_t size;
+        TV8FieldType type;
+    };
     const Case cases[] = {
         {"\"F\",\"B\",0,16,0,\"CS\"", 16, TV8FieldType::B},
         {"\"F\",\"NVC\",1,25,0,\"CS\"", 53, TV8FieldType::NVC},
@@ -25,7 +29,7 @@ TEST(FieldDef, SizesByType) {
         {"\"F\",\"VC\",0,4,0,\"CS\"", 10, TV8FieldType::VC},
         {"\"F\",\"VB\",0,4,0,\"CS\"", 6, TV8FieldType::VB},
         {"\"F\",\"nvc\",0,4,0,\"CS\"", 0, TV8FieldType::Unknown},
-        {"\"F\",\"B\",0,4,0", 0, TV8FieldType::Unknown},   // five items: an empty field
+        {"\"F\",\"B\",0,4,0", 0, TV8FieldType::Unknown}, // five items: an empty field
     };
     for (const auto& c : cases) {
         TV8FieldDef f(c.text);

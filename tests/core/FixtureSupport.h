@@ -26,8 +26,7 @@ inline std::unique_ptr<TOpenedImage> OpenImage(fx::Bytes image, fx::DbLayout lay
     o->source = std::make_shared<TCountingSource>(o->image);
     TOpenedImage* raw = o.get();
     o->manager = std::make_unique<T1CDManager>(
-        o->source, "image",
-        [raw](const std::string& text, const TV8Table&) { raw->log.push_back(text); },
+        o->source, "image", [raw](const std::string& text, const TV8Table&) { raw->log.push_back(text); },
         [raw](const std::string& text, int32_t pos, int32_t max) {
             raw->progress.push_back(text + ":" + std::to_string(pos) + "/" + std::to_string(max));
         });

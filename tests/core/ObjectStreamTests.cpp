@@ -19,19 +19,17 @@ struct LayoutCase {
     uint32_t pageSize;
 };
 const LayoutCase kLayouts[] = {
-    {"older", fx::Layout::Older, 4096},
-    {"838-4k", fx::Layout::Newer, 4096},
-    {"838-8k", fx::Layout::Newer, 8192},
-    {"838-16k", fx::Layout::Newer, 16384},
-    {"838-64k", fx::Layout::Newer, 65536},
+    {"older", fx::Layout::Older, 4096},    {"838-4k", fx::Layout::Newer, 4096},   {"838-8k", fx::Layout::Newer, 8192},
+    {"838-16k", fx::Layout::Newer, 16384}, {"838-64k", fx::Layout::Newer, 65536},
 };
 } // namespace
 
 class Layouts : public ::testing::TestWithParam<LayoutCase> {};
 
-INSTANTIATE_TEST_SUITE_P(Both, Layouts, ::testing::ValuesIn(kLayouts),
-                         [](const auto& info) { return std::string(info.param.name) == "older" ? std::string("older")
-                                                                                               : "v" + std::string(info.param.name).substr(4); });
+INSTANTIATE_TEST_SUITE_P(Both, Layouts, ::testing::ValuesIn(kLayouts), [](const auto& info) {
+    return std::string(info.param.name) == "older" ? std::string("older")
+                                                   : "v" + std::string(info.param.name).substr(4);
+});
 
 TEST_P(Layouts, TablesFiguresAndProgressInRootOrder) {
     fx::DbSpec spec;
@@ -46,8 +44,8 @@ TEST_P(Layouts, TablesFiguresAndProgressInRootOrder) {
     EXPECT_EQ(o->progress, (std::vector<std::string>{"X:0/2", "Y:1/2", "Z:2/2"}));
     const TV8Table& x = tables[0];
     EXPECT_EQ(x.Name, "X");
-    EXPECT_EQ(x.RecordLength, 70u);  // 1 + 16 + (1 + 2 + 50)
-    EXPECT_EQ(x.DataSize, 8u * 70);  // slot 0 and seven records
+    EXPECT_EQ(x.RecordLength, 70u); // 1 + 16 + (1 + 2 + 50)
+    EXPECT_EQ(x.DataSize, 8u * 70); // slot 0 and seven records
     EXPECT_EQ(x.RecordCount, 8u);
     EXPECT_EQ(x.DeletedCount, 2u);
     EXPECT_EQ(x.DeletedSize, 140u);
@@ -143,7 +141,12 @@ TEST(ObjectStreams, RootLanguageFieldDependsOnVersion) {
 
 TEST(Manager, HeaderAndRootFailures) {
     using TDamage = std::function<void(fx::Bytes&, const fx::DbLayout&)>;
-    struct Case { const char* what; TDamage damage; bool opens; const char* error; };
+    struct Case {
+        const char* what;
+        TDamage damage;
+        bool opens;
+        const char* error;
+    };
     const Case cases[] = {
         {"lower-case signature", [](fx::Bytes& b, const fx::DbLayout&) { b[0] = 'l'; }, false, nullptr},
         {"16 bytes only", [](fx::Bytes& b, const fx::DbLayout&) { b.resize(16); }, false, nullptr},
@@ -284,7 +287,7 @@ TEST_P(Layouts, BlobChunkLongerThanItsDataIsNamed) {
     const uint64_t at = uint64_t(bad) * 256;
     const uint32_t pageSize = GetParam().pageSize;
     const uint64_t pos = uint64_t(tp.blob.dataPages.at(at / pageSize)) * pageSize + at % pageSize + 4;
-    image[pos] = 251;  // little-endian data length of the chunk
+    image[pos] = 251; // little-endian data length of the chunk
     image[pos + 1] = 0;
 
     auto o = OpenImage(std::move(image), std::move(layout));

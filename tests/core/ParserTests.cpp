@@ -50,14 +50,17 @@ TEST(TextTree, OrderIndexesAndDeleteNotifications) {
 }
 
 TEST(MetaParser, TreeShapes) {
-    struct Case { const char* text; const char* dump; };
+    struct Case {
+        const char* text;
+        const char* dump;
+    };
     const Case cases[] = {
         {"{1,{7,8},{2,{3}},9}", "[ROOT]\n  [1,,,9]\n    [7,8]\n    [2,]\n      [3]\n"},
         {"{a}\r\n", "[ROOT]\n  [a]\n  []\n"},       // the trailing line break opens a node that never closes
         {"{a}\n", "[ROOT]\n  [a]\n"},               // the last character never starts a group
         {"{a,{b", "[ROOT]\n  []\n    []\n"},        // unbalanced: open nodes keep empty text
-        {"{\"x\ny\"?z}", "[ROOT]\n  [\"xy\" z]\n"},  // control codes dropped, ? becomes a space
-        {"{a},{b}", "[ROOT]\n  [a]\n  [,b]\n"},       // text between groups belongs to the next one
+        {"{\"x\ny\"?z}", "[ROOT]\n  [\"xy\" z]\n"}, // control codes dropped, ? becomes a space
+        {"{a},{b}", "[ROOT]\n  [a]\n  [,b]\n"},     // text between groups belongs to the next one
         {"{\"Имя\",{1}}", "[ROOT]\n  [\"Имя\",]\n    [1]\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(Parsed(c.text), c.dump) << c.text;
@@ -91,7 +94,10 @@ TEST(MetaParser, DeepNestingDoesNotExhaustTheStack) {
 }
 
 TEST(SplitValueList, Items) {
-    struct Case { const char* text; std::vector<std::string> items; };
+    struct Case {
+        const char* text;
+        std::vector<std::string> items;
+    };
     const Case cases[] = {
         {"\"Files\",118,119,120", {"Files", "118", "119", "120"}},
         {"1,,3", {"1", "", "3"}},
@@ -103,9 +109,9 @@ TEST(SplitValueList, Items) {
         {"9FCD25A0-4822-11D4-9414-008048DA11F9,x", {"9FCD25A0-4822-11D4-9414-008048DA11F9", "x"}},
         {"\"\"", {""}},
         {"\"a\"\"b\"\"c\"", {"a\"b\"c"}},
-        {"\"a\"\"b\"", {}},                         // one doubled quote: the item never ends
-        {"Files=/x y", {"Files=/x y"}},            // words take anything up to a comma
-        {"12ab+cd", {"12ab+cd"}},                   // a plus turns a number into a word
+        {"\"a\"\"b\"", {}},             // one doubled quote: the item never ends
+        {"Files=/x y", {"Files=/x y"}}, // words take anything up to a comma
+        {"12ab+cd", {"12ab+cd"}},       // a plus turns a number into a word
         {"\"Справочник\",1", {"Справочник", "1"}},
         {"rUon3g+xyz", {"rUon3g+xyz"}},
     };
@@ -113,7 +119,10 @@ TEST(SplitValueList, Items) {
 }
 
 TEST(SplitValueList, Errors) {
-    struct Case { const char* text; const char* message; };
+    struct Case {
+        const char* text;
+        const char* message;
+    };
     const Case cases[] = {
         {"-1", "Неверный символ в потоке: [-] [-1]"},
         {"1.5", "Неверный символ в потоке: [.] [1.5]"},

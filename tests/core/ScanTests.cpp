@@ -18,7 +18,11 @@ TEST(RecordLayout, OffsetsAndLengths) {
     const Case cases[] = {
         {"B and nullable NVC", {{"A", "B", false, 16}, {"B", "NVC", true, 25}}, false, {1, 17}, 70},
         {"the same with record locks", {{"A", "B", false, 16}, {"B", "NVC", true, 25}}, true, {9, 25}, 78},
-        {"RV listed third", {{"A", "B", false, 4}, {"B", "B", false, 4}, {"V", "RV", false, 0}}, false, {17, 21, 1}, 25},
+        {"RV listed third",
+         {{"A", "B", false, 4}, {"B", "B", false, 4}, {"V", "RV", false, 0}},
+         false,
+         {17, 21, 1},
+         25},
         {"RV with record locks: no hidden area", {{"V", "RV"}, {"A", "B", false, 4}}, true, {1, 17}, 21},
         {"constant-like L and B(1): a free slot's 5 bytes", {{"A", "L"}, {"B", "B", false, 1}}, false, {1, 2}, 5},
         {"one L", {{"A", "L"}}, false, {1}, 5},
@@ -93,8 +97,7 @@ TEST(DeletedScan, FiguresOfTheSlotScan) {
             TDeletedScan slow;
             try {
                 ScanDeletedBySlot(o->manager->File(), t.DataPage, t.RecordLength, slow);
-            } catch (const std::exception&) {
-            }
+            } catch (const std::exception&) {}
             EXPECT_EQ(slow.RecordCount, c.records);
         }
     }
@@ -123,7 +126,15 @@ TEST(DeletedScan, SwitchedOffOrNoDataObject) {
 }
 
 TEST(DeletedScan, FastScanAgreesWithTheSlotBySlotReference) {
-    struct Case { const char* what; fx::Layout layout; uint32_t pageSize; bool scatter; int fieldLen; uint64_t count; uint64_t every; };
+    struct Case {
+        const char* what;
+        fx::Layout layout;
+        uint32_t pageSize;
+        bool scatter;
+        int fieldLen;
+        uint64_t count;
+        uint64_t every;
+    };
     const Case cases[] = {
         {"older, consecutive", fx::Layout::Older, 4096, false, 20, 5000, 3},
         {"older, scattered", fx::Layout::Older, 4096, true, 20, 5000, 7},

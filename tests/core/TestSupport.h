@@ -22,10 +22,10 @@ inline std::vector<std::string> RealDatabases() {
     return out;
 }
 
-#define MORVANE_REQUIRE_REALDB()                                                                      \
-    do {                                                                                              \
-        if (::morvane::test::RealDatabases().empty())                                              \
-            GTEST_SKIP() << "real sample databases not found at " << ::morvane::test::RealDbDir(); \
+#define MORVANE_REQUIRE_REALDB()                                                                                       \
+    do {                                                                                                               \
+        if (::morvane::test::RealDatabases().empty())                                                                  \
+            GTEST_SKIP() << "real sample databases not found at " << ::morvane::test::RealDbDir();                     \
     } while (0)
 
 // A memory source that counts its reads, to check how a reader touches the file.

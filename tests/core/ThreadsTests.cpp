@@ -15,7 +15,7 @@ TEST(WorkerThreads, TheSettingOrTheMachinesCores) {
         unsigned Expected;
     };
     const Case cases[] = {
-        {"1", 1}, {"4", 4}, {"64", 64}, {"65", 64}, {"100000", 64}, {"12 threads", 12},
+        {"1", 1},         {"4", 4},    {"64", 64},   {"65", 64},    {"100000", 64},  {"12 threads", 12},
         {nullptr, cores}, {"", cores}, {"0", cores}, {"-3", cores}, {"many", cores},
     };
     for (const Case& c : cases) {

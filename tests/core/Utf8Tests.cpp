@@ -10,13 +10,23 @@ namespace morvane {
 namespace {
 
 TEST(Utf8, InvalidSequencesBecomeReplacementCharacters) {
-    struct Case { const char* name; std::string in; std::u32string out; };
+    struct Case {
+        const char* name;
+        std::string in;
+        std::u32string out;
+    };
     const Case cases[] = {
         {"ascii and cyrillic", "aЖ", U"aЖ"},
         {"four bytes", "\xF0\x9F\x98\x80", U"\U0001F600"},
-        {"lone continuation", "\x80" "a", U"\uFFFDa"},
+        {"lone continuation",
+         "\x80"
+         "a",
+         U"\uFFFDa"},
         {"cut short at end", "a\xD0", U"a\uFFFD"},
-        {"cut short mid-text", "\xE2\x82" "a", U"\uFFFD\uFFFDa"},
+        {"cut short mid-text",
+         "\xE2\x82"
+         "a",
+         U"\uFFFD\uFFFDa"},
         {"overlong slash", "\xC0\xAF", U"\uFFFD\uFFFD"},
         {"surrogate", "\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},
         {"past U+10FFFF", "\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},
@@ -49,10 +59,16 @@ TEST(Utf8, CharacterAtUnderEachRule) {
         {"cyrillic after ascii", "aЖ", 1, {U'Ж', 2, true}, {U'Ж', 2, true}},
         {"three bytes", "\xE2\x82\xAC", 0, {0x20AC, 3, true}, {0x20AC, 3, true}},
         {"four bytes", "\xF0\x9F\x98\x80", 0, {0x1F600, 4, true}, {0x1F600, 4, true}},
-        {"lone continuation", "\x80" "a", 0, bad, bad},
+        {"lone continuation",
+         "\x80"
+         "a",
+         0, bad, bad},
         {"cut short at the end", "a\xD0", 1, bad, bad},
         {"three bytes cut short", "\xE2\x82", 0, bad, bad},
-        {"ascii where a continuation belongs", "\xD0" "A", 0, bad, bad},
+        {"ascii where a continuation belongs",
+         "\xD0"
+         "A",
+         0, bad, bad},
         {"overlong two bytes", "\xC0\xAF", 0, bad, {U'/', 2, true}},
         {"overlong three bytes", "\xE0\x80\x80", 0, bad, {0, 3, true}},
         {"surrogate", "\xED\xA0\x80", 0, bad, {0xD800, 3, true}},
@@ -73,8 +89,8 @@ TEST(Utf8, CharacterAtUnderEachRule) {
         {"U+10FFFF", "\xF4\x8F\xBF\xBF", 0, {0x10FFFF, 4, true}, {0x10FFFF, 4, true}},
     };
     for (const Case& c : cases) {
-        for (const auto& [rule, want] : {std::pair{TUtf8Rule::WellFormed, c.wellFormed},
-                                         std::pair{TUtf8Rule::AnyLead, c.anyLead}}) {
+        for (const auto& [rule, want] :
+             {std::pair{TUtf8Rule::WellFormed, c.wellFormed}, std::pair{TUtf8Rule::AnyLead, c.anyLead}}) {
             const TUtf8Char got = Utf8CharAt(c.text, c.at, rule);
             const char32_t code = want.Valid ? want.Code : static_cast<unsigned char>(c.text[c.at]);
             EXPECT_EQ(got.Valid, want.Valid) << c.name;
@@ -85,13 +101,20 @@ TEST(Utf8, CharacterAtUnderEachRule) {
 }
 
 TEST(Utf8, BrokenSequenceCostsItsLongestHopefulPrefix) {
-    struct Case { const char* name; std::string text; std::size_t length; };
+    struct Case {
+        const char* name;
+        std::string text;
+        std::size_t length;
+    };
     const Case cases[] = {
         {"ascii", "A", 1},
         {"cyrillic", "Ж", 2},
         {"three bytes", "\xE2\x82\xAC", 3},
         {"three bytes cut short at the end", "\xE2\x82", 2},
-        {"three bytes cut short mid-text", "\xE2\x82" "A", 2},
+        {"three bytes cut short mid-text",
+         "\xE2\x82"
+         "A",
+         2},
         {"four bytes cut short", "\xF0\x9F\x98", 3},
         {"overlong two bytes: C0 never leads", "\xC0\xAF", 1},
         {"overlong three bytes: E0 needs A0..BF", "\xE0\x80\x80", 1},
@@ -113,21 +136,28 @@ TEST(Utf8, LeadLengthTakenOnTrust) {
 }
 
 TEST(Utf8, BoundariesStepOverContinuationBytes) {
-    struct Skip { std::string text; std::size_t from, n, at; };
+    struct Skip {
+        std::string text;
+        std::size_t from, n, at;
+    };
     const Skip skips[] = {
         {"", 0, 3, 0},
         {"abc", 0, 0, 0},
         {"aЖb", 0, 2, 3},
         {"aЖb", 1, 1, 3},
-        {"ЖЖ", 0, 5, 4},             // stops at the end
+        {"ЖЖ", 0, 5, 4},              // stops at the end
         {"\xEF\xBB\xBF{1}", 0, 2, 4}, // a byte-order mark is one character
-        {"\x80\x80" "a", 0, 1, 2},     // a stray continuation byte is taken with the one before
+        {"\x80\x80"
+         "a",
+         0, 1, 2}, // a stray continuation byte is taken with the one before
         {"\xF0\x9F\x98\x80!", 0, 1, 4},
     };
     for (const Skip& s : skips) EXPECT_EQ(Utf8Skip(s.text, s.from, s.n), s.at) << s.text << " " << s.n;
 
     const std::pair<std::string, std::size_t> lasts[] = {
-        {"", 0}, {"a", 0}, {"}", 0}, {"ab}", 2}, {"abЖ", 2}, {"a\xF0\x9F\x98\x80", 1},
+        {"", 0},         {"a", 0},
+        {"}", 0},        {"ab}", 2},
+        {"abЖ", 2},      {"a\xF0\x9F\x98\x80", 1},
         {"\x80\x80", 0}, {"\xD0\x96\x80", 0},
     };
     for (const auto& [text, at] : lasts) EXPECT_EQ(Utf8LastCharStart(text), at) << text;

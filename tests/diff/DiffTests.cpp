@@ -67,9 +67,12 @@ TEST(Diff, NamesFoldOnlyAsciiLetters) {
     const morvane::TAsciiFoldHash hash;
     const morvane::TAsciiFoldEqual equal;
     // Both sides of every letter's boundary, names longer than eight bytes, UTF-8.
-    for (const auto& [a, b] : std::vector<std::pair<std::string, std::string>>{
-             {"_Reference123_VT4567", "_REFERENCE123_vt4567"}, {"AZ@[`{", "az@[`{"}, {"x", "X"}, {"", ""},
-             {"_ДокументЫ1", "_ДокументЫ1"}}) {
+    for (const auto& [a, b] :
+         std::vector<std::pair<std::string, std::string>>{{"_Reference123_VT4567", "_REFERENCE123_vt4567"},
+                                                          {"AZ@[`{", "az@[`{"},
+                                                          {"x", "X"},
+                                                          {"", ""},
+                                                          {"_ДокументЫ1", "_ДокументЫ1"}}) {
         EXPECT_TRUE(equal(a, b)) << a;
         EXPECT_EQ(hash(a), hash(b)) << a;
         EXPECT_EQ(morvane::AsciiLower(a), morvane::AsciiLower(b)) << a;
@@ -111,8 +114,8 @@ TEST(Diff, GroupRowsCarryTheSumsOfBothSidesAndKeepGoneTables) {
 }
 
 TEST(Diff, SameSnapshotOnBothSidesHasNoChange) {
-    const TSnapshot s = Side({Table("_A", "X", 10, 1, 0), Table("_B", "X", 20, 2, 0), Table("_C", "", 3)},
-                             {{"_A", "X"}}, 4096);
+    const TSnapshot s =
+        Side({Table("_A", "X", 10, 1, 0), Table("_B", "X", 20, 2, 0), Table("_C", "", 3)}, {{"_A", "X"}}, 4096);
     const TDiff d = Compare(s, s);
     for (const TDiffEntry& e : d.Tables) {
         EXPECT_EQ(e.Status, TStatus::Same) << e.Name;
@@ -161,7 +164,8 @@ TEST(Diff, FileLinesOfEitherSide) {
 }
 
 TEST(Diff, DuplicateNamesAreMatchedInOrder) {
-    const TDiff d = Compare(Side({Table("_A", "", 1), Table("_A", "", 2)}), Side({Table("_A", "", 1), Table("_a", "", 5)}));
+    const TDiff d =
+        Compare(Side({Table("_A", "", 1), Table("_A", "", 2)}), Side({Table("_A", "", 1), Table("_a", "", 5)}));
     ASSERT_EQ(d.Tables.size(), 2u);
     int64_t sum = 0;
     for (const TDiffEntry& e : d.Tables) sum += e.Value(figData).Delta();

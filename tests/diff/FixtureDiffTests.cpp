@@ -22,7 +22,8 @@ namespace {
 
 std::string KeyOf(const fx::ConfigFiles& f, const std::string& guid, const std::string& type) {
     for (const auto& [key, g] : f.tableKeys)
-        if (g == guid && key.rfind("_" + type, 0) == 0 && std::isdigit(static_cast<unsigned char>(key[type.size() + 1])))
+        if (g == guid && key.rfind("_" + type, 0) == 0 &&
+            std::isdigit(static_cast<unsigned char>(key[type.size() + 1])))
             return key;
     return "?";
 }
@@ -135,7 +136,7 @@ TEST_F(FixtureDiff, ExactChangeOfEveryFigure) {
     const TDiff d = Compare(older, newer);
 
     const std::map<std::string, TStatus> expected = {
-        {n.doc, TStatus::Changed}, {n.vt, TStatus::Changed}, {n.stores, TStatus::OwnerChanged},
+        {n.doc, TStatus::Changed}, {n.vt, TStatus::Changed},  {n.stores, TStatus::OwnerChanged},
         {n.prices, TStatus::Gone}, {n.balance, TStatus::New},
     };
     for (const auto& [name, status] : expected) {
@@ -165,7 +166,8 @@ TEST_F(FixtureDiff, ExactChangeOfEveryFigure) {
         if (d.Entry(r).IsGroup && d.Entry(r).Name == n.doc) group = &r;
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->Children.size(), 2u);
-    EXPECT_EQ(d.Entry(*group).Value(figData).Delta(), doc.Value(figData).Delta() + FindTable(d, n.vt)->Value(figData).Delta());
+    EXPECT_EQ(d.Entry(*group).Value(figData).Delta(),
+              doc.Value(figData).Delta() + FindTable(d, n.vt)->Value(figData).Delta());
 
     // File-level lines: the file's size and free pages changed with it.
     auto line = [&](const std::string& key) -> const TFileLine* {
@@ -207,7 +209,9 @@ TEST_F(FixtureDiff, SameFileTwiceIsNoChange) {
 TEST_F(FixtureDiff, AFailingSideIsNamed) {
     std::ofstream(Path("junk.1CD")) << "not a database at all";
     std::ofstream(Path("cut.json")) << "{\"format\": 1, \"tables\": [";
-    struct TCase { std::string Old, New, Want; };
+    struct TCase {
+        std::string Old, New, Want;
+    };
     const std::vector<TCase> cases = {
         {Path("junk.1CD"), Path("new.1CD"), "OLD \"" + Path("junk.1CD") + "\": Ошибка чтения БД"},
         {Path("old.1CD"), Path("junk.1CD"), "NEW \"" + Path("junk.1CD") + "\": Ошибка чтения БД"},

@@ -36,12 +36,13 @@ TSnapshotTable Table(std::string name, std::string object, uint64_t data, uint64
 }
 
 TDiff Sample() {
-    return Compare(Side({Table("_Document1", "Документы.Заказ", 1000, 10, 0), Table("_Document1_VT2", "Документы.Заказ.Товары", 500, 5, 0),
-                         Table("_Old", "", 300, 3)},
-                        8192),
-                   Side({Table("_Document1", "Документы.Заказ", 3000, 30, 0), Table("_Document1_VT2", "Документы.Заказ.Товары", 400, 4, 0),
-                         Table("_New", "Справочники.Новый", 7, 1)},
-                        16384));
+    return Compare(
+        Side({Table("_Document1", "Документы.Заказ", 1000, 10, 0),
+              Table("_Document1_VT2", "Документы.Заказ.Товары", 500, 5, 0), Table("_Old", "", 300, 3)},
+             8192),
+        Side({Table("_Document1", "Документы.Заказ", 3000, 30, 0),
+              Table("_Document1_VT2", "Документы.Заказ.Товары", 400, 4, 0), Table("_New", "Справочники.Новый", 7, 1)},
+             16384));
 }
 
 TEST(DiffJson, ShapeScriptsRelyOn) {
@@ -56,7 +57,8 @@ TEST(DiffJson, ShapeScriptsRelyOn) {
     EXPECT_EQ(top["data_size"]["old"], 1000);
     EXPECT_EQ(top["data_size"]["new"], 3000);
     EXPECT_EQ(top["data_size"]["delta"], 2000);
-    for (const char* key : {"data_size", "index_size", "blob_size", "total", "record_count", "deleted_count", "deleted_size"})
+    for (const char* key :
+         {"data_size", "index_size", "blob_size", "total", "record_count", "deleted_count", "deleted_size"})
         EXPECT_TRUE(top.contains(key)) << key;
     EXPECT_FALSE(top.contains("disk_bytes"));
     const auto& gone = j["tables"][3];
@@ -110,7 +112,10 @@ TEST(DiffRender, TextCsvHtml) {
     EXPECT_EQ(text.find(" \n"), std::string::npos);
 
     const std::string csv = RenderDiffCsv(MakeDiffTable(Sample(), {.Separate = false, .PlusSign = false}));
-    EXPECT_EQ(csv.substr(0, csv.find("\r\n")).rfind("\xEF\xBB\xBFТаблица,,Объект 1С,Статус,Всего,Δ Всего,\"Δ Всего, %\"", 0), 0u) << csv;
+    EXPECT_EQ(
+        csv.substr(0, csv.find("\r\n")).rfind("\xEF\xBB\xBFТаблица,,Объект 1С,Статус,Всего,Δ Всего,\"Δ Всего, %\"", 0),
+        0u)
+        << csv;
     EXPECT_NE(csv.find("\r\n,_Document1_VT2,"), std::string::npos);
     EXPECT_NE(csv.find(",3600,1900,\"111,8 %\","), std::string::npos) << csv;
     EXPECT_NE(csv.find(",-400,"), std::string::npos);

@@ -40,7 +40,8 @@ TEST(ExportSummary, SoundFileGivesSizeFreePagesAndFreeInsideTables) {
     EXPECT_EQ(Texts(SpaceSummary(r), false)[0], "Размер файла: 40960000 байт");
     // The same figures as the text report's summary line.
     const std::string line = SpaceSummaryLine(r, true);
-    for (const char* figure : {"40 960 000", "20 480", "9 192"}) EXPECT_NE(line.find(figure), std::string::npos) << figure;
+    for (const char* figure : {"40 960 000", "20 480", "9 192"})
+        EXPECT_NE(line.find(figure), std::string::npos) << figure;
     // Figures stay numbers for the workbook.
     EXPECT_EQ(SpaceSummary(r)[0].Value, 40960000u);
     EXPECT_EQ(SpaceSummary(r)[2].Note, "0,1 %");
@@ -62,7 +63,10 @@ TEST(ExportSummary, DamageAddsItsLinesAndEveryProblem) {
 }
 
 TEST(ExportSummary, LineTextsOfEveryShape) {
-    struct Case { TSummaryLine line; const char* text; };
+    struct Case {
+        TSummaryLine line;
+        const char* text;
+    };
     const Case cases[] = {
         {{"Размер", 1234567, "байт", "2,6 %"}, "Размер: 1 234 567 байт (2,6 %)"},
         {{"Страниц", 0, "", ""}, "Страниц: 0"},

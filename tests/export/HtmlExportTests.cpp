@@ -109,8 +109,8 @@ TEST(HtmlExport, PageIsHtml5TitledWithTheFileName) {
     EXPECT_EQ(Count(page, "<th scope=\"col\""), 10u);
 
     // Nothing HTML5 has dropped, and every attribute value quoted.
-    for (const char* gone : {" bgcolor=", " align=", " height=", " width=", " frame=", " cellpadding=",
-                             " cellspacing=", " border=", "http-equiv", " type="})
+    for (const char* gone : {" bgcolor=", " align=", " height=", " width=", " frame=", " cellpadding=", " cellspacing=",
+                             " border=", "http-equiv", " type="})
         EXPECT_EQ(page.find(gone), std::string::npos) << gone;
     const std::regex unquoted("<[a-z]+[^>]* [a-z-]+=[^\"][^>]*>");
     EXPECT_FALSE(std::regex_search(page, unquoted));
@@ -141,7 +141,8 @@ TEST(HtmlExport, FontStacksEndInAGenericFamily) {
     for (const std::string& html : {RenderHtml(v), RenderHtmlTable(v)}) {
         const std::regex family("font-family: ([^;]*);");
         int n = 0;
-        for (auto it = std::sregex_iterator(html.begin(), html.end(), family); it != std::sregex_iterator(); ++it, ++n) {
+        for (auto it = std::sregex_iterator(html.begin(), html.end(), family); it != std::sregex_iterator();
+             ++it, ++n) {
             const std::string stack = (*it)[1];
             EXPECT_TRUE(stack.starts_with("'Sans Serif', ")) << stack;
             EXPECT_TRUE(stack.ends_with(", sans-serif")) << stack;
@@ -163,16 +164,20 @@ TEST(HtmlExport, SummaryBelowTheTableAndPictureAboveIt) {
                  {"Замечание", std::nullopt, "", "страница <7>"}};
     const std::string page = RenderHtml(v);
     const std::size_t path = page.find("/x/1Cv8.1CD"), figure = page.find("<svg"),
-                      table = page.find("<table class=\"default\">"), summary = page.find("<table class=\"default summary\">");
+                      table = page.find("<table class=\"default\">"),
+                      summary = page.find("<table class=\"default summary\">");
     ASSERT_NE(summary, std::string::npos);
     EXPECT_LT(path, figure);
     EXPECT_LT(figure, table);
     EXPECT_LT(page.find("</table>"), summary);
-    EXPECT_NE(page.find("<tr><th scope=\"row\">Размер файла</th><td class=\"r\">40 960 000</td><td>байт</td><td></td></tr>"),
+    EXPECT_NE(
+        page.find("<tr><th scope=\"row\">Размер файла</th><td class=\"r\">40 960 000</td><td>байт</td><td></td></tr>"),
+        std::string::npos);
+    EXPECT_NE(
+        page.find("<th scope=\"row\">Свободные страницы</th><td class=\"r\">1 234 567</td><td>байт</td><td>3,0 %</td>"),
+        std::string::npos);
+    EXPECT_NE(page.find("<th scope=\"row\">Замечание</th><td colspan=\"3\">страница &lt;7&gt;</td>"),
               std::string::npos);
-    EXPECT_NE(page.find("<th scope=\"row\">Свободные страницы</th><td class=\"r\">1 234 567</td><td>байт</td><td>3,0 %</td>"),
-              std::string::npos);
-    EXPECT_NE(page.find("<th scope=\"row\">Замечание</th><td colspan=\"3\">страница &lt;7&gt;</td>"), std::string::npos);
     v.Separate = false;
     EXPECT_NE(RenderHtml(v).find("<td class=\"r\">40960000</td>"), std::string::npos);
 }
@@ -210,10 +215,10 @@ TEST(HtmlExport, GroupSpansTheTreeColumnAndIndentsChildren) {
     EXPECT_EQ(Count(p.header, "colspan"), 1u);
     ASSERT_EQ(p.rows.size(), 4u);
     // Top-level rows: the tree cell spans both table columns.
-    EXPECT_TRUE(p.rows[0].starts_with(
-        " <td class=\"normalborder\"  height=\"18px\" align=left colspan=\"2\">_Reference10</td>"
-        " <td class=\"normalborder\"  height=\"18px\" align=left>Справочник.Товары</td>"
-        " <td class=\"normalborder\"  height=\"18px\" align=right>1 248 903</td>"))
+    EXPECT_TRUE(
+        p.rows[0].starts_with(" <td class=\"normalborder\"  height=\"18px\" align=left colspan=\"2\">_Reference10</td>"
+                              " <td class=\"normalborder\"  height=\"18px\" align=left>Справочник.Товары</td>"
+                              " <td class=\"normalborder\"  height=\"18px\" align=right>1 248 903</td>"))
         << p.rows[0];
     EXPECT_NE(p.rows[3].find("colspan=\"2\">_Document20</td>"), std::string::npos);
     // Child rows: one indentation cell, no span.
@@ -289,7 +294,10 @@ TEST(HtmlExport, NamesAndTitleCannotInjectMarkup) {
 }
 
 TEST(HtmlExport, InvalidUtf8NeverReachesThePage) {
-    EXPECT_EQ(HtmlEscape("A\xFF" "B\xD0"), "A\xEF\xBF\xBD" "B\xEF\xBF\xBD");
+    EXPECT_EQ(HtmlEscape("A\xFF"
+                         "B\xD0"),
+              "A\xEF\xBF\xBD"
+              "B\xEF\xBF\xBD");
     EXPECT_EQ(HtmlEscape("Товары & <x>"), "Товары &amp; &lt;x&gt;");
 }
 
@@ -301,7 +309,10 @@ TEST(MarkupEscape, ControlCharactersAndQuotes) {
     } cases[] = {
         {"a'b", "a'b", "a&apos;b"},
         {"\"q\"", "&quot;q&quot;", "&quot;q&quot;"},
-        {std::string_view("a\x01\x00\x1F" "b", 5), "a   b", "a   b"},
+        {std::string_view("a\x01\x00\x1F"
+                          "b",
+                          5),
+         "a   b", "a   b"},
         {"t\tn\nr\r", "t\tn\nr\r", "t\tn\nr "},
         {"\x7F", "\x7F", "\x7F"},
         {"", "", ""},

@@ -19,8 +19,10 @@ std::vector<std::vector<long>> RowDefinitions(const std::string& rtf) {
     std::vector<std::vector<long>> defs;
     const std::regex token("\\\\trowd|\\\\cellx(\\d+)");
     for (auto it = std::sregex_iterator(rtf.begin(), rtf.end(), token); it != std::sregex_iterator(); ++it) {
-        if ((*it)[0] == "\\trowd") defs.emplace_back();
-        else if (!defs.empty()) defs.back().push_back(std::stol((*it)[1]));
+        if ((*it)[0] == "\\trowd")
+            defs.emplace_back();
+        else if (!defs.empty())
+            defs.back().push_back(std::stol((*it)[1]));
     }
     return defs;
 }
@@ -37,7 +39,10 @@ std::vector<long> CellEdges(const std::string& rtf) {
 bool BracesBalance(const std::string& rtf) {
     int depth = 0;
     for (std::size_t i = 0; i < rtf.size(); ++i) {
-        if (rtf[i] == '\\') { ++i; continue; }
+        if (rtf[i] == '\\') {
+            ++i;
+            continue;
+        }
         if (rtf[i] == '{') ++depth;
         if (rtf[i] == '}' && --depth < 0) return false;
     }
@@ -46,14 +51,14 @@ bool BracesBalance(const std::string& rtf) {
 
 TEST(RtfExport, EscapesEveryCharacterAsSigned16BitUnit) {
     const std::pair<const char*, const char*> cases[] = {
-        {"А", "\\u1040\\'3f"},                           // Cyrillic capital A, U+0410
+        {"А", "\\u1040\\'3f"}, // Cyrillic capital A, U+0410
         {"я", "\\u1103\\'3f"},
         {"A1", "\\u65\\'3f\\u49\\'3f"},
-        {"\\{}", "\\u92\\'3f\\u123\\'3f\\u125\\'3f"},    // cannot open, close or escape anything
-        {"\xEF\xBF\xBC", "\\u-4\\'3f"},                   // U+FFFC: above 0x7FFF, negative
+        {"\\{}", "\\u92\\'3f\\u123\\'3f\\u125\\'3f"},        // cannot open, close or escape anything
+        {"\xEF\xBF\xBC", "\\u-4\\'3f"},                      // U+FFFC: above 0x7FFF, negative
         {"\xF0\x9F\x98\x80", "\\u-10179\\'3f\\u-8704\\'3f"}, // U+1F600 as a surrogate pair
         {"a\r\nb", "\\u97\\'3f{\\par}\\u98\\'3f"},
-        {"\xFF", "\\u-3\\'3f"},                           // invalid byte: U+FFFD
+        {"\xFF", "\\u-3\\'3f"}, // invalid byte: U+FFFD
         {"", ""},
     };
     for (const auto& [text, rtf] : cases) EXPECT_EQ(RtfEscape(text), rtf) << text;
@@ -126,9 +131,13 @@ TEST(RtfExport, CellEdgesAreRunningSumsInTwipsWhenTheyFit) {
 // tree starts them and widened by the user: the table ends within the text
 // width, every column keeps some width, and the widths that fit stay.
 TEST(RtfExport, TableFitsThePageForEveryColumnSet) {
-    struct Widen { const char* what; int factor; bool objectOnly; };
-    const Widen widenings[] = {{"as at start", 1, false}, {"object 800 px", 0, true},
-                               {"all doubled", 2, false}, {"all x10", 10, false}};
+    struct Widen {
+        const char* what;
+        int factor;
+        bool objectOnly;
+    };
+    const Widen widenings[] = {
+        {"as at start", 1, false}, {"object 800 px", 0, true}, {"all doubled", 2, false}, {"all x10", 10, false}};
     int cases = 0;
     for (bool plain : {false, true})
         for (TMeasureSystem measure : {TMeasureSystem::Metric, TMeasureSystem::US})
@@ -155,8 +164,10 @@ TEST(RtfExport, TableFitsThePageForEveryColumnSet) {
                             screen += v.Columns[i].Width * 15;
                         }
                         // Kept, or widened for a name ("_Reference10_VT11"), within the page.
-                        if (screen <= page) EXPECT_GE(edges.back(), screen) << what;
-                        else EXPECT_GE(edges.back(), page - long(edges.size())) << what; // the page is used
+                        if (screen <= page)
+                            EXPECT_GE(edges.back(), screen) << what;
+                        else
+                            EXPECT_GE(edges.back(), page - long(edges.size())) << what; // the page is used
                         ++cases;
                     }
     EXPECT_EQ(cases, 64);
@@ -169,8 +180,9 @@ TEST(RtfExport, TableFitsThePageForEveryColumnSet) {
 // its names on one line; what it had beyond that is what shrinks.
 TEST(RtfExport, SqueezedColumnsKeepWhatTheirTextNeeds) {
     TRowTree tree;
-    tree.AddTableRow(test::Record("_InfoRg12345", "РегистрСведений.ОченьДлинноеИмяРегистраСведений", 4'000'000'000ull,
-                                  40'000'000), "");
+    tree.AddTableRow(
+        test::Record("_InfoRg12345", "РегистрСведений.ОченьДлинноеИмяРегистраСведений", 4'000'000'000ull, 40'000'000),
+        "");
     TExportView v = MakeExportView(tree);
     v.Columns[1].Width = 2000; // the object column widened far past the page
     const std::vector<long> edges = CellEdges(RenderRtf(v));

@@ -2,8 +2,7 @@
 
 namespace morvane::test {
 
-TRowRecord Record(const std::string& table, const std::string& object, uint64_t data, uint64_t index,
-                  uint64_t blob) {
+TRowRecord Record(const std::string& table, const std::string& object, uint64_t data, uint64_t index, uint64_t blob) {
     TRowRecord r;
     r.TableName = table;
     r.ObjectName = object;

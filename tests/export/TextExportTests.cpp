@@ -11,13 +11,18 @@ namespace {
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     std::size_t p = 0;
-    for (std::size_t e; (e = text.find("\r\n", p)) != std::string::npos; p = e + 2) lines.push_back(text.substr(p, e - p));
+    for (std::size_t e; (e = text.find("\r\n", p)) != std::string::npos; p = e + 2)
+        lines.push_back(text.substr(p, e - p));
     EXPECT_EQ(p, text.size()) << "text does not end with CR LF";
     return lines;
 }
 
 TEST(TextExport, QuotesCellsHoldingSeparatorQuoteOrLineBreak) {
-    struct Case { const char* text; const char* separator; const char* cell; };
+    struct Case {
+        const char* text;
+        const char* separator;
+        const char* cell;
+    };
     const Case cases[] = {
         {"Справочник.Товары", ",", "Справочник.Товары"},
         {"a,b", ",", "\"a,b\""},
@@ -34,7 +39,10 @@ TEST(TextExport, QuotesCellsHoldingSeparatorQuoteOrLineBreak) {
 }
 
 TEST(TextExport, GuardsCellsASpreadsheetWouldTakeForFormulas) {
-    struct Case { const char* text; const char* cell; };
+    struct Case {
+        const char* text;
+        const char* cell;
+    };
     const Case cases[] = {
         {"=1+2", "'=1+2"},
         {"=HYPERLINK(\"http://x\")", "'=HYPERLINK(\"http://x\")"},
@@ -43,8 +51,8 @@ TEST(TextExport, GuardsCellsASpreadsheetWouldTakeForFormulas) {
         {"@SUM(A1)", "'@SUM(A1)"},
         {"\tlead", "'\tlead"},
         {"\rlead", "'\rlead"},
-        {"'quoted", "'quoted"},       // already text: left alone
-        {"a=b", "a=b"},               // only the first character counts
+        {"'quoted", "'quoted"}, // already text: left alone
+        {"a=b", "a=b"},         // only the first character counts
         {" =1", " =1"},
         {"Справочник.Товары", "Справочник.Товары"},
         {"_Reference10", "_Reference10"},
@@ -101,7 +109,10 @@ TEST(TextExport, ShareOfTheFileReadsAsANumber) {
     r.FileBytes = 1000;
     tree.AddTableRow(r, "");
     const TExportView v = MakeExportView(tree, {.ShowDeleted = false, .WithDisk = true});
-    struct Case { const char* separator; const char* cell; };
+    struct Case {
+        const char* separator;
+        const char* cell;
+    };
     for (const Case& c : {Case{",", ",31.7,"}, Case{"\t", "\t31.7\t"}, Case{";", ";31,7;"}}) {
         const std::vector<std::string> lines = Lines(RenderCsvFile(v, c.separator).substr(3));
         ASSERT_GE(lines.size(), 2u);

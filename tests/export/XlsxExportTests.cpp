@@ -44,13 +44,34 @@ std::string TextAt(const test::TXlsxSheet& s, const std::string& ref) {
 TEST_F(XlsxExport, NamesInAAndBObjectsInCFiguresFromD) {
     const test::TXlsxSheet s = WriteAndRead(MakeExportView(test::SampleTree()));
     const std::pair<const char*, const char*> cells[] = {
-        {"A1", "Таблица"}, {"B1", "<none>"}, {"C1", "Объект 1С"}, {"D1", "Всего"}, {"K1", "Размер записи"},
-        {"A2", "_Reference10"}, {"B2", "<none>"}, {"C2", "Справочник.Товары"}, {"D2", "1248903"},
-        {"E2", "1238663"}, {"F2", "10240"}, {"G2", "0"},
-        {"A3", "<none>"}, {"B3", "_Reference10"}, {"D3", "1242759"},
-        {"B4", "_Reference10_VT11"}, {"C4", "Справочник.Товары.Состав"}, {"D4", "6144"},
-        {"A5", "_Document20"}, {"C5", "Документ.Заказ"}, {"D5", "1512"}, {"G5", "512"},
-        {"H5", "662"}, {"I5", "2"}, {"J5", "12"}, {"K5", "331"}, {"L5", "<none>"}, {"A6", "<none>"},
+        {"A1", "Таблица"},
+        {"B1", "<none>"},
+        {"C1", "Объект 1С"},
+        {"D1", "Всего"},
+        {"K1", "Размер записи"},
+        {"A2", "_Reference10"},
+        {"B2", "<none>"},
+        {"C2", "Справочник.Товары"},
+        {"D2", "1248903"},
+        {"E2", "1238663"},
+        {"F2", "10240"},
+        {"G2", "0"},
+        {"A3", "<none>"},
+        {"B3", "_Reference10"},
+        {"D3", "1242759"},
+        {"B4", "_Reference10_VT11"},
+        {"C4", "Справочник.Товары.Состав"},
+        {"D4", "6144"},
+        {"A5", "_Document20"},
+        {"C5", "Документ.Заказ"},
+        {"D5", "1512"},
+        {"G5", "512"},
+        {"H5", "662"},
+        {"I5", "2"},
+        {"J5", "12"},
+        {"K5", "331"},
+        {"L5", "<none>"},
+        {"A6", "<none>"},
     };
     for (const auto& [ref, text] : cells) EXPECT_EQ(TextAt(s, ref), text) << ref;
     for (const char* ref : {"D2", "G2", "K5"}) EXPECT_TRUE(s.Cells.at(ref).Number) << ref;
@@ -77,7 +98,11 @@ TEST_F(XlsxExport, FiguresPast4GiBStayExact) {
 // The grouped layout keeps the widths it has always had as minimums (B 25,
 // C 75, 12 for each figure column the build sets); every sheet column is set.
 TEST_F(XlsxExport, GroupedLayoutKeepsItsWidthsAsMinimums) {
-    struct Case { bool plain; std::size_t columns; std::map<int, double> minimums; };
+    struct Case {
+        bool plain;
+        std::size_t columns;
+        std::map<int, double> minimums;
+    };
     const Case cases[] = {
         {false, 11, {{2, 25}, {3, 75}, {4, 12}, {5, 12}, {6, 12}, {7, 12}, {8, 12}, {9, 12}, {10, 12}}},
         {true, 9, {{2, 25}, {3, 75}, {4, 12}, {5, 12}, {6, 12}, {7, 12}}},
@@ -90,8 +115,10 @@ TEST_F(XlsxExport, GroupedLayoutKeepsItsWidthsAsMinimums) {
             EXPECT_GE(s.Widths.at(col), width) << col;
             // The sample's texts are shorter; titles with a hyphen ("Размер
             // удал-х", H to J) are held on one line and widen theirs.
-            if (col < 8) EXPECT_LT(s.Widths.at(col), width + 1) << col;
-            else EXPECT_LT(s.Widths.at(col), 20) << col;
+            if (col < 8)
+                EXPECT_LT(s.Widths.at(col), width + 1) << col;
+            else
+                EXPECT_LT(s.Widths.at(col), 20) << col;
         }
     }
 }
@@ -112,12 +139,12 @@ TEST_F(XlsxExport, WidthsFitTheContentInEitherLayout) {
 
     const test::TXlsxSheet g = WriteAndRead(MakeExportView(grouped));
     ASSERT_GE(g.Widths.size(), 4u);
-    const double objectChars = 18 + 30 + 23; // characters of the object name
-    EXPECT_GE(g.Widths.at(3), objectChars);                            // C: object names
-    EXPECT_GE(g.Widths.at(2), 44.0);                                   // B: the longest child name, 44 chars
-    EXPECT_GE(g.Widths.at(1) + g.Widths.at(2), 40.0);                  // A + B: the top-level name
-    EXPECT_LT(g.Widths.at(1), 12.0);                                   // A: only what B lacks
-    EXPECT_GE(g.Widths.at(4), 17.0);                                   // "99 999 999 999" and padding
+    const double objectChars = 18 + 30 + 23;          // characters of the object name
+    EXPECT_GE(g.Widths.at(3), objectChars);           // C: object names
+    EXPECT_GE(g.Widths.at(2), 44.0);                  // B: the longest child name, 44 chars
+    EXPECT_GE(g.Widths.at(1) + g.Widths.at(2), 40.0); // A + B: the top-level name
+    EXPECT_LT(g.Widths.at(1), 12.0);                  // A: only what B lacks
+    EXPECT_GE(g.Widths.at(4), 17.0);                  // "99 999 999 999" and padding
     EXPECT_LT(g.Widths.at(4), 20.0);
 
     const test::TXlsxSheet f = WriteAndRead(MakeExportView(flat, {.Separate = false, .ShowDeleted = false}));
@@ -125,8 +152,8 @@ TEST_F(XlsxExport, WidthsFitTheContentInEitherLayout) {
     EXPECT_GE(f.Widths.at(1), 40.0);
     EXPECT_LT(f.Widths.at(1), 50.0);
     EXPECT_GE(f.Widths.at(2), objectChars);
-    EXPECT_GE(f.Widths.at(3), 11.0);  // "99999999999" plain
-    EXPECT_LT(f.Widths.at(3), 20.0);  // not 75
+    EXPECT_GE(f.Widths.at(3), 11.0); // "99999999999" plain
+    EXPECT_LT(f.Widths.at(3), 20.0); // not 75
     for (int c = 4; c <= 6; ++c) EXPECT_LT(f.Widths.at(c), 20.0) << c;
     // The header wraps: its row is as tall as the longest title needs.
     EXPECT_NE(f.SheetXml.find("<row r=\"1\""), std::string::npos);
@@ -179,15 +206,15 @@ TEST(XlsxSheetName, FollowsExcelsRules) {
         {"C:\\Базы\\Торговля.1CD", "Торговля.1CD"},
         {"Export.1CD", "Export.1CD"},
         {"a[b]c:d*e?f.1CD", "a_b_c_d_e_f.1CD"},
-        {"/x/" + thirtyOne + "bc.1CD", thirtyOne},                        // 31 at most
-        {"/x/" + Repeat("Ж", 40), Repeat("Ж", 31)},                       // characters, not bytes
-        {"'quoted'.1CD", "quoted'.1CD"},                                   // no apostrophe at either edge
-        {"/x/'", "База"},                                                  // nothing left
+        {"/x/" + thirtyOne + "bc.1CD", thirtyOne},  // 31 at most
+        {"/x/" + Repeat("Ж", 40), Repeat("Ж", 31)}, // characters, not bytes
+        {"'quoted'.1CD", "quoted'.1CD"},            // no apostrophe at either edge
+        {"/x/'", "База"},                           // nothing left
         {"", "База"},
         {"/x/", "База"},
-        {"History", "History_"},                                           // reserved
+        {"History", "History_"}, // reserved
         {"history", "history_"},
-        {"Файл", "Файл_"},                                                 // the summary sheet's
+        {"Файл", "Файл_"}, // the summary sheet's
         {"ФАЙЛ", "ФАЙЛ_"},
         {"tab\there", "tab_here"},
         {"/x/" + thirtyOne.substr(0, 30) + "'z", thirtyOne.substr(0, 30)}, // cut, then the edge apostrophe
@@ -203,7 +230,8 @@ TEST_F(XlsxExport, SheetsPrintSetupAndProperties) {
     TExportView v = MakeExportView(test::SampleTree());
     v.FilePath = "/data/Бухгалтерия/1Cv8.1CD";
     v.AnalysedAt = 1'800'000'000; // 2027-01-15
-    v.Summary = {{"Размер файла", 40960000, "байт", ""}, {"Свободные страницы", 4096, "байт", "0,0 %"},
+    v.Summary = {{"Размер файла", 40960000, "байт", ""},
+                 {"Свободные страницы", 4096, "байт", "0,0 %"},
                  {"Замечание", std::nullopt, "", "=страница 7"}};
     const std::string path = (dir_ / "Export.xlsx").string();
     WriteXlsx(v, path);
@@ -212,7 +240,8 @@ TEST_F(XlsxExport, SheetsPrintSetupAndProperties) {
     EXPECT_NE(workbook.find("<sheet name=\"1Cv8.1CD\" sheetId=\"1\""), std::string::npos) << workbook;
     EXPECT_NE(workbook.find("<sheet name=\"Файл\" sheetId=\"2\""), std::string::npos);
     // The titles repeat on every printed page.
-    EXPECT_NE(workbook.find("_xlnm.Print_Titles\" localSheetId=\"0\">'1Cv8.1CD'!$1:$1<"), std::string::npos) << workbook;
+    EXPECT_NE(workbook.find("_xlnm.Print_Titles\" localSheetId=\"0\">'1Cv8.1CD'!$1:$1<"), std::string::npos)
+        << workbook;
 
     const test::TXlsxSheet s = test::ReadXlsx(path);
     EXPECT_NE(s.SheetXml.find("<autoFilter ref=\"A1:K5\"/>"), std::string::npos);
@@ -226,10 +255,12 @@ TEST_F(XlsxExport, SheetsPrintSetupAndProperties) {
 
     const test::TXlsxSheet f = test::ReadXlsx(path, 2);
     const std::pair<const char*, const char*> cells[] = {
-        {"A1", "База данных"}, {"B1", "/data/Бухгалтерия/1Cv8.1CD"}, {"A2", "Время анализа"}, {"A3", "Программа"},
-        {"A5", "Размер файла"}, {"B5", "40960000"}, {"C5", "байт"},
-        {"A6", "Свободные страницы"}, {"B6", "4096"}, {"D6", "0,0 %"},
-        {"A7", "Замечание"}, {"D7", "=страница 7"},
+        {"A1", "База данных"},   {"B1", "/data/Бухгалтерия/1Cv8.1CD"},
+        {"A2", "Время анализа"}, {"A3", "Программа"},
+        {"A5", "Размер файла"},  {"B5", "40960000"},
+        {"C5", "байт"},          {"A6", "Свободные страницы"},
+        {"B6", "4096"},          {"D6", "0,0 %"},
+        {"A7", "Замечание"},     {"D7", "=страница 7"},
     };
     for (const auto& [ref, text] : cells) EXPECT_EQ(TextAt(f, ref), text) << ref;
     EXPECT_TRUE(f.Cells.at("B5").Number);
@@ -271,7 +302,11 @@ TEST_F(XlsxExport, UnwritablePathThrowsWithTheLibraryMessage) {
 
 TEST_F(XlsxExport, FailedWorkbookLeavesTheExistingFileAlone) {
     const std::string path = (dir_ / "Export.xlsx").string();
-    { std::FILE* f = std::fopen(path.c_str(), "wb"); std::fputs("old", f); std::fclose(f); }
+    {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        std::fputs("old", f);
+        std::fclose(f);
+    }
     TExportView v = MakeExportView(test::SampleTree());
     // A tree column wider than a sheet: the cells after it cannot be placed.
     v.DeepestLevel = 20000;
@@ -293,7 +328,11 @@ TEST_F(XlsxExport, OverlongNameIsCutAtTheCellLimit) {
 
 TEST_F(XlsxExport, ReplacesAnExistingFile) {
     const std::string path = (dir_ / "Export.xlsx").string();
-    { std::FILE* f = std::fopen(path.c_str(), "wb"); std::fputs("old", f); std::fclose(f); }
+    {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        std::fputs("old", f);
+        std::fclose(f);
+    }
     WriteXlsx(MakeExportView(test::FlatTree()), path);
     EXPECT_EQ(TextAt(test::ReadXlsx(path), "A2"), "_Reference10");
 }

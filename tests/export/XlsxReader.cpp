@@ -39,7 +39,11 @@ std::string Attr(const std::string& element, const std::string& name) {
 // Start tags named tag ("<c ", "<row "...) with what follows each up to the
 // next "<" after its end, found by plain search: std::regex recurses per
 // character and cannot take long cell texts.
-struct TTag { std::string Element; std::string Text; std::size_t End; };
+struct TTag {
+    std::string Element;
+    std::string Text;
+    std::size_t End;
+};
 
 template <typename Fn>
 void EachTag(const std::string& xml, const std::string& tag, Fn fn) {
@@ -48,7 +52,7 @@ void EachTag(const std::string& xml, const std::string& tag, Fn fn) {
         if (close == std::string::npos) return;
         const std::size_t next = xml.find('<', close);
         fn(TTag{xml.substr(p, close + 1 - p), xml.substr(close + 1, next == std::string::npos ? 0 : next - close - 1),
-                 close + 1});
+                close + 1});
     }
 }
 } // namespace
@@ -113,7 +117,8 @@ TXlsxSheet ReadXlsx(const std::string& path, int sheetNumber) {
         const std::string level = Attr(t.Element, "outlineLevel");
         if (!level.empty()) sheet.OutlineLevels[std::stoi(Attr(t.Element, "r"))] = std::stoi(level);
     });
-    EachTag(sheet.SheetXml, "<outlinePr ", [&](const TTag& t) { sheet.SummaryBelow = Attr(t.Element, "summaryBelow") != "0"; });
+    EachTag(sheet.SheetXml, "<outlinePr ",
+            [&](const TTag& t) { sheet.SummaryBelow = Attr(t.Element, "summaryBelow") != "0"; });
     EachTag(sheet.SheetXml, "<pane ", [&](const TTag& t) {
         sheet.FrozenTopRow = Attr(t.Element, "ySplit") == "1" && Attr(t.Element, "state") == "frozen" &&
                              Attr(t.Element, "xSplit").empty();

@@ -10,17 +10,17 @@
 namespace morvane::test {
 
 struct TXlsxCell {
-    std::string Text;    // shared string or the number as written
+    std::string Text; // shared string or the number as written
     bool Number = false;
-    int NumFmtId = 0;    // of the cell's style
+    int NumFmtId = 0; // of the cell's style
 };
 
 struct TXlsxSheet {
-    std::map<std::string, TXlsxCell> Cells;  // by reference, "A1"
-    std::map<int, double> Widths;            // 1-based column -> width
-    std::map<int, int> OutlineLevels;        // 1-based row -> level, rows with one only
+    std::map<std::string, TXlsxCell> Cells; // by reference, "A1"
+    std::map<int, double> Widths;           // 1-based column -> width
+    std::map<int, int> OutlineLevels;       // 1-based row -> level, rows with one only
     std::string SheetXml;
-    bool SummaryBelow = true;                // Excel's default
+    bool SummaryBelow = true; // Excel's default
     bool FrozenTopRow = false;
 };
 

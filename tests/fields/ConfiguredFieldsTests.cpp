@@ -20,7 +20,8 @@ const std::string kRowAttr = "3a000000-0000-4000-8000-000000000003";   // Штр
 
 std::string KeyOf(const fx::ConfigFiles& f, const std::string& guid, const std::string& type) {
     for (const auto& [key, g] : f.tableKeys)
-        if (g == guid && key.rfind("_" + type, 0) == 0 && std::isdigit(static_cast<unsigned char>(key[type.size() + 1])))
+        if (g == guid && key.rfind("_" + type, 0) == 0 &&
+            std::isdigit(static_cast<unsigned char>(key[type.size() + 1])))
             return key;
     return "?";
 }
@@ -42,7 +43,7 @@ std::string Attribute(const std::string& form, const std::string& guid, const st
 } // namespace
 
 TEST(ConfiguredFields, AttributesOfACatalogAndItsTabularSection) {
-    for (const std::string form : {"0", "1"}) {  // older versions, 8.3.8 and later
+    for (const std::string form : {"0", "1"}) { // older versions, 8.3.8 and later
         fx::ConfigBuilder b;
         fx::ConfigObject catalog("Товары", "3a000000-0000-4000-8000-0000000000aa");
         catalog.tabularSections.push_back({"Штрихкоды", "3a000000-0000-4000-8000-0000000000ab"});
@@ -57,25 +58,30 @@ TEST(ConfiguredFields, AttributesOfACatalogAndItsTabularSection) {
                           "}}}},{{5,{27,{2," + Attribute(form, kComposite, "Значение") + "}}}}}");
         // The section's attributes stand inside the section's own node; any
         // place in the object's file names them.
-        AddAttributes(f, catalog.guid, "{888744e1-b616-11d4-9436-004095e12fc7,1,{{5,{27,{2," +
-                                           Attribute(form, kRowAttr, "Штрихкод") + "}}}}}");
+        AddAttributes(f, catalog.guid,
+                      "{888744e1-b616-11d4-9436-004095e12fc7,1,{{5,{27,{2," + Attribute(form, kRowAttr, "Штрихкод") +
+                          "}}}}}");
         const std::string ref = KeyOf(f, catalog.guid, "Reference");
         const std::string vt = ref + KeyOf(f, "3a000000-0000-4000-8000-0000000000ab", "VT");
         ASSERT_NE(ref, "?");
 
         fx::TableSpec t;
         t.name = ref;
-        t.fields = {{"_IDRRef", "B", false, 16}, {"_Fld900", "N", false, 10, 3}, {"_Fld901_TYPE", "B", false, 1},
+        t.fields = {{"_IDRRef", "B", false, 16},   {"_Fld900", "N", false, 10, 3},    {"_Fld901_TYPE", "B", false, 1},
                     {"_Fld901_N", "N", false, 10}, {"_Fld901_RRRef", "B", false, 16}, {"_Fld904", "I", true}};
         for (int k = 1; k <= 3; ++k)
-            t.records.push_back({false, {fx::Raw(fx::Bytes(16, uint8_t(k))), fx::Num(k * 1000), fx::Raw({2}),
-                                         fx::Num(k), fx::Raw(fx::Bytes(16, 0)), k == 2 ? fx::Null() : fx::Blob("x")},
+            t.records.push_back({false,
+                                 {fx::Raw(fx::Bytes(16, uint8_t(k))), fx::Num(k * 1000), fx::Raw({2}), fx::Num(k),
+                                  fx::Raw(fx::Bytes(16, 0)), k == 2 ? fx::Null() : fx::Blob("x")},
                                  {}});
         fx::TableSpec rows;
         rows.name = vt;
-        rows.fields = {{ref + "_IDRRef", "B", false, 16}, {"_KeyField", "B", false, 4}, {"_LineNo903", "N", false, 5},
+        rows.fields = {{ref + "_IDRRef", "B", false, 16},
+                       {"_KeyField", "B", false, 4},
+                       {"_LineNo903", "N", false, 5},
                        {"_Fld902", "NVC", false, 13}};
-        rows.records.push_back({false, {fx::Raw(fx::Bytes(16, 1)), fx::Raw({0, 0, 0, 1}), fx::Num(1), fx::Text("4600000000017")}, {}});
+        rows.records.push_back(
+            {false, {fx::Raw(fx::Bytes(16, 1)), fx::Raw({0, 0, 0, 1}), fx::Num(1), fx::Text("4600000000017")}, {}});
 
         for (auto layout : {fx::Layout::Older, fx::Layout::Newer}) {
             for (auto config : {fx::ConfigLayout::Rows, fx::ConfigLayout::Packed}) {
@@ -88,8 +94,8 @@ TEST(ConfiguredFields, AttributesOfACatalogAndItsTabularSection) {
                 ASSERT_TRUE(a.Config().Loaded) << a.Config().Error;
                 const TFieldReport r = MakeFieldReport(a, *a.Manager()->Tables().TableByName(ref));
                 EXPECT_EQ(r.Object, "Справочники.Товары");
-                const std::vector<std::string> want = {"Ссылка", "Вес", "Значение (тип)", "Значение (число)",
-                                                       "Значение (ссылка)", ""};
+                const std::vector<std::string> want = {
+                    "Ссылка", "Вес", "Значение (тип)", "Значение (число)", "Значение (ссылка)", ""};
                 ASSERT_EQ(r.Fields.size(), want.size());
                 for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ(r.Fields[i].Attribute, want[i]) << i;
                 EXPECT_EQ(r.LiveRecords, 3u);

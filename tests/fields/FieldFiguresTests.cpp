@@ -21,8 +21,8 @@ fx::TableSpec BlobTable() {
     fx::TableSpec t;
     t.name = "_Reference9";
     t.recordLock = true;
-    t.fields = {{"_IDRREF", "B", false, 16},  {"_CODE", "NVC", false, 9}, {"_DESCRIPTION", "NVC", true, 25},
-                {"_FLD10", "I", true, 0},     {"_FLD11", "NT", false, 0}, {"_FLD12", "I", false, 0}};
+    t.fields = {{"_IDRREF", "B", false, 16}, {"_CODE", "NVC", false, 9}, {"_DESCRIPTION", "NVC", true, 25},
+                {"_FLD10", "I", true, 0},    {"_FLD11", "NT", false, 0}, {"_FLD12", "I", false, 0}};
     auto rec = [](int k, fx::Value a, fx::Value b, fx::Value c) {
         return fx::RecordSpec{false,
                               {fx::Raw(Filled(16, uint8_t(k))), fx::Text("0000" + std::to_string(k)),
@@ -54,11 +54,13 @@ TEST(FieldFigures, BlobFiguresOfLiveRecordsInBothLayouts) {
         EXPECT_TRUE(f.Complete);
         EXPECT_EQ(f.LiveRecords, 4u);
         ASSERT_EQ(f.Blob.size(), 6u);
-        struct Want { uint64_t blobs, bytes, disk, nulls; };
-        const Want want[] = {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0},
-                             {2, 610, 4 * 256, 2},   // 600 bytes: 3 chunks; 10 bytes: 1; two NULL
-                             {1, 10, 256, 0},        // "текст" is 10 bytes of UTF-8; empty blobs do not count
-                             {2, 501, 3 * 256, 0}};  // 250: one full chunk; 251: two
+        struct Want {
+            uint64_t blobs, bytes, disk, nulls;
+        };
+        const Want want[] = {{0, 0, 0, 0},        {0, 0, 0, 0},
+                             {0, 0, 0, 0},        {2, 610, 4 * 256, 2}, // 600 bytes: 3 chunks; 10 bytes: 1; two NULL
+                             {1, 10, 256, 0},       // "текст" is 10 bytes of UTF-8; empty blobs do not count
+                             {2, 501, 3 * 256, 0}}; // 250: one full chunk; 251: two
         for (std::size_t i = 0; i < 6; ++i) {
             SCOPED_TRACE(i);
             EXPECT_EQ(f.Blob[i].Blobs, want[i].blobs);
@@ -107,11 +109,11 @@ TEST(FieldFigures, DamagedReferencesAreCountedNeverBytes) {
         t.name = "B";
         t.fields = {{"ID", "B", false, 4}, {"DATA", "I", false, 0}};
         auto rec = [](int k, fx::Value v) { return fx::RecordSpec{false, {fx::Num(k), std::move(v)}, {}}; };
-        t.records.push_back(rec(1, fx::Blob(fx::Bytes(300, 1))));       // chunks 1, 2
-        t.records.push_back(rec(2, fx::BlobRef(0, 40)));                // chunk 0 is bookkeeping
-        t.records.push_back(rec(3, fx::BlobRef(3, 40)));                // past the last chunk
-        t.records.push_back(rec(4, fx::BlobRef(2, 100000)));            // more than two chunks hold
-        t.records.push_back(rec(5, fx::BlobRef(77, 0)));                // empty: nothing to check
+        t.records.push_back(rec(1, fx::Blob(fx::Bytes(300, 1)))); // chunks 1, 2
+        t.records.push_back(rec(2, fx::BlobRef(0, 40)));          // chunk 0 is bookkeeping
+        t.records.push_back(rec(3, fx::BlobRef(3, 40)));          // past the last chunk
+        t.records.push_back(rec(4, fx::BlobRef(2, 100000)));      // more than two chunks hold
+        t.records.push_back(rec(5, fx::BlobRef(77, 0)));          // empty: nothing to check
         spec.tables.push_back(t);
         auto o = BuildAndOpen(spec);
         const TV8Table& table = OnlyTable(*o);
@@ -120,7 +122,7 @@ TEST(FieldFigures, DamagedReferencesAreCountedNeverBytes) {
         EXPECT_EQ(b.Damaged, 2u);
         EXPECT_EQ(b.Capped, 1u);
         EXPECT_EQ(b.Blobs, 2u);
-        EXPECT_EQ(b.Bytes, 300u + 500);  // capped at chunks 1..2 x 250
+        EXPECT_EQ(b.Bytes, 300u + 500); // capped at chunks 1..2 x 250
         EXPECT_EQ(b.DiskBytes, 2u * 256 + 2 * 256);
         EXPECT_EQ(table.Figures->LiveRecords, 5u);
     }
@@ -152,7 +154,7 @@ TEST(FieldFigures, TopRecordsAreBoundedAndKeepTheEarlierOfEqualTotals) {
     EXPECT_EQ(f.TopLimit, 3u);
     ASSERT_EQ(f.Top.size(), 3u);
     EXPECT_EQ(f.Top[0].Slot, 6u);
-    EXPECT_EQ(f.Top[1].Slot, 2u);  // 900 twice: the earlier slot first
+    EXPECT_EQ(f.Top[1].Slot, 2u); // 900 twice: the earlier slot first
     EXPECT_EQ(f.Top[2].Slot, 4u);
     EXPECT_EQ(f.Top[0].Presentation, "A-6, 06.02.2024 13:05:09");
 
@@ -172,7 +174,8 @@ TEST(FieldFigures, LongSlotsAcrossPagesAndScatteredPages) {
         fx::TableSpec t;
         t.name = "L";
         t.fields = {{"PAD", "B", false, 5000}, {"DATA", "I", false, 0}};
-        for (int k = 1; k <= 12; ++k) t.records.push_back({false, {fx::Raw(Filled(5000, 1)), fx::Blob(fx::Bytes(k * 100, 1))}, {}});
+        for (int k = 1; k <= 12; ++k)
+            t.records.push_back({false, {fx::Raw(Filled(5000, 1)), fx::Blob(fx::Bytes(k * 100, 1))}, {}});
         spec.tables.push_back(t);
         auto o = BuildAndOpen(spec);
         const TBlobFigures& b = OnlyTable(*o).Figures->Blob[1];
@@ -192,13 +195,21 @@ TEST(FieldFigures, NoFiguresWithoutTheScan) {
 TEST(RecordPresentation, FieldValues) {
     fx::TableSpec t;
     t.name = "P";
-    t.fields = {{"_CODE", "N", false, 5, 0}, {"_DESCRIPTION", "NVC", true, 10},
-                {"_NUMBER", "N", true, 9, 2}, {"_PERIOD", "DT", false, 0}};
-    struct Case { const char* what; std::vector<fx::Value> values; std::string want; };
+    t.fields = {{"_CODE", "N", false, 5, 0},
+                {"_DESCRIPTION", "NVC", true, 10},
+                {"_NUMBER", "N", true, 9, 2},
+                {"_PERIOD", "DT", false, 0}};
+    struct Case {
+        const char* what;
+        std::vector<fx::Value> values;
+        std::string want;
+    };
     const Case cases[] = {
-        {"all four", {fx::Num(42), fx::Text("Стол"), fx::Num(-1250), fx::DateTime(2023, 12, 31, 23, 59, 58)},
+        {"all four",
+         {fx::Num(42), fx::Text("Стол"), fx::Num(-1250), fx::DateTime(2023, 12, 31, 23, 59, 58)},
          "42, Стол, -12.5, 31.12.2023 23:59:58"},
-        {"NULL description and number, empty date", {fx::Num(0), fx::Null(), fx::Null(), fx::DateTimeValue{0, 0, 0}},
+        {"NULL description and number, empty date",
+         {fx::Num(0), fx::Null(), fx::Null(), fx::DateTimeValue{0, 0, 0}},
          "0"},
     };
     fx::DbSpec spec;
@@ -217,10 +228,14 @@ TEST(RecordPresentation, FieldValues) {
 }
 
 TEST(FieldReport, FieldBytesAndTheHiddenLineMakeUpTheLiveRecords) {
-    struct Case { const char* what; fx::TableSpec table; uint64_t hiddenPerRecord; };
+    struct Case {
+        const char* what;
+        fx::TableSpec table;
+        uint64_t hiddenPerRecord;
+    };
     fx::TableSpec tiny;
     tiny.name = "T";
-    tiny.fields = {{"A", "L"}};  // 2 bytes, slot raised to 5
+    tiny.fields = {{"A", "L"}}; // 2 bytes, slot raised to 5
     tiny.records = {{false, {fx::Num(1)}, {}}, {false, {fx::Num(0)}, {}}};
     const Case cases[] = {{"record locks: 8 hidden bytes", BlobTable(), 8}, {"a slot raised to 5 bytes", tiny, 3}};
     for (const auto layout : {fx::Layout::Older, fx::Layout::Newer}) {
@@ -248,13 +263,14 @@ TEST(FieldReport, FieldBytesAndTheHiddenLineMakeUpTheLiveRecords) {
             for (const auto& f : r.Fields) shares += f.Share;
             EXPECT_LE(shares, 100.0 + 1e-9);
             EXPECT_NEAR(r.Fields[0].Share, SharePercent(r.Fields[0].Bytes(), r.Total), 1e-12);
-            EXPECT_EQ(FormatSharePercent(r.Fields[0].Share), FormatSharePercent(SharePercent(r.Fields[0].Bytes(), r.Total)));
+            EXPECT_EQ(FormatSharePercent(r.Fields[0].Share),
+                      FormatSharePercent(SharePercent(r.Fields[0].Bytes(), r.Total)));
         }
     }
 }
 
 TEST(FieldReport, ShareTexts) {
-    const std::pair<double, const char*> cases[] = {
-        {0, "0 %"}, {0.04, "<0,1 %"}, {0.05, "0,1 %"}, {12.34, "12,3 %"}, {99.96, "100,0 %"}, {100, "100,0 %"}};
+    const std::pair<double, const char*> cases[] = {{0, "0 %"},        {0.04, "<0,1 %"},   {0.05, "0,1 %"},
+                                                    {12.34, "12,3 %"}, {99.96, "100,0 %"}, {100, "100,0 %"}};
     for (const auto& [v, want] : cases) EXPECT_EQ(FormatSharePercent(v), want) << v;
 }

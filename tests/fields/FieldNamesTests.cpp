@@ -17,39 +17,66 @@ TEST(FieldNames, Rules) {
         return {};
     };
     const std::pair<const char*, const char*> cases[] = {
-        {"_IDRREF", "Ссылка"},           {"_IDRRef", "Ссылка"},         {"_VERSION", "ВерсияДанных"},
-        {"_MARKED", "ПометкаУдаления"},  {"_PREDEFINEDID", "Предопределенный"},
-        {"_CODE", "Код"},                {"_DESCRIPTION", "Наименование"}, {"_PARENTIDRREF", "Родитель"},
-        {"_OWNERIDRREF", "Владелец"},    {"_FOLDER", "ЭтоГруппа"},      {"_DATE_TIME", "Дата"},
-        {"_NUMBER", "Номер"},            {"_POSTED", "Проведен"},       {"_PERIOD", "Период"},
-        {"_RECORDERRREF", "Регистратор"}, {"_RecorderTRef", "Регистратор (вид ссылки)"},
-        {"_RECORDER_TYPE", "Регистратор (тип)"}, {"_LINENO", "НомерСтроки"}, {"_LINENO52", "НомерСтроки"},
-        {"_ACTIVE", "Активность"},       {"_RECORDKIND", "ВидДвижения"}, {"_KEYFIELD", "КлючСтроки"},
-        {"_DOCUMENT47_IDRREF", "Ссылка"}, {"_Reference13_IDRRef", "Ссылка"},
-        {"_ACCOUNTDTRREF", "СчетДт"},    {"_VALUE1_TYPE", "Субконто1 (тип)"},
-        {"_FLD41", "Описание"},          {"_Fld41RRef", "Описание"},    {"_FLD41_TYPE", "Описание (тип)"},
-        {"_FLD41_L", "Описание (булево)"}, {"_FLD41_N", "Описание (число)"}, {"_FLD41_S", "Описание (строка)"},
-        {"_FLD41_T", "Описание (дата)"}, {"_FLD41_B", "Описание (двоичные данные)"},
-        {"_FLD41_RTREF", "Описание (вид ссылки)"}, {"_FLD41_RRREF", "Описание (ссылка)"},
-        {"_FLD20DT", "Количество Дт"},   {"_FLD20CTRREF", "Количество Кт"},
-        {"_TURNOVERDT20", "Количество (оборот Дт)"}, {"_TURNOVER20", "Количество (оборот)"},
-        {"_FLD99", ""},                  {"_TURNOVER99", ""},           {"_SPLITTER", ""},
-        {"BINARYDATA", ""},              {"_FLD", ""},                  {"", ""},
+        {"_IDRREF", "Ссылка"},
+        {"_IDRRef", "Ссылка"},
+        {"_VERSION", "ВерсияДанных"},
+        {"_MARKED", "ПометкаУдаления"},
+        {"_PREDEFINEDID", "Предопределенный"},
+        {"_CODE", "Код"},
+        {"_DESCRIPTION", "Наименование"},
+        {"_PARENTIDRREF", "Родитель"},
+        {"_OWNERIDRREF", "Владелец"},
+        {"_FOLDER", "ЭтоГруппа"},
+        {"_DATE_TIME", "Дата"},
+        {"_NUMBER", "Номер"},
+        {"_POSTED", "Проведен"},
+        {"_PERIOD", "Период"},
+        {"_RECORDERRREF", "Регистратор"},
+        {"_RecorderTRef", "Регистратор (вид ссылки)"},
+        {"_RECORDER_TYPE", "Регистратор (тип)"},
+        {"_LINENO", "НомерСтроки"},
+        {"_LINENO52", "НомерСтроки"},
+        {"_ACTIVE", "Активность"},
+        {"_RECORDKIND", "ВидДвижения"},
+        {"_KEYFIELD", "КлючСтроки"},
+        {"_DOCUMENT47_IDRREF", "Ссылка"},
+        {"_Reference13_IDRRef", "Ссылка"},
+        {"_ACCOUNTDTRREF", "СчетДт"},
+        {"_VALUE1_TYPE", "Субконто1 (тип)"},
+        {"_FLD41", "Описание"},
+        {"_Fld41RRef", "Описание"},
+        {"_FLD41_TYPE", "Описание (тип)"},
+        {"_FLD41_L", "Описание (булево)"},
+        {"_FLD41_N", "Описание (число)"},
+        {"_FLD41_S", "Описание (строка)"},
+        {"_FLD41_T", "Описание (дата)"},
+        {"_FLD41_B", "Описание (двоичные данные)"},
+        {"_FLD41_RTREF", "Описание (вид ссылки)"},
+        {"_FLD41_RRREF", "Описание (ссылка)"},
+        {"_FLD20DT", "Количество Дт"},
+        {"_FLD20CTRREF", "Количество Кт"},
+        {"_TURNOVERDT20", "Количество (оборот Дт)"},
+        {"_TURNOVER20", "Количество (оборот)"},
+        {"_FLD99", ""},
+        {"_TURNOVER99", ""},
+        {"_SPLITTER", ""},
+        {"BINARYDATA", ""},
+        {"_FLD", ""},
+        {"", ""},
     };
     for (const auto& [field, want] : cases) EXPECT_EQ(AttributeName(field, byNumber), want) << field;
     EXPECT_EQ(AttributeName("_FLD41", {}), "");
 }
 
 TEST(FieldNames, FieldNumbersOfTheListOfNames) {
-    const std::string text =
-        "\xEF\xBB\xBF{54,\r\n{51,\r\n"
-        "{00000000-0000-0000-0000-000000000000,\"UsersWorkHistory\",1},\r\n"
-        "{4f1a4392-38c4-4665-b97f-68517698d8bf,\"Fld\",41},\r\n"
-        "{873B17EF-9869-4A5B-B3FA-E165A1459C58,\"Fld\",42}\r\n"
-        "{873b17ef-9869-4a5b-b3fa-e165a1459c58,\"Fld\",-3},\r\n"
-        "{873b17ef-9869-4a5b-b3fa-e165a1459c58,\"Fld\",4x},\r\n"
-        "{190a9e75-c4c2-4bda-baab-77c89eee1747,\"LineNo\",30},\n"
-        "{not-a-guid,\"Fld\",5}}";
+    const std::string text = "\xEF\xBB\xBF{54,\r\n{51,\r\n"
+                             "{00000000-0000-0000-0000-000000000000,\"UsersWorkHistory\",1},\r\n"
+                             "{4f1a4392-38c4-4665-b97f-68517698d8bf,\"Fld\",41},\r\n"
+                             "{873B17EF-9869-4A5B-B3FA-E165A1459C58,\"Fld\",42}\r\n"
+                             "{873b17ef-9869-4a5b-b3fa-e165a1459c58,\"Fld\",-3},\r\n"
+                             "{873b17ef-9869-4a5b-b3fa-e165a1459c58,\"Fld\",4x},\r\n"
+                             "{190a9e75-c4c2-4bda-baab-77c89eee1747,\"LineNo\",30},\n"
+                             "{not-a-guid,\"Fld\",5}}";
     const TFieldNumbers n = ParseFieldNumbers(text);
     ASSERT_EQ(n.size(), 2u);
     EXPECT_EQ(n.at(41), "4F1A4392-38C4-4665-B97F-68517698D8BF");

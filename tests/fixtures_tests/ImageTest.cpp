@@ -22,14 +22,10 @@ struct Geometry {
 };
 
 const Geometry kGeometries[] = {
-    {"older_8_2_14", Layout::Older, 4096, {8, 2, 14, 0}},
-    {"older_8_0_5_0", Layout::Older, 4096, {8, 0, 5, 0}},
-    {"older_8_2_0", Layout::Older, 4096, {8, 2, 0, 0}},
-    {"newer_4096", Layout::Newer, 4096, {8, 3, 8, 0}},
-    {"newer_8192", Layout::Newer, 8192, {8, 3, 8, 0}},
-    {"newer_16384", Layout::Newer, 16384, {8, 3, 8, 0}},
-    {"newer_32768", Layout::Newer, 32768, {8, 3, 8, 0}},
-    {"newer_65536", Layout::Newer, 65536, {8, 3, 8, 0}},
+    {"older_8_2_14", Layout::Older, 4096, {8, 2, 14, 0}}, {"older_8_0_5_0", Layout::Older, 4096, {8, 0, 5, 0}},
+    {"older_8_2_0", Layout::Older, 4096, {8, 2, 0, 0}},   {"newer_4096", Layout::Newer, 4096, {8, 3, 8, 0}},
+    {"newer_8192", Layout::Newer, 8192, {8, 3, 8, 0}},    {"newer_16384", Layout::Newer, 16384, {8, 3, 8, 0}},
+    {"newer_32768", Layout::Newer, 32768, {8, 3, 8, 0}},  {"newer_65536", Layout::Newer, 65536, {8, 3, 8, 0}},
 };
 
 DbSpec SampleDb(const Geometry& g) {
@@ -103,7 +99,7 @@ TEST_P(ImageGeometry, EveryPageIsClaimedOnce) {
     const Bytes img = BuildImage(SampleDb(g), &where);
     MiniReader r(img);
     const auto owner = test::ClaimPages(r);
-    EXPECT_EQ(owner.size(), r.PageCount());  // no orphan pages
+    EXPECT_EQ(owner.size(), r.PageCount()); // no orphan pages
     for (uint32_t p : where.freePages) EXPECT_EQ(owner.at(p), "free");
     EXPECT_EQ(owner.at(where.tables[0].blob.headerPage), "CONFIG/blob");
     EXPECT_EQ(owner.at(where.tables[2].index.headerPage), "_REFERENCE15/index");
@@ -132,12 +128,12 @@ TEST_P(ImageGeometry, RootListsTheDescriptions) {
 
     const auto root = r.ObjectBytes(2);
     if (g.layout == Layout::Older) {
-        const std::size_t lang = g.version[1] == 0 ? 8 : 32;  // 8.0.5.0 keeps an 8-byte field
+        const std::size_t lang = g.version[1] == 0 ? 8 : 32; // 8.0.5.0 keeps an 8-byte field
         ASSERT_EQ(root.size(), lang + 4 + 12);
         EXPECT_EQ(U32(&root[lang]), 3u);
     } else {
         EXPECT_EQ(root.size() % 256, 0u);
-        EXPECT_EQ(U32(&root[0]), 0u);  // no free root chunks
+        EXPECT_EQ(U32(&root[0]), 0u); // no free root chunks
         EXPECT_TRUE(std::all_of(root.begin() + 4, root.begin() + 256, [](uint8_t b) { return b == 0; }));
         // Used chains cover chunks 1..last exactly; each but the last chunk is full.
         std::set<uint32_t> seen;
@@ -174,7 +170,7 @@ TEST_P(ImageGeometry, ObjectHeadersAndDataPages) {
     } else {
         EXPECT_EQ(test::Hex({h, 4}), "1cfd0000");
         EXPECT_EQ(test::U64(h + 16), obj.length);
-        EXPECT_EQ(U32(h + 24 + 4 * obj.pages.size()), 0u);  // zeros after the list
+        EXPECT_EQ(U32(h + 24 + 4 * obj.pages.size()), 0u); // zeros after the list
     }
     // The empty data object of _REFERENCE15 lists no page at all.
     const auto empty = r.Object(where.tables[2].data.headerPage);
@@ -196,11 +192,8 @@ TEST(LargeObjects, SeveralAllocationTablesAndMapPages) {
         std::size_t tablePages;
     };
     const Case cases[] = {
-        {Layout::Older, 4096, 1023, 1},
-        {Layout::Older, 4096, 1030, 2},
-        {Layout::Newer, 4096, 1018, 0},
-        {Layout::Newer, 4096, 1019, 1},
-        {Layout::Newer, 4096, 1024 + 1, 2},
+        {Layout::Older, 4096, 1023, 1}, {Layout::Older, 4096, 1030, 2},     {Layout::Newer, 4096, 1018, 0},
+        {Layout::Newer, 4096, 1019, 1}, {Layout::Newer, 4096, 1024 + 1, 2},
     };
     for (const auto& c : cases) {
         DbSpec db;
@@ -208,7 +201,7 @@ TEST(LargeObjects, SeveralAllocationTablesAndMapPages) {
         db.pageSize = c.pageSize;
         TableSpec t;
         t.name = "BIG";
-        t.fields = {{"V", "B", false, 7, 0, true}};  // 8-byte slots
+        t.fields = {{"V", "B", false, 7, 0, true}}; // 8-byte slots
         t.bulk = BulkRecords{c.pages * c.pageSize / 8 - 1, 0, {}, {}};
         db.tables.push_back(t);
         DbLayout where;
@@ -306,20 +299,20 @@ TEST(Errors, RejectedDescriptions) {
     t.fields = {{"S", "NVC", false, 3, 0, true}, {"N", "N", false, 2, 0, true}};
     t.records.push_back({false, {Text("abcd")}, {}});
     rec.tables = {t};
-    EXPECT_THROW(BuildImage(rec), std::invalid_argument);  // text longer than the field
+    EXPECT_THROW(BuildImage(rec), std::invalid_argument); // text longer than the field
     rec.tables[0].records[0] = {false, {Text("abc"), Num(100)}, {}};
-    EXPECT_THROW(BuildImage(rec), std::invalid_argument);  // more digits than N(2)
+    EXPECT_THROW(BuildImage(rec), std::invalid_argument); // more digits than N(2)
     rec.tables[0].records[0] = {false, {Text("abc"), Num(1), Num(2)}, {}};
-    EXPECT_THROW(BuildImage(rec), std::invalid_argument);  // more values than fields
+    EXPECT_THROW(BuildImage(rec), std::invalid_argument); // more values than fields
     rec.tables[0].records[0] = {false, {Blob("x")}, {}};
-    EXPECT_THROW(BuildImage(rec), std::invalid_argument);  // blob without a blob object
+    EXPECT_THROW(BuildImage(rec), std::invalid_argument); // blob without a blob object
     rec.tables[0].records[0] = {false, {Text("\xC3")}, {}};
-    EXPECT_THROW(BuildImage(rec), std::invalid_argument);  // malformed UTF-8
+    EXPECT_THROW(BuildImage(rec), std::invalid_argument); // malformed UTF-8
     rec.tables[0].records.clear();
     rec.tables[0].data = Presence::Absent;
     rec.tables[0].rawData = Bytes{1, 2};
-    EXPECT_THROW(BuildImage(rec), std::invalid_argument);  // records without a data object
+    EXPECT_THROW(BuildImage(rec), std::invalid_argument); // records without a data object
 }
 
-}  // namespace
-}  // namespace morvane::fixtures
+} // namespace
+} // namespace morvane::fixtures

@@ -6,7 +6,7 @@
 namespace morvane::fixtures::test {
 namespace {
 [[noreturn]] void Fail(const std::string& s) { throw std::runtime_error(s); }
-}  // namespace
+} // namespace
 
 MiniReader::MiniReader(std::span<const uint8_t> bytes) : b_(bytes) {
     if (b_.size() < 24 || std::memcmp(b_.data(), "1CDBMSV8", 8) != 0) Fail("not a database");
@@ -149,4 +149,4 @@ std::vector<uint32_t> MiniReader::FreePages() const {
     return out;
 }
 
-}  // namespace morvane::fixtures::test
+} // namespace morvane::fixtures::test

@@ -12,14 +12,22 @@
 namespace morvane::fixtures::test {
 
 inline uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-inline uint32_t U32(const uint8_t* p) { uint32_t v; std::memcpy(&v, p, 4); return v; }
-inline uint64_t U64(const uint8_t* p) { uint64_t v; std::memcpy(&v, p, 8); return v; }
+inline uint32_t U32(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+inline uint64_t U64(const uint8_t* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
 
 struct ObjectInfo {
     uint64_t length = 0;
-    uint16_t level = 0;               // newer layout
-    std::vector<uint32_t> listPages;  // older: allocation pages; newer level 1: map pages
-    std::vector<uint32_t> pages;      // data pages in object order
+    uint16_t level = 0;              // newer layout
+    std::vector<uint32_t> listPages; // older: allocation pages; newer level 1: map pages
+    std::vector<uint32_t> pages;     // data pages in object order
 };
 
 struct Chain {
@@ -60,4 +68,4 @@ private:
     uint32_t pageCount_ = 0;
 };
 
-}  // namespace morvane::fixtures::test
+} // namespace morvane::fixtures::test

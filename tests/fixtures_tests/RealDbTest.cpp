@@ -27,18 +27,32 @@ struct Node {
 Node ParseGroup(const std::string& s, std::size_t& i) {
     Node n;
     n.group = true;
-    ++i;  // '{'
+    ++i; // '{'
     while (i < s.size()) {
         const char c = s[i];
-        if (c == '}') { ++i; return n; }
-        if (c == ',' || c == '\n' || c == '\r') { ++i; continue; }
-        if (c == '{') { n.kids.push_back(ParseGroup(s, i)); continue; }
+        if (c == '}') {
+            ++i;
+            return n;
+        }
+        if (c == ',' || c == '\n' || c == '\r') {
+            ++i;
+            continue;
+        }
+        if (c == '{') {
+            n.kids.push_back(ParseGroup(s, i));
+            continue;
+        }
         Node a;
         if (c == '"') {
             for (++i; i < s.size(); ++i) {
-                if (s[i] == '"' && i + 1 < s.size() && s[i + 1] == '"') { a.atom += '"'; ++i; }
-                else if (s[i] == '"') { ++i; break; }
-                else a.atom += s[i];
+                if (s[i] == '"' && i + 1 < s.size() && s[i + 1] == '"') {
+                    a.atom += '"';
+                    ++i;
+                } else if (s[i] == '"') {
+                    ++i;
+                    break;
+                } else
+                    a.atom += s[i];
             }
         } else {
             while (i < s.size() && s[i] != ',' && s[i] != '}' && s[i] != '\n') a.atom += s[i++];
@@ -69,7 +83,8 @@ TableSpec SpecFromText(const std::string& text) {
         for (std::size_t k = 1; k < x->kids.size(); ++k) {
             const auto& g = x->kids[k].kids;
             IndexSpec ix{g.at(0).atom, g.at(1).atom == "1", {}};
-            for (std::size_t j = 2; j < g.size(); ++j) ix.fields.push_back({g[j].kids.at(0).atom, std::stoi(g[j].kids.at(1).atom)});
+            for (std::size_t j = 2; j < g.size(); ++j)
+                ix.fields.push_back({g[j].kids.at(0).atom, std::stoi(g[j].kids.at(1).atom)});
             t.indexes.push_back(ix);
         }
     if (const Node* l = Sub(root, "Recordlock")) t.recordLock = l->kids.at(1).atom == "1";
@@ -137,5 +152,5 @@ TEST(RealDatabases, WriterRulesMatchEveryTable) {
     }
 }
 
-}  // namespace
-}  // namespace morvane::fixtures
+} // namespace
+} // namespace morvane::fixtures

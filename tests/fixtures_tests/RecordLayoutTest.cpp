@@ -16,11 +16,10 @@ struct SizeCase {
 
 TEST(FieldSize, EveryTypeCode) {
     const SizeCase cases[] = {
-        {"B", 16, false, 16}, {"B", 16, true, 17},   {"L", 0, false, 1},     {"L", 0, true, 2},
-        {"N", 10, false, 6},  {"N", 11, false, 6},   {"N", 10, true, 7},     {"N", 5, false, 3},
-        {"NC", 10, false, 20}, {"NVC", 25, false, 52}, {"NVC", 25, true, 53}, {"RV", 0, false, 16},
-        {"NT", 0, false, 8},  {"T", 0, false, 8},    {"I", 0, true, 9},      {"D", 0, false, 7},
-        {"DT", 0, false, 7},  {"C", 3, false, 6},    {"VC", 3, false, 8},    {"VB", 10, false, 12},
+        {"B", 16, false, 16},  {"B", 16, true, 17},  {"L", 0, false, 1},  {"L", 0, true, 2},     {"N", 10, false, 6},
+        {"N", 11, false, 6},   {"N", 10, true, 7},   {"N", 5, false, 3},  {"NC", 10, false, 20}, {"NVC", 25, false, 52},
+        {"NVC", 25, true, 53}, {"RV", 0, false, 16}, {"NT", 0, false, 8}, {"T", 0, false, 8},    {"I", 0, true, 9},
+        {"D", 0, false, 7},    {"DT", 0, false, 7},  {"C", 3, false, 6},  {"VC", 3, false, 8},   {"VB", 10, false, 12},
         {"nvc", 25, false, 0}, {"XX", 40, true, 1},
     };
     for (const auto& c : cases)
@@ -47,7 +46,11 @@ TEST(PlaceFields, OffsetsAndRecordLength) {
         {"RV listed third", {b4, b4, rv}, false, {17, 21, 1}, 25},
         {"RV with record lock adds no hidden area", {b4, rv}, true, {17, 1}, 21},
         {"second RV has no place but counts", {rv, b4, rv}, false, {1, 17, 0}, 37},
-        {"short record is padded to 5", {{"L", "L", false, 0, 0, true}, {"B", "B", false, 1, 0, true}}, false, {1, 2}, 5},
+        {"short record is padded to 5",
+         {{"L", "L", false, 0, 0, true}, {"B", "B", false, 1, 0, true}},
+         false,
+         {1, 2},
+         5},
         {"single L", {{"L", "L", false, 0, 0, true}}, false, {1}, 5},
         {"no fields", {}, false, {}, 5},
         {"no fields with record lock", {}, true, {}, 9},
@@ -59,7 +62,8 @@ TEST(PlaceFields, OffsetsAndRecordLength) {
         t.recordLock = c.recordLock;
         const auto places = PlaceFields(t);
         ASSERT_EQ(places.size(), c.offsets.size()) << c.what;
-        for (std::size_t i = 0; i < places.size(); ++i) EXPECT_EQ(places[i].offset, c.offsets[i]) << c.what << " field " << i;
+        for (std::size_t i = 0; i < places.size(); ++i)
+            EXPECT_EQ(places[i].offset, c.offsets[i]) << c.what << " field " << i;
         EXPECT_EQ(RecordLength(t), c.recordLength) << c.what;
     }
 }
@@ -68,7 +72,8 @@ TEST(DescriptionText, MatchesThePlatformShape) {
     // The text of the CONFIG table of a real 8.2.14 database, Files aside.
     const std::string expected =
         "{\"CONFIG\",0,\n{\"Fields\",\n{\"FILENAME\",\"NVC\",0,128,0,\"CI\"},\n{\"CREATION\",\"DT\",0,0,0,\"CS\"},\n"
-        "{\"MODIFIED\",\"DT\",0,0,0,\"CS\"},\n{\"ATTRIBUTES\",\"N\",0,5,0,\"CS\"},\n{\"DATASIZE\",\"N\",0,10,0,\"CS\"},\n"
+        "{\"MODIFIED\",\"DT\",0,0,0,\"CS\"},\n{\"ATTRIBUTES\",\"N\",0,5,0,\"CS\"},\n{\"DATASIZE\",\"N\",0,10,0,\"CS\"},"
+        "\n"
         "{\"BINARYDATA\",\"I\",0,0,0,\"CS\"}\n},\n{\"Indexes\",\n{\"BYNAME\",0,\n{\"FILENAME\",128}\n}\n},\n"
         "{\"Recordlock\",\"0\"},\n{\"Files\",6,7,10}\n}";
     EXPECT_EQ(DescriptionText(test::ConfigLikeTable(), 6, 7, 10), expected);
@@ -91,5 +96,5 @@ TEST(DescriptionText, EmptyGroupsQuotesAndLocks) {
               "{\"Recordlock\",\"0\"},\n{\"Files\",4,0,5}\n}");
 }
 
-}  // namespace
-}  // namespace morvane::fixtures
+} // namespace
+} // namespace morvane::fixtures

@@ -44,9 +44,8 @@ std::u16string Units(const Bytes& d, std::size_t at, std::size_t n) {
 TEST(Records, SlotZeroAndTheFreeChain) {
     TableSpec t;
     t.name = "T";
-    t.fields = {{"V", "N", false, 10, 0, true}};  // 6 bytes: record length 7
-    for (bool deleted : {false, true, false, true, true, false})
-        t.records.push_back({deleted, {Num(123)}, {}});
+    t.fields = {{"V", "N", false, 10, 0, true}}; // 6 bytes: record length 7
+    for (bool deleted : {false, true, false, true, true, false}) t.records.push_back({deleted, {Num(123)}, {}});
     for (Layout layout : {Layout::Older, Layout::Newer}) {
         const Built b = Build(t, layout);
         const uint32_t len = b.where.tables[0].recordLength;
@@ -77,7 +76,9 @@ TEST(Records, NoDeletedSlots) {
     t.fields = {{"L", "L", false, 0, 0, true}};
     t.records = {{false, {Num(1)}, {}}, {false, {Num(0)}, {}}};
     const Built b = Build(t);
-    EXPECT_EQ(test::Hex(b.data), "0100000000" "0001000000" "0000000000");
+    EXPECT_EQ(test::Hex(b.data), "0100000000"
+                                 "0001000000"
+                                 "0000000000");
 }
 
 TEST(Records, FieldEncodings) {
@@ -85,14 +86,14 @@ TEST(Records, FieldEncodings) {
     t.name = "T";
     t.recordLock = true;
     t.fields = {
-        {"S", "NVC", true, 8, 0, false},  // 9 + 8*2 ... 1 + 2 + 16 = 19
-        {"F", "NC", false, 3, 0, true},   // 6
-        {"D", "DT", false, 0, 0, true},   // 7
-        {"B", "B", false, 4, 0, true},    // 4
-        {"N", "N", true, 5, 0, true},     // 1 + 3
-        {"L", "L", false, 0, 0, true},    // 1
-        {"R", "B", false, 3, 0, true},    // 3
-        {"X", "NVC", true, 2, 0, true},   // 1 + 6
+        {"S", "NVC", true, 8, 0, false}, // 9 + 8*2 ... 1 + 2 + 16 = 19
+        {"F", "NC", false, 3, 0, true},  // 6
+        {"D", "DT", false, 0, 0, true},  // 7
+        {"B", "B", false, 4, 0, true},   // 4
+        {"N", "N", true, 5, 0, true},    // 1 + 3
+        {"L", "L", false, 0, 0, true},   // 1
+        {"R", "B", false, 3, 0, true},   // 3
+        {"X", "NVC", true, 2, 0, true},  // 1 + 6
     };
     t.records.push_back({false,
                          {Text("Ёж😀"), Text("ab"), DateTimeValue{2024, 12, 31, 23, 59, 7}, Num(0x01020304), Num(-42),
@@ -104,19 +105,19 @@ TEST(Records, FieldEncodings) {
     ASSERT_EQ(len, 1u + 8 + 19 + 6 + 7 + 4 + 4 + 1 + 3 + 7);
     const Bytes rec(b.data.begin() + len, b.data.begin() + 2 * len);
     EXPECT_EQ(rec[0], 0);
-    EXPECT_EQ(test::Hex({&rec[1], 8}), "0000000000000000");  // record-lock area
+    EXPECT_EQ(test::Hex({&rec[1], 8}), "0000000000000000"); // record-lock area
     ASSERT_EQ(f[0].offset, 9u);
-    EXPECT_EQ(rec[9], 1);                       // not NULL
-    EXPECT_EQ(U16(&rec[10]), 4u);               // code units: Ё ж and a surrogate pair
+    EXPECT_EQ(rec[9], 1);         // not NULL
+    EXPECT_EQ(U16(&rec[10]), 4u); // code units: Ё ж and a surrogate pair
     EXPECT_EQ(Units(rec, 12, 4), u"Ёж😀");
-    EXPECT_EQ(U16(&rec[12 + 8]), 0u);           // zero after the value
-    EXPECT_EQ(Units(rec, f[1].offset, 3), u"ab ");  // NC padded with spaces
+    EXPECT_EQ(U16(&rec[12 + 8]), 0u);              // zero after the value
+    EXPECT_EQ(Units(rec, f[1].offset, 3), u"ab "); // NC padded with spaces
     EXPECT_EQ(test::Hex({&rec[f[2].offset], 7}), "20241231235907");
     EXPECT_EQ(test::Hex({&rec[f[3].offset], 4}), "04030201");
-    EXPECT_EQ(test::Hex({&rec[f[4].offset], 4}), "01000042");  // flag, sign 0, digits 00042
+    EXPECT_EQ(test::Hex({&rec[f[4].offset], 4}), "01000042"); // flag, sign 0, digits 00042
     EXPECT_EQ(rec[f[5].offset], 1);
-    EXPECT_EQ(test::Hex({&rec[f[6].offset], 3}), "090807");    // raw bytes cut to the room
-    EXPECT_EQ(test::Hex({&rec[f[7].offset], 7}), "00000000000000");  // NULL
+    EXPECT_EQ(test::Hex({&rec[f[6].offset], 3}), "090807");         // raw bytes cut to the room
+    EXPECT_EQ(test::Hex({&rec[f[7].offset], 7}), "00000000000000"); // NULL
 }
 
 TEST(Records, RawSlotsAndPartialData) {
@@ -125,10 +126,12 @@ TEST(Records, RawSlotsAndPartialData) {
     t.fields = {{"V", "B", false, 4, 0, true}};
     t.records = {{false, {}, Bytes{2, 0xAA}}, {false, {Raw({1, 2, 3, 4})}, {}}};
     Built b = Build(t);
-    EXPECT_EQ(test::Hex(b.data), "0100000000" "02aa000000" "0001020304");
+    EXPECT_EQ(test::Hex(b.data), "0100000000"
+                                 "02aa000000"
+                                 "0001020304");
 
     t.records.clear();
-    t.rawData = Bytes{1, 0, 0, 0, 0, 0, 7, 7, 7, 7, 0, 5};  // 12 bytes: a partial third slot
+    t.rawData = Bytes{1, 0, 0, 0, 0, 0, 7, 7, 7, 7, 0, 5}; // 12 bytes: a partial third slot
     b = Build(t);
     EXPECT_EQ(b.data, *t.rawData);
     EXPECT_EQ(b.where.tables[0].slotCount, 3u);
@@ -140,12 +143,13 @@ TEST(Records, EmptyTableHasAnEmptyDataObject) {
     EXPECT_NE(b.where.tables[0].data.headerPage, 0u);
     EXPECT_TRUE(b.data.empty());
     EXPECT_NE(b.where.tables[0].blob.headerPage, 0u);
-    EXPECT_TRUE(b.blob.empty());  // no chunk 0 until something is stored
+    EXPECT_TRUE(b.blob.empty()); // no chunk 0 until something is stored
     EXPECT_EQ(b.index.size(), 3u * 4096);
 }
 
 // Collects chunk coverage: every chain and the free chain, disjoint, cover 1..last.
-void ExpectCoverage(const Bytes& blob, const std::vector<BlobPlacement>& blobs, const std::vector<uint32_t>& freeChunks) {
+void ExpectCoverage(const Bytes& blob, const std::vector<BlobPlacement>& blobs,
+                    const std::vector<uint32_t>& freeChunks) {
     std::set<uint32_t> seen;
     for (const auto& bp : blobs)
         for (uint32_t c : bp.chunks) EXPECT_TRUE(seen.insert(c).second) << "chunk " << c << " shared";
@@ -219,9 +223,13 @@ TEST(Blobs, FreeChunksOnlyAndNullableReference) {
     t.records.push_back({false, {BlobRef(77, 1000), Null()}, {}});
     const Built b = Build(t);
     const auto& tp = b.where.tables[0];
-    EXPECT_EQ(test::Hex({&b.data[tp.recordLength + 1], 9}), "01" "01000000" "05000000");
-    EXPECT_EQ(b.data[tp.recordLength + 10], 0);  // NULL flag of E
-    EXPECT_EQ(test::Hex({&b.data[2 * tp.recordLength + 1], 9}), "01" "4d000000" "e8030000");
+    EXPECT_EQ(test::Hex({&b.data[tp.recordLength + 1], 9}), "01"
+                                                            "01000000"
+                                                            "05000000");
+    EXPECT_EQ(b.data[tp.recordLength + 10], 0); // NULL flag of E
+    EXPECT_EQ(test::Hex({&b.data[2 * tp.recordLength + 1], 9}), "01"
+                                                                "4d000000"
+                                                                "e8030000");
     EXPECT_EQ(U32(&b.blob[0]), 2u);
     EXPECT_EQ(MiniReader::ReadChain(b.blob, 1).data, Bytes({'h', 'e', 'l', 'l', 'o'}));
     ExpectCoverage(b.blob, tp.blobs, {2, 3});
@@ -230,7 +238,7 @@ TEST(Blobs, FreeChunksOnlyAndNullableReference) {
 TEST(Indexes, BlocksAndFreeChain) {
     struct Case {
         Layout layout;
-        uint32_t unit;  // index header references: byte offsets (older) or block numbers (newer)
+        uint32_t unit; // index header references: byte offsets (older) or block numbers (newer)
     };
     for (const Case c : {Case{Layout::Older, 4096}, Case{Layout::Newer, 1}}) {
         TableSpec t = test::ConfigLikeTable();
@@ -238,8 +246,8 @@ TEST(Indexes, BlocksAndFreeChain) {
         t.freeIndexBlocks = 2;
         const Built b = Build(t, c.layout);
         const uint32_t B = b.where.pageSize;
-        ASSERT_EQ(b.index.size(), 7u * B);  // block 0, 2 x (header + root), 2 free
-        EXPECT_EQ(U32(&b.index[0]), 5u);    // free head: a block number in both layouts
+        ASSERT_EQ(b.index.size(), 7u * B); // block 0, 2 x (header + root), 2 free
+        EXPECT_EQ(U32(&b.index[0]), 5u);   // free head: a block number in both layouts
         EXPECT_EQ(U32(&b.index[4]), 1 * c.unit);
         EXPECT_EQ(U32(&b.index[8]), 3 * c.unit);
         EXPECT_EQ(U32(&b.index[12]), 0u);
@@ -251,10 +259,10 @@ TEST(Indexes, BlocksAndFreeChain) {
         EXPECT_EQ(b.where.tables[0].freeIndexBlocks, (std::vector<uint32_t>{5, 6}));
     }
     TableSpec t = test::ConfigLikeTable();
-    t.indexLength = 2 * 4096 + 100;  // a length that is not a whole block, for error tests
+    t.indexLength = 2 * 4096 + 100; // a length that is not a whole block, for error tests
     const Built b = Build(t);
     EXPECT_EQ(b.index.size(), 2u * 4096 + 100);
 }
 
-}  // namespace
-}  // namespace morvane::fixtures
+} // namespace
+} // namespace morvane::fixtures

@@ -55,14 +55,11 @@ std::map<uint32_t, std::string> ClaimPages(const MiniReader& r) {
 TableSpec ConfigLikeTable(std::string name) {
     TableSpec t;
     t.name = std::move(name);
-    t.fields = {{"FILENAME", "NVC", false, 128, 0, false},
-                {"CREATION", "DT", false, 0, 0, true},
-                {"MODIFIED", "DT", false, 0, 0, true},
-                {"ATTRIBUTES", "N", false, 5, 0, true},
-                {"DATASIZE", "N", false, 10, 0, true},
-                {"BINARYDATA", "I", false, 0, 0, true}};
+    t.fields = {{"FILENAME", "NVC", false, 128, 0, false}, {"CREATION", "DT", false, 0, 0, true},
+                {"MODIFIED", "DT", false, 0, 0, true},     {"ATTRIBUTES", "N", false, 5, 0, true},
+                {"DATASIZE", "N", false, 10, 0, true},     {"BINARYDATA", "I", false, 0, 0, true}};
     t.indexes = {{"BYNAME", false, {{"FILENAME", 128}}}};
     return t;
 }
 
-}  // namespace morvane::fixtures::test
+} // namespace morvane::fixtures::test

@@ -24,8 +24,11 @@ TableSpec ConfigLikeTable(std::string name = "CONFIG");
 inline std::string Hex(std::span<const uint8_t> s) {
     static const char* d = "0123456789abcdef";
     std::string out;
-    for (uint8_t c : s) { out += d[c >> 4]; out += d[c & 15]; }
+    for (uint8_t c : s) {
+        out += d[c >> 4];
+        out += d[c & 15];
+    }
     return out;
 }
 
-}  // namespace morvane::fixtures::test
+} // namespace morvane::fixtures::test

@@ -42,7 +42,8 @@ DbSpec BulkDb(Layout layout) {
     db.freePages.count = 5;
     TableSpec t;
     t.name = "_DOCUMENT42";
-    t.fields = {{"_IDRREF", "B", false, 16, 0, true}, {"_NUMBER", "NVC", false, 11, 0, false},
+    t.fields = {{"_IDRREF", "B", false, 16, 0, true},
+                {"_NUMBER", "NVC", false, 11, 0, false},
                 {"_DATA", "I", true, 0, 0, true}};
     t.freeChunks = 4;
     t.bulk = BulkRecords{};
@@ -50,7 +51,7 @@ DbSpec BulkDb(Layout layout) {
     t.bulk->deleteEvery = 7;
     t.bulk->generate = [](uint64_t slot, std::span<uint8_t> rec) {
         rec[1] = uint8_t(slot);
-        rec[17] = 1;  // one code unit
+        rec[17] = 1; // one code unit
         rec[19] = uint8_t('A' + slot % 26);
     };
     t.bulk->blobSize = [](uint64_t slot) { return uint32_t(slot % 3 == 0 ? 0 : slot % 700); };
@@ -86,7 +87,7 @@ TEST(WriteDatabase, BulkRecordsChunksAndFreeChain) {
         const uint32_t len = tp.recordLength;
         ASSERT_EQ(len, 1u + 16 + 24 + 9);
         ASSERT_EQ(data.size(), 5001u * len);
-        EXPECT_EQ(U32(&data[1]), 7u);  // slot 0 links the first deleted slot
+        EXPECT_EQ(U32(&data[1]), 7u); // slot 0 links the first deleted slot
 
         uint64_t nextChunk = 1;
         uint64_t deleted = 0;
@@ -102,7 +103,7 @@ TEST(WriteDatabase, BulkRecordsChunksAndFreeChain) {
             ASSERT_EQ(s[1], uint8_t(k));
             ASSERT_EQ(s[19], uint8_t('A' + k % 26));
             const uint32_t size = uint32_t(k % 3 == 0 ? 0 : k % 700);
-            ASSERT_EQ(s[41], 1);  // not NULL
+            ASSERT_EQ(s[41], 1); // not NULL
             ASSERT_EQ(U32(s + 46), size);
             if (size == 0) {
                 ASSERT_EQ(U32(s + 42), 0u);
@@ -125,11 +126,11 @@ TEST(WriteDatabase, BulkRecordsChunksAndFreeChain) {
 TEST(WriteDatabase, ZeroPagesStayHoles) {
     DbSpec db;
     db.layout = Layout::Newer;
-    db.freePages.count = 2000;  // 2000 zero pages of 8 KiB
+    db.freePages.count = 2000; // 2000 zero pages of 8 KiB
     TableSpec t;
     t.name = "Z";
     t.fields = {{"V", "B", false, 100, 0, true}};
-    t.bulk = BulkRecords{100000, 0, [](uint64_t, std::span<uint8_t>) {}, {}};  // all-zero records
+    t.bulk = BulkRecords{100000, 0, [](uint64_t, std::span<uint8_t>) {}, {}}; // all-zero records
     db.tables.push_back(t);
     TempFile f;
     WriteDatabase(f.path(), db);
@@ -143,5 +144,5 @@ TEST(WriteDatabase, UnwritablePathThrows) {
     EXPECT_THROW(WriteDatabase("/nonexistent-dir/x.1CD", DbSpec{}), std::runtime_error);
 }
 
-}  // namespace
-}  // namespace morvane::fixtures
+} // namespace
+} // namespace morvane::fixtures

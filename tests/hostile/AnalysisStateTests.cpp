@@ -61,12 +61,12 @@ TEST(AnalysisState, AFailedRunLeavesNothingOfThePreviousFile) {
     } const cases[] = {
         {"missing file", [&](TAnalysis& a) { return a.LoadDatabase(dir / "none.1CD", true); }},
         {"a FIFO", [&](TAnalysis& a) { return a.LoadDatabase(dir / "fifo.1CD", true); }},
-        {"bad header", [&](TAnalysis& a) {
+        {"bad header",
+         [&](TAnalysis& a) {
              return a.LoadDatabase(std::make_shared<TMemorySource>(std::vector<uint8_t>(100, 'x')), "bad header", true);
          }},
-        {"damaged root", [&](TAnalysis& a) {
-             return a.LoadDatabase(std::make_shared<TMemorySource>(badRoot), "damaged root", true);
-         }},
+        {"damaged root",
+         [&](TAnalysis& a) { return a.LoadDatabase(std::make_shared<TMemorySource>(badRoot), "damaged root", true); }},
     };
     for (const TCase& c : cases) {
         TAnalysis a;
@@ -79,9 +79,10 @@ TEST(AnalysisState, AFailedRunLeavesNothingOfThePreviousFile) {
             result = false;
         }
         EXPECT_FALSE(result) << c.What;
-        ExpectEmpty(a, c.What == "missing file" ? dir / "none.1CD"
-                       : c.What == "a FIFO"     ? dir / "fifo.1CD"
-                                                : c.What,
+        ExpectEmpty(a,
+                    c.What == "missing file" ? dir / "none.1CD"
+                    : c.What == "a FIFO"     ? dir / "fifo.1CD"
+                                             : c.What,
                     c.What);
     }
 }

@@ -38,8 +38,10 @@ TEST(Catalogue, TabularSectionsOfDocumentsAndCatalogs) {
 
     EXPECT_EQ(DisplayName(*m, "3956847c-4f84-44cd-b2ac-1a7a7d18a690"),
               "Документы.ПродажаТоваров.ТабличныеЧасти.Товары");
-    EXPECT_EQ(DisplayName(*m, "8c80bb0b-f71c-4518-9e86-f8d9b16165db"), "Документы.ПродажаТоваров.ТабличныеЧасти.Услуги");
-    EXPECT_EQ(DisplayName(*m, "37ccf343-1e69-4875-807b-971308bf39e1"), "Справочники.Контрагенты.ТабличныеЧасти.Телефоны");
+    EXPECT_EQ(DisplayName(*m, "8c80bb0b-f71c-4518-9e86-f8d9b16165db"),
+              "Документы.ПродажаТоваров.ТабличныеЧасти.Услуги");
+    EXPECT_EQ(DisplayName(*m, "37ccf343-1e69-4875-807b-971308bf39e1"),
+              "Справочники.Контрагенты.ТабличныеЧасти.Телефоны");
     EXPECT_EQ(DisplayName(*m, kDocGuid), "Документы.ПродажаТоваров");
 
     const TMetaDoc& d = m->Documents().Items(0);
@@ -67,12 +69,12 @@ std::string TabularSection(const std::string& guid, const std::string& name) {
 
 TEST(Catalogue, TabularSectionsCountEveryGroupAndTheLastNodeWins) {
     const std::string tables = "{21c53e09-8950-4b5e-a6a0-1054f1bbc274,";
-    const std::string doc = DocFile(kDocGuid, "Заказ",
-                                    "," + tables + "1," + TabularSection("00000000-0000-4000-8000-00000000000a", "Ранний") +
-                                        "}," + tables + "2," +
-                                        TabularSection("00000000-0000-4000-8000-00000000000b", "Первая") + "," +
-                                        TabularSection("00000000-0000-4000-8000-00000000000c", "Вторая") + "," +
-                                        TabularSection("00000000-0000-4000-8000-00000000000d", "Третья") + "}");
+    const std::string doc =
+        DocFile(kDocGuid, "Заказ",
+                "," + tables + "1," + TabularSection("00000000-0000-4000-8000-00000000000a", "Ранний") + "}," + tables +
+                    "2," + TabularSection("00000000-0000-4000-8000-00000000000b", "Первая") + "," +
+                    TabularSection("00000000-0000-4000-8000-00000000000c", "Вторая") + "," +
+                    TabularSection("00000000-0000-4000-8000-00000000000d", "Третья") + "}");
     ConfigFiles files = ConfigBuilder().Add(ConfigKind::Documents, {"Заказ", kDocGuid}).Build();
     files.files[kDocGuid] = fixtures::WithBom(doc);
     MapFileSource source(files.files);
@@ -113,7 +115,8 @@ TEST(Catalogue, ChartFormsAndTemplatesAreReadButNotRegistered) {
     ConfigObject chart{"СвойстваНоменклатуры", "d1913998-87a3-453e-ae2f-1c38bf699f2b"};
     chart.forms = {{"ФормаЭлемента", "00cc62f7-2942-4ee2-be45-59137abf7499"}, {"ФормаСписка"}};
     chart.templates = {{"Печать", "499a226c-675a-41f8-bb65-636049258839"}};
-    const ConfigFiles files = ConfigBuilder().Add(ConfigKind::ChPlans, chart).Add(ConfigKind::ChPlans, {"Пустой"}).Build();
+    const ConfigFiles files =
+        ConfigBuilder().Add(ConfigKind::ChPlans, chart).Add(ConfigKind::ChPlans, {"Пустой"}).Build();
     MapFileSource source(files.files);
     const auto m = MakeManager(files, source);
 
@@ -168,8 +171,8 @@ TEST(Catalogue, GuidsOfAnyCaseFindTheLowerCaseFiles) {
 
 TEST(Catalogue, GroupAndSectionGuidsInUpperCaseAreFoundToo) {
     ConfigFiles files = ConfigBuilder().Add(ConfigKind::Documents, {"Заказ", kDocGuid}).Build();
-    std::string main = Replaced(files.MainText(), "9fcd25a0-4822-11d4-9414-008048da11f9",
-                                "9FCD25A0-4822-11D4-9414-008048DA11F9");
+    std::string main =
+        Replaced(files.MainText(), "9fcd25a0-4822-11d4-9414-008048da11f9", "9FCD25A0-4822-11D4-9414-008048DA11F9");
     main = Replaced(main, kDocSection, Upper(kDocSection));
     MapFileSource source(files.files);
     EXPECT_EQ(DisplayName(*MakeManager(main, source), kDocGuid), "Документы.Заказ");
@@ -266,9 +269,9 @@ TEST(Catalogue, SectionCountRules) {
     {
         // More names than the count: only the first ones are read.
         MapFileSource source(files.files);
-        const auto m = MakeManager(
-            Replaced(files.MainText(), section, kDocSection + ",1," + kDocGuid + ",aaaaaaaa-0000-4000-8000-000000000002"),
-            source);
+        const auto m = MakeManager(Replaced(files.MainText(), section,
+                                            kDocSection + ",1," + kDocGuid + ",aaaaaaaa-0000-4000-8000-000000000002"),
+                                   source);
         ASSERT_EQ(m->Documents().Count(), 1u);
         EXPECT_EQ(source.Reads("aaaaaaaa-0000-4000-8000-000000000002"), 0);
     }
@@ -326,9 +329,12 @@ TEST_P(CatalogueFailures, ConstructionFails) {
         ASSERT_NO_THROW(MakeManager(files, source));
     }
     const std::string name = std::string(c.file) == "main" ? files.mainFileName : c.file;
-    if (c.from.empty()) files.files.erase(name);
-    else if (c.from == "*") files.files[name] = fixtures::TextBytes(c.to);
-    else files.files[name] = fixtures::TextBytes(Replaced(files.Text(name), c.from, c.to));
+    if (c.from.empty())
+        files.files.erase(name);
+    else if (c.from == "*")
+        files.files[name] = fixtures::TextBytes(c.to);
+    else
+        files.files[name] = fixtures::TextBytes(Replaced(files.Text(name), c.from, c.to));
     MapFileSource source(files.files);
     const std::string main = files.files.count(files.mainFileName) ? files.MainText() : std::string();
     EXPECT_ANY_THROW(MakeManager(main, source)) << c.what;
@@ -355,8 +361,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "{e3687481-0a87-462c-a166-9f34594f9bba},\r\n" + kConfigGroup},
         FailureCase{"configuration path too short", "main",
                     "{0,0," + kConfig + "},\"Конфигурация\",\r\n{1,\"ru\",\"Конфигурация\"}", "0,\"Конфигурация\",0"},
-        FailureCase{"configuration GUID node with two fields", "main", "{0,0," + kConfig + "}",
-                    "{0," + kConfig + "}"},
+        FailureCase{"configuration GUID node with two fields", "main", "{0,0," + kConfig + "}", "{0," + kConfig + "}"},
         FailureCase{"object file without its name node", "d0841dbf-d67b-4bbf-b6ea-127e2dfca0d5",
                     "{0,\r\n{1,\r\n{0,0," + kDocGuid + "},\"Заказ\",\r\n{1,\"ru\",\"Заказ\"},\"\",0,0}\r\n}", "{0}"},
         FailureCase{"name node with fewer than three fields", "d0841dbf-d67b-4bbf-b6ea-127e2dfca0d5",
@@ -369,8 +374,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "{2,\r\n{1,\r\n{0,0," + kConst + "},\"Валюта\",\r\n{1,\"ru\",\"Валюта\"},\"\",0,0},", "{2,"},
         FailureCase{"forms that name fewer files than their count", "d1913998-87a3-453e-ae2f-1c38bf699f2b",
                     "eb2b78a8-40a6-4b7e-b1b3-6ca9966cbc94,1,", "eb2b78a8-40a6-4b7e-b1b3-6ca9966cbc94,2,"},
-        FailureCase{"form file without its name node", "00cc62f7-2942-4ee2-be45-59137abf7499", "*",
-                    "{1,{0,{12}},0}"}));
+        FailureCase{"form file without its name node", "00cc62f7-2942-4ee2-be45-59137abf7499", "*", "{1,{0,{12}},0}"}));
 
 TEST(Catalogue, FailuresCarryTheirMessages) {
     ConfigFiles files = ConfigBuilder().Add(ConfigKind::Catalogs, {"Склады", kRefGuid}).Build();
@@ -391,9 +395,9 @@ TEST(Catalogue, FailuresCarryTheirMessages) {
     {
         // The kind lists are built by then; the configuration GUID node is missing.
         MapFileSource source(files.files);
-        const std::string main =
-            Replaced(files.MainText(), "{0,0," + files.configGuid + "},\"Конфигурация\",\r\n{1,\"ru\",\"Конфигурация\"}",
-                     "0,\"Конфигурация\",0");
+        const std::string main = Replaced(
+            files.MainText(), "{0,0," + files.configGuid + "},\"Конфигурация\",\r\n{1,\"ru\",\"Конфигурация\"}",
+            "0,\"Конфигурация\",0");
         EXPECT_THROW(MakeManager(main, source), EInvalidOperation);
         EXPECT_EQ(source.Reads(kRefGuid), 1);
     }

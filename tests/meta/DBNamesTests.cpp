@@ -76,8 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"enclosing group opened first", "{22,{" + kDoc + ",\"Document\",10},", nullptr, ""},
         LineCase{"GUID with a letter that is not hexadecimal", "{d0841dbf-d67b-4bbf-b6ea-127e2dfca0dg,\"Document\",1}",
                  nullptr, ""},
-        LineCase{"GUID with its hyphens moved", "{d0841dbfd-67b-4bbf-b6ea-127e2dfca0d5,\"Document\",1}", nullptr,
-                 ""},
+        LineCase{"GUID with its hyphens moved", "{d0841dbfd-67b-4bbf-b6ea-127e2dfca0d5,\"Document\",1}", nullptr, ""},
         LineCase{"GUID in braces", "{{" + kDoc + "},\"Document\",10}", nullptr, ""},
         LineCase{"no quote", "{" + kDoc + ",Document,10}", nullptr, ""},
         LineCase{"no closing quote", "{" + kDoc + ",\"Document,10}", nullptr, ""},
@@ -173,8 +172,8 @@ TEST(DBNames, GeneratedListNamesEveryTableOfTheConfiguration) {
 TEST(DBNames, TextHasThePlatformShape) {
     const std::string text = fixtures::DBNamesText(
         {{"00000000-0000-0000-0000-000000000000", "SystemSettings", "1"}, {kDoc, "Document", "12"}});
-    EXPECT_EQ(text, "\xEF\xBB\xBF{12,\r\n{2,\r\n{00000000-0000-0000-0000-000000000000,\"SystemSettings\",1},\r\n{" + kDoc +
-                        ",\"Document\",12}\r\n}\r\n}");
+    EXPECT_EQ(text, "\xEF\xBB\xBF{12,\r\n{2,\r\n{00000000-0000-0000-0000-000000000000,\"SystemSettings\",1},\r\n{" +
+                        kDoc + ",\"Document\",12}\r\n}\r\n}");
 }
 
 struct FindCase {
@@ -199,15 +198,12 @@ TEST_P(DBNamesFind, Keys) {
 
 INSTANTIATE_TEST_SUITE_P(
     TableNames, DBNamesFind,
-    ::testing::Values(FindCase{"_Reference13_VT22", "Справочники.Контрагенты.ТабличныеЧасти.Т", "Справочники.Контрагенты"},
+    ::testing::Values(FindCase{"_Reference13_VT22", "Справочники.Контрагенты.ТабличныеЧасти.Т",
+                               "Справочники.Контрагенты"},
                       FindCase{"_REFERENCE13", "Справочники.Контрагенты", "Справочники.Контрагенты"},
-                      FindCase{"_Consts", "Константы", "Константы"},
-                      FindCase{"A_B", "b", "a"},
-                      FindCase{"__X", "x", "u"},
-                      FindCase{"_", "u", "u"},
-                      FindCase{"Name", "n", "n"},
-                      FindCase{"_Document99", "", ""},
-                      FindCase{"", "", ""}));
+                      FindCase{"_Consts", "Константы", "Константы"}, FindCase{"A_B", "b", "a"},
+                      FindCase{"__X", "x", "u"}, FindCase{"_", "u", "u"}, FindCase{"Name", "n", "n"},
+                      FindCase{"_Document99", "", ""}, FindCase{"", "", ""}));
 
 } // namespace
 } // namespace morvane

@@ -44,9 +44,9 @@ TEST_P(HashedDuplicates, AnsweringLine) {
     const DuplicateCase& c = GetParam();
     THashedStringList list(c.rule);
     list.Add("G", "Справочники");
-    list.Add("g", "Документы");     // added last of all but one
+    list.Add("g", "Документы"); // added last of all but one
     list.Add("x", "unrelated");
-    list.Add("G", "Константы");     // added last
+    list.Add("G", "Константы"); // added last
     if (c.sortFirst) list.Sort();
     EXPECT_EQ(list.Value("g"), c.expected);
     EXPECT_EQ(list.Value("X"), "unrelated");

@@ -100,10 +100,10 @@ TEST(Kinds, CountsUseTheReportKeysInTheCatalogueOrder) {
     MapFileSource source(files.files);
     const auto m = MakeManager(files, source);
     std::vector<std::pair<std::string_view, std::size_t>> expected = {
-        {"Documents", 2},     {"Catalogs", 0},     {"Sequences", 0},    {"InfoRegs", 0},      {"AccumRegs", 0},
-        {"CalcRegs", 0},      {"AccntRegs", 0},    {"Journals", 0},     {"ChPlans", 0},       {"SelCriteria", 0},
-        {"AccountPlans", 0},  {"Enums", 0},        {"ExchangePlans", 0}, {"Constants", 0},    {"CalcPlans", 0},
-        {"SessionParams", 0}, {"Numerators", 0},   {"BPTasks", 0},      {"BPProcesses", 0},   {"WebServices", 1},
+        {"Documents", 2},     {"Catalogs", 0},   {"Sequences", 0},     {"InfoRegs", 0},    {"AccumRegs", 0},
+        {"CalcRegs", 0},      {"AccntRegs", 0},  {"Journals", 0},      {"ChPlans", 0},     {"SelCriteria", 0},
+        {"AccountPlans", 0},  {"Enums", 0},      {"ExchangePlans", 0}, {"Constants", 0},   {"CalcPlans", 0},
+        {"SessionParams", 0}, {"Numerators", 0}, {"BPTasks", 0},       {"BPProcesses", 0}, {"WebServices", 1},
         {"ScheduledJobs", 0}};
     EXPECT_EQ(m->KindCounts(), expected);
     EXPECT_EQ(m->RegisteredCount(), 4u);

@@ -125,7 +125,8 @@ TEST(Prefetch, WorkersServeTheFilesOnceTheyProveLarge) {
     const ConfigFiles small = [] {
         ConfigBuilder b;
         for (std::size_t i = 0; i < 200; ++i)
-            b.Add(ConfigKind::Catalogs, ConfigObject("Объект" + std::to_string(i), fixtures::MakeGuid(uint32_t(5000 + i))));
+            b.Add(ConfigKind::Catalogs,
+                  ConfigObject("Объект" + std::to_string(i), fixtures::MakeGuid(uint32_t(5000 + i))));
         return b.Build();
     }();
     struct Case {
@@ -133,7 +134,7 @@ TEST(Prefetch, WorkersServeTheFilesOnceTheyProveLarge) {
         const ConfigFiles& files;
         unsigned threads;
         bool byWorkers;
-        std::size_t workers;  // at least
+        std::size_t workers; // at least
     };
     const Case cases[] = {
         {"four threads, many large files", large, 4, true, 2},
@@ -147,13 +148,13 @@ TEST(Prefetch, WorkersServeTheFilesOnceTheyProveLarge) {
         TThreadsSource source(c.files.files, c.workers > 1);
         TObjectFilePrefetch prefetch(source, names, c.threads);
         TParsedConfigFile other;
-        EXPECT_FALSE(prefetch.TakeParsed("no such file", other));  // not the next one: not taken
+        EXPECT_FALSE(prefetch.TakeParsed("no such file", other)); // not the next one: not taken
         for (const std::string& name : names) {
             TParsedConfigFile parsed;
             ASSERT_TRUE(prefetch.TakeParsed(name, parsed)) << name;
             ASSERT_TRUE(parsed.Tree && parsed.Tree->Root()) << name;
             EXPECT_FALSE(parsed.Missing);
-            EXPECT_FALSE(parsed.Attributes);  // nothing wanted
+            EXPECT_FALSE(parsed.Attributes); // nothing wanted
         }
         const TObjectFilePrefetch::TServed served = prefetch.Served();
         EXPECT_EQ(served.InTurn + served.ByWorkers, names.size());

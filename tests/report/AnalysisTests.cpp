@@ -37,7 +37,8 @@ fx::ConfigFiles SmallConfig() {
 
 std::string KeyOf(const fx::ConfigFiles& f, const std::string& guid, const std::string& type) {
     for (const auto& [key, g] : f.tableKeys)
-        if (g == guid && key.rfind("_" + type, 0) == 0 && std::isdigit(static_cast<unsigned char>(key[type.size() + 1])))
+        if (g == guid && key.rfind("_" + type, 0) == 0 &&
+            std::isdigit(static_cast<unsigned char>(key[type.size() + 1])))
             return key;
     return "?";
 }
@@ -60,8 +61,8 @@ std::unique_ptr<TAnalysis> Analyse(const fx::DbSpec& spec, bool deleted = true) 
 std::string Dump(const TRowTree& rows) {
     std::string out;
     rows.ForEach([&](const TRowNode& n, int level) {
-        out += std::string(level * 2, ' ') + n.Row.TableName + " | " + n.Row.ObjectName + (n.Row.IsGroup ? " [group]" : "") +
-               "\n";
+        out += std::string(level * 2, ' ') + n.Row.TableName + " | " + n.Row.ObjectName +
+               (n.Row.IsGroup ? " [group]" : "") + "\n";
     });
     return out;
 }
@@ -107,7 +108,8 @@ TEST(Analysis, NamesAndGroupsInEveryLayout) {
             EXPECT_EQ(a->FindObjectName(KeyOf(f, fx::MakeGuid(140), "Enum")), "Перечисления.Виды");
             // Groups: the document with its sections, the register with its totals.
             const std::string dump = Dump(a->Rows());
-            EXPECT_NE(dump.find(doc + " | Документы.Заказ [group]\n  " + doc + " | Документы.Заказ\n  " + vt1), std::string::npos)
+            EXPECT_NE(dump.find(doc + " | Документы.Заказ [group]\n  " + doc + " | Документы.Заказ\n  " + vt1),
+                      std::string::npos)
                 << dump;
             EXPECT_NE(dump.find(reg + " | РегистрыНакопления.Остатки [group]\n  " + reg), std::string::npos) << dump;
             const TRowNode* group = a->Rows().FindNodeByObject("Документы.Заказ");
@@ -130,24 +132,27 @@ TEST(Analysis, ConfigurationFailuresAreAbsorbed) {
     };
     const Case cases[] = {
         {"no CONFIG table", [](fx::DbSpec& s) { s.tables.erase(s.tables.begin()); }},
-        {"CONFIG without BINARYDATA",
-         [](fx::DbSpec& s) { s.tables[0].fields[5].name = "OTHER"; }},
-        {"main file missing", [&](fx::DbSpec& s) {
+        {"CONFIG without BINARYDATA", [](fx::DbSpec& s) { s.tables[0].fields[5].name = "OTHER"; }},
+        {"main file missing",
+         [&](fx::DbSpec& s) {
              auto rows = fx::ConfigRows(good, fx::ConfigLayout::Rows);
              std::erase_if(rows, [&](const fx::ConfigRow& r) { return r.fileName == good.mainFileName; });
              s.tables[0] = fx::ConfigStyleTable("CONFIG", rows);
          }},
-        {"an object file missing", [&](fx::DbSpec& s) {
+        {"an object file missing",
+         [&](fx::DbSpec& s) {
              auto rows = fx::ConfigRows(good, fx::ConfigLayout::Rows);
              std::erase_if(rows, [](const fx::ConfigRow& r) { return r.fileName == fx::MakeGuid(110); });
              s.tables[0] = fx::ConfigStyleTable("CONFIG", rows);
          }},
-        {"root blob is not deflate data", [&](fx::DbSpec& s) {
+        {"root blob is not deflate data",
+         [&](fx::DbSpec& s) {
              auto rows = fx::ConfigRows(good, fx::ConfigLayout::Rows);
              rows[0].stored = {1, 2, 3, 4, 5};
              s.tables[0] = fx::ConfigStyleTable("CONFIG", rows);
          }},
-        {"packed container damaged", [&](fx::DbSpec& s) {
+        {"packed container damaged",
+         [&](fx::DbSpec& s) {
              auto rows = fx::ConfigRows(good, fx::ConfigLayout::Packed);
              rows[0].stored = fx::DeflateRaw(std::string_view("not a container at all"));
              s.tables[0] = fx::ConfigStyleTable("CONFIG", rows);
@@ -191,7 +196,7 @@ TEST(Analysis, RootFileWithBase64ItemStartingWithPlus) {
     const auto bytes = fx::WithBom("{2," + guid + ",+rUon3g\r\r\nV6/t=}");
     EXPECT_EQ(ParseRootFile(bytes), guid);
     EXPECT_EQ(ParseRootFile(fx::WithBom("{2," + guid + ",}")), guid);
-    EXPECT_EQ(ParseRootFile(fx::TextBytes("{2," + guid + ",}")), guid);  // no byte-order mark: item 0 is then empty
+    EXPECT_EQ(ParseRootFile(fx::TextBytes("{2," + guid + ",}")), guid); // no byte-order mark: item 0 is then empty
     EXPECT_EQ(ParseRootFile(fx::WithBom("{" + guid + "}")), "");
 
     // And end to end: the names survive a root row whose third item does not split.
@@ -254,7 +259,9 @@ TEST(Analysis, LoopingBlobChainIsAnErrorNotAHang) {
 TEST(Analysis, SecondDatabaseKeepsNoNamesOfTheFirst) {
     const fx::ConfigFiles good = SmallConfig();
     TAnalysis a;
-    ASSERT_TRUE(a.LoadDatabase(std::make_shared<TMemorySource>(fx::BuildImage(SpecWith(good, fx::ConfigLayout::Rows, fx::Layout::Older))), "a", true));
+    ASSERT_TRUE(a.LoadDatabase(
+        std::make_shared<TMemorySource>(fx::BuildImage(SpecWith(good, fx::ConfigLayout::Rows, fx::Layout::Older))), "a",
+        true));
     EXPECT_GT(a.DBNamesCount(), 0u);
     fx::DbSpec plain;
     plain.tables.push_back(DataTable(KeyOf(good, fx::MakeGuid(110), "Reference"), 5));

@@ -95,7 +95,7 @@ TEST(Cancel, WatchedSourceCountsAndRefusesOnceStopped) {
     TWatchedSource src(std::make_shared<TMemorySource>(std::span<const uint8_t>(image)), stop.get_token());
     uint8_t buf[4096];
     EXPECT_EQ(src.ReadAt(0, buf), 4096u);
-    EXPECT_EQ(src.ReadAt(8000, buf), 2000u);  // short at the end: only what came counts
+    EXPECT_EQ(src.ReadAt(8000, buf), 2000u); // short at the end: only what came counts
     EXPECT_EQ(src.BytesRead(), 6096u);
     EXPECT_EQ(src.Size(), 10000u);
     stop.request_stop();

@@ -16,10 +16,10 @@ namespace {
 
 struct TNumericCase {
     const char* What;
-    int Length;            // declared digits
+    int Length; // declared digits
     bool Nullable;
-    std::string Stored;    // nibbles as hexadecimal digits: [null flag byte,] sign, digits
-    std::size_t Cut;       // bytes dropped from the end of the record
+    std::string Stored; // nibbles as hexadecimal digits: [null flag byte,] sign, digits
+    std::size_t Cut;    // bytes dropped from the end of the record
     int64_t Expected;
 };
 
@@ -29,7 +29,8 @@ std::vector<uint8_t> Record(const TNumericCase& c) {
     std::vector<uint8_t> rec = {0, 0xAA, 0xBB};
     std::string nibbles = c.Stored;
     if (nibbles.size() % 2) nibbles += '0';
-    for (std::size_t i = 0; i < nibbles.size(); i += 2) rec.push_back(uint8_t(std::stoi(nibbles.substr(i, 2), nullptr, 16)));
+    for (std::size_t i = 0; i < nibbles.size(); i += 2)
+        rec.push_back(uint8_t(std::stoi(nibbles.substr(i, 2), nullptr, 16)));
     rec.push_back(0x77);
     rec.push_back(0x77);
     rec.resize(rec.size() - 2 - c.Cut);
@@ -51,12 +52,27 @@ TEST(DecodeNumeric, SignNibbleThenDigits) {
         {"negative, eighteen digits", 18, false, "0999999999999999999", 0, -999999999999999999},
         {"longer than eighteen digits", 21, false, "0000000000000010000000", 0, -10000000},
         {"past 64 bits: the largest", 20, false, "199999999999999999999", 0, INT64_MAX},
-        {"nullable, null flag 0", 5, true, "00" "112345", 0, 0},
-        {"nullable with a value", 5, true, "01" "112345", 0, 12345},
-        {"nullable with a negative value", 3, true, "01" "0007", 0, -7},
+        {"nullable, null flag 0", 5, true,
+         "00"
+         "112345",
+         0, 0},
+        {"nullable with a value", 5, true,
+         "01"
+         "112345",
+         0, 12345},
+        {"nullable with a negative value", 3, true,
+         "01"
+         "0007",
+         0, -7},
         {"record one byte short", 5, false, "112345", 1, 0},
-        {"record ends at the null flag", 5, true, "01" "012345", 3, 0},
-        {"record ends before the null flag", 5, true, "01" "012345", 4, 0},
+        {"record ends at the null flag", 5, true,
+         "01"
+         "012345",
+         3, 0},
+        {"record ends before the null flag", 5, true,
+         "01"
+         "012345",
+         4, 0},
         {"length 0: the sign alone", 0, false, "1", 0, 0},
         {"length 0, negative sign", 0, false, "0", 0, 0},
     };

@@ -12,7 +12,10 @@ namespace {
 
 TEST(JsonEscape, EscapesAndKeepsOnlyWellFormedUtf8) {
     const std::string r = "\xEF\xBF\xBD"; // U+FFFD
-    struct Case { const char* name; std::string in, out; };
+    struct Case {
+        const char* name;
+        std::string in, out;
+    };
     const Case cases[] = {
         {"empty", "", "\"\""},
         {"quote, backslash, line ends, tab", "a\"b\\c\n\r\t", "\"a\\\"b\\\\c\\n\\r\\t\""},

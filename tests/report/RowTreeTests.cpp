@@ -52,8 +52,8 @@ TEST(RowTree, FindNodeByObjectFollowsDepthFirstOrder) {
     // name: the child comes first depth-first.
     TRowTree t;
     t.AddTableRow(Row("_Doc1", "D", 1), "");
-    t.AddTableRow(Row("_X_VT2", "D.T", 1), "Nobody");   // no owner row: top level
-    t.AddTableRow(Row("_Doc1_VT3", "D.T", 1), "D");     // under _Doc1, before _X_VT2 depth-first
+    t.AddTableRow(Row("_X_VT2", "D.T", 1), "Nobody"); // no owner row: top level
+    t.AddTableRow(Row("_Doc1_VT3", "D.T", 1), "D");   // under _Doc1, before _X_VT2 depth-first
     ASSERT_NE(t.FindNodeByObject("D.T"), nullptr);
     EXPECT_EQ(t.FindNodeByObject("D.T")->Row.TableName, "_Doc1_VT3");
     t.AddTableRow(Row("_Y", "D.T", 5), "");
@@ -81,7 +81,7 @@ TEST(RowTree, StableSortPerSiblingListBothDirections) {
     EXPECT_EQ(Dump(t), "c 9\nb 5\na 5\n");
     t.Sort(colData, false);
     EXPECT_EQ(Dump(t), "b 5\na 5\nc 9\n");
-    t.Sort(-1, false);  // a click on no column keeps the order
+    t.Sort(-1, false); // a click on no column keeps the order
     EXPECT_EQ(Dump(t), "b 5\na 5\nc 9\n");
     t.Sort(colTable, false);
     EXPECT_EQ(Dump(t), "a 5\nb 5\nc 9\n");
@@ -89,9 +89,16 @@ TEST(RowTree, StableSortPerSiblingListBothDirections) {
 }
 
 TEST(FormatNumber, Separators) {
-    struct Case { uint64_t v; const char* with; const char* without; };
-    const Case cases[] = {{0, "0", "0"}, {999, "999", "999"}, {1000, "1 000", "1000"},
-                          {1234567, "1 234 567", "1234567"}, {4294967295ull, "4 294 967 295", "4294967295"},
+    struct Case {
+        uint64_t v;
+        const char* with;
+        const char* without;
+    };
+    const Case cases[] = {{0, "0", "0"},
+                          {999, "999", "999"},
+                          {1000, "1 000", "1000"},
+                          {1234567, "1 234 567", "1234567"},
+                          {4294967295ull, "4 294 967 295", "4294967295"},
                           {18446744073709551615ull, "18 446 744 073 709 551 615", "18446744073709551615"}};
     for (const auto& c : cases) {
         EXPECT_EQ(FormatNumber(c.v, true), c.with);
@@ -107,10 +114,10 @@ TEST(RowTree, GroupRowsSumEveryFigure) {
         uint64_t TRowRecord::*field;
     };
     const Figure figures[] = {
-        {"DataSize", &TRowRecord::DataSize},       {"IndexSize", &TRowRecord::IndexSize},
-        {"BlobSize", &TRowRecord::BlobSize},       {"DeletedSize", &TRowRecord::DeletedSize},
+        {"DataSize", &TRowRecord::DataSize},         {"IndexSize", &TRowRecord::IndexSize},
+        {"BlobSize", &TRowRecord::BlobSize},         {"DeletedSize", &TRowRecord::DeletedSize},
         {"DeletedCount", &TRowRecord::DeletedCount}, {"RecordCount", &TRowRecord::RecordCount},
-        {"FreeSize", &TRowRecord::FreeSize},       {"Pages", &TRowRecord::Pages},
+        {"FreeSize", &TRowRecord::FreeSize},         {"Pages", &TRowRecord::Pages},
         {"DiskSize", &TRowRecord::DiskSize},
     };
     for (const Figure& f : figures) {

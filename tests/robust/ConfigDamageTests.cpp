@@ -147,7 +147,8 @@ std::vector<TConfigCase> Cases() {
         out.push_back({"rows: deleted and repeated root rows", r, params, {}});
         r = rows;
         // One file in many parts: the parts join in part order.
-        for (int part = 0; part < 300; ++part) r.push_back({files.mainFileName, fx::DeflateRaw(std::string("{")), false, part});
+        for (int part = 0; part < 300; ++part)
+            r.push_back({files.mainFileName, fx::DeflateRaw(std::string("{")), false, part});
         out.push_back({"rows: main file in 300 parts", r, params, {}});
         r = rows;
         for (auto& row : r) row.stored = fx::DeflateRaw(std::string(1 << 22, '{'));
@@ -160,12 +161,14 @@ std::vector<TConfigCase> Cases() {
     names("not packed", fx::WithBom(files.dbNames));
     names("garbage", Bytes(4096, 0x7B));
     names("numbers of 2^32-1 and more",
-          fx::DeflateRaw(std::string("{1,\n{" + std::string(36, '0') + ",\"Reference\",4294967295},\n"
+          fx::DeflateRaw(std::string("{1,\n{" + std::string(36, '0') +
+                                     ",\"Reference\",4294967295},\n"
                                      "{00000000-0000-0000-0000-000000000000,\"VT\",99999999999999999999}\n}")));
     {
         std::string many = "{1,\n";
-        for (int i = 0; i < 50000; ++i) many += "{00000000-0000-0000-0000-00000000000" + std::to_string(i % 10) +
-                                                ",\"Reference\"," + std::to_string(i) + "},\n";
+        for (int i = 0; i < 50000; ++i)
+            many += "{00000000-0000-0000-0000-00000000000" + std::to_string(i % 10) + ",\"Reference\"," +
+                    std::to_string(i) + "},\n";
         names("50000 entries", fx::DeflateRaw(many + "}"));
     }
     names("one line without line ends", fx::DeflateRaw(std::string(200000, '{')));
@@ -173,9 +176,13 @@ std::vector<TConfigCase> Cases() {
     out.push_back({"DBNames: no PARAMS rows", rows, {}, {}});
 
     out.push_back({"CONFIG without FILENAME", rows, params, {{"NAME", "NVC", false, 128}, {"BINARYDATA", "I"}}});
-    out.push_back({"CONFIG with BINARYDATA as text", rows, params,
+    out.push_back({"CONFIG with BINARYDATA as text",
+                   rows,
+                   params,
                    {{"FILENAME", "NVC", false, 128}, {"BINARYDATA", "NVC", false, 10}}});
-    out.push_back({"CONFIG with BINARYDATA nullable", rows, params,
+    out.push_back({"CONFIG with BINARYDATA nullable",
+                   rows,
+                   params,
                    {{"FILENAME", "NVC", false, 128}, {"BINARYDATA", "I", true}}});
     return out;
 }

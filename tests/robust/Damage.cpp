@@ -20,8 +20,20 @@ constexpr uint32_t kPageFieldOffsets[] = {0, 2, 4, 8, 11, 12, 16, 19, 20, 24, 27
 std::vector<TDamage> GenericDamage(std::size_t size, uint32_t P, const std::vector<uint64_t>& pages, uint32_t seed,
                                    int randomFlips) {
     std::vector<TDamage> out;
-    std::set<uint64_t> cuts{0, 7, 8, 15, 23, P - 1, P, P + 1, 2 * uint64_t(P), 3 * uint64_t(P) - 1,
-                            3 * uint64_t(P), 3 * uint64_t(P) + 24, size / 2, size / 2 + 1};
+    std::set<uint64_t> cuts{0,
+                            7,
+                            8,
+                            15,
+                            23,
+                            P - 1,
+                            P,
+                            P + 1,
+                            2 * uint64_t(P),
+                            3 * uint64_t(P) - 1,
+                            3 * uint64_t(P),
+                            3 * uint64_t(P) + 24,
+                            size / 2,
+                            size / 2 + 1};
     if (size > P) cuts.insert(size - P);
     cuts.insert(size - 1);
     for (uint64_t p : pages) {
@@ -98,18 +110,14 @@ void ChainDamage(std::vector<TDamage>& out, const std::string& what, const fx::O
                  const std::vector<uint32_t>& chain) {
     if (chain.empty()) return;
     const uint32_t first = chain.front(), last = chain.back();
-    out.push_back({what + ": last chunk links back to the first", [=](Bytes& b) {
-                       PutObject32(b, object, P, uint64_t(last) * 256, first);
-                   }});
-    out.push_back({what + ": first chunk links to itself", [=](Bytes& b) {
-                       PutObject32(b, object, P, uint64_t(first) * 256, first);
-                   }});
-    out.push_back({what + ": next chunk 2^32-1", [=](Bytes& b) {
-                       PutObject32(b, object, P, uint64_t(first) * 256, 0xFFFFFFFF);
-                   }});
-    out.push_back({what + ": chunk claims 65535 bytes", [=](Bytes& b) {
-                       PutObject16(b, object, P, uint64_t(first) * 256 + 4, 0xFFFF);
-                   }});
+    out.push_back({what + ": last chunk links back to the first",
+                   [=](Bytes& b) { PutObject32(b, object, P, uint64_t(last) * 256, first); }});
+    out.push_back({what + ": first chunk links to itself",
+                   [=](Bytes& b) { PutObject32(b, object, P, uint64_t(first) * 256, first); }});
+    out.push_back({what + ": next chunk 2^32-1",
+                   [=](Bytes& b) { PutObject32(b, object, P, uint64_t(first) * 256, 0xFFFFFFFF); }});
+    out.push_back({what + ": chunk claims 65535 bytes",
+                   [=](Bytes& b) { PutObject16(b, object, P, uint64_t(first) * 256 + 4, 0xFFFF); }});
 }
 
 void OlderObjectDamage(std::vector<TDamage>& out, const std::string& what, const fx::ObjectPlacement& o) {
@@ -130,8 +138,7 @@ void OlderObjectDamage(std::vector<TDamage>& out, const std::string& what, const
     out.push_back({what + ": second allocation table is the first", [h, ap](Bytes& b) { Put32(b, h + 28, ap); }});
 }
 
-void NewerObjectDamage(std::vector<TDamage>& out, const std::string& what, const fx::ObjectPlacement& o,
-                       uint32_t P) {
+void NewerObjectDamage(std::vector<TDamage>& out, const std::string& what, const fx::ObjectPlacement& o, uint32_t P) {
     if (o.headerPage == 0) return;
     const uint64_t h = uint64_t(o.headerPage) * P;
     const uint32_t hp = o.headerPage;
@@ -158,7 +165,8 @@ void NewerObjectDamage(std::vector<TDamage>& out, const std::string& what, const
 void RecordDamage(std::vector<TDamage>& out, const fx::TablePlacement& t, uint32_t P) {
     if (t.data.dataPages.empty() || t.slotCount < 2 || t.recordLength == 0) return;
     const uint64_t slot = t.recordLength;
-    out.push_back({t.name + ": slot 1 state FF", [&t, P, slot](Bytes& b) { Put8(b, ObjectByte(t.data, P, slot), 0xFF); }});
+    out.push_back(
+        {t.name + ": slot 1 state FF", [&t, P, slot](Bytes& b) { Put8(b, ObjectByte(t.data, P, slot), 0xFF); }});
     for (std::size_t f = 0; f < t.fields.size(); ++f) {
         const uint64_t at = slot + t.fields[f].offset;
         const uint32_t size = t.fields[f].size;
@@ -168,9 +176,8 @@ void RecordDamage(std::vector<TDamage>& out, const fx::TablePlacement& t, uint32
                            for (uint32_t i = 0; i < size; ++i) Put8(b, ObjectByte(t.data, P, at + i), 0xFF);
                        }});
         if (size >= 9)
-            out.push_back({what + " blob length 2^32-1", [&t, P, at, size](Bytes& b) {
-                               PutObject32(b, t.data, P, at + size - 4, 0xFFFFFFFF);
-                           }});
+            out.push_back({what + " blob length 2^32-1",
+                           [&t, P, at, size](Bytes& b) { PutObject32(b, t.data, P, at + size - 4, 0xFFFFFFFF); }});
     }
 }
 
@@ -183,20 +190,20 @@ std::vector<TDamage> StructureDamage(const fx::DbLayout& L) {
     out.push_back({"page count 2^32-1", [](Bytes& b) { Put32(b, 12, 0xFFFFFFFF); }});
     out.push_back({"page count 0", [](Bytes& b) { Put32(b, 12, 0); }});
     out.push_back({"page count 3", [](Bytes& b) { Put32(b, 12, 3); }});
-    out.push_back({"free-page count 2^32-1", [P, newer](Bytes& b) { Put32(b, uint64_t(P) + (newer ? 4 : 8), 0xFFFFFFFF); }});
-    out.push_back({"free-page list page is page 1", [P, newer](Bytes& b) { Put32(b, uint64_t(P) + (newer ? 12 : 24), 1); }});
+    out.push_back(
+        {"free-page count 2^32-1", [P, newer](Bytes& b) { Put32(b, uint64_t(P) + (newer ? 4 : 8), 0xFFFFFFFF); }});
+    out.push_back(
+        {"free-page list page is page 1", [P, newer](Bytes& b) { Put32(b, uint64_t(P) + (newer ? 12 : 24), 1); }});
     if (newer) {
         NewerObjectDamage(out, "root", L.root, P);
         ChainDamage(out, "root table list", L.root, P, L.rootListChunks);
         if (!L.rootListChunks.empty()) {
             const uint64_t count = uint64_t(L.rootListChunks.front()) * 256 + 6 + 32;
             const fx::ObjectPlacement root = L.root;
-            out.push_back({"root table count 2^32-1", [root, P, count](Bytes& b) {
-                               PutObject32(b, root, P, count, 0xFFFFFFFF);
-                           }});
-            out.push_back({"root lists chunk 2^32-1", [root, P, count](Bytes& b) {
-                               PutObject32(b, root, P, count + 4, 0xFFFFFFFF);
-                           }});
+            out.push_back({"root table count 2^32-1",
+                           [root, P, count](Bytes& b) { PutObject32(b, root, P, count, 0xFFFFFFFF); }});
+            out.push_back({"root lists chunk 2^32-1",
+                           [root, P, count](Bytes& b) { PutObject32(b, root, P, count + 4, 0xFFFFFFFF); }});
         }
         for (std::size_t i = 0; i < L.tables.size() && i < 2; ++i)
             ChainDamage(out, L.tables[i].name + " description", L.root, P, L.tables[i].descriptionChunks);
@@ -220,8 +227,10 @@ std::vector<TDamage> StructureDamage(const fx::DbLayout& L) {
         const std::pair<const char*, const fx::ObjectPlacement*> objects[] = {
             {" description", &t.description}, {" data", &t.data}, {" blobs", &t.blob}, {" indexes", &t.index}};
         for (const auto& [suffix, o] : objects) {
-            if (newer) NewerObjectDamage(out, t.name + suffix, *o, P);
-            else OlderObjectDamage(out, t.name + suffix, *o);
+            if (newer)
+                NewerObjectDamage(out, t.name + suffix, *o, P);
+            else
+                OlderObjectDamage(out, t.name + suffix, *o);
         }
         RecordDamage(out, t, P);
     }

@@ -75,13 +75,12 @@ TEST_P(SampleDamage, LoopsSelfReferencesAndHugeCounts) {
     ExpectEndsWell(s.Image, StructureDamage(s.Layout));
 }
 
-INSTANTIATE_TEST_SUITE_P(Samples, SampleDamage, ::testing::ValuesIn(SampleNames()),
-                         [](const auto& info) {
-                             std::string n = info.param;
-                             for (char& c : n)
-                                 if (c == '-') c = '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Samples, SampleDamage, ::testing::ValuesIn(SampleNames()), [](const auto& info) {
+    std::string n = info.param;
+    for (char& c : n)
+        if (c == '-') c = '_';
+    return n;
+});
 
 } // namespace
 } // namespace morvane::robust

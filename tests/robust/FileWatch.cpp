@@ -133,8 +133,8 @@ TForeignHolder::TForeignHolder(const std::string& path, bool mayWrite) {
             struct flock lock {};
             lock.l_type = writable ? F_WRLCK : F_RDLCK;
             lock.l_whence = SEEK_SET;
-            const bool locked = ::fcntl(fd, F_SETLK, &lock) == 0 &&
-                                ::flock(fd, (writable ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0;
+            const bool locked =
+                ::fcntl(fd, F_SETLK, &lock) == 0 && ::flock(fd, (writable ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0;
             if (locked) state = writable ? 'w' : 'r';
         }
         (void)!::write(ready[1], &state, 1);

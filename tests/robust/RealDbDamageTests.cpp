@@ -18,8 +18,8 @@ namespace {
 struct TRealStructure {
     uint32_t PageSize = 4096;
     bool Newer = false;
-    std::vector<uint64_t> Pages;       // pages to cut at, zero, fill and flip
-    std::vector<TDamage> Named;        // self references and huge counts
+    std::vector<uint64_t> Pages; // pages to cut at, zero, fill and flip
+    std::vector<TDamage> Named;  // self references and huge counts
 };
 
 // Finds the pages worth damaging with the program's own readers.
@@ -41,7 +41,8 @@ TRealStructure Explore(const Bytes& image) {
         const uint64_t h = uint64_t(header) * P;
         if (s.Newer) {
             s.Named.push_back({what + ": length 2^64-1", [h](Bytes& b) { Put64(b, h + 16, ~uint64_t(0)); }});
-            s.Named.push_back({what + ": header page lists itself", [h, header](Bytes& b) { Put32(b, h + 24, header); }});
+            s.Named.push_back(
+                {what + ": header page lists itself", [h, header](Bytes& b) { Put32(b, h + 24, header); }});
             return;
         }
         s.Named.push_back({what + ": length 2^32-1", [h](Bytes& b) { Put32(b, h + 8, 0xFFFFFFFF); }});
@@ -55,7 +56,8 @@ TRealStructure Explore(const Bytes& image) {
     const auto& descriptions = m.Root()->TablePages();
     for (std::size_t i = 0; i < tables.Count(); ++i) {
         const TV8Table& t = tables[i];
-        const bool wanted = i == 0 || EqualsIgnoreAsciiCase(t.Name, "CONFIG") || EqualsIgnoreAsciiCase(t.Name, "PARAMS");
+        const bool wanted =
+            i == 0 || EqualsIgnoreAsciiCase(t.Name, "CONFIG") || EqualsIgnoreAsciiCase(t.Name, "PARAMS");
         if (!wanted) continue;
         if (!s.Newer && i < descriptions.size()) add(t.Name + " description", descriptions[i]);
         add(t.Name + " data", t.DataPage);

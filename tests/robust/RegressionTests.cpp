@@ -63,8 +63,8 @@ TEST(Seeds, EveryTargetRunsCleanOnTheSamples) {
     }
     const fixtures::ConfigFiles files = fuzz::SampleConfiguration();
     for (const auto& [name, bytes] : files.files) brace->Run(bytes);
-    fuzz::FindTarget("dbnames")->Run(std::span<const uint8_t>(
-        reinterpret_cast<const uint8_t*>(files.dbNames.data()), files.dbNames.size()));
+    fuzz::FindTarget("dbnames")->Run(
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(files.dbNames.data()), files.dbNames.size()));
     const std::vector<fixtures::ConfigRow> packed = fixtures::ConfigRows(files, fixtures::ConfigLayout::Packed);
     ASSERT_EQ(packed.size(), 1u);
     fuzz::FindTarget("inflate")->Run(packed[0].stored);

@@ -38,15 +38,15 @@ enum class TEnd { Rows, ReadError, Error };
 
 struct TRunOutcome {
     TEnd End = TEnd::Rows;
-    std::string Message;              // the error's message when End is Error
+    std::string Message; // the error's message when End is Error
     std::size_t Tables = 0;
     std::size_t TableErrors = 0;
     std::size_t Rows = 0;
     bool ConfigLoaded = false;
-    std::size_t Names = 0;            // DBNames entries
-    std::size_t MappedPages = 0;      // pages the page map marked
-    uint64_t BytesRead = 0;           // by the analysis and the page map together
-    std::vector<std::string> Faults;  // what no run may show
+    std::size_t Names = 0;           // DBNames entries
+    std::size_t MappedPages = 0;     // pages the page map marked
+    uint64_t BytesRead = 0;          // by the analysis and the page map together
+    std::vector<std::string> Faults; // what no run may show
 };
 
 // The analysis with the deleted-record scan, the JSON report, and the page

@@ -19,7 +19,7 @@ const char* Name(fx::Layout l) { return l == fx::Layout::Older ? "older" : "8.3.
 fx::TableSpec BigTable() {
     fx::TableSpec t;
     t.name = "BIG";
-    t.fields = {{"ID", "B", false, 16}};  // 17-byte slots
+    t.fields = {{"ID", "B", false, 16}}; // 17-byte slots
     t.bulk = fx::BulkRecords{2100 * 4096 / 17, 97, {}, {}};
     return t;
 }
@@ -46,7 +46,10 @@ TEST(PageAccounting, SoundFilesCloseExactly) {
         {"every kind of free space", [](fx::DbSpec&) {}},
         {"object pages scattered", [](fx::DbSpec& s) { s.scatterPages = true; }},
         {"no free page at all", [](fx::DbSpec& s) { s.freePages = {}; }},
-        {"a lone list page", [](fx::DbSpec& s) { s.freePages = {0, true, 4}; }},
+        {"a lone list page",
+         [](fx::DbSpec& s) {
+             s.freePages = {0, true, 4};
+         }},
         {"objects with several allocation or map pages",
          [](fx::DbSpec& s) {
              s.pageSize = 4096;
@@ -94,7 +97,8 @@ TEST(PageAccounting, DamageIsNamed) {
          [](fx::Bytes& im, const fx::DbLayout& w) {
              const uint32_t used = w.tables[1].data.dataPages[0];
              Put32(im, uint64_t(w.freeListPages[0]) * w.pageSize + 8, used);
-             return "Страница [" + std::to_string(used) + "] занята дважды: свободные страницы и таблица PLAIN (данные)";
+             return "Страница [" + std::to_string(used) +
+                    "] занята дважды: свободные страницы и таблица PLAIN (данные)";
          },
          [](const fx::DbLayout& w) { return std::vector<uint32_t>{w.freePages[2]}; }, 1},
         {"free pages that page 1 no longer counts",

@@ -107,8 +107,8 @@ TEST(Breakdown, DamagedFilesStillAddUp) {
     struct Case {
         const char* what;
         std::function<void(fx::Bytes&, const fx::DbLayout&)> damage;
-        const char* note;  // expected among the notes, or empty
-        const char* part;  // a part that must not be empty
+        const char* note; // expected among the notes, or empty
+        const char* part; // a part that must not be empty
     };
     const Case cases[] = {
         {"a page claimed by two tables",
@@ -119,8 +119,7 @@ TEST(Breakdown, DamagedFilesStillAddUp) {
         {"a file shorter than its header says",
          [](fx::Bytes& im, const fx::DbLayout& w) { Put32(im, 12, w.pageCount + 3); },
          "Файл короче, чем указано в заголовке: не хватает страниц: 3", "Заголовок файла и учёт свободных страниц"},
-        {"a partial page at the end",
-         [](fx::Bytes& im, const fx::DbLayout&) { im.resize(im.size() + 100, 0); }, "",
+        {"a partial page at the end", [](fx::Bytes& im, const fx::DbLayout&) { im.resize(im.size() + 100, 0); }, "",
          "Неполная страница в конце файла"},
         {"a file longer than its header says",
          [](fx::Bytes& im, const fx::DbLayout& w) { im.resize(im.size() + 3 * w.pageSize, 0); }, "",

@@ -13,12 +13,13 @@ using namespace morvane::test;
 
 namespace {
 const char* Name(fx::Layout l) { return l == fx::Layout::Older ? "older" : "8.3.8"; }
-}
+} // namespace
 
 TEST(FreeChains, FiguresOfEveryKindInBothLayouts) {
     for (fx::Layout layout : {fx::Layout::Older, fx::Layout::Newer}) {
         for (fx::ChunkOrder order : {fx::ChunkOrder::Sequential, fx::ChunkOrder::Shuffled}) {
-            SCOPED_TRACE(std::string(Name(layout)) + (order == fx::ChunkOrder::Sequential ? " sequential" : " shuffled"));
+            SCOPED_TRACE(std::string(Name(layout)) +
+                         (order == fx::ChunkOrder::Sequential ? " sequential" : " shuffled"));
             fx::DbLayout where;
             fx::Bytes image = fx::BuildImage(RichSpec(layout, order), &where);
             const TSpaceRun run = AnalyseImage(std::move(image), where);
@@ -47,7 +48,7 @@ TEST(FreeChains, FiguresOfEveryKindInBothLayouts) {
 
             EXPECT_EQ(s.FreeInsideTables(), blobs.FreeBytes() + plain.FreeBytes());
             EXPECT_EQ(s.FreeRootChunks, where.freeRootChunks.size());
-            EXPECT_EQ(s.FreePageCount(), 6u);  // the list page and its 5 pages
+            EXPECT_EQ(s.FreePageCount(), 6u); // the list page and its 5 pages
             EXPECT_EQ(s.Reclaimable(), s.FreePageBytes() + s.FreeRootBytes() + s.FreeInsideTables());
             EXPECT_TRUE(s.Problems.empty()) << Joined(s.Problems);
         }
@@ -81,7 +82,7 @@ TEST(FreeChains, DamagedChainIsAnErrorOfItsTableOnly) {
         const char* what;
         std::function<void(fx::Bytes&, const fx::DbLayout&)> damage;
         const char* message;
-        uint64_t chunks, blocks, slots;  // what BLOBS still reports
+        uint64_t chunks, blocks, slots; // what BLOBS still reports
     };
     auto chunkAt = [](const fx::DbLayout& w, uint32_t chunk) {
         return ObjectOffset(w, w.tables[0].blob, uint64_t(chunk) * kChunkSize);
@@ -101,9 +102,7 @@ TEST(FreeChains, DamagedChainIsAnErrorOfItsTableOnly) {
          },
          "блобы: Цепочка свободных блоков зациклена [", 4, 2, 2},
         {"a free chunk points past the object",
-         [&](fx::Bytes& im, const fx::DbLayout& w) {
-             Put32(im, chunkAt(w, w.tables[0].freeChunks[1]), 100000);
-         },
+         [&](fx::Bytes& im, const fx::DbLayout& w) { Put32(im, chunkAt(w, w.tables[0].freeChunks[1]), 100000); },
          "блобы: Номер [100000] в цепочке свободных блоков за пределами объекта", 2, 2, 2},
         {"the free chain runs into a used chunk",
          [&](fx::Bytes& im, const fx::DbLayout& w) {
@@ -129,9 +128,7 @@ TEST(FreeChains, DamagedChainIsAnErrorOfItsTableOnly) {
          [&](fx::Bytes& im, const fx::DbLayout& w) { Put32(im, slotAt(w, 0) + 1, 1); },
          "данные: Свободная запись [1] не помечена как удалённая", 4, 2, 0},
         {"a deleted slot left out of the chain",
-         [&](fx::Bytes& im, const fx::DbLayout& w) {
-             Put32(im, slotAt(w, w.tables[0].deletedSlots.front()) + 1, 0);
-         },
+         [&](fx::Bytes& im, const fx::DbLayout& w) { Put32(im, slotAt(w, w.tables[0].deletedSlots.front()) + 1, 0); },
          "данные: Цепочка свободных записей содержит [1] записей, а помечено удалёнными [2]", 4, 2, 1},
     };
     for (fx::Layout layout : {fx::Layout::Older, fx::Layout::Newer}) {
@@ -165,9 +162,11 @@ TEST(FreeChains, LoopInTheRootsFreeChunks) {
     fx::DbLayout where;
     fx::Bytes image = fx::BuildImage(RichSpec(fx::Layout::Newer), &where);
     ASSERT_EQ(where.freeRootChunks.size(), 2u);
-    Put32(image, ObjectOffset(where, where.root, uint64_t(where.freeRootChunks[1]) * kChunkSize), where.freeRootChunks[0]);
+    Put32(image, ObjectOffset(where, where.root, uint64_t(where.freeRootChunks[1]) * kChunkSize),
+          where.freeRootChunks[0]);
     const TSpaceRun run = AnalyseImage(std::move(image), where);
-    EXPECT_NE(Joined(run.space.Problems).find("Корневой объект: Цепочка свободных блоков зациклена ["), std::string::npos)
+    EXPECT_NE(Joined(run.space.Problems).find("Корневой объект: Цепочка свободных блоков зациклена ["),
+              std::string::npos)
         << Joined(run.space.Problems);
     EXPECT_EQ(run.space.FreeRootChunks, 2u);
     EXPECT_EQ(run.space.Tables.at(0).FreeChunks, 4u);

@@ -41,7 +41,7 @@ TEST(FreePages, ListsInBothLayouts) {
     struct Case {
         const char* what;
         fx::FreePagesSpec free;
-        uint32_t pageSize;  // 8.3.8 only
+        uint32_t pageSize; // 8.3.8 only
     };
     const Case cases[] = {
         {"nothing free", {0, false, 0}, 8192},
@@ -69,13 +69,15 @@ TEST(FreePages, DamageIsNamedAndTheRestKept) {
         const char* what;
         std::function<void(fx::Bytes&, const fx::DbLayout&)> damage;
         const char* message;
-        std::size_t listedLeft;  // of the 5 listed pages, those still reported
+        std::size_t listedLeft; // of the 5 listed pages, those still reported
     };
     const Case cases[] = {
         {"wrong signature", [](fx::Bytes& im, const fx::DbLayout& w) { im[w.pageSize] ^= 0xFF; },
          "Неверная сигнатура страницы свободных страниц", 0},
         {"an entry past the page count",
-         [](fx::Bytes& im, const fx::DbLayout& w) { Put32(im, uint64_t(w.freeListPages[0]) * w.pageSize + 8, w.pageCount); },
+         [](fx::Bytes& im, const fx::DbLayout& w) {
+             Put32(im, uint64_t(w.freeListPages[0]) * w.pageSize + 8, w.pageCount);
+         },
          "Неверный номер свободной страницы [", 4},
         {"a zero entry",
          [](fx::Bytes& im, const fx::DbLayout& w) { Put32(im, uint64_t(w.freeListPages[0]) * w.pageSize, 0); },

@@ -20,8 +20,8 @@ using namespace morvane::test;
 
 namespace {
 
-constexpr uint64_t kFileBytes = uint64_t(4) << 40;   // 4 TiB
-constexpr rlim_t kAddressSpace = rlim_t(1) << 30;    // 1 GB
+constexpr uint64_t kFileBytes = uint64_t(4) << 40; // 4 TiB
+constexpr rlim_t kAddressSpace = rlim_t(1) << 30;  // 1 GB
 constexpr unsigned kSeconds = 120;
 
 // Exit codes of the child.
@@ -30,7 +30,7 @@ enum : int { kOk = 0, kWrongFigures = 2, kThrew = 3, kNoAlloc = 4, kBadHeader = 
 int AnalyseUnderLimit(const std::string& path) {
     rlimit limit{kAddressSpace, kAddressSpace};
     if (::setrlimit(RLIMIT_AS, &limit) != 0) return kThrew;
-    ::alarm(kSeconds);  // a run past the time limit dies of SIGALRM
+    ::alarm(kSeconds); // a run past the time limit dies of SIGALRM
     try {
         TAnalysis a;
         if (!a.LoadDatabase(path, true)) return kBadHeader;
@@ -52,10 +52,10 @@ TEST(MemoryBound, HugeSparseFileWithAHostilePageCount) {
 #endif
     for (fx::Layout layout : {fx::Layout::Older, fx::Layout::Newer}) {
         SCOPED_TRACE(layout == fx::Layout::Older ? "older" : "8.3.8");
-        const auto path = std::filesystem::temp_directory_path() /
-                          ("morvane-huge-" + std::to_string(::getpid()) + ".1CD");
+        const auto path =
+            std::filesystem::temp_directory_path() / ("morvane-huge-" + std::to_string(::getpid()) + ".1CD");
         fx::DbSpec spec = RichSpec(layout);
-        spec.pageSize = 4096;  // the most pages a 4 TiB file can have
+        spec.pageSize = 4096; // the most pages a 4 TiB file can have
         fx::WriteDatabase(path.string(), spec);
         std::error_code error;
         std::filesystem::resize_file(path, kFileBytes, error);
@@ -76,8 +76,8 @@ TEST(MemoryBound, HugeSparseFileWithAHostilePageCount) {
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         std::filesystem::remove(path);
-        ASSERT_FALSE(WIFSIGNALED(status)) << "killed by signal " << WTERMSIG(status)
-                                          << (WTERMSIG(status) == SIGALRM ? " (over the time limit)" : "");
+        ASSERT_FALSE(WIFSIGNALED(status))
+            << "killed by signal " << WTERMSIG(status) << (WTERMSIG(status) == SIGALRM ? " (over the time limit)" : "");
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), kOk) << "2: figures wrong, 3: threw, 4: out of memory, 5: header refused";
     }

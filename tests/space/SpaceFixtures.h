@@ -38,8 +38,12 @@ inline uint64_t PageEntryOffset(const fx::DbLayout& where, const fx::ObjectPlace
 }
 
 // Offset of F in page 1 and of the first list-page slot.
-inline uint64_t FreeCountOffset(const fx::DbLayout& where) { return where.pageSize + (where.layout == fx::Layout::Older ? 8 : 4); }
-inline uint64_t FreeListOffset(const fx::DbLayout& where) { return where.pageSize + (where.layout == fx::Layout::Older ? 24 : 12); }
+inline uint64_t FreeCountOffset(const fx::DbLayout& where) {
+    return where.pageSize + (where.layout == fx::Layout::Older ? 8 : 4);
+}
+inline uint64_t FreeListOffset(const fx::DbLayout& where) {
+    return where.pageSize + (where.layout == fx::Layout::Older ? 24 : 12);
+}
 
 // "BLOBS": blobs, deleted records, free chunks and index blocks;
 // "PLAIN": records only, two of them deleted.

@@ -93,13 +93,9 @@ TEST(SpaceReport, ShareOfTheFile) {
         const char* text;
     };
     const Case cases[] = {
-        {0, 0, "0,0 %"},
-        {0, 100, "0,0 %"},
-        {98304, 3817472, "2,6 %"},
-        {5, 10000, "0,1 %"},   // 0.05 rounds up
-        {4, 10000, "0,0 %"},
-        {1, 1, "100,0 %"},
-        {1ull << 40, 3ull << 40, "33,3 %"},  // sizes past 4 GiB
+        {0, 0, "0,0 %"},     {0, 100, "0,0 %"}, {98304, 3817472, "2,6 %"},
+        {5, 10000, "0,1 %"},                                                        // 0.05 rounds up
+        {4, 10000, "0,0 %"}, {1, 1, "100,0 %"}, {1ull << 40, 3ull << 40, "33,3 %"}, // sizes past 4 GiB
     };
     for (const Case& c : cases) EXPECT_EQ(FormatShare(c.part, c.whole), c.text) << c.part << "/" << c.whole;
 }
@@ -113,12 +109,10 @@ TEST(SpaceReport, SummaryLine) {
     r.Tables.resize(2);
     r.Tables[0].DeletedBytes = 40960;
     r.Tables[1].FreeChunks = 16;
-    EXPECT_EQ(SpaceSummaryLine(r),
-              "Файл: 3 817 472 байт; свободные страницы: 12 (98 304 байт, 2,6 %); "
-              "свободно внутри таблиц: 45 056 байт (1,2 %)");
-    EXPECT_EQ(SpaceSummaryLine(r, false),
-              "Файл: 3817472 байт; свободные страницы: 12 (98304 байт, 2,6 %); "
-              "свободно внутри таблиц: 45056 байт (1,2 %)");
+    EXPECT_EQ(SpaceSummaryLine(r), "Файл: 3 817 472 байт; свободные страницы: 12 (98 304 байт, 2,6 %); "
+                                   "свободно внутри таблиц: 45 056 байт (1,2 %)");
+    EXPECT_EQ(SpaceSummaryLine(r, false), "Файл: 3817472 байт; свободные страницы: 12 (98304 байт, 2,6 %); "
+                                          "свободно внутри таблиц: 45056 байт (1,2 %)");
     // Damage shows in the line too.
     r.UnclaimedPages = {30, 31};
     r.DoubleClaims.push_back({5, "a", "b", 2});
@@ -132,9 +126,9 @@ TEST(SpaceReport, SizesPast4GiBDoNotWrap) {
     TSpaceReport r;
     r.FileBytes = 6ull << 32;
     r.PageSize = 65536;
-    r.Free.FreePages.assign(70000, 5);  // 70000 pages of 64 KiB: about 4.3 GiB
+    r.Free.FreePages.assign(70000, 5); // 70000 pages of 64 KiB: about 4.3 GiB
     r.Tables.resize(1);
-    r.Tables[0].FreeChunks = 20000000;   // 20 million chunks: about 4.8 GiB
+    r.Tables[0].FreeChunks = 20000000; // 20 million chunks: about 4.8 GiB
     r.Tables[0].FreeIndexBlocks = 2;
     r.Tables[0].IndexBlockSize = 65536;
     EXPECT_EQ(r.FreePageBytes(), 70000ull * 65536);

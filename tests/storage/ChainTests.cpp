@@ -15,14 +15,12 @@ constexpr uint32_t kNone = 0x7FFFFFFF;
 
 // Container header plus one chain holding data; returns the chain's address.
 uint32_t ImageWithChain(std::vector<uint8_t>& image, const std::vector<uint8_t>& data,
-                        const fixtures::ContainerOptions& options = {})
-{
+                        const fixtures::ContainerOptions& options = {}) {
     image = ContainerHeader();
     return fc::AppendChain(image, data, options);
 }
 
-TEST(ChainInFile, FirstAddress7FFFFFFFIsAnEmptyChain)
-{
+TEST(ChainInFile, FirstAddress7FFFFFFFIsAnEmptyChain) {
     const std::vector<uint8_t> image = ContainerHeader();
     TChainInFile chain(image, kNone);
     chain.ReadBlockHeaders();
@@ -33,8 +31,7 @@ TEST(ChainInFile, FirstAddress7FFFFFFFIsAnEmptyChain)
     EXPECT_TRUE(chain.ReadAll().empty());
 }
 
-TEST(ChainInFile, JoinsBlocksInOrderAndCutsAtDataSize)
-{
+TEST(ChainInFile, JoinsBlocksInOrderAndCutsAtDataSize) {
     struct Case {
         const char* what;
         fixtures::ContainerOptions options;
@@ -65,14 +62,12 @@ TEST(ChainInFile, JoinsBlocksInOrderAndCutsAtDataSize)
         chain.Seek(0);
         std::vector<uint8_t> pieces;
         std::vector<uint8_t> piece(7);
-        for (std::size_t n; (n = chain.Read(piece)) > 0;)
-            pieces.insert(pieces.end(), piece.begin(), piece.begin() + n);
+        for (std::size_t n; (n = chain.Read(piece)) > 0;) pieces.insert(pieces.end(), piece.begin(), piece.begin() + n);
         EXPECT_EQ(pieces, data);
     }
 }
 
-TEST(ChainInFile, SeekThenReadGivesTheRestOfTheData)
-{
+TEST(ChainInFile, SeekThenReadGivesTheRestOfTheData) {
     const auto data = RandomBytes(900, 3);
     std::vector<uint8_t> image;
     const uint32_t at = ImageWithChain(image, data, {0x200, 3, false, false, 0}); // areas 300, 300, 300
@@ -89,8 +84,7 @@ TEST(ChainInFile, SeekThenReadGivesTheRestOfTheData)
     ExpectStorageError([&] { chain.Seek(901); }, kMsgChainSeek);
 }
 
-TEST(ChainInFile, DataSizeOfLaterBlocksIsIgnored)
-{
+TEST(ChainInFile, DataSizeOfLaterBlocksIsIgnored) {
     const auto data = RandomBytes(600, 5);
     std::vector<uint8_t> image;
     const uint32_t at = ImageWithChain(image, data, {0x200, 2, false, false, 0});
@@ -102,27 +96,20 @@ TEST(ChainInFile, DataSizeOfLaterBlocksIsIgnored)
     EXPECT_EQ(chain.ReadAll(), data);
 }
 
-TEST(ChainInFile, DamagedBlockHeaderNamesTheField)
-{
+TEST(ChainInFile, DamagedBlockHeaderNamesTheField) {
     struct Case {
         std::size_t offset;
         const char* text;
         const char* message;
     };
     const Case cases[] = {
-        {0, "\n", kMsgChainHeaderFormat},
-        {1, "\r", kMsgChainHeaderFormat},
-        {29, " ", kMsgChainHeaderFormat},
-        {30, "\r", kMsgChainHeaderFormat},
-        {2, "G", kMsgChainDataSize},
-        {9, "x", kMsgChainDataSize},
+        {0, "\n", kMsgChainHeaderFormat}, {1, "\r", kMsgChainHeaderFormat},
+        {29, " ", kMsgChainHeaderFormat}, {30, "\r", kMsgChainHeaderFormat},
+        {2, "G", kMsgChainDataSize},      {9, "x", kMsgChainDataSize},
         {10, "-", kMsgChainDataSize}, // separator
-        {5, "\xD0", kMsgChainDataSize},
-        {11, "g", kMsgChainBlockSize},
-        {19, "_", kMsgChainBlockSize},
-        {20, "+", kMsgChainNextBlock},
-        {28, "\t", kMsgChainNextBlock},
-        {2, "G        H", kMsgChainBlockSize}, // the block size is checked first
+        {5, "\xD0", kMsgChainDataSize},   {11, "g", kMsgChainBlockSize},
+        {19, "_", kMsgChainBlockSize},    {20, "+", kMsgChainNextBlock},
+        {28, "\t", kMsgChainNextBlock},   {2, "G        H", kMsgChainBlockSize}, // the block size is checked first
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "offset " << c.offset << " " << c.message);
@@ -134,8 +121,7 @@ TEST(ChainInFile, DamagedBlockHeaderNamesTheField)
     }
 }
 
-TEST(ChainInFile, BlockBeyondTheContainerIsAShortHeader)
-{
+TEST(ChainInFile, BlockBeyondTheContainerIsAShortHeader) {
     std::vector<uint8_t> image;
     ImageWithChain(image, Bytes("data"));
     for (uint64_t at : {uint64_t(image.size()), uint64_t(image.size() - 30), uint64_t(0x7FFFFFFE)}) {
@@ -151,8 +137,7 @@ TEST(ChainInFile, BlockBeyondTheContainerIsAShortHeader)
     ExpectStorageError([&] { chain.ReadBlockHeaders(); }, kMsgChainHeaderShort);
 }
 
-TEST(ChainInFile, ChainThatComesBackToABlockIsRefused)
-{
+TEST(ChainInFile, ChainThatComesBackToABlockIsRefused) {
     struct Case {
         const char* what;
         uint32_t nextOfFirst;
@@ -176,8 +161,7 @@ TEST(ChainInFile, ChainThatComesBackToABlockIsRefused)
     }
 }
 
-TEST(ChainInFile, MoreBlocksThanTheContainerHoldsIsRefused)
-{
+TEST(ChainInFile, MoreBlocksThanTheContainerHoldsIsRefused) {
     // Overlapping headers 29 bytes apart (each one's closing CR LF opens the
     // next): all addresses differ, yet no honest container holds that many.
     constexpr uint32_t kBlocks = 200;
@@ -202,8 +186,7 @@ TEST(ChainInFile, MoreBlocksThanTheContainerHoldsIsRefused)
     EXPECT_EQ(two.Blocks().size(), 2u);
 }
 
-TEST(ChainInFile, DataSizeLargerThanTheContainerFailsBeforeAllocating)
-{
+TEST(ChainInFile, DataSizeLargerThanTheContainerFailsBeforeAllocating) {
     std::vector<uint8_t> image = ContainerHeader();
     Append(image, fc::BlockHeader(0xFFFFFFFF, 0xFFFFFFFF, kNone));
     image.resize(1024, 0);
@@ -213,8 +196,7 @@ TEST(ChainInFile, DataSizeLargerThanTheContainerFailsBeforeAllocating)
     ExpectStorageError([&] { chain.ReadAll(); }, kMsgChainDataTooLarge);
 }
 
-TEST(ChainInFile, BlocksHoldingLessThanTheDataSizeFailCleanly)
-{
+TEST(ChainInFile, BlocksHoldingLessThanTheDataSizeFailCleanly) {
     // 300 bytes promised, two blocks of 100 present.
     std::vector<uint8_t> image = ContainerHeader();
     Append(image, fc::BlockHeader(300, 100, 16 + 131));
@@ -231,8 +213,7 @@ TEST(ChainInFile, BlocksHoldingLessThanTheDataSizeFailCleanly)
     ExpectStorageError([&] { chain.Seek(250); }, kMsgChainPastLastBlock);
 }
 
-TEST(ChainInFile, DataAreaCutByTheContainerEndFailsToRead)
-{
+TEST(ChainInFile, DataAreaCutByTheContainerEndFailsToRead) {
     // The container is larger than the data size, but the block sits at its end.
     std::vector<uint8_t> image = ContainerHeader();
     image.resize(316, 0);
@@ -244,8 +225,7 @@ TEST(ChainInFile, DataAreaCutByTheContainerEndFailsToRead)
     ExpectStorageError([&] { chain.ReadAll(); }, kMsgChainReadPortion);
 }
 
-TEST(TDirRecord, ReadsEntriesAndLeavesAPartialOneUnread)
-{
+TEST(TDirRecord, ReadsEntriesAndLeavesAPartialOneUnread) {
     std::vector<uint8_t> table;
     Append(table, fc::FileTableEntry(0x100, 0x200));
     Append(table, fc::FileTableEntry(0x300, kNone));
@@ -270,16 +250,14 @@ TEST(TDirRecord, ReadsEntriesAndLeavesAPartialOneUnread)
 }
 
 // Header-chain data of exactly size bytes: 20 bytes, then UTF-16 "ABCDEFGH...".
-std::vector<uint8_t> HeaderOfSize(std::size_t size)
-{
+std::vector<uint8_t> HeaderOfSize(std::size_t size) {
     std::vector<uint8_t> header(20, 0x55);
     Append(header, fc::Utf16Le("ABCDEFGHIJKLMNOP"));
     header.resize(size, 0);
     return header;
 }
 
-TEST(TFileHeader, NameLengthFollowsTheHeaderSize)
-{
+TEST(TFileHeader, NameLengthFollowsTheHeaderSize) {
     struct Case {
         std::size_t size;
         const char* name;
@@ -287,9 +265,8 @@ TEST(TFileHeader, NameLengthFollowsTheHeaderSize)
     };
     const Case cases[] = {
         {0, "", false},   {20, "", false}, {23, "", false}, // under 24: no name, no error
-        {24, "", false},  {25, "", true},                    // 24 and 25 give no characters
-        {26, "A", false}, {27, "A", true},
-        {36, "ABCDEF", false},
+        {24, "", false},  {25, "", true},                   // 24 and 25 give no characters
+        {26, "A", false}, {27, "A", true}, {36, "ABCDEF", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size);
@@ -306,8 +283,7 @@ TEST(TFileHeader, NameLengthFollowsTheHeaderSize)
     }
 }
 
-TEST(TFileHeader, NamesOutsideAsciiAreKeptAsUtf8)
-{
+TEST(TFileHeader, NamesOutsideAsciiAreKeptAsUtf8) {
     // The old code page kept only the low byte of each character; the
     // program keeps text as UTF-8, so the UTF-16 name is decoded in full.
     struct Case {
@@ -318,8 +294,8 @@ TEST(TFileHeader, NamesOutsideAsciiAreKeptAsUtf8)
         {fc::Utf16Le("Справочник.Номенклатура"), "Справочник.Номенклатура"},
         {fc::Utf16Le("日本語"), "日本語"},
         {fc::Utf16Le("a\xF0\x9F\x98\x80z"), "a\xF0\x9F\x98\x80z"}, // surrogate pair
-        {{0x3D, 0xD8, 0x41, 0x00}, "?A"},                           // lone high surrogate
-        {{0x00, 0xDC}, "?"},                                        // lone low surrogate
+        {{0x3D, 0xD8, 0x41, 0x00}, "?A"},                          // lone high surrogate
+        {{0x00, 0xDC}, "?"},                                       // lone low surrogate
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -336,8 +312,7 @@ TEST(TFileHeader, NamesOutsideAsciiAreKeptAsUtf8)
     }
 }
 
-TEST(TStorageFileHeader, ReadsFreeBlockAndBlockSize)
-{
+TEST(TStorageFileHeader, ReadsFreeBlockAndBlockSize) {
     std::vector<uint8_t> image = ContainerHeader();
     TStorageFileHeader header;
     header.ReadFrom(image);

@@ -17,16 +17,13 @@ using fixtures::ContainerWriter;
 
 constexpr const char* kGuid = "1f0a8e3c-6d4b-4c55-9a7e-0b2d3c4e5f60";
 
-std::string MainText()
-{
+std::string MainText() {
     std::string text = "\xEF\xBB\xBF{2,{0,{1,{\"Справочник\"}}}";
-    for (int i = 0; i < 200; ++i)
-        text += ",{" + std::to_string(i) + ",\"Реквизит\"}";
+    for (int i = 0; i < 200; ++i) text += ",{" + std::to_string(i) + ",\"Реквизит\"}";
     return text + "}";
 }
 
-TEST(TStorageReader, RoundTripsWhatTheWriterPacked)
-{
+TEST(TStorageReader, RoundTripsWhatTheWriterPacked) {
     struct Case {
         const char* what;
         ContainerOptions options;
@@ -63,8 +60,7 @@ TEST(TStorageReader, RoundTripsWhatTheWriterPacked)
     }
 }
 
-TEST(TStorageReader, FindsNamesIgnoringAsciiCaseOnly)
-{
+TEST(TStorageReader, FindsNamesIgnoringAsciiCaseOnly) {
     const auto image = ContainerWriter()
                            .Add("root", "r")
                            .Add("1F0A8E3C-6D4B-4C55-9A7E-0B2D3C4E5F60", "g")
@@ -80,24 +76,19 @@ TEST(TStorageReader, FindsNamesIgnoringAsciiCaseOnly)
     EXPECT_EQ(reader.ReadFile("roots"), std::nullopt);
 }
 
-TEST(TStorageReader, DataThatDoesNotUnpackIsReturnedAsStored)
-{
+TEST(TStorageReader, DataThatDoesNotUnpackIsReturnedAsStored) {
     const std::string stored = "\xEF\xBB\xBF{2,stored text}";
     auto packed = fixtures::DeflateRaw(std::string_view("packed text"));
     auto truncated = std::vector<uint8_t>(packed.begin(), packed.end() - 3);
-    const auto image = ContainerWriter()
-                           .Add("stored", stored)
-                           .Add("truncated", truncated)
-                           .Add("packed", packed)
-                           .Bytes();
+    const auto image =
+        ContainerWriter().Add("stored", stored).Add("truncated", truncated).Add("packed", packed).Bytes();
     TStorageReader reader(image);
     EXPECT_EQ(reader.ReadFile("stored"), Bytes(stored));
     EXPECT_EQ(reader.ReadFile("truncated"), truncated);
     EXPECT_EQ(reader.ReadFile("packed"), Bytes("packed text"));
 }
 
-TEST(TStorageReader, OutputOverTheInflateLimitIsReturnedAsStored)
-{
+TEST(TStorageReader, OutputOverTheInflateLimitIsReturnedAsStored) {
     const std::vector<uint8_t> zeros(4 << 20, 0);
     const auto bomb = fixtures::DeflateRaw(zeros, 9);
     ASSERT_LT(bomb.size(), 8192u);
@@ -109,8 +100,7 @@ TEST(TStorageReader, OutputOverTheInflateLimitIsReturnedAsStored)
     EXPECT_EQ(unlimited.ReadFile("bomb"), zeros);
 }
 
-TEST(TStorageReader, EmptyDataChainGivesAnEmptyFile)
-{
+TEST(TStorageReader, EmptyDataChainGivesAnEmptyFile) {
     ContainerWriter writer;
     writer.Add(ContainerEntry{"nodata", {}, true, std::nullopt});
     const auto image = writer.Build();
@@ -121,8 +111,7 @@ TEST(TStorageReader, EmptyDataChainGivesAnEmptyFile)
     EXPECT_TRUE(file->empty());
 }
 
-TEST(TStorageReader, PartialFileTableEntryIsAnUnnamedEmptyFile)
-{
+TEST(TStorageReader, PartialFileTableEntryIsAnUnnamedEmptyFile) {
     auto image = ContainerWriter().Add("a", "1").Add("b", "2").Bytes();
     // Grow the file table's data size from 24 to 29: five bytes of padding
     // become a partial entry.
@@ -134,23 +123,20 @@ TEST(TStorageReader, PartialFileTableEntryIsAnUnnamedEmptyFile)
     EXPECT_EQ(reader.ReadFile(""), std::vector<uint8_t>());
 }
 
-TEST(TStorageReader, LaterOfTwoFilesWithOneNameWins)
-{
+TEST(TStorageReader, LaterOfTwoFilesWithOneNameWins) {
     const auto image = ContainerWriter().Add("twin", "first").Add("other", "x").Add("TWIN", "second").Bytes();
     TStorageReader reader(image);
     EXPECT_EQ(reader.ReadFile("twin"), Bytes("second"));
 }
 
-TEST(TStorageReader, KeepsItsOwnCopyWhenGivenAVector)
-{
+TEST(TStorageReader, KeepsItsOwnCopyWhenGivenAVector) {
     auto image = ContainerWriter().Add("root", "text").Bytes();
     TStorageReader reader(std::move(image));
     image.assign(100, 0); // the caller's variable is reused
     EXPECT_EQ(reader.ReadFile("root"), Bytes("text"));
 }
 
-TEST(TStorageReader, DamagedContainersFailConstruction)
-{
+TEST(TStorageReader, DamagedContainersFailConstruction) {
     const auto good = ContainerWriter().Add("root", "x").Add("main", "y").Build();
     struct Case {
         const char* what;
@@ -161,16 +147,18 @@ TEST(TStorageReader, DamagedContainersFailConstruction)
         {"shorter than its header", [](auto& b) { b.resize(15); }, kMsgNoContainerHeader},
         {"no file table", [](auto& b) { b.resize(16); }, kMsgChainHeaderShort},
         {"file table header", [](auto& b) { b[16] = 'X'; }, kMsgChainHeaderFormat},
-        {"file header chain",
-         [&](auto& b) { Patch(b, good.files[1].headerAddress + 11, "nothex  "); }, kMsgChainBlockSize},
+        {"file header chain", [&](auto& b) { Patch(b, good.files[1].headerAddress + 11, "nothex  "); },
+         kMsgChainBlockSize},
         {"file header address beyond the end",
          [&](auto& b) { Patch(b, 16 + 31 + 12, std::string_view("\xFF\xFF\x00\x10", 4)); }, kMsgChainHeaderShort},
-        {"file header looping", [&](auto& b) {
+        {"file header looping",
+         [&](auto& b) {
              const uint32_t at = good.files[0].headerAddress;
              Patch(b, at + 20, fc::HexField(at));
-         }, kMsgChainLoop},
-        {"file header size huge",
-         [&](auto& b) { Patch(b, good.files[0].headerAddress + 2, "FFFFFFFF"); }, kMsgChainDataTooLarge},
+         },
+         kMsgChainLoop},
+        {"file header size huge", [&](auto& b) { Patch(b, good.files[0].headerAddress + 2, "FFFFFFFF"); },
+         kMsgChainDataTooLarge},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -180,16 +168,14 @@ TEST(TStorageReader, DamagedContainersFailConstruction)
     }
 }
 
-TEST(TStorageReader, EntriesSharingOneHeaderChainAreRefused)
-{
+TEST(TStorageReader, EntriesSharingOneHeaderChainAreRefused) {
     // Fifty file-table entries all naming one header chain: an honest
     // container never shares a chain, and reading it fifty times would cost
     // fifty times its size.
     constexpr uint32_t kEntries = 50;
     constexpr uint32_t kHeaderAt = 16 + 31 + 12 * kEntries;
     std::vector<uint8_t> table;
-    for (uint32_t i = 0; i < kEntries; ++i)
-        Append(table, fc::FileTableEntry(kHeaderAt, 0x7FFFFFFF));
+    for (uint32_t i = 0; i < kEntries; ++i) Append(table, fc::FileTableEntry(kHeaderAt, 0x7FFFFFFF));
     std::vector<uint8_t> image = ContainerHeader();
     fc::AppendChain(image, table, {0, 1, false, false, 0});
     ASSERT_EQ(fc::AppendChain(image, fc::FileHeader("x")), kHeaderAt);
@@ -209,8 +195,7 @@ TEST(TStorageReader, EntriesSharingOneHeaderChainAreRefused)
     EXPECT_EQ(reader.FilesMap().Count(), 2u);
 }
 
-TEST(TStorageReader, FileHeaderOfOddSizeFailsConstruction)
-{
+TEST(TStorageReader, FileHeaderOfOddSizeFailsConstruction) {
     std::vector<uint8_t> header = fc::FileHeader("root");
     header.push_back(0);
     ContainerWriter writer;
@@ -219,8 +204,7 @@ TEST(TStorageReader, FileHeaderOfOddSizeFailsConstruction)
     ExpectStorageError([&] { TStorageReader reader(image); }, kMsgNameRead);
 }
 
-TEST(TStorageReader, DamagedDataChainFailsReadFile)
-{
+TEST(TStorageReader, DamagedDataChainFailsReadFile) {
     struct Case {
         const char* what;
         const char* patch; // over the data chain's first block header, from offset 2
@@ -241,21 +225,16 @@ TEST(TStorageReader, DamagedDataChainFailsReadFile)
     }
 }
 
-TEST(FindContainerFile, ReturnsStoredBytesOfTheLastMatchIgnoringCase)
-{
+TEST(FindContainerFile, ReturnsStoredBytesOfTheLastMatchIgnoringCase) {
     const auto packed = fixtures::DeflateRaw(std::string_view("main text"));
-    const auto image = ContainerWriter()
-                           .Add("root", "first root")
-                           .Add(kGuid, packed)
-                           .Add("ROOT", "second root")
-                           .Bytes();
+    const auto image =
+        ContainerWriter().Add("root", "first root").Add(kGuid, packed).Add("ROOT", "second root").Bytes();
     EXPECT_EQ(FindContainerFile(image, "root"), Bytes("second root"));
     EXPECT_EQ(FindContainerFile(image, "1F0A8E3C-6D4B-4C55-9A7E-0B2D3C4E5F60"), packed); // not unpacked
     EXPECT_EQ(FindContainerFile(image, "missing"), std::nullopt);
 }
 
-TEST(FindContainerFile, UnreadableFileTableMeansNotFound)
-{
+TEST(FindContainerFile, UnreadableFileTableMeansNotFound) {
     auto image = ContainerWriter().Add("root", "x").Bytes();
     image[16 + 29] = 'X';
     EXPECT_EQ(FindContainerFile(image, "root"), std::nullopt);
@@ -265,16 +244,14 @@ TEST(FindContainerFile, UnreadableFileTableMeansNotFound)
     ExpectStorageError([&] { FindContainerFile(image, "root"); }, kMsgNoContainerHeader);
 }
 
-TEST(FindContainerFile, DamageBehindTheFileTableIsAnError)
-{
+TEST(FindContainerFile, DamageBehindTheFileTableIsAnError) {
     auto image = ContainerWriter().Add("root", "x").Build();
     Patch(image.bytes, image.files[0].dataAddress, "--");
     ExpectStorageError([&] { FindContainerFile(image.bytes, "root"); }, kMsgChainHeaderFormat);
     EXPECT_EQ(FindContainerFile(image.bytes, "other"), std::nullopt);
 }
 
-TEST(TStorageReader, ServesAsAConfigFileSource)
-{
+TEST(TStorageReader, ServesAsAConfigFileSource) {
     const auto image = ContainerWriter().AddPacked("root", "{2,x,}").Bytes();
     TStorageReader reader(image);
     IConfigFileSource& source = reader;

@@ -15,8 +15,7 @@ namespace morvane {
 namespace {
 
 // Rows named so, with blob index 1, 2, 3, ... and length ten times that.
-std::vector<TNamedBlob> Rows(const std::vector<std::string>& names)
-{
+std::vector<TNamedBlob> Rows(const std::vector<std::string>& names) {
     std::vector<TNamedBlob> rows;
     for (const std::string& name : names) {
         const auto n = uint32_t(rows.size() + 1);
@@ -25,13 +24,9 @@ std::vector<TNamedBlob> Rows(const std::vector<std::string>& names)
     return rows;
 }
 
-TEST(TFilesMap, FindsIgnoringAsciiCaseAndPrefersTheLastAdded)
-{
-    const TFilesMap map({{"root", 1},
-                         {"Справочник", 2},
-                         {"b6c4e3a0-0000-4000-8000-00000000abcd", 3},
-                         {"ROOT", 4},
-                         {"a", 5}});
+TEST(TFilesMap, FindsIgnoringAsciiCaseAndPrefersTheLastAdded) {
+    const TFilesMap map(
+        {{"root", 1}, {"Справочник", 2}, {"b6c4e3a0-0000-4000-8000-00000000abcd", 3}, {"ROOT", 4}, {"a", 5}});
     EXPECT_EQ(map.Count(), 5u);
 
     ASSERT_NE(map.Find("Root"), nullptr);
@@ -45,17 +40,15 @@ TEST(TFilesMap, FindsIgnoringAsciiCaseAndPrefersTheLastAdded)
     EXPECT_EQ(TFilesMap().Find("root"), nullptr);
 }
 
-TEST(CompareFolded, FoldsOnlyAsciiLetters)
-{
+TEST(CompareFolded, FoldsOnlyAsciiLetters) {
     EXPECT_EQ(CompareFolded("abc", "ABC"), 0);
-    EXPECT_LT(CompareFolded("ab", "ABC"), 0);    // a prefix comes first
-    EXPECT_LT(CompareFolded("Z", "_"), 0);       // 'z' folds to 'Z' (5A), below '_' (5F)
+    EXPECT_LT(CompareFolded("ab", "ABC"), 0);     // a prefix comes first
+    EXPECT_LT(CompareFolded("Z", "_"), 0);        // 'z' folds to 'Z' (5A), below '_' (5F)
     EXPECT_LT(CompareFolded("z", "\xD0\x90"), 0); // bytes compare unsigned
     EXPECT_NE(CompareFolded("\xD0\xB0", "\xD0\x90"), 0);
 }
 
-TEST(TNamedBlobIndex, LooksUpByExactBytes)
-{
+TEST(TNamedBlobIndex, LooksUpByExactBytes) {
     const TNamedBlobIndex cash({{10, 100, "root"}, {20, 200, "Root"}, {30, 300, "\xD0\xA1"}});
     ASSERT_GE(cash.IndexOf("root"), 0);
     EXPECT_EQ(cash.Item(cash.IndexOf("root")).BlobIndex, 10u);
@@ -66,8 +59,7 @@ TEST(TNamedBlobIndex, LooksUpByExactBytes)
     EXPECT_EQ(cash.IndexOf(""), -1);
 }
 
-TEST(TNamedBlobIndex, KeepsByteOrderWithPrefixesFirst)
-{
+TEST(TNamedBlobIndex, KeepsByteOrderWithPrefixesFirst) {
     const std::vector<std::string> sorted = {"", "A", "Root", "ro", "root", "root.0", "z", "\xD0\xA1", "\xFF"};
     std::vector<std::string> shuffled = sorted;
     std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(4));
@@ -79,8 +71,7 @@ TEST(TNamedBlobIndex, KeepsByteOrderWithPrefixesFirst)
     }
 }
 
-TEST(TNamedBlobIndex, LastRowWithANameWins)
-{
+TEST(TNamedBlobIndex, LastRowWithANameWins) {
     struct Case {
         const char* what;
         std::vector<std::string> names; // added with blob index 1, 2, 3, ...
@@ -106,8 +97,7 @@ TEST(TNamedBlobIndex, LastRowWithANameWins)
     }
 }
 
-TEST(TNamedBlobIndex, EmptyAndOutOfRange)
-{
+TEST(TNamedBlobIndex, EmptyAndOutOfRange) {
     const TNamedBlobIndex empty;
     EXPECT_EQ(empty.Count(), 0u);
     EXPECT_EQ(empty.IndexOf("m"), -1);
@@ -120,8 +110,7 @@ TEST(TNamedBlobIndex, EmptyAndOutOfRange)
 // Many names spelled in several cases, added in a shuffled order: every
 // look-up answers the spelling listed last. A sort that does not keep equal
 // names in their order loses this once the list is past a few dozen entries.
-TEST(TFilesMap, LastAddedWinsAmongManyEqualNames)
-{
+TEST(TFilesMap, LastAddedWinsAmongManyEqualNames) {
     std::vector<std::string> names;
     for (int i = 0; i < 60; ++i) names.push_back("file" + std::to_string(i));
     std::vector<std::pair<std::string, uint32_t>> adds;

@@ -17,8 +17,7 @@ struct HexCase {
     std::optional<uint32_t> expected;
 };
 
-TEST(HexFieldToInt, ReadsWidthEightFieldsWithTheirSeparator)
-{
+TEST(HexFieldToInt, ReadsWidthEightFieldsWithTheirSeparator) {
     const HexCase cases[] = {
         {"000001FF ", 0x1FF},
         {"     1ff ", 0x1FF},      // spaces in place of leading zeros
@@ -34,8 +33,10 @@ TEST(HexFieldToInt, ReadsWidthEightFieldsWithTheirSeparator)
         {"000001FF-", std::nullopt}, // bad separator
         {"000001FF\t", std::nullopt},
         {"0000-1FF ", std::nullopt},
-        {"0000\xD0\x9F" "1F ", std::nullopt}, // bytes above 127
-        {"000001FF", std::nullopt},  // separator missing
+        {"0000\xD0\x9F"
+         "1F ",
+         std::nullopt},             // bytes above 127
+        {"000001FF", std::nullopt}, // separator missing
     };
     for (const HexCase& c : cases) {
         SCOPED_TRACE(c.chars);
@@ -43,15 +44,13 @@ TEST(HexFieldToInt, ReadsWidthEightFieldsWithTheirSeparator)
     }
 }
 
-TEST(HexFieldToInt, NarrowWidthReadsWidthPlusOneCharacters)
-{
+TEST(HexFieldToInt, NarrowWidthReadsWidthPlusOneCharacters) {
     EXPECT_EQ(HexFieldToInt(Bytes("1ff Z"), 3), 0x1FFu);
     EXPECT_EQ(HexFieldToInt(Bytes("1ffZ"), 3), std::nullopt);
     EXPECT_EQ(HexFieldToInt(Bytes("A"), 0), 0xAu);
 }
 
-TEST(HexFieldToInt, WidthAboveEightIsAnErrorNamingTheCharacters)
-{
+TEST(HexFieldToInt, WidthAboveEightIsAnErrorNamingTheCharacters) {
     try {
         HexFieldToInt(Bytes("0123456789ABC"), 9);
         FAIL() << "no error";

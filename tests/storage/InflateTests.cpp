@@ -11,15 +11,13 @@ namespace {
 using test::Bytes;
 using test::RandomBytes;
 
-TEST(InflateRaw, UnpacksWhatDeflateRawPacked)
-{
+TEST(InflateRaw, UnpacksWhatDeflateRawPacked) {
     struct Case {
         const char* what;
         std::vector<uint8_t> data;
     };
     std::string text;
-    for (int i = 0; i < 3000; ++i)
-        text += "{\"Справочник\"," + std::to_string(i) + "},";
+    for (int i = 0; i < 3000; ++i) text += "{\"Справочник\"," + std::to_string(i) + "},";
     const Case cases[] = {
         {"empty", {}},
         {"one byte", Bytes("x")},
@@ -36,15 +34,13 @@ TEST(InflateRaw, UnpacksWhatDeflateRawPacked)
     }
 }
 
-TEST(InflateRaw, BytesBehindTheStreamEndAreIgnored)
-{
+TEST(InflateRaw, BytesBehindTheStreamEndAreIgnored) {
     auto packed = fixtures::DeflateRaw(std::string_view("payload"));
     packed.insert(packed.end(), {0xFF, 0x00, 0x13});
     EXPECT_EQ(InflateRaw(packed), Bytes("payload"));
 }
 
-TEST(InflateRaw, FailuresCarryZlibsCodeAndText)
-{
+TEST(InflateRaw, FailuresCarryZlibsCodeAndText) {
     const auto packed = fixtures::DeflateRaw(RandomBytes(5000, 2));
     struct Case {
         const char* what;
@@ -71,8 +67,7 @@ TEST(InflateRaw, FailuresCarryZlibsCodeAndText)
     }
 }
 
-TEST(InflateRaw, OutputIsBoundedByTheLimit)
-{
+TEST(InflateRaw, OutputIsBoundedByTheLimit) {
     const std::vector<uint8_t> zeros(1 << 20, 0);
     const auto bomb = fixtures::DeflateRaw(zeros, 9);
     ASSERT_LT(bomb.size(), 2048u);

@@ -38,9 +38,7 @@ std::vector<double> Random(std::size_t n, unsigned seed) {
     return w;
 }
 
-std::vector<double> WithZeros() {
-    return {0, 5, 0, 0, 3, 0, 1, 0, 0, 0, 1};
-}
+std::vector<double> WithZeros() { return {0, 5, 0, 0, 3, 0, 1, 0, 0, 0, 1}; }
 
 std::vector<TCase> Cases() {
     return {

@@ -97,7 +97,7 @@ TEST(TreemapSvg, OneRectPerTableTilingTheMap) {
     EXPECT_STREQ(reinterpret_cast<const char*>(xmlDocGetRootElement(doc.get())->name), "svg");
 
     const auto rects = Elements(doc, "rect");
-    ASSERT_EQ(rects.size(), 4u);  // the empty document is left out
+    ASSERT_EQ(rects.size(), 4u); // the empty document is left out
     double area = 0;
     for (xmlNode* r : rects) {
         const double x = std::stod(Prop(r, "x")), y = std::stod(Prop(r, "y"));
@@ -124,7 +124,7 @@ TEST(TreemapSvg, NamesStayText) {
     EXPECT_NE(tips.find("Справочники.<b>Товары</b> & \"Услуги\"\nТаблица: _Reference1\n"), std::string::npos) << tips;
     EXPECT_NE(tips.find("ТабличныеЧасти.<i>'Цены'"), std::string::npos);
     EXPECT_NE(tips.find("Документы.Заказ]]><script>alert(1)</script>"), std::string::npos);
-    EXPECT_NE(tips.find("Таблица: TAB LE<&>"), std::string::npos);  // the control character became a space
+    EXPECT_NE(tips.find("Таблица: TAB LE<&>"), std::string::npos); // the control character became a space
     EXPECT_NE(tips.find("Карта размеров: C:\\Базы\\<demo> & \"copy\".1CD"), std::string::npos);
 
     std::string texts;
@@ -133,7 +133,8 @@ TEST(TreemapSvg, NamesStayText) {
     EXPECT_NE(texts.find("21.12.2026 10:00 · Всего: "), std::string::npos);
     EXPECT_NE(texts.find("1 пустая не показана"), std::string::npos);
     // The legend names every kind.
-    for (const char* kind : {"Справочники ", "Документы ", "Платформа "}) EXPECT_NE(texts.find(kind), std::string::npos);
+    for (const char* kind : {"Справочники ", "Документы ", "Платформа "})
+        EXPECT_NE(texts.find(kind), std::string::npos);
 }
 
 TEST(TreemapSvg, AllZeroMeasureIsAnEmptyPictureThatSaysSo) {

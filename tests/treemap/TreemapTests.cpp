@@ -74,7 +74,7 @@ TEST(Treemap, KindsObjectsTables) {
     const TTreemapNode* docs = Child(map.Root, "Документы");
     ASSERT_TRUE(docs);
     EXPECT_EQ(docs->Level, TTreemapLevel::Kind);
-    ASSERT_EQ(docs->Children.size(), 1u);  // the failed document is left out
+    ASSERT_EQ(docs->Children.size(), 1u); // the failed document is left out
     const TTreemapNode& order = docs->Children[0];
     EXPECT_EQ(order.Name, "Документы.Заказ");
     EXPECT_EQ(order.Label, "Заказ");

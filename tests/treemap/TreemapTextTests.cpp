@@ -7,9 +7,8 @@ using namespace morvane;
 
 TEST(TreemapText, ShortSizes) {
     const std::pair<uint64_t, const char*> cases[] = {
-        {0, "0 Б"},          {999, "999 Б"},          {1023, "1023 Б"},       {1024, "1,0 КБ"},
-        {1536, "1,5 КБ"},    {10189, "10 КБ"},        {1048576, "1,0 МБ"},    {14963427, "14 МБ"},
-        {5ull << 30, "5,0 ГБ"},
+        {0, "0 Б"},       {999, "999 Б"},      {1023, "1023 Б"},    {1024, "1,0 КБ"},       {1536, "1,5 КБ"},
+        {10189, "10 КБ"}, {1048576, "1,0 МБ"}, {14963427, "14 МБ"}, {5ull << 30, "5,0 ГБ"},
     };
     for (const auto& [bytes, text] : cases) EXPECT_EQ(ShortSize(bytes), text) << bytes;
     EXPECT_EQ(ShortSize(~0ull), "16384 ПБ");

@@ -102,10 +102,18 @@ private slots:
         // Nor over a hard link to it.
         const QString hard = dir_.filePath(QStringLiteral("hard-link.json"));
         QCOMPARE(::link(QFile::encodeName(db_).constData(), QFile::encodeName(hard).constData()), 0);
-        const QByteArray before = [&] { QFile f(db_); return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(); }();
+        const QByteArray before = [&] {
+            QFile f(db_);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
         QVERIFY(!cmp->SaveSnapshot(hard));
         QVERIFY2(said->Errors.last().contains(QStringLiteral("это файл базы данных")), qPrintable(said->Errors.last()));
-        QCOMPARE([&] { QFile f(db_); return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(); }(), before);
+        QCOMPARE(
+            [&] {
+                QFile f(db_);
+                return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+            }(),
+            before);
         QFile::remove(hard);
         said->Errors.clear();
 

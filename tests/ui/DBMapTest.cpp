@@ -83,7 +83,7 @@ class MapLayouts : public ::testing::TestWithParam<fx::Layout> {};
 
 TEST_P(MapLayouts, EveryPageIsClassifiedByWhatHoldsIt) {
     fx::DbSpec dbDesc = SampleDb(GetParam());
-    dbDesc.scatterPages = true;  // object pages out of order: marks follow the page lists
+    dbDesc.scatterPages = true; // object pages out of order: marks follow the page lists
     fx::DbLayout layout;
     const fx::Bytes image = fx::BuildImage(dbDesc, &layout);
     TDBMap map(Memory(image), "sample.1CD");
@@ -108,8 +108,8 @@ TEST_P(MapLayouts, FreeListLimitsAndDamage) {
         uint32_t count;
         bool listPage;
         uint32_t stale;
-        bool breakList;   // the list page named beyond the file
-        bool breakPage1;  // page 1 loses its signature
+        bool breakList;  // the list page named beyond the file
+        bool breakPage1; // page 1 loses its signature
     };
     const Case cases[] = {
         {"stale entries after F are not free", 2, false, 5, false, false},
@@ -225,7 +225,7 @@ TEST(MapBuild, DamagedRootKeepsTheFixedPagesOnly) {
     for (fx::Layout layout : {fx::Layout::Older, fx::Layout::Newer}) {
         fx::DbLayout l;
         fx::Bytes image = fx::BuildImage(SampleDb(layout), &l);
-        image[std::size_t(2) * l.pageSize] ^= 0xFF;  // root signature
+        image[std::size_t(2) * l.pageSize] ^= 0xFF; // root signature
         TDBMap map(Memory(image), "x.1CD");
         map.Build();
         EXPECT_EQ(std::string(map.Entries()[0].Data), "Header");
@@ -313,8 +313,8 @@ void ExpectSameMap(const TDBMap& a, const TDBMap& b) {
 TEST(MapBuild, FromTheAnalysisItIsTheFilesOwnMap) {
     for (fx::Layout layout : {fx::Layout::Older, fx::Layout::Newer}) {
         for (bool damaged : {false, true}) {
-            SCOPED_TRACE(testing::Message() << (layout == fx::Layout::Older ? "older" : "newer")
-                                            << (damaged ? ", damaged index" : ""));
+            SCOPED_TRACE(testing::Message()
+                         << (layout == fx::Layout::Older ? "older" : "newer") << (damaged ? ", damaged index" : ""));
             fx::DbLayout l;
             fx::Bytes image = fx::BuildImage(SampleDb(layout), &l);
             if (damaged) image[std::size_t(l.tables[0].index.headerPage) * l.pageSize] ^= 0xFF;
@@ -352,7 +352,7 @@ TEST(MapBuild, RebuildAndClearPages) {
     TDBMap map(Memory(image), "x.1CD");
     map.Build();
     const std::size_t pages = map.PageCountOf();
-    map.Build();  // a second build gives the same, not twice the texts
+    map.Build(); // a second build gives the same, not twice the texts
     EXPECT_EQ(map.PageCountOf(), pages);
     EXPECT_EQ(std::string(map.Entries()[2].Data), "Directory");
     map.ClearPages();
@@ -375,11 +375,11 @@ TEST(MapTexts, StatusTextsAndColours) {
         TMapColour colour;
     };
     const Case cases[] = {
-        {0, 0, TMapColour::Empty},   {2, 0, TMapColour::Empty},   {0, 2, TMapColour::Errors},
-        {3, 2, TMapColour::Errors},  {0, 1, TMapColour::Header},  {1, 1, TMapColour::Service},
-        {5, 1, TMapColour::ObjectHeader}, {5, 0, TMapColour::Empty},
-        {2, 1, TMapColour::Data},    {3, 1, TMapColour::Index},   {4, 1, TMapColour::Blob},
-        {9, 1, TMapColour::Header},  {2, 7, TMapColour::Data},
+        {0, 0, TMapColour::Empty},        {2, 0, TMapColour::Empty},  {0, 2, TMapColour::Errors},
+        {3, 2, TMapColour::Errors},       {0, 1, TMapColour::Header}, {1, 1, TMapColour::Service},
+        {5, 1, TMapColour::ObjectHeader}, {5, 0, TMapColour::Empty},  {2, 1, TMapColour::Data},
+        {3, 1, TMapColour::Index},        {4, 1, TMapColour::Blob},   {9, 1, TMapColour::Header},
+        {2, 7, TMapColour::Data},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MapColourOf(c.kind, c.status), c.colour) << int(c.kind) << "/" << int(c.status);
@@ -466,7 +466,7 @@ public:
     TSparseDb(const std::string& path, int tables, uint32_t pagesPerTable) : path_(path) {
         fd_ = ::open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
         if (fd_ < 0) throw std::runtime_error("cannot create " + path);
-        uint32_t next = 5;  // 0 header, 1 free object, 2-4 root
+        uint32_t next = 5; // 0 header, 1 free object, 2-4 root
         std::vector<uint32_t> descriptions;
         for (int t = 0; t < tables; ++t) {
             const uint32_t desc = next;
@@ -478,9 +478,10 @@ public:
             const uint32_t firstData = next;
             next += pagesPerTable;
             descriptions.push_back(desc);
-            const std::string text = "{\"T" + std::to_string(t) + "\",0,\n{\"Fields\",\n{\"F\",\"B\",0,10,0,\"CS\"}\n},\n"
-                                     "{\"Indexes\"},\n{\"Recordlock\",\"0\"},\n{\"Files\"," + std::to_string(data) +
-                                     ",0,0}\n}";
+            const std::string text = "{\"T" + std::to_string(t) +
+                                     "\",0,\n{\"Fields\",\n{\"F\",\"B\",0,10,0,\"CS\"}\n},\n"
+                                     "{\"Indexes\"},\n{\"Recordlock\",\"0\"},\n{\"Files\"," +
+                                     std::to_string(data) + ",0,0}\n}";
             std::vector<uint8_t> utf16;
             for (char c : text) utf16.insert(utf16.end(), {uint8_t(c), 0});
             Object(desc, uint32_t(utf16.size()), {desc + 1}, {desc + 2});
@@ -582,7 +583,7 @@ TEST(MapMemory, MillionsOfPagesTakeAFewBytesEach) {
     ASSERT_EQ(WEXITSTATUS(status), 0) << "the map of the sparse file was not as expected";
     const uint64_t peak = uint64_t(usage.ru_maxrss) * 1024;
     const uint64_t budget = 64ull * 1024 * 1024 + 8 * pages;
- RecordProperty("PeakBytes", std::to_string(peak));
+    RecordProperty("PeakBytes", std::to_string(peak));
     EXPECT_LE(peak, budget) << "peak " << peak / (1024 * 1024) << " MB for " << pages << " pages";
 }
 

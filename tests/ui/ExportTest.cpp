@@ -87,8 +87,8 @@ class ExportTest : public QObject {
 
 private slots:
     void initTestCase() {
-        olderDb_ = QString::fromStdString(WriteTempFile(fx::BuildImage(SampleDb(fx::Layout::Older), &olderLayout_),
-                                                        "export.1CD"));
+        olderDb_ = QString::fromStdString(
+            WriteTempFile(fx::BuildImage(SampleDb(fx::Layout::Older), &olderLayout_), "export.1CD"));
         dir_ = std::make_unique<QTemporaryDir>();
         QVERIFY(dir_->isValid());
     }
@@ -99,9 +99,12 @@ private slots:
     void eachExportWritesItsFileAndOpensIt_data() {
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("file");
-        QTest::newRow("html") << "html1" << "Export.html";
-        QTest::newRow("Word") << "Word1" << "Export.RTF";
-        QTest::newRow("Excel") << "mniExportXLS" << "Export.xlsx";
+        QTest::newRow("html") << "html1"
+                              << "Export.html";
+        QTest::newRow("Word") << "Word1"
+                              << "Export.RTF";
+        QTest::newRow("Excel") << "mniExportXLS"
+                               << "Export.xlsx";
     }
 
     void eachExportWritesItsFileAndOpensIt() {
@@ -139,7 +142,8 @@ private slots:
             QVERIFY(bytes.indexOf(olderDb_.toUtf8()) > bytes.indexOf("<body>"));
             // The ten columns of the tree and "Назначение", "На диске", "% файла".
             QCOMPARE(Count(bytes, "<th scope=\"col\""), 13);
-            for (const char* title : {">Назначение</th>", ">На диске</th>", ">% файла</th>"}) QVERIFY(bytes.contains(title));
+            for (const char* title : {">Назначение</th>", ">На диске</th>", ">% файла</th>"})
+                QVERIFY(bytes.contains(title));
             QCOMPARE(Count(bytes, " <tr class=\"default\">"), rows);
             // The file-level summary below the table.
             QVERIFY(bytes.indexOf("<table class=\"default summary\">") > bytes.indexOf("</tbody>"));
@@ -177,7 +181,7 @@ private slots:
             QVERIFY(xml.contains("Справочник"));
             QVERIFY(xml.contains("Размер записи"));
             QVERIFY(!xml.contains("<t>Свободно</t>"));
-            QVERIFY(xml.contains("Размер файла"));  // the "Файл" sheet
+            QVERIFY(xml.contains("Размер файла")); // the "Файл" sheet
         }
     }
 
@@ -305,9 +309,12 @@ private slots:
     void fileThatCannotBeWritten_data() {
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("file");
-        QTest::newRow("html") << "html1" << "Export.html";
-        QTest::newRow("Word") << "Word1" << "Export.RTF";
-        QTest::newRow("Excel") << "mniExportXLS" << "Export.xlsx";
+        QTest::newRow("html") << "html1"
+                              << "Export.html";
+        QTest::newRow("Word") << "Word1"
+                              << "Export.RTF";
+        QTest::newRow("Excel") << "mniExportXLS"
+                               << "Export.xlsx";
     }
 
     void fileThatCannotBeWritten() {
@@ -315,7 +322,7 @@ private slots:
         QFETCH(QString, file);
         const QString folder = Folder(QStringLiteral("locked-") + action);
         const QString path = QDir(folder).filePath(file);
-        QVERIFY(QDir().mkpath(path));  // a folder where the file should go
+        QVERIFY(QDir().mkpath(path)); // a folder where the file should go
         TForm f = MakeForm(FullVariant(), folder);
         f->LoadDatabase(olderDb_);
         f->findChild<QAction*>(action)->trigger();
@@ -334,9 +341,12 @@ private slots:
         QTest::addColumn<bool>("hard");
         for (bool hard : {false, true}) {
             const char* how = hard ? "hard link" : "symbolic link";
-            QTest::newRow(qPrintable(QStringLiteral("html, ") + how)) << "html1" << "Export.html" << hard;
-            QTest::newRow(qPrintable(QStringLiteral("Word, ") + how)) << "Word1" << "Export.RTF" << hard;
-            QTest::newRow(qPrintable(QStringLiteral("Excel, ") + how)) << "mniExportXLS" << "Export.xlsx" << hard;
+            QTest::newRow(qPrintable(QStringLiteral("html, ") + how)) << "html1"
+                                                                      << "Export.html" << hard;
+            QTest::newRow(qPrintable(QStringLiteral("Word, ") + how)) << "Word1"
+                                                                      << "Export.RTF" << hard;
+            QTest::newRow(qPrintable(QStringLiteral("Excel, ") + how)) << "mniExportXLS"
+                                                                       << "Export.xlsx" << hard;
         }
     }
 
@@ -355,7 +365,8 @@ private slots:
         f->LoadDatabase(db);
         f->findChild<QAction*>(action)->trigger();
         QCOMPARE(f.Dialogs->Errors.size(), 1);
-        QVERIFY2(f.Dialogs->Errors[0].contains(QStringLiteral("это файл базы данных")), qPrintable(f.Dialogs->Errors[0]));
+        QVERIFY2(f.Dialogs->Errors[0].contains(QStringLiteral("это файл базы данных")),
+                 qPrintable(f.Dialogs->Errors[0]));
         QVERIFY(f.Opened->isEmpty());
         QCOMPARE(ReadAll(db), before);
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 2);
@@ -382,10 +393,10 @@ private slots:
 
     // Two selected rows, a child row and a top-level row, in every format.
     void clipboardHoldsTheSelectedRows() {
-        TRowTree tree;  // outlives the window that shows it
+        TRowTree tree; // outlives the window that shows it
         FillGrouped(tree);
         TForm f = MakeForm(FullVariant(), Folder(QStringLiteral("clipboard")));
-        f->DeletedAction()->trigger();  // columns 6-9 hidden: six columns
+        f->DeletedAction()->trigger(); // columns 6-9 hidden: six columns
         for (int c : {colPurpose, colDisk, colShare}) f->TreeHeader()->setSectionHidden(c, true);
         f->TreeModel()->SetTree(&tree);
         f->show();
@@ -423,10 +434,11 @@ private slots:
             // Tree order (the child's group comes first); the tree column
             // takes two cells: the child's name in the second, the top
             // row's in the first.
-            QCOMPARE(mime->text(),
-                     QStringLiteral("Таблица\t\tОбъект 1С\tВсего\tРазмер данных\tРазмер индексов\tРазмер блобов\r\n"
-                                    "\t_Document12_VT30\tДокумент.Заказ.Товары; склад\t1 238 067\t3 000\t500\t1 234 567\r\n"
-                                    "CONFIG\t\t\"Справочник \"\"Цены\"\"\"\t111 182\t21 070\t12 288\t77 824\r\n"));
+            QCOMPARE(
+                mime->text(),
+                QStringLiteral("Таблица\t\tОбъект 1С\tВсего\tРазмер данных\tРазмер индексов\tРазмер блобов\r\n"
+                               "\t_Document12_VT30\tДокумент.Заказ.Товары; склад\t1 238 067\t3 000\t500\t1 234 567\r\n"
+                               "CONFIG\t\t\"Справочник \"\"Цены\"\"\"\t111 182\t21 070\t12 288\t77 824\r\n"));
             QCOMPARE(QString::fromUtf8(mime->data(QStringLiteral("text/csv"))),
                      QStringLiteral("Таблица;;Объект 1С;Всего;Размер данных;Размер индексов;Размер блобов\r\n"
                                     ";_Document12_VT30;\"Документ.Заказ.Товары; склад\";1238067;3000;500;1234567\r\n"
@@ -435,7 +447,8 @@ private slots:
             QCOMPARE(html.count(QStringLiteral("<th ")), 6);
             QCOMPARE(html.count(QStringLiteral(" <tr class=\"default\">")), 2);
             QVERIFY(html.contains(QStringLiteral(">Справочник &quot;Цены&quot;</td>")));
-            QVERIFY(html.contains(QStringLiteral("&nbsp;</td> <td class=\"normalborder\"  height=")));  // the child's indent
+            QVERIFY(
+                html.contains(QStringLiteral("&nbsp;</td> <td class=\"normalborder\"  height="))); // the child's indent
             const QByteArray rtf = mime->data(QStringLiteral("application/rtf"));
             QVERIFY(rtf.startsWith("{\\rtf1"));
             QCOMPARE(rtf, mime->data(QStringLiteral("text/rtf")));
@@ -448,8 +461,9 @@ private slots:
         f->ThousandsAction()->trigger();
         f->CopyAction()->trigger();
         const QString csv = QString::fromUtf8(clipboard->mimeData()->data(QStringLiteral("text/csv")));
-        QVERIFY2(csv.contains(QStringLiteral(",_Document12_VT30,Документ.Заказ.Товары; склад,1238067,3000,500,1234567\r\n")),
-                 qPrintable(csv));
+        QVERIFY2(
+            csv.contains(QStringLiteral(",_Document12_VT30,Документ.Заказ.Товары; склад,1238067,3000,500,1234567\r\n")),
+            qPrintable(csv));
     }
 };
 

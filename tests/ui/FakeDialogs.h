@@ -12,11 +12,11 @@ namespace morvane::uitest {
 
 class TFakeDialogs final : public TUserDialogs {
 public:
-    QStringList Answers;  // files the open dialog returns in turn; "" cancels
+    QStringList Answers; // files the open dialog returns in turn; "" cancels
     QStringList Errors;
     QStringList Messages;
     QStringList Questions;
-    bool YesAnswer = true;  // what AskYesNo answers
+    bool YesAnswer = true; // what AskYesNo answers
     int Asked = 0;
 
     QString AskDatabaseFile(QWidget*) override {

@@ -79,7 +79,7 @@ private slots:
         QCOMPARE(m.CellText(FieldRow(m, QStringLiteral("_Description")), fcAttribute), QStringLiteral("Наименование"));
         const int blob = FieldRow(m, QStringLiteral("_Fld5046"));
         QVERIFY(blob >= 0);
-        QVERIFY(m.CellText(blob, fcBlobs).contains(QLatin1Char(' ')));  // "1 930": thousands separated
+        QVERIFY(m.CellText(blob, fcBlobs).contains(QLatin1Char(' '))); // "1 930": thousands separated
         QCOMPARE(w.FieldsPane()->TopModel->rowCount(), 20);
         QCOMPARE(m.data(m.index(0, fcName), Qt::BackgroundRole).value<QColor>(), kRowPaleBlue);
         QCOMPARE(m.data(m.index(1, fcName), Qt::BackgroundRole).value<QColor>(), kRowWhite);
@@ -142,7 +142,8 @@ private slots:
         p.WordButton->click();
         p.ExcelButton->click();
         QCOMPARE(f.Opened->size(), 3);
-        for (const QString& name : {QStringLiteral("Fields.html"), QStringLiteral("Fields.RTF"), QStringLiteral("Fields.xlsx")}) {
+        for (const QString& name :
+             {QStringLiteral("Fields.html"), QStringLiteral("Fields.RTF"), QStringLiteral("Fields.xlsx")}) {
             QFile file(QDir(out.path()).filePath(name));
             QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(name));
             QVERIFY(file.size() > 200);

@@ -13,7 +13,7 @@ struct TForm {
     TFakeDialogs* Dialogs;
     std::shared_ptr<QStringList> Opened;
     std::unique_ptr<TfrmMain> Window;
-    std::shared_ptr<bool> NoProgram = std::make_shared<bool>(false);  // the opener refuses files
+    std::shared_ptr<bool> NoProgram = std::make_shared<bool>(false); // the opener refuses files
     TfrmMain* operator->() const { return Window.get(); }
 };
 

@@ -61,8 +61,8 @@ private slots:
     void initTestCase() {
         for (fx::Layout l : {fx::Layout::Older, fx::Layout::Newer}) {
             const int i = Which(l);
-            db_[i] = QString::fromStdString(
-                WriteTempFile(fx::BuildImage(FreeSpaceDb(l), &layout_[i]), i == 0 ? "free-older.1CD" : "free-newer.1CD"));
+            db_[i] = QString::fromStdString(WriteTempFile(fx::BuildImage(FreeSpaceDb(l), &layout_[i]),
+                                                          i == 0 ? "free-older.1CD" : "free-newer.1CD"));
         }
     }
 
@@ -211,8 +211,8 @@ private slots:
         // A table page still reads as the table's.
         const uint32_t data = l.tables[0].data.dataPages.at(0);
         grid->SelectCell(data % cols, data / cols);
-        QCOMPARE(f->MapPanel()->lblData->text(), QStringLiteral("Данные: ") + QString::fromStdString(l.tables[0].name) +
-                                                 QStringLiteral(" данные"));
+        QCOMPARE(f->MapPanel()->lblData->text(),
+                 QStringLiteral("Данные: ") + QString::fromStdString(l.tables[0].name) + QStringLiteral(" данные"));
     }
 };
 

@@ -56,8 +56,12 @@ QString ExpectedDump(const fx::DbLayout& l, bool deleted, int columns) {
     std::vector<Line> lines;
     for (const auto& t : l.tables) {
         const uint64_t total = t.data.length + t.index.length + t.blob.length;
-        QStringList cells{QString::fromStdString(t.name), QString(), Sep(total), Sep(t.data.length),
-                          Sep(t.index.length), Sep(t.blob.length)};
+        QStringList cells{QString::fromStdString(t.name),
+                          QString(),
+                          Sep(total),
+                          Sep(t.data.length),
+                          Sep(t.index.length),
+                          Sep(t.blob.length)};
         const uint64_t del = deleted ? t.deletedSlots.size() : 0;
         const uint64_t records = deleted && t.recordLength ? t.data.length / t.recordLength : 0;
         cells << Sep(del * t.recordLength) << Sep(del) << Sep(records) << Sep(t.recordLength);
@@ -74,8 +78,8 @@ void ExpectedRows(const QJsonArray& rows, int level, QStringList& out) {
     for (const QJsonValue& v : rows) {
         const QJsonObject r = v.toObject();
         QStringList cells{r["table"].toString(), r["object"].toString()};
-        for (const char* key : {"total", "data", "index", "blob", "deleted_size", "deleted_count", "records",
-                                "record_length"})
+        for (const char* key :
+             {"total", "data", "index", "blob", "deleted_size", "deleted_count", "records", "record_length"})
             cells << Sep(uint64_t(r[key].toDouble()));
         out << QString(level * 2, ' ') + cells.join(QStringLiteral(" | "));
         ExpectedRows(r["children"].toArray(), level + 1, out);
@@ -328,7 +332,7 @@ private slots:
         const QStringList files = expected.entryList({QStringLiteral("*.json")});
         QVERIFY(!files.isEmpty());
         for (const QString& name : files) {
-            if (name.endsWith(QStringLiteral(".pages.json"))) continue;  // page figures, not a report
+            if (name.endsWith(QStringLiteral(".pages.json"))) continue; // page figures, not a report
             QFile json(expected.filePath(name));
             QVERIFY(json.open(QIODevice::ReadOnly));
             QStringList want;
@@ -476,7 +480,7 @@ private slots:
         int steps = 0;
         connect(f.Window.get(), &TfrmMain::ProgressStepShown, this, [&] { ++steps; });
         f->DeletedAction()->trigger();
-        QCOMPARE(steps, int(newerLayout_.tables.size()));  // a new run
+        QCOMPARE(steps, int(newerLayout_.tables.size())); // a new run
         QVERIFY(!f->Analysis().AnalysedDeleted());
         QCOMPARE(TreeDump(*f.Window), ExpectedDump(newerLayout_, false, 10));
         for (int c = 6; c <= 9; ++c) QVERIFY(f->TreeHeader()->isSectionHidden(c));
@@ -557,7 +561,8 @@ private slots:
         done = true;
         watchdog.join();
         QCOMPARE(f.Dialogs->Errors.size(), 1);
-        QVERIFY2(f.Dialogs->Errors[0].contains(QStringLiteral("именованный канал (FIFO)")), qPrintable(f.Dialogs->Errors[0]));
+        QVERIFY2(f.Dialogs->Errors[0].contains(QStringLiteral("именованный канал (FIFO)")),
+                 qPrintable(f.Dialogs->Errors[0]));
         QVERIFY2(f.Dialogs->Errors[0].contains(fifo), qPrintable(f.Dialogs->Errors[0]));
         QCOMPARE(f->TreeModel()->rowCount(), 0);
         QCOMPARE(f->LastFileName(), fifo);
@@ -604,7 +609,7 @@ private slots:
         QVERIFY(f->MapPanel()->isHidden());
         const TDBMap* first = f->Map();
         f->MapAction()->trigger();
-        QCOMPARE(f->Map(), first);  // same file: not built again
+        QCOMPARE(f->Map(), first); // same file: not built again
 
         // Another database: the next click builds the map of that file.
         f->MapAction()->trigger();

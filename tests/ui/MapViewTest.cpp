@@ -25,7 +25,7 @@ TPageData Sample(std::size_t pages) {
         case 0: d.Mark(p, data, pkData, psUsed); break;
         case 1: d.Mark(p, index, pkIndex, psUsed); break;
         case 2: d.Mark(p, blob, pkBlob, psUsed); break;
-        case 3: break;  // empty
+        case 3: break; // empty
         default: d.Mark(p, 0, pkData, psErrors); break;
         }
     }
@@ -112,15 +112,15 @@ private slots:
             QColor colour;
         };
         const Case cases[] = {
-            {0, QColor(0, 255, 255)},   {1, QColor(128, 0, 0)},       {5, QColor(0, 128, 0)},
-            {6, QColor(255, 255, 0)},   {7, QColor(128, 128, 0)},     {8, QColor(109, 109, 109)},
-            {9, QColor(255, 0, 0)},     {999, QColor(255, 0, 0)},     {53, QColor(109, 109, 109)},
+            {0, QColor(0, 255, 255)}, {1, QColor(128, 0, 0)},   {5, QColor(0, 128, 0)},
+            {6, QColor(255, 255, 0)}, {7, QColor(128, 128, 0)}, {8, QColor(109, 109, 109)},
+            {9, QColor(255, 0, 0)},   {999, QColor(255, 0, 0)}, {53, QColor(109, 109, 109)},
         };
         for (const Case& c : cases) {
             QCOMPARE(grid.CellColour(c.page % 50, c.page / 50), c.colour);
             QCOMPARE(Painted(grid, c.page % 50, c.page / 50), c.colour);
         }
-        QVERIFY(!grid.CellColour(0, 20).isValid());  // past the last page
+        QVERIFY(!grid.CellColour(0, 20).isValid()); // past the last page
         QVERIFY(!grid.CellColour(50, 0).isValid());
         // One-pixel lines between the cells.
         const QImage image = grid.viewport()->grab().toImage();
@@ -201,9 +201,9 @@ private slots:
         grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
         const std::size_t col = (pages - 1) % cols, row = (pages - 1) / cols;
         QCOMPARE(Painted(grid, col, row), QColor(0, 128, 0));
-        QTest::keyClick(&grid, Qt::Key_Down);  // selection starts at the top
+        QTest::keyClick(&grid, Qt::Key_Down); // selection starts at the top
         QCOMPARE(grid.SelectedRow(), std::size_t(1));
-        QCOMPARE(grid.verticalScrollBar()->value(), kMapCell);  // scrolled back to it
+        QCOMPARE(grid.verticalScrollBar()->value(), kMapCell); // scrolled back to it
     }
 };
 

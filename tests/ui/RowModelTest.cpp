@@ -91,22 +91,21 @@ private slots:
         model.SetSeparateThousands(false);
         // The top rows and the rows of both groups are reported changed.
         QCOMPARE(changed.count(), 3);
-        QCOMPARE(DumpModel(model, {0, 2, 3, 6}),
-                 QStringLiteral("_Document12 | 1241067 | 4000 | 100\n"
-                                "  _Document12_VT30 | 1238067 | 3000 | 0\n"
-                                "  _Document12 | 3000 | 1000 | 100\n"
-                                "_Reference5 | 4000000006 | 4000000005 | 0\n"
-                                "  _Reference5 | 5 | 5 | 0\n"
-                                "  _Reference5 | 4000000001 | 4000000000 | 0\n"
-                                "CONFIG | 111182 | 21070 | 2107\n"
-                                "PARAMS | 6000000000 | 0 | 5000000000"));
+        QCOMPARE(DumpModel(model, {0, 2, 3, 6}), QStringLiteral("_Document12 | 1241067 | 4000 | 100\n"
+                                                                "  _Document12_VT30 | 1238067 | 3000 | 0\n"
+                                                                "  _Document12 | 3000 | 1000 | 100\n"
+                                                                "_Reference5 | 4000000006 | 4000000005 | 0\n"
+                                                                "  _Reference5 | 5 | 5 | 0\n"
+                                                                "  _Reference5 | 4000000001 | 4000000000 | 0\n"
+                                                                "CONFIG | 111182 | 21070 | 2107\n"
+                                                                "PARAMS | 6000000000 | 0 | 5000000000"));
         model.SetSeparateThousands(true);
         QCOMPARE(model.index(3, 2).data().toString(), QStringLiteral("6 000 000 000"));
         QCOMPARE(model.index(3, 2).data(Qt::ToolTipRole).toString(), QStringLiteral("6 000 000 000 (5,6 ГиБ)"));
     }
 
     void backgrounds_data() {
-        QTest::addColumn<QString>("path");  // row numbers from the top, "/" between levels
+        QTest::addColumn<QString>("path"); // row numbers from the top, "/" between levels
         QTest::addColumn<int>("column");
         QTest::addColumn<QColor>("colour");
         // Groups are yellow in every cell that is not near-limit red.
@@ -150,9 +149,9 @@ private slots:
 
     void headerTitlesAndAlignment() {
         TRowModel full(10), plain(8);
-        const QStringList titles = {"Таблица",       "Объект 1С",     "Всего",          "Размер данных",
+        const QStringList titles = {"Таблица",         "Объект 1С",     "Всего",         "Размер данных",
                                     "Размер индексов", "Размер блобов", "Размер удал-х", "Кол-во удал-х",
-                                    "Кол-во записей", "Размер записи"};
+                                    "Кол-во записей",  "Размер записи"};
         for (int c = 0; c < 10; ++c) QCOMPARE(full.headerData(c, Qt::Horizontal).toString(), titles[c]);
         QCOMPARE(full.columnCount(), 10);
         QCOMPARE(plain.columnCount(), 8);

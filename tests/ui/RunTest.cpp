@@ -61,7 +61,8 @@ private:
 // Many tables, so that a run on the slow source takes seconds.
 fx::DbSpec ManyTables(int count) {
     fx::DbSpec s;
-    for (int i = 0; i < count; ++i) s.tables.push_back(NamedTable("_Reference" + std::to_string(100 + i), 30, 3, true, true));
+    for (int i = 0; i < count; ++i)
+        s.tables.push_back(NamedTable("_Reference" + std::to_string(100 + i), 30, 3, true, true));
     return s;
 }
 
@@ -71,8 +72,10 @@ public:
     TProbe() {
         timer_.setInterval(10);
         QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (clock_.isValid()) longest_ = std::max(longest_, clock_.restart());
-            else clock_.start();
+            if (clock_.isValid())
+                longest_ = std::max(longest_, clock_.restart());
+            else
+                clock_.start();
         });
         timer_.start();
     }
@@ -94,7 +97,7 @@ class RunTest : public QObject {
     Q_OBJECT
     QTemporaryDir dir_;
     QString smallDb_, demoDb_, otherDb_;
-    const QString slowDb_ = QStringLiteral("/slow/disk/big.1CD");  // served by the slow source only
+    const QString slowDb_ = QStringLiteral("/slow/disk/big.1CD"); // served by the slow source only
     std::shared_ptr<const fx::Bytes> slowImage_;
 
     // The window reads slowDb_ through the slow source, every other file as usual.
@@ -154,7 +157,8 @@ private slots:
             tablesText = f->Progress()->text();
         });
         TProbe probe;
-        const qint64 latency = StopSlowRunWith(*f.Window, 1500, [&] { QTest::keyClick(f.Window.get(), Qt::Key_Escape); });
+        const qint64 latency =
+            StopSlowRunWith(*f.Window, 1500, [&] { QTest::keyClick(f.Window.get(), Qt::Key_Escape); });
         QVERIFY2(probe.Longest() <= 100, qPrintable(QString::number(probe.Longest())));
         QVERIFY2(latency >= 0 && latency < 200, qPrintable(QString::number(latency)));
 
@@ -164,14 +168,15 @@ private slots:
         QVERIFY2(bytesLine.startsWith(QStringLiteral("прочитано ")) && bytesLine.contains(QStringLiteral("/с")) &&
                      bytesLine.contains(QStringLiteral("осталось не более")),
                  qPrintable(bytesLine));
-        QVERIFY2(QRegularExpression(QStringLiteral("^\\d+ из 60$")).match(tablesText).hasMatch(), qPrintable(tablesText));
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d+ из 60$")).match(tablesText).hasMatch(),
+                 qPrintable(tablesText));
 
         QCOMPARE(Dump(*f.Window), before);
         QCOMPARE(f->StatusLabel()->text(), QStringLiteral("Анализ отменён"));
         QVERIFY(!f->statusBar()->isHidden());
         QVERIFY(f->CancelButton()->isHidden());
         QCOMPARE(f->windowTitle(), QStringLiteral("Размеры таблиц: ") + smallDb_);
-        QCOMPARE(f->LastFileName(), smallDb_);  // a rerun means the file shown
+        QCOMPARE(f->LastFileName(), smallDb_); // a rerun means the file shown
         QVERIFY(f->OpenAction()->isEnabled());
         QVERIFY(!f->CancelAction()->isEnabled());
         QVERIFY(f.Dialogs->Errors.isEmpty());
@@ -222,7 +227,7 @@ private slots:
     void rerunKeepsExpansionSelectionSortAndScroll() {
         for (QAction* (TfrmMain::*rerun)() const : {&TfrmMain::DeletedAction, &TfrmMain::RerunAction}) {
             TForm f = MakeForm(FullVariant());
-            f->resize(1221, 300);  // short, so the tree scrolls
+            f->resize(1221, 300); // short, so the tree scrolls
             f->show();
             QVERIFY(QTest::qWaitForWindowExposed(f.Window.get()));
             f->LoadDatabase(demoDb_);
@@ -240,9 +245,8 @@ private slots:
                               {f->TreeHeader()->sectionViewportPosition(colData) + 20, f->TreeHeader()->height() / 2});
             QCOMPARE(f->SortColumn(), int(colData));
             QVERIFY(!f->SortDescending());
-            f->Tree()->collapse(m.index(0, 0));  // the first row after sorting, whatever it is
-            f->Tree()->selectionModel()->select(m.index(2, 0),
-                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            f->Tree()->collapse(m.index(0, 0)); // the first row after sorting, whatever it is
+            f->Tree()->selectionModel()->select(m.index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
             f->Tree()->selectionModel()->setCurrentIndex(m.index(4, 0),
                                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
             f->Tree()->verticalScrollBar()->setValue(f->Tree()->verticalScrollBar()->maximum() / 2);
@@ -254,7 +258,7 @@ private slots:
             (f.Window.get()->*rerun)()->trigger();
             if (rerun == &TfrmMain::DeletedAction) {
                 QVERIFY(!f->Analysis().AnalysedDeleted());
-                f->DeletedAction()->trigger();  // and on again
+                f->DeletedAction()->trigger(); // and on again
             }
             QVERIFY(f->Analysis().AnalysedDeleted());
             const TTreeState after = SaveTreeState(*f->Tree(), m);
@@ -370,7 +374,8 @@ private slots:
         const QFontMetrics fm(QApplication::font());
         const QString t = QStringLiteral("Размер индексов");
         QCOMPARE(WrapTitle(t, fm, fm.horizontalAdvance(t)), t);
-        QCOMPARE(WrapTitle(t, fm, fm.horizontalAdvance(QStringLiteral("индексов"))), QStringLiteral("Размер\nиндексов"));
+        QCOMPARE(WrapTitle(t, fm, fm.horizontalAdvance(QStringLiteral("индексов"))),
+                 QStringLiteral("Размер\nиндексов"));
         // Of two spaces, the one that keeps the wider line shortest.
         const QString three = QStringLiteral("Кол-во удал-х записей");
         const int room = fm.horizontalAdvance(QStringLiteral("Кол-во удал-х"));
@@ -420,18 +425,21 @@ private slots:
         const struct {
             int code;
             const char* russian;
-        } cases[] = {{ENOENT, "файл или папка не найдены"}, {EACCES, "нет прав доступа"},
-                     {EISDIR, "это папка, а не файл"},      {ENOSPC, "на диске нет места"}};
+        } cases[] = {{ENOENT, "файл или папка не найдены"},
+                     {EACCES, "нет прав доступа"},
+                     {EISDIR, "это папка, а не файл"},
+                     {ENOSPC, "на диске нет места"}};
         for (const auto& c : cases) {
             const QString system = QString::fromLocal8Bit(std::strerror(c.code));
             const QString message = QStringLiteral("Не удалось открыть файл \"/x/1Cv8.1CD\": ") + system;
             const QString want = QStringLiteral("Не удалось открыть файл \"/x/1Cv8.1CD\": ") +
                                  QString::fromUtf8(c.russian) + QStringLiteral(" (") + system + QLatin1Char(')');
             QCOMPARE(RussianSystemErrors(message), want);
-            QCOMPARE(RussianSystemErrors(want), want);  // never twice
+            QCOMPARE(RussianSystemErrors(want), want); // never twice
         }
         QCOMPARE(RussianSystemErrors(QStringLiteral("Ошибка чтения БД")), QStringLiteral("Ошибка чтения БД"));
-        QVERIFY(RussianSystemErrors(QStringLiteral("x: not a regular file")).contains(QStringLiteral("это не обычный файл")));
+        QVERIFY(RussianSystemErrors(QStringLiteral("x: not a regular file"))
+                    .contains(QStringLiteral("это не обычный файл")));
         Q_UNUSED(none);
     }
 

@@ -178,8 +178,7 @@ private slots:
         box->setCurrentIndex(1);
         const TTreemap* disk = f->TreemapPanel()->Treemap();
         QCOMPARE(disk->Tables, Leaves(rows, TTreemapMeasure::Disk, true));
-        if (disk->Empty())
-            QVERIFY(f->TreemapPanel()->View()->Message().isEmpty() && disk->EmptyTables > 0);
+        if (disk->Empty()) QVERIFY(f->TreemapPanel()->View()->Message().isEmpty() && disk->EmptyTables > 0);
         // The measure stays for the next run.
         f->LoadDatabase(file_);
         QCOMPARE(f->TreemapPanel()->Measure(), TTreemapMeasure::Disk);

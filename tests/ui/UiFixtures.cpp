@@ -39,8 +39,7 @@ fx::DbSpec SampleDb(fx::Layout layout) {
 namespace {
 // The test run's own folder, removed with everything in it at exit.
 struct TTempFolder {
-    std::filesystem::path Path =
-        std::filesystem::temp_directory_path() / ("morvane-ui-" + std::to_string(::getpid()));
+    std::filesystem::path Path = std::filesystem::temp_directory_path() / ("morvane-ui-" + std::to_string(::getpid()));
     ~TTempFolder() {
         std::error_code ec;
         std::filesystem::remove_all(Path, ec);

@@ -27,7 +27,8 @@ struct TSample {
     std::string utf8;
     std::vector<uint8_t> bytes;
     TSample() {
-        folder = fs::temp_directory_path() / fs::path(Utf8ToWide("Папка с базой " + std::to_string(::GetCurrentProcessId())));
+        folder = fs::temp_directory_path() /
+                 fs::path(Utf8ToWide("Папка с базой " + std::to_string(::GetCurrentProcessId())));
         fs::create_directories(folder);
         file = folder / fs::path(Utf8ToWide("Рабочая база.1CD"));
         utf8 = WideToUtf8(file.wstring());

@@ -85,12 +85,16 @@ void TFieldsModel::sort(int column, Qt::SortOrder order) {
         const TTextCompare compare = LocaleTextCompare();
         auto cmp = [&](std::size_t a, std::size_t b) {
             if (number) {
-                const uint64_t x = fields ? FieldColumnValue(report_->Fields[a], column) : TopColumnValue(report_->Top[a], column);
-                const uint64_t y = fields ? FieldColumnValue(report_->Fields[b], column) : TopColumnValue(report_->Top[b], column);
+                const uint64_t x =
+                    fields ? FieldColumnValue(report_->Fields[a], column) : TopColumnValue(report_->Top[a], column);
+                const uint64_t y =
+                    fields ? FieldColumnValue(report_->Fields[b], column) : TopColumnValue(report_->Top[b], column);
                 return x < y ? -1 : x > y ? 1 : 0;
             }
-            const std::string x = fields ? FieldCellText(report_->Fields[a], column, false) : TopCellText(report_->Top[a], column, false);
-            const std::string y = fields ? FieldCellText(report_->Fields[b], column, false) : TopCellText(report_->Top[b], column, false);
+            const std::string x =
+                fields ? FieldCellText(report_->Fields[a], column, false) : TopCellText(report_->Top[a], column, false);
+            const std::string y =
+                fields ? FieldCellText(report_->Fields[b], column, false) : TopCellText(report_->Top[b], column, false);
             return compare(x, y);
         };
         // Descending is the exact reverse of the comparison; equal rows keep their order.

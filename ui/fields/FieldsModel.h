@@ -17,7 +17,7 @@ public:
     enum class TKind { Fields, Top };
     explicit TFieldsModel(TKind kind, QObject* parent = nullptr);
 
-    void SetReport(const TFieldReport* report);  // none: empty; the report must outlive its use
+    void SetReport(const TFieldReport* report); // none: empty; the report must outlive its use
     void SetSeparateThousands(bool separate);
     TKind Kind() const { return kind_; }
     // Row order after sorting: the report's row behind a model row.

@@ -128,7 +128,8 @@ void TFieldsPane::UpdateCaption() {
         return;
     }
     QString text = QString::fromStdString(FieldsHeading(*report_) + "   " + FieldsSummary(*report_, separate_));
-    if (!report_->HasFigures) text += QStringLiteral("   (без анализа удаленных записей цифр по полям нет)");
+    if (!report_->HasFigures)
+        text += QStringLiteral("   (без анализа удаленных записей цифр по полям нет)");
     else if (report_->DamagedRefs() || report_->CappedRefs())
         text += QStringLiteral("   повреждённых ссылок на блобы: ") +
                 QString::fromStdString(FormatNumber(report_->DamagedRefs() + report_->CappedRefs(), separate_));
@@ -164,23 +165,23 @@ void TFieldsPane::CopySelection() {
 void TFieldsPane::ExportHtml() {
     if (!report_ || !Export) return;
     const std::string html = RenderFieldsHtml(*report_, separate_);
-    Export(QStringLiteral("Fields.html"), [&](const QString& path, const std::string& db) { WriteExportFile(path, html, db); });
+    Export(QStringLiteral("Fields.html"),
+           [&](const QString& path, const std::string& db) { WriteExportFile(path, html, db); });
 }
 
 void TFieldsPane::ExportRtf() {
     if (!report_ || !Export) return;
     const std::string rtf = RenderFieldsRtf(*report_, separate_);
-    Export(QStringLiteral("Fields.RTF"), [&](const QString& path, const std::string& db) { WriteExportFile(path, rtf, db); });
+    Export(QStringLiteral("Fields.RTF"),
+           [&](const QString& path, const std::string& db) { WriteExportFile(path, rtf, db); });
 }
 
 void TFieldsPane::ExportXlsx() {
     if (!report_ || !Export) return;
-    Export(QStringLiteral("Fields.xlsx"),
-           [&](const QString& path, const std::string& db) {
-               WriteExportFileWith(path, db, [&](const std::string& temporary) {
-                   WriteFieldsXlsx(*report_, separate_, temporary);
-               });
-           });
+    Export(QStringLiteral("Fields.xlsx"), [&](const QString& path, const std::string& db) {
+        WriteExportFileWith(path, db,
+                            [&](const std::string& temporary) { WriteFieldsXlsx(*report_, separate_, temporary); });
+    });
 }
 
 } // namespace morvane

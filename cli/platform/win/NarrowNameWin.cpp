@@ -58,7 +58,8 @@ void WithNarrowName(const std::string& target, const std::function<void(const st
     // The same volume renames; another volume copies and deletes.
     if (!::MoveFileExW(temporary.c_str(), win::Utf8ToWide(target).c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH))
-        throw std::runtime_error("Не удалось записать файл \"" + target + "\": " + win::SystemMessage(::GetLastError()));
+        throw std::runtime_error("Не удалось записать файл \"" + target +
+                                 "\": " + win::SystemMessage(::GetLastError()));
     remove.keep = true;
 }
 
