@@ -141,15 +141,19 @@ void TObjectStream::Read(std::span<uint8_t> out) {
 }
 
 void TObjectStream::ReadAt(uint64_t offset, std::span<uint8_t> out) const {
-    const uint32_t P = file_.PageSize;
     if (offset > length_ || out.size() > length_ - offset) throw EDB8Exception(kMsgBadOffset);
+    ReadPagedBytes(file_, pages_, offset, out);
+}
+
+void ReadPagedBytes(const TDBFile& file, const TPages& pages, uint64_t offset, std::span<uint8_t> out) {
+    const uint32_t P = file.PageSize;
     std::size_t done = 0;
     while (done < out.size()) {
         const uint64_t o = offset + done;
         const uint64_t k = o / P;
-        if (k >= pages_.size()) throw EDB8Exception(kMsgBadOffset);
+        if (k >= pages.size()) throw EDB8Exception(kMsgBadOffset);
         const std::size_t n = std::min<std::size_t>(P - o % P, out.size() - done);
-        if (file_.ReadAt(file_.PageOffset(pages_[k]) + o % P, out.subspan(done, n)) != n)
+        if (file.ReadAt(file.PageOffset(pages[k]) + o % P, out.subspan(done, n)) != n)
             throw EDB8Exception(kMsgShortRead);
         done += n;
     }

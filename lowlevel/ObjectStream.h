@@ -27,6 +27,11 @@ namespace morvane {
 
 using TPages = std::vector<uint32_t>;
 
+// Reads out.size() bytes at offset of the stream laid over pages, page k of
+// the stream being pages[k]. Throws kMsgBadOffset where the range runs past
+// the list and kMsgShortRead where the file ends first.
+void ReadPagedBytes(const TDBFile& file, const TPages& pages, uint64_t offset, std::span<uint8_t> out);
+
 class TObjectStream {
 public:
     // Reads the header page and the whole page list; throws EDB8Exception.

@@ -61,17 +61,9 @@ void TOlderRootReader::Seek(uint64_t offset) {
 }
 
 void TOlderRootReader::Read(std::span<uint8_t> out) {
-    const uint32_t P = file_.PageSize;
-    std::size_t done = 0;
-    while (done < out.size()) {
-        const uint64_t k = position_ / P;
-        if (k >= pages_.size()) throw EDB8Exception(kMsgBadOffset);
-        const std::size_t m = std::min<std::size_t>(P - position_ % P, out.size() - done);
-        if (file_.ReadAt(file_.PageOffset(pages_[k]) + position_ % P, out.subspan(done, m)) != m)
-            throw EDB8Exception(kMsgShortRead);
-        done += m;
-        Seek(position_ + m);
-    }
+    if (out.size() > length_ - position_) throw EDB8Exception(kMsgBadOffset);
+    ReadPagedBytes(file_, pages_, position_, out);
+    position_ += out.size();
 }
 
 TTableDescription TOlderRootReader::ReadDescription(uint32_t d) const {
