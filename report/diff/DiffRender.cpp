@@ -135,77 +135,65 @@ std::string RenderDiffCsv(const TDiffTable& t, std::string_view separator) {
 }
 
 std::string RenderDiffHtml(const TDiffTable& t) {
-    constexpr std::string_view eol = "\r\n";
-    auto cellClass = [](const TDiffCell& c) -> std::string_view {
+    std::string h;
+    auto line = [&h](std::string_view text) {
+        h += text;
+        h += "\r\n";
+    };
+    // A number cell: right-aligned, and coloured by the sign of its change.
+    auto numberClass = [](const TDiffCell& c) -> std::string_view {
+        return c.Sign > 0 ? " class=\"grow n\"" : c.Sign < 0 ? " class=\"shrink n\"" : " class=\"n\"";
+    };
+    auto textClass = [](const TDiffCell& c) -> std::string_view {
         return c.Sign > 0 ? " class=\"grow\"" : c.Sign < 0 ? " class=\"shrink\"" : "";
     };
-    std::string h = "<!DOCTYPE html>";
-    h += eol;
-    h += "<html lang=\"ru\">";
-    h += eol;
-    h += "<head>";
-    h += eol;
-    h += "  <meta charset=\"utf-8\">";
-    h += eol;
-    h += "  <title>" + HtmlEscape(t.OldTitle + " → " + t.NewTitle) + "</title>";
-    h += eol;
-    h += "  <style>body{font-family:'Segoe UI',sans-serif;font-size:9pt}"
+    line("<!DOCTYPE html>");
+    line("<html lang=\"ru\">");
+    line("<head>");
+    line("  <meta charset=\"utf-8\">");
+    line("  <title>" + HtmlEscape(t.OldTitle + " → " + t.NewTitle) + "</title>");
+    line("  <style>body{font-family:'Segoe UI',sans-serif;font-size:9pt}"
          "table{border-collapse:collapse;margin-bottom:1em}"
          "th,td{border:1px solid #C0C0C0;padding:1px 4px}th{background:#F0F0F0}"
          "td.n{text-align:right;white-space:nowrap}tr.group td{background:#FFFFD9}"
-         "td.grow{background:#FFD8C8}td.shrink{background:#D4E4FF}</style>";
-    h += eol;
-    h += "</head>";
-    h += eol;
-    h += "<body>";
-    h += eol;
-    h += "<p>Было: " + HtmlEscape(t.OldTitle) + "<br>Стало: " + HtmlEscape(t.NewTitle) + "</p>";
-    h += eol;
-    h += "<table>";
-    h += eol;
+         "td.grow{background:#FFD8C8}td.shrink{background:#D4E4FF}</style>");
+    line("</head>");
+    line("<body>");
+    line("<p>Было: " + HtmlEscape(t.OldTitle) + "<br>Стало: " + HtmlEscape(t.NewTitle) + "</p>");
+    line("<table>");
     h += "<tr>";
     for (const TDiffColumn& c : t.Columns) h += "<th>" + HtmlEscape(c.Title) + "</th>";
-    h += "</tr>";
-    h += eol;
+    line("</tr>");
     for (const TDiffTableRow& r : t.Rows) {
         h += r.Group ? "<tr class=\"group\">" : "<tr>";
         for (std::size_t i = 0; i < r.Cells.size(); ++i) {
             const TDiffCell& c = r.Cells[i];
-            const bool number = RightAligned(t.Columns[i].Kind);
-            std::string cls(cellClass(c));
-            if (number) cls = cls.empty() ? " class=\"n\"" : cls.substr(0, cls.size() - 1) + " n\"";
-            h += "<td" + cls + ">";
+            h += "<td";
+            h += RightAligned(t.Columns[i].Kind) ? numberClass(c) : textClass(c);
+            h += ">";
             if (i == 0 && r.Level > 0)
                 for (int k = 0; k < r.Level; ++k) h += "&nbsp;&nbsp;&nbsp;&nbsp;";
             h += HtmlEscape(c.Text) + "</td>";
         }
-        h += "</tr>";
-        h += eol;
+        line("</tr>");
     }
-    h += "</table>";
-    h += eol;
-    h += "<table>";
-    h += eol;
+    line("</table>");
+    line("<table>");
     h += "<tr>";
     for (const char* title : kFileHeader) h += "<th>" + HtmlEscape(title) + "</th>";
-    h += "</tr>";
-    h += eol;
+    line("</tr>");
     for (const TFileLineRow& l : t.FileLines) {
         h += "<tr><td>" + HtmlEscape(l.Title) + "</td>";
         for (const TDiffCell* c : {&l.Old, &l.New, &l.Delta, &l.Percent}) {
-            std::string cls(cellClass(*c));
-            cls = cls.empty() ? " class=\"n\"" : cls.substr(0, cls.size() - 1) + " n\"";
-            h += "<td" + cls + ">" + HtmlEscape(c->Text) + "</td>";
+            h += "<td";
+            h += numberClass(*c);
+            h += ">" + HtmlEscape(c->Text) + "</td>";
         }
-        h += "</tr>";
-        h += eol;
+        line("</tr>");
     }
-    h += "</table>";
-    h += eol;
-    h += "</body>";
-    h += eol;
-    h += "</html>";
-    h += eol;
+    line("</table>");
+    line("</body>");
+    line("</html>");
     return h;
 }
 
