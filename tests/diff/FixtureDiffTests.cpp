@@ -20,14 +20,6 @@ namespace fx = morvane::fixtures;
 
 namespace {
 
-std::string KeyOf(const fx::ConfigFiles& f, const std::string& guid, const std::string& type) {
-    for (const auto& [key, g] : f.tableKeys)
-        if (g == guid && key.rfind("_" + type, 0) == 0 &&
-            std::isdigit(static_cast<unsigned char>(key[type.size() + 1])))
-            return key;
-    return "?";
-}
-
 fx::ConfigFiles Config(bool later) {
     fx::ConfigBuilder b;
     b.ConfigGuid(fx::MakeGuid(7001)).MainFileGuid(fx::MakeGuid(7002));
@@ -56,11 +48,11 @@ struct TNames {
 
 TNames Names(const fx::ConfigFiles& f) {
     TNames n;
-    n.doc = KeyOf(f, fx::MakeGuid(100), "Document");
-    n.vt = n.doc + KeyOf(f, fx::MakeGuid(101), "VT");
-    n.stores = KeyOf(f, fx::MakeGuid(110), "Reference");
-    n.prices = KeyOf(f, fx::MakeGuid(111), "Reference");
-    n.balance = KeyOf(f, fx::MakeGuid(120), "AccumRg");
+    n.doc = f.KeyOf(fx::MakeGuid(100), "Document");
+    n.vt = n.doc + f.KeyOf(fx::MakeGuid(101), "VT");
+    n.stores = f.KeyOf(fx::MakeGuid(110), "Reference");
+    n.prices = f.KeyOf(fx::MakeGuid(111), "Reference");
+    n.balance = f.KeyOf(fx::MakeGuid(120), "AccumRg");
     return n;
 }
 

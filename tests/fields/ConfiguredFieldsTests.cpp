@@ -18,14 +18,6 @@ const std::string kAttr = "3a000000-0000-4000-8000-000000000001";      // Вес
 const std::string kComposite = "3a000000-0000-4000-8000-000000000002"; // Значение
 const std::string kRowAttr = "3a000000-0000-4000-8000-000000000003";   // Штрихкод
 
-std::string KeyOf(const fx::ConfigFiles& f, const std::string& guid, const std::string& type) {
-    for (const auto& [key, g] : f.tableKeys)
-        if (g == guid && key.rfind("_" + type, 0) == 0 &&
-            std::isdigit(static_cast<unsigned char>(key[type.size() + 1])))
-            return key;
-    return "?";
-}
-
 // Adds a child group to the object file's top group, as the platform lists
 // a catalog's attributes: {GUID,n,{{...{k,{form,0,GUID},"Name",...}}}}.
 void AddAttributes(fx::ConfigFiles& f, const std::string& file, const std::string& groups) {
@@ -61,8 +53,8 @@ TEST(ConfiguredFields, AttributesOfACatalogAndItsTabularSection) {
         AddAttributes(f, catalog.guid,
                       "{888744e1-b616-11d4-9436-004095e12fc7,1,{{5,{27,{2," + Attribute(form, kRowAttr, "Штрихкод") +
                           "}}}}}");
-        const std::string ref = KeyOf(f, catalog.guid, "Reference");
-        const std::string vt = ref + KeyOf(f, "3a000000-0000-4000-8000-0000000000ab", "VT");
+        const std::string ref = f.KeyOf(catalog.guid, "Reference");
+        const std::string vt = ref + f.KeyOf("3a000000-0000-4000-8000-0000000000ab", "VT");
         ASSERT_NE(ref, "?");
 
         fx::TableSpec t;

@@ -35,14 +35,6 @@ fx::ConfigFiles SmallConfig() {
     return b.Build();
 }
 
-std::string KeyOf(const fx::ConfigFiles& f, const std::string& guid, const std::string& type) {
-    for (const auto& [key, g] : f.tableKeys)
-        if (g == guid && key.rfind("_" + type, 0) == 0 &&
-            std::isdigit(static_cast<unsigned char>(key[type.size() + 1])))
-            return key;
-    return "?";
-}
-
 fx::TableSpec DataTable(const std::string& name, uint64_t size) {
     fx::TableSpec t;
     t.name = name;
@@ -72,15 +64,15 @@ fx::DbSpec SpecWith(const fx::ConfigFiles& f, fx::ConfigLayout layout, fx::Layou
     spec.layout = fileLayout;
     spec.tables.push_back(fx::ConfigTable(f, layout));
     spec.tables.push_back(fx::ParamsTable(f));
-    const std::string doc = KeyOf(f, fx::MakeGuid(100), "Document");
+    const std::string doc = f.KeyOf(fx::MakeGuid(100), "Document");
     spec.tables.push_back(DataTable(doc, 300));
-    spec.tables.push_back(DataTable(doc + KeyOf(f, fx::MakeGuid(101), "VT"), 200));
-    spec.tables.push_back(DataTable(doc + KeyOf(f, fx::MakeGuid(102), "VT"), 100));
-    spec.tables.push_back(DataTable(KeyOf(f, fx::MakeGuid(110), "Reference"), 50));
-    spec.tables.push_back(DataTable(KeyOf(f, fx::MakeGuid(120), "AccumRg"), 80));
-    spec.tables.push_back(DataTable(KeyOf(f, fx::MakeGuid(120), "AccumRgT"), 10));
-    spec.tables.push_back(DataTable(KeyOf(f, fx::MakeGuid(130), "Const"), 1));
-    spec.tables.push_back(DataTable(KeyOf(f, fx::MakeGuid(140), "Enum"), 3));
+    spec.tables.push_back(DataTable(doc + f.KeyOf(fx::MakeGuid(101), "VT"), 200));
+    spec.tables.push_back(DataTable(doc + f.KeyOf(fx::MakeGuid(102), "VT"), 100));
+    spec.tables.push_back(DataTable(f.KeyOf(fx::MakeGuid(110), "Reference"), 50));
+    spec.tables.push_back(DataTable(f.KeyOf(fx::MakeGuid(120), "AccumRg"), 80));
+    spec.tables.push_back(DataTable(f.KeyOf(fx::MakeGuid(120), "AccumRgT"), 10));
+    spec.tables.push_back(DataTable(f.KeyOf(fx::MakeGuid(130), "Const"), 1));
+    spec.tables.push_back(DataTable(f.KeyOf(fx::MakeGuid(140), "Enum"), 3));
     return spec;
 }
 
@@ -94,18 +86,18 @@ TEST(Analysis, NamesAndGroupsInEveryLayout) {
             auto a = Analyse(SpecWith(f, layout, fileLayout));
             EXPECT_TRUE(a->Config().Loaded) << a->Config().Error;
             EXPECT_EQ(a->Config().Layout, layout == fx::ConfigLayout::Rows ? "rows" : "packed");
-            const std::string doc = KeyOf(f, fx::MakeGuid(100), "Document");
-            const std::string vt1 = doc + KeyOf(f, fx::MakeGuid(101), "VT");
-            const std::string vt2 = doc + KeyOf(f, fx::MakeGuid(102), "VT");
-            const std::string reg = KeyOf(f, fx::MakeGuid(120), "AccumRg");
-            const std::string regT = KeyOf(f, fx::MakeGuid(120), "AccumRgT");
+            const std::string doc = f.KeyOf(fx::MakeGuid(100), "Document");
+            const std::string vt1 = doc + f.KeyOf(fx::MakeGuid(101), "VT");
+            const std::string vt2 = doc + f.KeyOf(fx::MakeGuid(102), "VT");
+            const std::string reg = f.KeyOf(fx::MakeGuid(120), "AccumRg");
+            const std::string regT = f.KeyOf(fx::MakeGuid(120), "AccumRgT");
             EXPECT_EQ(a->FindObjectName(doc), "Документы.Заказ");
             EXPECT_EQ(a->FindObjectName(vt1), "Документы.Заказ.ТабличныеЧасти.Товары");
             EXPECT_EQ(a->FindOwnerName(vt1), "Документы.Заказ");
-            EXPECT_EQ(a->FindObjectName(KeyOf(f, fx::MakeGuid(110), "Reference")), "Справочники.Склады");
+            EXPECT_EQ(a->FindObjectName(f.KeyOf(fx::MakeGuid(110), "Reference")), "Справочники.Склады");
             EXPECT_EQ(a->FindObjectName(regT), "РегистрыНакопления.Остатки");
-            EXPECT_EQ(a->FindObjectName(KeyOf(f, fx::MakeGuid(130), "Const")), "Константы.Валюта");
-            EXPECT_EQ(a->FindObjectName(KeyOf(f, fx::MakeGuid(140), "Enum")), "Перечисления.Виды");
+            EXPECT_EQ(a->FindObjectName(f.KeyOf(fx::MakeGuid(130), "Const")), "Константы.Валюта");
+            EXPECT_EQ(a->FindObjectName(f.KeyOf(fx::MakeGuid(140), "Enum")), "Перечисления.Виды");
             // Groups: the document with its sections, the register with its totals.
             const std::string dump = Dump(a->Rows());
             EXPECT_NE(dump.find(doc + " | Документы.Заказ [group]\n  " + doc + " | Документы.Заказ\n  " + vt1),
@@ -188,7 +180,7 @@ TEST(Analysis, BothLayoutsPresentTheRowLayoutNames) {
     spec.tables[0] = fx::ConfigStyleTable("CONFIG", rows);
     auto a = Analyse(spec);
     EXPECT_EQ(a->Config().Layout, "rows");
-    EXPECT_EQ(a->FindObjectName(KeyOf(good, fx::MakeGuid(110), "Reference")), "Справочники.Склады");
+    EXPECT_EQ(a->FindObjectName(good.KeyOf(fx::MakeGuid(110), "Reference")), "Справочники.Склады");
 }
 
 TEST(Analysis, RootFileWithBase64ItemStartingWithPlus) {
@@ -207,7 +199,7 @@ TEST(Analysis, RootFileWithBase64ItemStartingWithPlus) {
     spec.tables[0] = fx::ConfigStyleTable("CONFIG", rows);
     auto a = Analyse(spec);
     EXPECT_TRUE(a->Config().Loaded);
-    EXPECT_EQ(a->FindObjectName(KeyOf(good, fx::MakeGuid(110), "Reference")), "Справочники.Склады");
+    EXPECT_EQ(a->FindObjectName(good.KeyOf(fx::MakeGuid(110), "Reference")), "Справочники.Склады");
 }
 
 TEST(Analysis, FileSplitIntoPartsJoinsInPartOrder) {
@@ -230,7 +222,7 @@ TEST(Analysis, FileSplitIntoPartsJoinsInPartOrder) {
     spec.tables[0] = fx::ConfigStyleTable("CONFIG", split);
     auto a = Analyse(spec);
     EXPECT_TRUE(a->Config().Loaded) << a->Config().Error;
-    EXPECT_EQ(a->FindObjectName(KeyOf(good, fx::MakeGuid(140), "Enum")), "Перечисления.Виды");
+    EXPECT_EQ(a->FindObjectName(good.KeyOf(fx::MakeGuid(140), "Enum")), "Перечисления.Виды");
 }
 
 TEST(Analysis, LoopingBlobChainIsAnErrorNotAHang) {
@@ -264,7 +256,7 @@ TEST(Analysis, SecondDatabaseKeepsNoNamesOfTheFirst) {
         true));
     EXPECT_GT(a.DBNamesCount(), 0u);
     fx::DbSpec plain;
-    plain.tables.push_back(DataTable(KeyOf(good, fx::MakeGuid(110), "Reference"), 5));
+    plain.tables.push_back(DataTable(good.KeyOf(fx::MakeGuid(110), "Reference"), 5));
     ASSERT_TRUE(a.LoadDatabase(std::make_shared<TMemorySource>(fx::BuildImage(plain)), "b", true));
     EXPECT_EQ(a.DBNamesCount(), 0u);
     EXPECT_EQ(a.Rows().Top.at(0)->Row.ObjectName, "");
