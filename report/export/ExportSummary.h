@@ -14,6 +14,11 @@ namespace morvane {
 // pages claimed twice only when there are any, then one line per problem.
 std::vector<TSummaryLine> SpaceSummary(const TSpaceReport& report);
 
+// The breakdown as summary sections: "Состав файла" with the parts and their
+// total (the file's size when the parts add up), then "На диске" with the
+// pages of configuration and platform tables, then the breakdown's notes.
+std::vector<TSummaryLine> BreakdownSummary(const TFileBreakdown& breakdown);
+
 // What an export ends with: the lines above (when the run had the
 // deleted-record scan), then the parts of the file with their bytes and
 // shares, the split between configuration and platform tables and the

@@ -1,6 +1,9 @@
 #include "ExportView.h"
 
+#include <ctime>
+
 #include "FormatNumber.h"
+#include "SpaceText.h"
 
 namespace morvane {
 
@@ -16,9 +19,30 @@ std::string SummaryText(const TSummaryLine& line, bool separate) {
     return out;
 }
 
+TSummaryLine ShareLine(std::string label, uint64_t bytes, uint64_t whole, TSummaryRole role) {
+    TSummaryLine line{std::move(label), bytes, "байт", FormatShare(bytes, whole)};
+    line.Share = whole == 0 ? 0.0 : double(bytes) / double(whole);
+    line.Role = role;
+    return line;
+}
+
+TSummaryLine HeadingLine(std::string label) {
+    TSummaryLine line{std::move(label), std::nullopt, "", ""};
+    line.Role = TSummaryRole::Heading;
+    return line;
+}
+
 std::string FileNameOf(std::string_view path) {
     const std::size_t slash = path.find_last_of("/\\");
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::string AnalysisTimeText(std::time_t t) {
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
+    return buf;
 }
 
 std::string ProgramVersion() { return "Morvane " MORVANE_VERSION; }

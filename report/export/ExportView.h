@@ -43,18 +43,36 @@ struct TExportStyle {
 // export: a label, a figure (bytes or a count) with its unit, and a note
 // (the share of the file). A line without a figure carries its whole text in
 // Note (a problem found in the file).
+//
+// The summary is a list of sections, each opened by a Heading line (the
+// first section may have none); a Total line closes the lines above it in
+// its section and is set apart (bold, a rule above). Every renderer writes
+// the lines in order, so a new section is a heading and its lines appended.
+enum class TSummaryRole { Line, Heading, Total };
+
 struct TSummaryLine {
     std::string Label;
     std::optional<uint64_t> Value;
     std::string Unit;
     std::string Note;
+    // The share of the file as a fraction (0.027 for "2,7 %"): formats with
+    // numbers (the workbook, the CSV file) write it as a number.
+    std::optional<double> Share{};
+    TSummaryRole Role = TSummaryRole::Line;
 };
+
+// A share line: "Label: 1 234 байт (2,7 %)", the share also as a number.
+TSummaryLine ShareLine(std::string label, uint64_t bytes, uint64_t whole, TSummaryRole role = TSummaryRole::Line);
+TSummaryLine HeadingLine(std::string label);
 
 // The line as one text: "Label: 1 234 байт (2,6 %)".
 std::string SummaryText(const TSummaryLine& line, bool separate);
 
 // The last component of a path, after either separator.
 std::string FileNameOf(std::string_view path);
+
+// The analysis time as "2027-01-15 10:20:00" in local time.
+std::string AnalysisTimeText(std::time_t t);
 
 // The program and its version, for document properties and page footers.
 std::string ProgramVersion();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "FormatNumber.h"
+#include "HtmlPage.h"
 #include "MarkupEscape.h"
 #include "Utf8.h"
 
@@ -135,97 +136,188 @@ std::string RenderHtmlTable(const TExportView& view) {
     return h;
 }
 
-// The page is HTML5: the same table as the clipboard's, its look in the
-// style sheet instead of attributes HTML5 no longer has. The file's full path
-// stands once above the table, the title gives its name only.
-std::string RenderHtml(const TExportView& view) {
-    const TExportStyle& s = view.Style;
-    const int deepest = view.DeepestLevel;
-    const std::string padding = Padding(s);
-    std::string h;
-    auto line = [&h](std::string_view text) {
-        h += text;
-        h += kEol;
-    };
+namespace {
+auto AlignClass(TAlign a) { return a == TAlign::Right ? "r" : a == TAlign::Center ? "c" : "l"; }
 
-    line("<!DOCTYPE html>");
-    line("<html lang=\"ru\">");
-    line("<head>");
-    line("  <meta charset=\"utf-8\">");
-    const std::string name = FileNameOf(view.FilePath);
-    line("  <title>" + HtmlEscape(name.empty() ? ProgramVersion() : name) + "</title>");
-    line("  <style>");
-    line("    " + ClassRule("default", s, false));
-    line("    " + ClassRule("header", s, s.HeaderBold));
-    line("    table.default{border-collapse: collapse; border: 1px solid #A0A0A0; background: #FFFFFF;}");
-    line("    th{background: #F0F0F0; height: " + Num(s.HeaderHeight) + "px; border: 1px solid #A0A0A0; " + padding +
-         "}");
-    line("    td{height: " + Num(s.RowHeight) + "px; " + padding + "}");
-    line("    .normalborder{border-right: 1px solid #A0A0A0; border-bottom: 1px solid #A0A0A0; vertical-align: top;}");
-    line("    .l{text-align: left;} .r{text-align: right;} .c{text-align: center;}");
-    line("    table.summary{margin-top: 1em;} table.summary th{background: none; border: none; text-align: left; "
-         "font-weight: normal;}");
-    // Widths of the columns as the tree shows them, one class each.
-    for (std::size_t i = 0; i < view.Columns.size(); ++i)
-        line("    .w" + Num(int(i)) + "{width: " + Num(std::max(view.Columns[i].Width, 0)) + "px;}");
-    line("  </style>");
-    line("</head>");
-    line("<body>");
-    if (!view.FilePath.empty()) line("<p class=\"default\">" + HtmlEscape(view.FilePath) + "</p>");
-    if (!view.Picture.empty()) line("<div>" + view.Picture + "</div>");
-
-    auto alignClass = [](TAlign a) { return a == TAlign::Right ? "r" : a == TAlign::Center ? "c" : "l"; };
-    line("<table class=\"default\">");
-    line("<thead>");
-    h += "<tr class=\"header\">";
-    for (std::size_t i = 0; i < view.Columns.size(); ++i) {
-        const TExportColumn& col = view.Columns[i];
-        h += "<th scope=\"col\" class=\"";
-        h += alignClass(col.Align);
-        h += " w" + Num(int(i)) + "\"";
-        if (col.Column == view.TreeColumn && deepest > 0) h += " colspan=\"" + Num(deepest + 1) + "\"";
-        h += ">" + HtmlEscape(ColumnInfo(col.Column).Title) + "</th>";
+// A document title of at most 70 characters (longer ones are cut short in
+// tabs and lists, and validators flag them).
+std::string PageTitle(std::string_view text) {
+    constexpr std::size_t kMax = 70;
+    std::u32string chars = DecodeUtf8(ValidUtf8(text));
+    if (chars.size() > kMax) {
+        chars.resize(kMax - 1);
+        chars.push_back(U'…');
     }
-    line("</tr>");
-    line("</thead>");
-    line("<tbody>");
-    for (const TExportRow& row : view.Rows) {
-        line(" <tr class=\"default\">");
-        for (const TExportColumn& col : view.Columns) {
-            const bool tree = col.Column == view.TreeColumn;
-            if (tree)
-                for (int i = 0; i < row.Level; ++i)
-                    h += i == 0 ? " <td class=\"normalborder\">&nbsp;</td>" : " <td>&nbsp;</td>";
-            h += " <td class=\"normalborder ";
-            h += alignClass(col.Align);
-            h += "\"";
-            if (tree && row.Level < deepest) h += " colspan=\"" + Num(deepest - row.Level + 1) + "\"";
-            h += ">" + HtmlEscape(CellText(row.Node->Row, col.Column, view.Separate)) + "</td>";
+    std::string out;
+    for (char32_t c : chars) AppendUtf8(out, c);
+    return HtmlEscape(out);
+}
+
+class THtmlPage {
+public:
+    explicit THtmlPage(const TExportView& view) : v_(view) {}
+
+    // The page's parts, in the order they are written.
+    std::string Render() {
+        Head();
+        TitleBlock();
+        Picture();
+        Table();
+        Summary();
+        line("</body>");
+        line("</html>");
+        return std::move(h_);
+    }
+
+private:
+    void line(std::string_view text) {
+        h_ += text;
+        h_ += kEol;
+    }
+    // A block of lines ended by "\n", written with the page's line ends.
+    void block(std::string_view text) {
+        for (std::size_t start = 0; start < text.size();) {
+            const std::size_t end = std::min(text.find('\n', start), text.size());
+            line(text.substr(start, end - start));
+            start = end + 1;
         }
-        line(" </tr>");
     }
-    line("</tbody>");
-    line("</table>");
 
-    if (!view.Summary.empty()) {
-        line("<table class=\"default summary\">");
-        line("<tbody>");
-        for (const TSummaryLine& l : view.Summary) {
-            h += "<tr><th scope=\"row\">" + HtmlEscape(l.Label) + "</th>";
+    void Head() {
+        const TExportStyle& s = v_.Style;
+        line("<!DOCTYPE html>");
+        line("<html lang=\"ru\">");
+        line("<head>");
+        line("  <meta charset=\"utf-8\">");
+        line("  <meta name=\"viewport\" content=\"width=device-width\">");
+        const std::string name = FileNameOf(v_.FilePath);
+        line("  <title>" + PageTitle(name.empty() ? ProgramVersion() : name) + "</title>");
+        line("  <style>");
+        line("    " + ClassRule("default", s, false));
+        line("    " + ClassRule("header", s, s.HeaderBold));
+        line("    th, td{" + Padding(s) + "}");
+        // Widths of the columns as the tree shows them, one class each.
+        for (std::size_t i = 0; i < v_.Columns.size(); ++i)
+            line("    .w" + Num(int(i)) + "{width: " + Num(std::max(v_.Columns[i].Width, 0)) + "px;}");
+        block(HtmlPageStyle());
+        line("  </style>");
+        Script();
+        line("</head>");
+        line("<body>");
+    }
+
+    // The file's name as the heading, its full path, when it was analysed
+    // and by what.
+    void TitleBlock() {
+        if (v_.FilePath.empty()) return;
+        line("<h1 class=\"default\">" + HtmlEscape(FileNameOf(v_.FilePath)) + "</h1>");
+        line("<p class=\"default meta\">" + HtmlEscape(v_.FilePath) + "</p>");
+        std::string when = v_.AnalysedAt ? "Время анализа: " + AnalysisTimeText(v_.AnalysedAt) + " · " : "";
+        line("<p class=\"default meta\">" + HtmlEscape(when + ProgramVersion()) + "</p>");
+    }
+
+    void Picture() {
+        if (!v_.Picture.empty()) line("<div>" + v_.Picture + "</div>");
+    }
+
+    // Each top-level row opens a <tbody> holding the rows below it.
+    void Table() {
+        const int deepest = v_.DeepestLevel;
+        int tree = 0;
+        for (std::size_t i = 0; i < v_.Columns.size(); ++i)
+            if (v_.Columns[i].Column == v_.TreeColumn) tree = int(i);
+        line("<table class=\"default\">");
+        line("<thead data-tree=\"" + Num(tree) + "\">");
+        h_ += "<tr class=\"header\">";
+        for (std::size_t i = 0; i < v_.Columns.size(); ++i) {
+            const TExportColumn& col = v_.Columns[i];
+            h_ += "<th scope=\"col\" class=\"";
+            h_ += AlignClass(col.Align);
+            h_ += " w" + Num(int(i)) + "\"";
+            if (col.Column == v_.TreeColumn && deepest > 0) h_ += " colspan=\"" + Num(deepest + 1) + "\"";
+            h_ += ">" + HtmlEscape(ColumnInfo(col.Column).Title) + "</th>";
+        }
+        line("</tr>");
+        line("</thead>");
+        bool open = false;
+        for (std::size_t r = 0; r < v_.Rows.size(); ++r) {
+            const TExportRow& row = v_.Rows[r];
+            if (row.Level == 0 || !open) {
+                if (open) line("</tbody>");
+                line("<tbody>");
+                open = true;
+            }
+            const bool group = row.Level == 0 && r + 1 < v_.Rows.size() && v_.Rows[r + 1].Level > 0;
+            line(row.Level == 0   ? (group ? " <tr class=\"default g\">" : " <tr class=\"default\">")
+                 : row.Level == 1 ? " <tr class=\"default c\">"
+                                  : " <tr class=\"default d\">");
+            for (const TExportColumn& col : v_.Columns) {
+                const bool isTree = col.Column == v_.TreeColumn;
+                if (isTree)
+                    for (int i = 0; i < row.Level; ++i)
+                        h_ += i == 0 ? " <td class=\"normalborder i\">&nbsp;</td>" : " <td class=\"i\">&nbsp;</td>";
+                h_ += " <td class=\"normalborder ";
+                h_ += AlignClass(col.Align);
+                if (IsTextColumn(col.Column)) h_ += " n";
+                h_ += "\"";
+                if (isTree && row.Level < deepest) h_ += " colspan=\"" + Num(deepest - row.Level + 1) + "\"";
+                h_ += ">" + HtmlEscape(CellText(row.Node->Row, col.Column, v_.Separate)) + "</td>";
+            }
+            line(" </tr>");
+        }
+        if (open) line("</tbody>");
+        line("</table>");
+    }
+
+    // The summary's sections: a heading line opens a table of its own; a
+    // total line is set apart by a rule.
+    void Summary() {
+        bool open = false;
+        auto close = [&] {
+            if (!open) return;
+            line("</tbody>");
+            line("</table>");
+            open = false;
+        };
+        for (const TSummaryLine& l : v_.Summary) {
+            if (l.Role == TSummaryRole::Heading) {
+                close();
+                line("<h2 class=\"default\">" + HtmlEscape(l.Label) + "</h2>");
+                continue;
+            }
+            if (!open) {
+                line("<table class=\"default summary\">");
+                line("<tbody>");
+                open = true;
+            }
+            h_ += l.Role == TSummaryRole::Total ? "<tr class=\"total\">" : "<tr>";
+            h_ += "<th scope=\"row\">" + HtmlEscape(l.Label) + "</th>";
             if (l.Value) {
-                h += "<td class=\"r\">" + HtmlEscape(FormatNumber(*l.Value, view.Separate)) + "</td>";
-                h += "<td>" + HtmlEscape(l.Unit) + "</td><td>" + HtmlEscape(l.Note) + "</td>";
+                h_ += "<td class=\"r\">" + HtmlEscape(FormatNumber(*l.Value, v_.Separate)) + "</td>";
+                h_ += "<td>" + HtmlEscape(l.Unit) + "</td><td class=\"r\">" + HtmlEscape(l.Note) + "</td>";
             } else {
-                h += "<td colspan=\"3\">" + HtmlEscape(l.Note) + "</td>";
+                h_ += "<td colspan=\"3\">" + HtmlEscape(l.Note) + "</td>";
             }
             line("</tr>");
         }
-        line("</tbody>");
-        line("</table>");
+        close();
     }
-    line("</body>");
-    line("</html>");
-    return h;
-}
+
+    // In the head, run once the page is read.
+    void Script() {
+        if (v_.Rows.empty()) return;
+        line("  <script>");
+        block(HtmlPageScript());
+        line("  </script>");
+    }
+
+    const TExportView& v_;
+    std::string h_;
+};
+} // namespace
+
+// The page is HTML5: the same cells as the clipboard's table, its look in
+// the style sheet instead of attributes HTML5 no longer has.
+std::string RenderHtml(const TExportView& view) { return THtmlPage(view).Render(); }
 
 } // namespace morvane

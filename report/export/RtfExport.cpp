@@ -189,9 +189,13 @@ std::string RenderRtf(const TExportView& view, TMeasureSystem measure) {
     }
     body += "\\pard\\par";
     // The file-level summary, one paragraph per line.
+    // A heading opens a section with some room above it; a total is bold.
     for (const TSummaryLine& line : view.Summary) {
-        runs.Run(body, SummaryText(line, view.Separate), cellFont);
+        if (line.Role == TSummaryRole::Heading) body += "\\pard\\sb120\\keepn";
+        const bool bold = line.Role != TSummaryRole::Line;
+        runs.Run(body, SummaryText(line, view.Separate), bold ? headerFont : cellFont);
         body += "\\par";
+        if (line.Role == TSummaryRole::Heading) body += "\\pard";
         body += eol;
     }
 

@@ -1,6 +1,7 @@
 #include "TextExport.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "FormatNumber.h"
 #include "Utf8.h"
@@ -47,6 +48,11 @@ std::string Delimited(const TExportView& view, std::string_view separator, bool 
 }
 } // namespace
 
+std::string SharePercentText(double share, bool decimalComma) {
+    const long long tenths = std::llround(share * 1000);
+    return std::to_string(tenths / 10) + (decimalComma ? "," : ".") + std::to_string(tenths % 10) + "%";
+}
+
 std::string GuardFormula(std::string_view text) {
     if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos)
         return "'" + std::string(text);
@@ -76,7 +82,9 @@ std::string RenderCsvFile(const TExportView& view, std::string_view separator) {
     if (view.Summary.empty()) return out;
     out += kEol;
     for (const TSummaryLine& s : view.Summary) {
-        const std::string cells[] = {s.Label, s.Value ? FormatNumber(*s.Value, false) : std::string(), s.Unit, s.Note};
+        // A share as a spreadsheet reads a percentage: "2.7%" (or "2,7%"), a number.
+        const std::string note = s.Share ? SharePercentText(*s.Share, sep == ";") : s.Note;
+        const std::string cells[] = {s.Label, s.Value ? FormatNumber(*s.Value, false) : std::string(), s.Unit, note};
         bool first = true;
         for (const std::string& cell : cells) {
             if (!first) out += sep;

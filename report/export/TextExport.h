@@ -18,6 +18,10 @@ namespace morvane {
 // text with an apostrophe before it when it begins with = + - @ tab or CR.
 std::string GuardFormula(std::string_view text);
 
+// A share of the file (a fraction) as spreadsheets read a percentage:
+// "2.7%", or "2,7%" with the decimal comma.
+std::string SharePercentText(double share, bool decimalComma);
+
 // A cell holding the separator, a double quote or a line break is quoted,
 // inner quotes doubled.
 std::string QuoteCell(std::string_view text, std::string_view separator);

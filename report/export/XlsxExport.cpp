@@ -188,14 +188,6 @@ lxw_datetime DateTimeOf(std::time_t t) {
     return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, double(tm.tm_sec)};
 }
 
-std::string TimeText(std::time_t t) {
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
-    return buf;
-}
-
 // References to a sheet ('1Cv8.1CD'!$1:$1 in the print titles and the
 // filter range) need the name in quotes when it begins with a digit; the
 // library quotes only names with characters other than letters, digits, "_"
@@ -238,6 +230,12 @@ void WriteXlsx(const TExportView& view, const std::string& path) {
     lxw_format* share = workbook_add_format(book.get());
     if (!share) throw EExportError(Message(path, LXW_ERROR_MEMORY_MALLOC_FAILED));
     format_set_num_format(share, "0.0");
+    lxw_format* percent = workbook_add_format(book.get());
+    lxw_format* boldNumber = workbook_add_format(book.get());
+    if (!percent || !boldNumber) throw EExportError(Message(path, LXW_ERROR_MEMORY_MALLOC_FAILED));
+    format_set_num_format(percent, "0.0%");
+    format_set_num_format_index(boldNumber, view.Separate ? 3 : 1);
+    format_set_bold(boldNumber);
 
     lxw_error error = LXW_NO_ERROR;
     auto check = [&](lxw_error e) {
@@ -305,12 +303,21 @@ void WriteXlsx(const TExportView& view, const std::string& path) {
     text(summary, s++, 1, ProgramVersion(), nullptr);
     std::size_t labels = Utf8Length("Время анализа");
     if (!view.Summary.empty()) ++s;
+    // A heading opens a section after an empty row; headings and totals
+    // are bold; a share is a number in percent.
     for (const TSummaryLine& line : view.Summary) {
-        text(summary, s, 0, line.Label, nullptr);
+        const bool heading = line.Role == TSummaryRole::Heading;
+        if (heading && s > 0) ++s;
+        text(summary, s, 0, line.Label, line.Role == TSummaryRole::Line ? nullptr : header);
         labels = std::max(labels, Utf8Length(line.Label));
-        if (line.Value) check(worksheet_write_number(summary, s, 1, double(*line.Value), number));
+        if (line.Value)
+            check(worksheet_write_number(summary, s, 1, double(*line.Value),
+                                         line.Role == TSummaryRole::Total ? boldNumber : number));
         text(summary, s, 2, line.Unit, nullptr);
-        text(summary, s, 3, line.Note, nullptr);
+        if (line.Share)
+            check(worksheet_write_number(summary, s, 3, *line.Share, percent));
+        else
+            text(summary, s, 3, line.Note, nullptr);
         ++s;
     }
     check(worksheet_set_column(summary, 0, 0, std::min(TextWidth(labels), kMaxWidth), nullptr));
@@ -322,7 +329,7 @@ void WriteXlsx(const TExportView& view, const std::string& path) {
 
     const std::string fileName = FileNameOf(view.FilePath);
     const std::string generator = ProgramVersion();
-    const std::string comments = view.FilePath + "\n" + TimeText(analysed) + "\n" + generator;
+    const std::string comments = view.FilePath + "\n" + AnalysisTimeText(analysed) + "\n" + generator;
     lxw_doc_properties props{};
     props.title = const_cast<char*>(fileName.c_str());
     props.subject = const_cast<char*>("Размеры объектов базы");

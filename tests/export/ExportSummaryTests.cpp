@@ -87,13 +87,29 @@ TEST(ExportSummary, FileSummaryAddsTheBreakdown) {
     b.ConfigurationDiskBytes = 40000000;
     b.Notes = {"Файл короче, чем указано в заголовке"};
     const TSpaceReport r = SampleSpace();
-    const std::vector<std::string> with = Texts(FileSummary(&r, &b), true);
-    ASSERT_EQ(with.size(), 4u + 1 + 2 + 2 + 1);
-    EXPECT_EQ(with[4], "Состав файла");
-    EXPECT_EQ(with[5], "Таблицы конфигурации: данные, индексы, блобы: 40 000 000 байт (97,7 %)");
-    EXPECT_EQ(with[9], "Замечание: Файл короче, чем указано в заголовке");
+    const std::vector<TSummaryLine> lines = FileSummary(&r, &b);
+    const std::vector<std::string> with = Texts(lines, true);
+    // The space lines, "Состав файла" with two parts and their total, "На
+    // диске" with its two lines, the note.
+    const std::vector<std::string> tail = {"Состав файла",
+                                           "Таблицы конфигурации: данные, индексы, блобы: 40 000 000 байт (97,7 %)",
+                                           "Свободные страницы: 960 000 байт (2,3 %)",
+                                           "Итого: 40 960 000 байт (100,0 %)",
+                                           "На диске",
+                                           "Таблицы конфигурации: 40 000 000 байт (97,7 %)",
+                                           "Таблицы платформы: 0 байт (0,0 %)",
+                                           "Замечание: Файл короче, чем указано в заголовке"};
+    ASSERT_EQ(with.size(), 4u + tail.size());
+    EXPECT_EQ(std::vector<std::string>(with.begin() + 4, with.end()), tail);
+    EXPECT_EQ(lines[4].Role, TSummaryRole::Heading);
+    EXPECT_EQ(lines[7].Role, TSummaryRole::Total);
+    EXPECT_EQ(lines[8].Role, TSummaryRole::Heading);
+    // Shares as numbers too, for the workbook and the CSV file.
+    ASSERT_TRUE(lines[5].Share.has_value());
+    EXPECT_NEAR(*lines[5].Share, 40000000.0 / 40960000, 1e-12);
+    EXPECT_DOUBLE_EQ(*lines[7].Share, 1.0);
     const std::vector<std::string> without = Texts(FileSummary(nullptr, &b), true);
-    ASSERT_EQ(without.size(), 1u + 1 + 2 + 2 + 1);
+    ASSERT_EQ(without.size(), 1u + tail.size());
     EXPECT_EQ(without[0], "Размер файла: 40 960 000 байт");
     EXPECT_EQ(without[1], "Состав файла");
     EXPECT_EQ(Texts(FileSummary(&r, nullptr), true), Texts(SpaceSummary(r), true));

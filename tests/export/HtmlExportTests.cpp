@@ -92,6 +92,7 @@ TEST(HtmlExport, PageIsHtml5TitledWithTheFileName) {
     v.FilePath = "/data/База/1Cv8.1CD";
     const std::string page = RenderHtml(v);
     EXPECT_TRUE(page.starts_with("<!DOCTYPE html>\r\n<html lang=\"ru\">\r\n<head>\r\n  <meta charset=\"utf-8\">\r\n"
+                                 "  <meta name=\"viewport\" content=\"width=device-width\">\r\n"
                                  "  <title>1Cv8.1CD</title>\r\n  <style>\r\n"))
         << page.substr(0, 200);
     EXPECT_TRUE(page.ends_with("</tbody>\r\n</table>\r\n</body>\r\n</html>\r\n"));
@@ -105,7 +106,7 @@ TEST(HtmlExport, PageIsHtml5TitledWithTheFileName) {
     const std::string table = RenderHtmlTable(v);
     EXPECT_EQ(CellTexts(page), CellTexts(table));
     EXPECT_EQ(Colspans(page), Colspans(table));
-    EXPECT_EQ(Count(page, " <tr class=\"default\">"), 4u);
+    EXPECT_EQ(Count(page, " <tr class=\"default"), 4u);
     EXPECT_EQ(Count(page, "<th scope=\"col\""), 10u);
 
     // Nothing HTML5 has dropped, and every attribute value quoted.
@@ -113,7 +114,9 @@ TEST(HtmlExport, PageIsHtml5TitledWithTheFileName) {
                              " border=", "http-equiv", " type="})
         EXPECT_EQ(page.find(gone), std::string::npos) << gone;
     const std::regex unquoted("<[a-z]+[^>]* [a-z-]+=[^\"][^>]*>");
-    EXPECT_FALSE(std::regex_search(page, unquoted));
+    std::string markup = page;
+    markup.erase(page.find("<script>"), page.find("</script>") - page.find("<script>"));
+    EXPECT_FALSE(std::regex_search(markup, unquoted));
 }
 
 TEST(HtmlExport, TitleIsTheFileNameOfAnyPath) {
@@ -127,7 +130,7 @@ TEST(HtmlExport, TitleIsTheFileNameOfAnyPath) {
         v.FilePath = path;
         const std::string page = RenderHtml(v);
         EXPECT_NE(page.find(title), std::string::npos) << path;
-        EXPECT_EQ(Count(page.substr(page.find("<body>")), HtmlEscape(path)), 1u) << path;
+        EXPECT_EQ(Count(page.substr(page.find("<body>")), ">" + HtmlEscape(path) + "</p>"), 1u) << path;
     }
     // No file: the program names the page, and no path paragraph.
     const std::string page = RenderHtml(MakeExportView(test::EmptyTree()));
@@ -151,7 +154,7 @@ TEST(HtmlExport, FontStacksEndInAGenericFamily) {
     }
     // A font name cannot end its quotes or the style element.
     v.Style.FontName = "x'; } </style><script>";
-    EXPECT_EQ(RenderHtml(v).find("<script>"), std::string::npos);
+    EXPECT_EQ(Count(RenderHtml(v), "<script>"), 1u);
     EXPECT_EQ(Count(RenderHtml(v), "</style>"), 1u);
 }
 
@@ -170,12 +173,12 @@ TEST(HtmlExport, SummaryBelowTheTableAndPictureAboveIt) {
     EXPECT_LT(path, figure);
     EXPECT_LT(figure, table);
     EXPECT_LT(page.find("</table>"), summary);
-    EXPECT_NE(
-        page.find("<tr><th scope=\"row\">Размер файла</th><td class=\"r\">40 960 000</td><td>байт</td><td></td></tr>"),
-        std::string::npos);
-    EXPECT_NE(
-        page.find("<th scope=\"row\">Свободные страницы</th><td class=\"r\">1 234 567</td><td>байт</td><td>3,0 %</td>"),
-        std::string::npos);
+    EXPECT_NE(page.find("<tr><th scope=\"row\">Размер файла</th><td class=\"r\">40 960 000</td><td>байт</td><td "
+                        "class=\"r\"></td></tr>"),
+              std::string::npos);
+    EXPECT_NE(page.find("<th scope=\"row\">Свободные страницы</th><td class=\"r\">1 234 567</td><td>байт</td><td "
+                        "class=\"r\">3,0 %</td>"),
+              std::string::npos);
     EXPECT_NE(page.find("<th scope=\"row\">Замечание</th><td colspan=\"3\">страница &lt;7&gt;</td>"),
               std::string::npos);
     v.Separate = false;
@@ -284,7 +287,8 @@ TEST(HtmlExport, NamesAndTitleCannotInjectMarkup) {
     TExportView v = MakeExportView(tree);
     v.FilePath = "C:/</title><script>x</script>.1CD";
     const std::string page = RenderHtml(v);
-    EXPECT_EQ(page.find("<script"), std::string::npos);
+    // The page's own script only.
+    EXPECT_EQ(Count(page, "<script"), 1u);
     EXPECT_EQ(page.find("<img"), std::string::npos);
     EXPECT_NE(page.find(">&lt;script&gt;alert(&quot;x&quot;)&lt;/script&gt;</td>"), std::string::npos);
     EXPECT_NE(page.find(">a&amp;b &lt;img src=x onerror=y&gt;</td>"), std::string::npos);
