@@ -13,7 +13,6 @@ std::string_view HtmlPageStyle() {
     td{vertical-align: top;}
     .normalborder{border-right: 1px solid #A0A0A0; border-bottom: 1px solid #A0A0A0;}
     .l{text-align: left;} .r{text-align: right; white-space: nowrap;} .c{text-align: center;}
-    td.n{overflow-wrap: anywhere;}
     tr.g td{font-weight: bold;}
     tbody.folded tr.c, tbody.folded tr.d{display: none;}
     tr.x{display: none;}
@@ -35,6 +34,7 @@ std::string_view HtmlPageStyle() {
       table.summary{width: auto;}
       th[class*=" w"]{width: auto;}
       thead{display: table-header-group;}
+      td.n{overflow-wrap: anywhere;}
       tr{break-inside: avoid;}
       tbody.folded tr.c, tbody.folded tr.d{display: table-row;}
       div > svg{width: 100%; break-inside: avoid;}

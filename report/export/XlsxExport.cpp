@@ -21,15 +21,8 @@ namespace {
 constexpr int kMaxOutlineLevel = 7; // Excel's limits
 constexpr std::size_t kMaxCellChars = 32767;
 
-// The widths the grouped layout has always had, as minimums: B (child
-// names), C (object names), then D.. one per figure column.
-struct TWidth {
-    lxw_col_t Column;
-    double Width;
-};
-constexpr TWidth kGroupedWidths[] = {{1, 25}, {2, 75}, {3, 12}, {4, 12}, {5, 12}, {6, 12}, {7, 12}, {8, 12}, {9, 12}};
-constexpr std::size_t kPlainWidths = 6; // B to G
-constexpr double kMaxWidth = 120;       // a column wider than this is of no use on screen
+constexpr double kMaxWidth = 120;    // a column wider than this is of no use on screen
+constexpr double kMaxTextWidth = 60; // a longer "Назначение" wraps in its cell
 constexpr double kMinWidth = 6;
 constexpr double kLineHeight = 15; // points, one line of the standard font
 
@@ -122,21 +115,30 @@ int WrappedLines(std::string_view title, double width) {
 struct TSheetLayout {
     std::vector<lxw_col_t> First; // first sheet column of each view column
     std::vector<double> Widths;   // per sheet column
+    std::vector<bool> Wraps;      // per view column: its texts wrap
+    lxw_col_t FirstFigure = 0;    // the sheet column after the leading name columns
 };
 
-// Each sheet column as wide as what it holds. The tree column's sheet columns
-// hold the names of one level each; a name runs on over the empty cells to
-// its right, so a level's column only needs what its names need beyond the
-// deeper levels' columns. In the grouped layout the widths it has always had
-// stay as minimums.
+// Each sheet column as wide as what it holds: text measured as text, figures
+// as their digits. The tree column's sheet columns hold the names of one
+// level each; a name runs on over the empty cells to its right, so a level's
+// column only needs what its names need beyond the deeper levels' columns.
+// A text column is no wider than kMaxTextWidth: longer texts wrap there.
 TSheetLayout Layout(const TExportView& view, int deepest) {
     TSheetLayout l;
     lxw_col_t next = 0;
+    bool leading = true;
     for (const TExportColumn& col : view.Columns) {
         l.First.push_back(next);
+        if (leading && !IsTextColumn(col.Column)) {
+            l.FirstFigure = next;
+            leading = false;
+        }
         next += col.Column == view.TreeColumn ? deepest + 1 : 1;
     }
+    if (leading) l.FirstFigure = 0;
     l.Widths.assign(next, kMinWidth);
+    l.Wraps.assign(view.Columns.size(), false);
 
     for (std::size_t i = 0; i < view.Columns.size(); ++i) {
         const int column = view.Columns[i].Column;
@@ -159,24 +161,21 @@ TSheetLayout Layout(const TExportView& view, int deepest) {
                 l.Widths[at + level] = std::max(l.Widths[at + level], need);
                 after += l.Widths[at + level];
             }
+        } else if (IsTextColumn(column)) {
+            std::size_t longest = 0;
+            for (const TExportRow& row : view.Rows)
+                longest = std::max(longest, Utf8Length(CellText(row.Node->Row, column, false)));
+            // Names have no spaces to wrap at: only prose ("Назначение") wraps.
+            const double most = column == colPurpose ? kMaxTextWidth : kMaxWidth;
+            const double need = TextWidth(longest);
+            l.Wraps[i] = need > most;
+            l.Widths[at] = std::max(l.Widths[at], std::min(need, most));
         } else {
             std::size_t longest = 0;
-            for (const TExportRow& row : view.Rows) {
-                const std::string text = column == colObject
-                                             ? row.Node->Row.ObjectName
-                                             : FormatNumber(ColumnValue(row.Node->Row, column), view.Separate);
-                longest = std::max(longest, Utf8Length(text));
-            }
-            const double need = column == colObject ? TextWidth(longest) : double(longest) + 2;
-            l.Widths[at] = std::max(l.Widths[at], need);
+            for (const TExportRow& row : view.Rows)
+                longest = std::max(longest, Utf8Length(CellText(row.Node->Row, column, view.Separate)));
+            l.Widths[at] = std::max(l.Widths[at], double(longest) + 2);
         }
-    }
-    if (deepest > 0) {
-        const std::size_t n = view.Plain ? kPlainWidths : std::size(kGroupedWidths);
-        for (std::size_t i = 0; i < n; ++i)
-            if (kGroupedWidths[i].Column < l.Widths.size())
-                l.Widths[kGroupedWidths[i].Column] =
-                    std::max(l.Widths[kGroupedWidths[i].Column], kGroupedWidths[i].Width);
     }
     for (double& w : l.Widths) w = std::min(std::round(w * 4) / 4, kMaxWidth);
     return l;
@@ -258,17 +257,38 @@ void WriteXlsx(const TExportView& view, const std::string& path) {
     }
     check(worksheet_set_row(ws, 0, kLineHeight * headerLines, header));
 
+    // Group rows in bold; long texts wrap at the top of their cell.
+    lxw_format* groupText = workbook_add_format(book.get());
+    lxw_format* groupNumber = workbook_add_format(book.get());
+    lxw_format* groupShare = workbook_add_format(book.get());
+    lxw_format* wrapped = workbook_add_format(book.get());
+    if (!groupText || !groupNumber || !groupShare || !wrapped)
+        throw EExportError(Message(path, LXW_ERROR_MEMORY_MALLOC_FAILED));
+    format_set_bold(groupText);
+    format_set_bold(groupNumber);
+    format_set_num_format_index(groupNumber, view.Separate ? 3 : 1);
+    format_set_bold(groupShare);
+    format_set_num_format(groupShare, "0.0");
+    format_set_text_wrap(wrapped);
+    format_set_align(wrapped, LXW_ALIGN_VERTICAL_TOP);
+
     lxw_row_t r = 1;
-    for (const TExportRow& row : view.Rows) {
+    for (std::size_t n = 0; n < view.Rows.size(); ++n) {
+        const TExportRow& row = view.Rows[n];
         const int level = std::clamp(row.Level, 0, deepest);
+        const bool group = n + 1 < view.Rows.size() && view.Rows[n + 1].Level > row.Level;
         for (std::size_t i = 0; i < view.Columns.size(); ++i) {
             const int column = view.Columns[i].Column;
             if (IsTextColumn(column)) {
                 const lxw_col_t at = first[i] + (column == view.TreeColumn ? level : 0);
-                text(ws, r, at, CellText(row.Node->Row, column, false), nullptr);
+                text(ws, r, at, CellText(row.Node->Row, column, false),
+                     group             ? groupText
+                     : layout.Wraps[i] ? wrapped
+                                       : nullptr);
             } else {
                 const double value = ColumnNumber(row.Node->Row, column);
-                check(worksheet_write_number(ws, r, first[i], value, column == colShare ? share : number));
+                lxw_format* f = column == colShare ? (group ? groupShare : share) : (group ? groupNumber : number);
+                check(worksheet_write_number(ws, r, first[i], value, f));
             }
         }
         if (row.Level > 0) {
@@ -282,7 +302,8 @@ void WriteXlsx(const TExportView& view, const std::string& path) {
     for (std::size_t c = 0; c < layout.Widths.size(); ++c)
         check(worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), layout.Widths[c], nullptr));
 
-    worksheet_freeze_panes(ws, 1, 0);
+    // The titles and the name columns stay in view.
+    worksheet_freeze_panes(ws, 1, layout.FirstFigure);
     // Outline buttons shown, each group's button on its group row above it.
     worksheet_outline_settings(ws, 1, 0, 1, 0);
     if (!layout.Widths.empty()) check(worksheet_autofilter(ws, 0, 0, r - 1, lxw_col_t(layout.Widths.size() - 1)));

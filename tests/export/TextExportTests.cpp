@@ -95,6 +95,10 @@ TEST(TextExport, CsvFileHasBomPlainDigitsAndTheSummary) {
         EXPECT_EQ(lines[7], "Свободные страницы" + s + "1234567" + s + "байт" + s + (s == "," ? "\"3,0 %\"" : "3,0 %"));
         EXPECT_EQ(lines[8], "Замечание" + s + s + s + "'=страница 7 без владельца");
     }
+    // A share carried as a number reads as a percentage in a spreadsheet.
+    v.Summary = {ShareLine("Свободные страницы", 1024000, 40960000)};
+    EXPECT_TRUE(RenderCsvFile(v, ",").ends_with("\r\nСвободные страницы,1024000,байт,2.5%\r\n"));
+    EXPECT_TRUE(RenderCsvFile(v, ";").ends_with("\r\nСвободные страницы;1024000;байт;2,5%\r\n"));
     // No summary, no empty line after the rows.
     v.Summary.clear();
     EXPECT_EQ(RenderCsvFile(v, ","), "\xEF\xBB\xBF" + RenderCsv(v, ","));

@@ -5,6 +5,7 @@
 
 #include "ExportError.h"
 #include "SheetName.h"
+#include "Utf8.h"
 #include "SampleTree.h"
 #include "XlsxExport.h"
 #include "XlsxReader.h"
@@ -95,32 +96,47 @@ TEST_F(XlsxExport, FiguresPast4GiBStayExact) {
     EXPECT_EQ(TextAt(s, "D2"), "5000000000");
 }
 
-// The grouped layout keeps the widths it has always had as minimums (B 25,
-// C 75, 12 for each figure column the build sets); every sheet column is set.
-TEST_F(XlsxExport, GroupedLayoutKeepsItsWidthsAsMinimums) {
+// Every column is measured by what it holds, wherever it stands: a text
+// column as text (a long "Назначение" wraps at 60), a figure column by its
+// digits; group rows are bold; the titles and the name columns stay frozen.
+TEST_F(XlsxExport, TextColumnsMeasuredAsTextAndWrappedPastTheirMaximum) {
+    const std::string longPurpose = "основная конфигурация, изменённая в конфигураторе и ещё не применённая к базе";
     struct Case {
-        bool plain;
-        std::size_t columns;
-        std::map<int, double> minimums;
-    };
-    const Case cases[] = {
-        {false, 11, {{2, 25}, {3, 75}, {4, 12}, {5, 12}, {6, 12}, {7, 12}, {8, 12}, {9, 12}, {10, 12}}},
-        {true, 9, {{2, 25}, {3, 75}, {4, 12}, {5, 12}, {6, 12}, {7, 12}}},
-    };
+        std::string purpose;
+        bool wraps;
+    } cases[] = {{longPurpose, true}, {"версия формата", false}};
     for (const Case& c : cases) {
-        const test::TXlsxSheet s = WriteAndRead(MakeExportView(test::SampleTree(), {.Plain = c.plain}));
-        ASSERT_EQ(s.Widths.size(), c.columns) << "plain " << c.plain;
-        for (const auto& [col, width] : c.minimums) {
-            ASSERT_TRUE(s.Widths.count(col)) << col;
-            EXPECT_GE(s.Widths.at(col), width) << col;
-            // The sample's texts are shorter; titles with a hyphen ("Размер
-            // удал-х", H to J) are held on one line and widen theirs.
-            if (col < 8)
-                EXPECT_LT(s.Widths.at(col), width + 1) << col;
-            else
-                EXPECT_LT(s.Widths.at(col), 20) << col;
+        TRowTree tree = test::MakeSampleTree();
+        TRowRecord platform = test::Record("CONFIGSAVE", "", 24576);
+        platform.Naming.Purpose = c.purpose;
+        tree.AddTableRow(platform, "");
+        const TExportView v = MakeExportView(tree, {.WithDisk = true, .WithPurpose = true});
+        const test::TXlsxSheet s = WriteAndRead(v);
+        // A, B: table names; C: "Объект 1С"; D: "Назначение"; E on: figures.
+        ASSERT_EQ(TextAt(s, "D1"), "Назначение");
+        const double chars = double(Utf8Length(c.purpose));
+        if (c.wraps) {
+            EXPECT_NEAR(s.Widths.at(4), 60.0, 1.0); // the library adds its padding
+        } else {
+            EXPECT_GE(s.Widths.at(4), chars);
+            EXPECT_LT(s.Widths.at(4), 2 * chars);
         }
+        std::string cell;
+        for (const auto& [ref, value] : s.Cells)
+            if (value.Text == c.purpose) cell = ref;
+        ASSERT_FALSE(cell.empty());
+        const std::string xml = s.SheetXml.substr(s.SheetXml.find("<c r=\"" + cell + "\""), 40);
+        EXPECT_EQ(xml.find(" s=\"") != std::string::npos, c.wraps) << xml;
+        // "Объект 1С" fits its longest name, not a width kept from before.
+        EXPECT_LT(s.Widths.at(3), 40.0);
+        for (int col = 5; col <= 15; ++col)
+            if (s.Widths.count(col)) EXPECT_LT(s.Widths.at(col), 20.0) << col;
+        EXPECT_TRUE(s.FrozenTopRow);
+        EXPECT_EQ(s.FrozenColumns, 4);
     }
+    // A group row's cells are bold, its children's are not.
+    const std::string styles = test::XlsxPart((dir_ / "Export.xlsx").string(), "xl/styles.xml");
+    EXPECT_NE(styles.find("<b/>"), std::string::npos);
 }
 
 // Widths follow what each column holds, in either layout: long names widen
@@ -232,7 +248,10 @@ TEST_F(XlsxExport, SheetsPrintSetupAndProperties) {
     v.AnalysedAt = 1'800'000'000; // 2027-01-15
     v.Summary = {{"Размер файла", 40960000, "байт", ""},
                  {"Свободные страницы", 4096, "байт", "0,0 %"},
-                 {"Замечание", std::nullopt, "", "=страница 7"}};
+                 {"Замечание", std::nullopt, "", "=страница 7"},
+                 HeadingLine("Состав файла"),
+                 ShareLine("Свободные страницы", 1024000, 40960000),
+                 ShareLine("Итого", 40960000, 40960000, TSummaryRole::Total)};
     const std::string path = (dir_ / "Export.xlsx").string();
     WriteXlsx(v, path);
 
@@ -264,6 +283,12 @@ TEST_F(XlsxExport, SheetsPrintSetupAndProperties) {
     };
     for (const auto& [ref, text] : cells) EXPECT_EQ(TextAt(f, ref), text) << ref;
     EXPECT_TRUE(f.Cells.at("B5").Number);
+    // A heading after an empty row, then shares as numbers in percent.
+    EXPECT_EQ(TextAt(f, "A9"), "Состав файла");
+    EXPECT_EQ(TextAt(f, "D10"), "0.025");
+    EXPECT_TRUE(f.Cells.at("D10").Number);
+    EXPECT_EQ(TextAt(f, "A11"), "Итого");
+    EXPECT_EQ(TextAt(f, "D11"), "1");
     EXPECT_TRUE(f.Cells.at("B2").Number); // a date cell
     EXPECT_EQ(TextAt(f, "B3"), ProgramVersion());
     // A string cell, never a formula.

@@ -120,8 +120,9 @@ TXlsxSheet ReadXlsx(const std::string& path, int sheetNumber) {
     EachTag(sheet.SheetXml, "<outlinePr ",
             [&](const TTag& t) { sheet.SummaryBelow = Attr(t.Element, "summaryBelow") != "0"; });
     EachTag(sheet.SheetXml, "<pane ", [&](const TTag& t) {
-        sheet.FrozenTopRow = Attr(t.Element, "ySplit") == "1" && Attr(t.Element, "state") == "frozen" &&
-                             Attr(t.Element, "xSplit").empty();
+        sheet.FrozenTopRow = Attr(t.Element, "ySplit") == "1" && Attr(t.Element, "state") == "frozen";
+        const std::string x = Attr(t.Element, "xSplit");
+        sheet.FrozenColumns = x.empty() ? 0 : std::stoi(x);
     });
     return sheet;
 }

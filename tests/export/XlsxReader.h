@@ -22,6 +22,7 @@ struct TXlsxSheet {
     std::string SheetXml;
     bool SummaryBelow = true; // Excel's default
     bool FrozenTopRow = false;
+    int FrozenColumns = 0; // columns frozen at the left
 };
 
 // The unzip tool, or none when this machine lacks it.
