@@ -117,25 +117,27 @@ std::string RtfEscape(std::string_view text) {
 }
 
 namespace {
-// Spaces become non-breaking, so a cell's text stays on one line. A name too
-// long for its cell gets a zero-width space after each "." and "_" inside it:
-// the only places a word processor may then break it. (Only then: the
-// character goes along when the text is copied out of the document.)
-std::string CellForRtf(std::string_view text, bool name) {
+// A figure's spaces become non-breaking, so it stays on one line. A name
+// too long for its cell gets a zero-width space after each "." and "_"
+// inside it: the only places besides its spaces where a word processor may
+// then break it. (Only then: the character goes along when the text is
+// copied out of the document.) Prose wraps at its spaces as it is.
+std::string CellForRtf(std::string_view text, bool figure, bool name) {
     std::string out;
     const std::u32string chars = DecodeUtf8(text);
     for (std::size_t i = 0; i < chars.size(); ++i) {
         const char32_t c = chars[i];
-        AppendUtf8(out, c == U' ' ? char32_t(0xA0) : c);
+        AppendUtf8(out, figure && c == U' ' ? char32_t(0xA0) : c);
         if (name && (c == U'.' || c == U'_') && i > 0 && i + 1 < chars.size()) AppendUtf8(out, 0x200B);
     }
     return out;
 }
 
-// One row definition: thin borders on every side of each cell, edges as the
-// running sum of the widths.
+// One row definition: kept whole on one page, thin borders on every side of
+// each cell, edges as the running sum of the widths. The header row repeats
+// on every page (Word honours it; LibreOffice Writer 7.4 does not read it).
 std::string RowDefinition(const std::vector<int>& widths, bool header) {
-    std::string d = "\\trowd\\trgaph" + std::to_string(kRtfGap);
+    std::string d = "\\trowd\\trgaph" + std::to_string(kRtfGap) + "\\trkeep";
     if (header) d += "\\trhdr";
     int64_t edge = 0;
     for (int w : widths) {
@@ -147,68 +149,131 @@ std::string RowDefinition(const std::vector<int>& widths, bool header) {
 }
 } // namespace
 
-std::string RenderRtf(const TExportView& view, TMeasureSystem measure) {
-    const TExportStyle& s = view.Style;
-    const TFont headerFont{s.FontName, s.FontSize, s.HeaderBold, kTextColor};
-    const TFont cellFont{s.FontName, s.FontSize, false, kTextColor};
-    const std::string_view eol = view.Plain ? "" : "\r\n";
-    const std::vector<int> widths = RtfColumnWidths(view, RtfTextWidth(!view.Plain, measure));
-    TRunWriter runs;
+namespace {
+class TRtfDocument {
+public:
+    TRtfDocument(const TExportView& view, TMeasureSystem measure)
+        : v_(view), measure_(measure), eol_(view.Plain ? "" : "\r\n"),
+          layout_(RtfLayout(view, RtfTextWidth(!view.Plain, measure))), header_{view.Style.FontName, layout_.FontSize,
+                                                                                view.Style.HeaderBold, kTextColor},
+          cell_{view.Style.FontName, layout_.FontSize, false, kTextColor} {}
+
+    // The document's parts, in the order they are written.
+    std::string Render() {
+        body_ = "\\uc1\\lang1049";
+        if (!v_.Plain) Footer();
+        TitleBlock();
+        Table();
+        Summary();
+        return Start() + body_ + "}";
+    }
+
+private:
+    // Font and colour tables (filled by the runs of the body), then the page.
+    std::string Start() const {
+        std::string doc = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1049";
+        doc += runs_.FontTable();
+        doc += runs_.ColorTable();
+        if (!v_.Plain) {
+            doc += measure_ == TMeasureSystem::Metric ? "\\paperw16840\\paperh11907" : "\\paperw15840\\paperh12240";
+            doc += "\\margl720\\margr720\\margt720\\margb720\\landscape";
+        }
+        return doc;
+    }
+
+    // "Страница N из M" centred at the foot of every page, in the default
+    // font (the table's) a size smaller.
+    void Footer() {
+        body_ += "{\\footer\\pard\\plain\\qc\\fs16 " + RtfEscape("Страница ") +
+                 "{\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}" + RtfEscape(" из ") +
+                 "{\\field{\\*\\fldinst NUMPAGES}{\\fldrslt 1}}\\par}";
+        body_ += eol_;
+    }
+
+    // The database's file name, its full path, when it was analysed and by what.
+    void TitleBlock() {
+        if (v_.FilePath.empty()) return;
+        const TFont title{v_.Style.FontName, 14, true, kTextColor};
+        body_ += "\\pard\\keepn";
+        runs_.Run(body_, FileNameOf(v_.FilePath), title);
+        body_ += "\\par";
+        body_ += eol_;
+        body_ += "\\pard\\keepn";
+        runs_.Run(body_, v_.FilePath, cell_);
+        body_ += "\\par";
+        body_ += eol_;
+        body_ += "\\pard\\keepn\\sa120";
+        runs_.Run(body_,
+                  (v_.AnalysedAt ? "Время анализа: " + AnalysisTimeText(v_.AnalysedAt) + " · " : "") + ProgramVersion(),
+                  cell_);
+        body_ += "\\par\\pard";
+        body_ += eol_;
+    }
 
     // The header row is defined on its own, marked to repeat on every page;
     // the rows after it share the second definition.
-    std::string body = "\\uc1\\lang1049";
-    body += RowDefinition(widths, true);
-    body += "\\pard\\intbl";
-    for (const TExportColumn& col : view.Columns) {
-        body += HeaderAlign(col.Align);
-        runs.Run(body, ColumnInfo(col.Column).Title, headerFont);
-        body += "\\cell";
-    }
-    body += "\\row";
-    body += eol;
-    if (!view.Rows.empty()) body += RowDefinition(widths, false);
-
-    for (const TExportRow& row : view.Rows) {
-        for (std::size_t c = 0; c < view.Columns.size(); ++c) {
-            const TExportColumn& col = view.Columns[c];
-            body += "\\pard\\intbl";
-            body += CellAlign(col.Align);
-            if (col.Column == view.TreeColumn && row.Level >= 1)
-                body += "\\li" + std::to_string(row.Level * kRtfIndent);
-            const std::string text = CellText(row.Node->Row, col.Column, view.Separate);
-            const int indent = col.Column == view.TreeColumn ? std::max(row.Level, 0) * kRtfIndent : 0;
-            const bool wraps = (col.Column == colTable || col.Column == colObject) &&
-                               // a fifth more than the estimate: the reader's font may be wider
-                               RtfTextTwips(text, s.FontSize) * 6 / 5 + indent + 2 * kRtfGap > widths[c];
-            runs.Run(body, CellForRtf(text, wraps), cellFont);
-            body += "\\cell";
+    void Table() {
+        const std::vector<int>& widths = layout_.Widths;
+        body_ += RowDefinition(widths, true);
+        body_ += "\\pard\\intbl";
+        for (const TExportColumn& col : v_.Columns) {
+            body_ += HeaderAlign(col.Align);
+            runs_.Run(body_, ColumnInfo(col.Column).Title, header_);
+            body_ += "\\cell";
         }
-        body += "\\row";
-        body += eol;
-    }
-    body += "\\pard\\par";
-    // The file-level summary, one paragraph per line.
-    // A heading opens a section with some room above it; a total is bold.
-    for (const TSummaryLine& line : view.Summary) {
-        if (line.Role == TSummaryRole::Heading) body += "\\pard\\sb120\\keepn";
-        const bool bold = line.Role != TSummaryRole::Line;
-        runs.Run(body, SummaryText(line, view.Separate), bold ? headerFont : cellFont);
-        body += "\\par";
-        if (line.Role == TSummaryRole::Heading) body += "\\pard";
-        body += eol;
+        body_ += "\\row";
+        body_ += eol_;
+        if (!v_.Rows.empty()) body_ += RowDefinition(widths, false);
+
+        for (const TExportRow& row : v_.Rows) {
+            for (std::size_t c = 0; c < v_.Columns.size(); ++c) {
+                const TExportColumn& col = v_.Columns[c];
+                body_ += "\\pard\\intbl";
+                body_ += CellAlign(col.Align);
+                if (col.Column == v_.TreeColumn && row.Level >= 1)
+                    body_ += "\\li" + std::to_string(row.Level * kRtfIndent);
+                const std::string text = CellText(row.Node->Row, col.Column, v_.Separate);
+                const int indent = col.Column == v_.TreeColumn ? std::max(row.Level, 0) * kRtfIndent : 0;
+                const bool name = col.Column == colTable || col.Column == colObject;
+                const bool wraps = name &&
+                                   // a fifth more than the estimate: the reader's font may be wider
+                                   RtfTextTwips(text, layout_.FontSize) * 6 / 5 + indent + 2 * kRtfGap > widths[c];
+                runs_.Run(body_, CellForRtf(text, !IsTextColumn(col.Column), wraps), cell_);
+                body_ += "\\cell";
+            }
+            body_ += "\\row";
+            body_ += eol_;
+        }
+        body_ += "\\pard\\par";
     }
 
-    std::string doc = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1049";
-    doc += runs.FontTable();
-    doc += runs.ColorTable();
-    if (!view.Plain) {
-        doc += measure == TMeasureSystem::Metric ? "\\paperw16840\\paperh11907" : "\\paperw15840\\paperh12240";
-        doc += "\\margl720\\margr720\\margt720\\margb720\\landscape";
+    // The file-level summary, one paragraph per line. A heading opens a
+    // section with some room above it and stays with its lines, which are
+    // indented under it; a total is bold.
+    void Summary() {
+        const TFont line{v_.Style.FontName, v_.Style.FontSize, false, kTextColor};
+        const TFont bold{v_.Style.FontName, v_.Style.FontSize, true, kTextColor};
+        bool headed = false;
+        for (const TSummaryLine& l : v_.Summary) {
+            const bool heading = l.Role == TSummaryRole::Heading;
+            headed = headed || heading;
+            body_ += heading ? "\\pard\\sb120\\keepn" : headed ? "\\pard\\li" + std::to_string(kRtfIndent) : "\\pard";
+            runs_.Run(body_, SummaryText(l, v_.Separate), l.Role == TSummaryRole::Line ? line : bold);
+            body_ += "\\par";
+            body_ += eol_;
+        }
     }
-    doc += body;
-    doc += "}";
-    return doc;
-}
+
+    const TExportView& v_;
+    TMeasureSystem measure_;
+    std::string_view eol_;
+    TRtfLayout layout_;
+    TFont header_, cell_;
+    TRunWriter runs_;
+    std::string body_;
+};
+} // namespace
+
+std::string RenderRtf(const TExportView& view, TMeasureSystem measure) { return TRtfDocument(view, measure).Render(); }
 
 } // namespace morvane

@@ -38,6 +38,7 @@ int64_t WidestPiece(std::string_view text, std::string_view breaks) {
 }
 
 bool IsName(int column) { return column == colTable || column == colObject; }
+
 } // namespace
 
 int64_t RtfTextTwips(std::string_view text, int fontSize) {
@@ -52,48 +53,90 @@ int RtfTextWidth(bool pageSetup, TMeasureSystem measure) {
     return paper - 2 * 720;
 }
 
-std::vector<int> RtfColumnWidths(const TExportView& view, int textWidth) {
-    const std::size_t n = view.Columns.size();
-    std::vector<int64_t> want(n), floor(n);
-    const int64_t ppi = view.Style.PixelsPerInch > 0 ? view.Style.PixelsPerInch : 96;
-    const int size = view.Style.FontSize;
+namespace {
+// What each column wants (its screen width) and needs (its widest piece that
+// may not break) at one font size; titles wrap at their spaces.
+struct TColumnNeeds {
+    std::vector<int64_t> Want, Need;
+    std::vector<bool> Figure;
+};
 
+TColumnNeeds Needs(const TExportView& view, int width, int size) {
+    const std::size_t n = view.Columns.size();
+    TColumnNeeds c{std::vector<int64_t>(n), std::vector<int64_t>(n), std::vector<bool>(n)};
+    const int64_t ppi = view.Style.PixelsPerInch > 0 ? view.Style.PixelsPerInch : 96;
     // Pixels to twips on the running sum, so that rounding does not add up.
     int64_t pixels = 0, edge = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const TExportColumn& col = view.Columns[i];
         pixels += std::max(col.Width, 0);
         const int64_t next = (pixels * 1440 + ppi / 2) / ppi;
-        want[i] = next - edge;
+        c.Want[i] = next - edge;
         edge = next;
-        // Bold titles a tenth wider.
-        int64_t need = Twips(WidestPiece(ColumnInfo(col.Column).Title, " "), size) * 11 / 10;
+        c.Figure[i] = !IsTextColumn(col.Column);
+        // A fifth more than the estimate, as the reader's font may be wider
+        // (LibreOffice draws a missing Segoe UI in a wider face); bold
+        // titles a tenth wider still.
+        int64_t need = Twips(WidestPiece(ColumnInfo(col.Column).Title, " "), size) * 6 / 5 * 11 / 10 + 2 * kRtfGap;
+        // Figures never break; names break after "." and "_" (and at a
+        // space), prose at its spaces.
+        const std::string_view breaks = c.Figure[i] ? "" : IsName(col.Column) ? "._ " : " ";
+        int64_t widest = 0;
         for (const TExportRow& row : view.Rows) {
-            const std::string text = CellText(row.Node->Row, col.Column, view.Separate);
-            int64_t piece = Twips(WidestPiece(text, IsName(col.Column) ? "._" : ""), size);
+            int64_t piece =
+                Twips(WidestPiece(CellText(row.Node->Row, col.Column, view.Separate), breaks), size) * 6 / 5;
             if (col.Column == view.TreeColumn) piece += int64_t(std::max(row.Level, 0)) * kRtfIndent;
-            need = std::max(need, piece);
+            widest = std::max(widest, piece);
         }
-        // No single column takes more than a third of the page for one piece.
-        floor[i] = std::min(need + 2 * kRtfGap, int64_t(std::max(textWidth, 0)) / 3);
+        // No text column takes more than a third of the page for one piece.
+        if (!c.Figure[i]) widest = std::min(widest + 2 * kRtfGap, int64_t(width) / 3) - 2 * kRtfGap;
+        c.Need[i] = std::max(need, widest + 2 * kRtfGap);
+    }
+    return c;
+}
+
+int64_t Sum(const std::vector<int64_t>& v) { return std::accumulate(v.begin(), v.end(), int64_t(0)); }
+} // namespace
+
+TRtfLayout RtfLayout(const TExportView& view, int textWidth) {
+    const std::size_t n = view.Columns.size();
+    const int64_t width = std::max(textWidth, 0);
+    const int first = std::max(view.Style.FontSize, kRtfMinFontSize);
+    // A point smaller each time until the needs fit.
+    TColumnNeeds c;
+    int size = first;
+    for (;; --size) {
+        c = Needs(view, int(width), size);
+        if (Sum(c.Need) <= width || size <= kRtfMinFontSize) break;
     }
 
-    const int64_t width = std::max(textWidth, 0);
-    // As on screen, widened where a piece of text would not fit on one line.
     std::vector<int64_t> fitted(n);
-    for (std::size_t i = 0; i < n; ++i) fitted[i] = std::max(want[i], floor[i]);
-    const int64_t total = std::accumulate(fitted.begin(), fitted.end(), int64_t(0));
-    if (total > width) {
-        const int64_t floors = std::accumulate(floor.begin(), floor.end(), int64_t(0));
-        if (floors >= width) {
-            for (std::size_t i = 0; i < n; ++i) fitted[i] = floors ? floor[i] * width / floors : 0;
+    const int64_t needs = Sum(c.Need);
+    if (needs <= width) {
+        // As on screen, widened where a piece of text would not fit on one
+        // line; what each column has beyond its need shrinks in proportion
+        // when that is wider than the page.
+        for (std::size_t i = 0; i < n; ++i) fitted[i] = std::max(c.Want[i], c.Need[i]);
+        const int64_t total = Sum(fitted);
+        if (total > width) {
+            const int64_t slack = total - needs, room = width - needs;
+            for (std::size_t i = 0; i < n; ++i) fitted[i] = c.Need[i] + (fitted[i] - c.Need[i]) * room / slack;
+        }
+    } else {
+        // Even the smallest font does not fit: figures keep their width, the
+        // text columns share the rest (their names then break anywhere).
+        int64_t figures = 0, texts = 0;
+        for (std::size_t i = 0; i < n; ++i) (c.Figure[i] ? figures : texts) += c.Need[i];
+        if (figures >= width || texts == 0) {
+            for (std::size_t i = 0; i < n; ++i) fitted[i] = needs ? c.Need[i] * width / needs : 0;
         } else {
-            // What each column has above its floor shrinks in proportion.
-            const int64_t slack = total - floors, room = width - floors;
-            for (std::size_t i = 0; i < n; ++i) fitted[i] = floor[i] + (fitted[i] - floor[i]) * room / slack;
+            for (std::size_t i = 0; i < n; ++i)
+                fitted[i] = c.Figure[i] ? c.Need[i] : c.Need[i] * (width - figures) / texts;
         }
     }
-    return std::vector<int>(fitted.begin(), fitted.end());
+    return {std::vector<int>(fitted.begin(), fitted.end()), size};
 }
+
+std::vector<int> RtfColumnWidths(const TExportView& view, int textWidth) { return RtfLayout(view, textWidth).Widths; }
 
 } // namespace morvane

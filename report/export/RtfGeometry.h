@@ -27,12 +27,26 @@ int64_t RtfTextTwips(std::string_view text, int fontSize);
 // (12240 wide with 1800 margins), the narrowest a reader will lay it on.
 int RtfTextWidth(bool pageSetup, TMeasureSystem measure);
 
-// Column widths in twips, one per view column: the screen widths, each
-// widened to what its longest unbreakable piece of text needs (a figure, a
-// word of the title, a part of a name between "." and "_"; at most a third
-// of the page). When that is wider than the text area, what each column has
-// beyond its need shrinks in proportion so that the table ends exactly at
-// the text width; when even the needs do not fit, they are scaled down.
+// The smallest font the table is set in to fit the page.
+inline constexpr int kRtfMinFontSize = 7;
+
+struct TRtfLayout {
+    std::vector<int> Widths; // twips, one per view column
+    int FontSize = 9;        // points, of the whole table
+};
+
+// Column widths: the screen widths, each widened to what its longest
+// unbreakable piece of text needs (a figure whole, a word of the title, a
+// part of a name between "." and "_", a word of prose; a text column at most
+// a third of the page). When that is wider than the text area, what each
+// column has beyond its need shrinks in proportion so that the table ends
+// exactly at the text width (titles wrap at their spaces, on two lines or
+// more). When even the needs do not fit, the font shrinks a point at a time
+// down to kRtfMinFontSize; past that the figures keep their width and the
+// text columns share the rest.
+TRtfLayout RtfLayout(const TExportView& view, int textWidth);
+
+// RtfLayout's widths.
 std::vector<int> RtfColumnWidths(const TExportView& view, int textWidth);
 
 } // namespace morvane

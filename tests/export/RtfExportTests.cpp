@@ -84,10 +84,16 @@ TEST(RtfExport, DocumentStartAndTables) {
                                 "{\\fonttbl{\\f0 Segoe UI;}}"
                                 "{\\colortbl;\\red0\\green0\\blue0;}"
                                 "\\paperw16840\\paperh11907\\margl720\\margr720\\margt720\\margb720\\landscape"
-                                "\\uc1\\lang1049\\trowd\\trgaph70\\trhdr"
+                                "\\uc1\\lang1049{\\footer\\pard\\plain\\qc\\fs16 " +
+                                RtfEscape("Страница ") + "{\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}" +
+                                RtfEscape(" из ") +
+                                "{\\field{\\*\\fldinst NUMPAGES}{\\fldrslt 1}}\\par}\r\n"
+                                "\\trowd\\trgaph70\\trkeep\\trhdr"
                                 "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10"
                                 "\\clbrdrr\\brdrs\\brdrw10\\cellx"))
         << rtf.substr(0, 300);
+    // Every row is kept whole on its page.
+    EXPECT_EQ(Count(rtf, "\\trkeep"), Count(rtf, "\\trowd"));
     EXPECT_TRUE(rtf.ends_with("\\pard\\par}"));
     // The first run names font, colour and size; the header font is bold.
     EXPECT_NE(rtf.find("\\row"), std::string::npos);
@@ -277,7 +283,8 @@ TEST(RtfExport, PlainBuildHasNoPageSetupAndNoLineEnds) {
     EXPECT_EQ(rtf.find("\\margl"), std::string::npos);
     EXPECT_EQ(rtf.find('\r'), std::string::npos);
     EXPECT_EQ(rtf.find('\n'), std::string::npos);
-    EXPECT_NE(rtf.find("\\blue0;}\\uc1\\lang1049\\trowd\\trgaph70\\trhdr"), std::string::npos);
+    // No page, so no footer either.
+    EXPECT_NE(rtf.find("\\blue0;}\\uc1\\lang1049\\trowd\\trgaph70\\trkeep\\trhdr"), std::string::npos);
     EXPECT_EQ(CellEdges(rtf).size(), 8u);
 }
 
@@ -286,6 +293,70 @@ TEST(RtfExport, EmptyTreeHasHeaderRowOnly) {
     EXPECT_EQ(Count(rtf, "\\row"), 1u);
     EXPECT_TRUE(rtf.ends_with("\\row\r\n\\pard\\par}"));
     EXPECT_EQ(Count(rtf, "\\trowd"), 1u);
+}
+
+} // namespace
+} // namespace morvane
+
+namespace morvane {
+namespace {
+
+// The widest table the program writes (every column, long names and large
+// figures): the font shrinks until it fits, never below 7 pt, and every
+// figure column keeps room for its widest figure on one line.
+TEST(RtfExport, WideTableShrinksItsFontButNeverAFigure) {
+    TRowTree tree;
+    const std::string object = "РегистрСведений.ОченьДлинноеИмяРегистраСведенийДляПроверкиШириныКолонки";
+    for (int i = 0; i < 3; ++i) {
+        TRowRecord r = test::Record("_InfoRg" + std::to_string(12345 + i), object, 221'274'000'000ull + i,
+                                    4'000'000'000ull, 1'000'000);
+        r.DiskSize = 222'000'000'000ull;
+        r.FileBytes = 400'000'000'000ull;
+        r.Naming.Role = "итоги по периодам, остатки и обороты за каждый месяц";
+        tree.AddTableRow(r, "");
+    }
+    for (TMeasureSystem measure : {TMeasureSystem::Metric, TMeasureSystem::US}) {
+        const TExportView v = MakeExportView(tree, {.WithFree = true, .WithDisk = true, .WithPurpose = true});
+        const int page = RtfTextWidth(true, measure);
+        const TRtfLayout layout = RtfLayout(v, page);
+        EXPECT_LT(layout.FontSize, 9);
+        EXPECT_GE(layout.FontSize, kRtfMinFontSize);
+        long sum = 0;
+        for (std::size_t i = 0; i < v.Columns.size(); ++i) {
+            sum += layout.Widths[i];
+            if (IsTextColumn(v.Columns[i].Column)) continue;
+            for (const TExportRow& row : v.Rows)
+                EXPECT_GE(layout.Widths[i],
+                          RtfTextTwips(CellText(row.Node->Row, v.Columns[i].Column, true), layout.FontSize) +
+                              2 * kRtfGap)
+                    << i;
+        }
+        EXPECT_LE(sum, page);
+        // The table's runs are set in that size.
+        const std::string rtf = RenderRtf(v, measure);
+        EXPECT_NE(rtf.find("\\fs" + std::to_string(layout.FontSize * 2) + " "), std::string::npos);
+    }
+    // A narrow table keeps the view's font.
+    EXPECT_EQ(RtfLayout(MakeExportView(test::FlatTree()), RtfTextWidth(true, TMeasureSystem::Metric)).FontSize, 9);
+}
+
+// Above the table: the file's name, its full path, the analysis time and
+// the program; without a file, none of it.
+TEST(RtfExport, TitleBlockNamesTheDatabaseAndTheRun) {
+    TExportView v = MakeExportView(test::SampleTree());
+    v.FilePath = "D:\\Базы\\Торговля\\1Cv8.1CD";
+    v.AnalysedAt = 1'800'000'000;
+    const std::string rtf = RenderRtf(v);
+    const std::size_t table = rtf.find("\\trowd");
+    const std::size_t name = rtf.find(RtfEscape("1Cv8.1CD") + "\\b0\\par");
+    const std::size_t path = rtf.find(RtfEscape(v.FilePath) + "\\par");
+    const std::size_t when =
+        rtf.find(RtfEscape("Время анализа: " + AnalysisTimeText(v.AnalysedAt) + " · " + ProgramVersion()));
+    ASSERT_NE(name, std::string::npos);
+    EXPECT_LT(name, path);
+    EXPECT_LT(path, when);
+    EXPECT_LT(when, table);
+    EXPECT_EQ(RenderRtf(MakeExportView(test::SampleTree())).find(RtfEscape("Время анализа")), std::string::npos);
 }
 
 } // namespace
