@@ -1,12 +1,15 @@
 #include "DiffRender.h"
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 
 #include <xlsxwriter.h>
 
 #include "ExportError.h"
+#include "ExportView.h"
 #include "HtmlExport.h"
+#include "HtmlPage.h"
 #include "TextExport.h"
 #include "Utf8.h"
 
@@ -16,7 +19,7 @@ namespace {
 constexpr std::size_t kIndent = 2;
 constexpr std::string_view kGap = "  ";
 
-bool RightAligned(TCellKind k) { return k == TCellKind::Value || k == TCellKind::Delta || k == TCellKind::Percent; }
+bool RightAligned(TCellKind k) { return IsFigure(k); }
 
 std::string Printable(std::string_view text) {
     std::string out = ValidUtf8(text);
@@ -62,9 +65,17 @@ std::string Message(const std::string& path, lxw_error error) {
 }
 } // namespace
 
+// The two sides, the file-level lines, then the tables.
 std::string RenderDiffText(const TDiffTable& t) {
     std::string out = "Было:  " + Printable(t.OldTitle) + "\nСтало: " + Printable(t.NewTitle) + "\n\n";
     std::vector<std::vector<std::string>> lines;
+    lines.push_back({kFileHeader[0], kFileHeader[1], kFileHeader[2], kFileHeader[3], kFileHeader[4]});
+    for (const TFileLineRow& l : t.FileLines)
+        lines.push_back({l.Title, l.Old.Text, l.New.Text, l.Delta.Text, l.Percent.Text});
+    out += Aligned(lines, {false, true, true, true, true});
+    out += "\n";
+
+    lines.clear();
     std::vector<bool> right;
     std::vector<std::string> header;
     for (const TDiffColumn& c : t.Columns) {
@@ -82,12 +93,6 @@ std::string RenderDiffText(const TDiffTable& t) {
         lines.push_back(std::move(cells));
     }
     out += Aligned(lines, right);
-    out += "\n";
-    lines.clear();
-    lines.push_back({kFileHeader[0], kFileHeader[1], kFileHeader[2], kFileHeader[3], kFileHeader[4]});
-    for (const TFileLineRow& l : t.FileLines)
-        lines.push_back({l.Title, l.Old.Text, l.New.Text, l.Delta.Text, l.Percent.Text});
-    out += Aligned(lines, {false, true, true, true, true});
     return out;
 }
 
@@ -97,6 +102,17 @@ std::string RenderDiffCsv(const TDiffTable& t, std::string_view separator) {
     // A UTF-8 byte-order mark: without it Excel reads the file in the ANSI
     // code page.
     std::string out = "\xEF\xBB\xBF";
+    // The file-level lines first, then after an empty line the tables.
+    auto plain = [&](const std::vector<std::string>& cells) {
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            if (i) out += sep;
+            out += QuoteCell(cells[i], sep);
+        }
+        out += "\r\n";
+    };
+    plain({kFileHeader[0], kFileHeader[1], kFileHeader[2], kFileHeader[3], kFileHeader[4]});
+    for (const TFileLineRow& l : t.FileLines) plain({l.Title, l.Old.Text, l.New.Text, l.Delta.Text, l.Percent.Text});
+    out += "\r\n";
     // The name column takes DeepestLevel + 1 cells, the name in the cell of
     // its level, as the report's CSV lays out the tree.
     auto line = [&](const std::vector<std::string>& cells, int level) {
@@ -121,82 +137,122 @@ std::string RenderDiffCsv(const TDiffTable& t, std::string_view separator) {
             cells.push_back(RightAligned(t.Columns[i].Kind) ? r.Cells[i].Text : GuardFormula(r.Cells[i].Text));
         line(cells, std::min(r.Level, deepest));
     }
-    out += "\r\n";
-    auto plain = [&](const std::vector<std::string>& cells) {
-        for (std::size_t i = 0; i < cells.size(); ++i) {
-            if (i) out += sep;
-            out += QuoteCell(cells[i], sep);
-        }
-        out += "\r\n";
-    };
-    plain({kFileHeader[0], kFileHeader[1], kFileHeader[2], kFileHeader[3], kFileHeader[4]});
-    for (const TFileLineRow& l : t.FileLines) plain({l.Title, l.Old.Text, l.New.Text, l.Delta.Text, l.Percent.Text});
     return out;
 }
 
+// The report page's look and script: the file-level lines first, then the
+// tables, each top-level row with the rows below it in a <tbody> of its own.
 std::string RenderDiffHtml(const TDiffTable& t) {
     std::string h;
     auto line = [&h](std::string_view text) {
         h += text;
         h += "\r\n";
     };
-    // A number cell: right-aligned, and coloured by the sign of its change.
-    auto numberClass = [](const TDiffCell& c) -> std::string_view {
-        return c.Sign > 0 ? " class=\"grow n\"" : c.Sign < 0 ? " class=\"shrink n\"" : " class=\"n\"";
+    auto block = [&](std::string_view text) {
+        for (std::size_t start = 0; start < text.size();) {
+            const std::size_t end = std::min(text.find('\n', start), text.size());
+            line(text.substr(start, end - start));
+            start = end + 1;
+        }
     };
-    auto textClass = [](const TDiffCell& c) -> std::string_view {
-        return c.Sign > 0 ? " class=\"grow\"" : c.Sign < 0 ? " class=\"shrink\"" : "";
+    // A figure cell: right-aligned, never wrapped, coloured by the sign of
+    // its change.
+    auto cellClass = [](const TDiffCell& c, bool figure) -> std::string {
+        std::string k = c.Sign > 0 ? "grow" : c.Sign < 0 ? "shrink" : "";
+        if (figure) k += k.empty() ? "r" : " r";
+        return k.empty() ? "" : " class=\"" + k + "\"";
     };
     line("<!DOCTYPE html>");
     line("<html lang=\"ru\">");
     line("<head>");
     line("  <meta charset=\"utf-8\">");
-    line("  <title>" + HtmlEscape(t.OldTitle + " → " + t.NewTitle) + "</title>");
-    line("  <style>body{font-family:'Segoe UI',sans-serif;font-size:9pt}"
-         "table{border-collapse:collapse;margin-bottom:1em}"
-         "th,td{border:1px solid #C0C0C0;padding:1px 4px}th{background:#F0F0F0}"
-         "td.n{text-align:right;white-space:nowrap}tr.group td{background:#FFFFD9}"
-         "td.grow{background:#FFD8C8}td.shrink{background:#D4E4FF}</style>");
+    line("  <meta name=\"viewport\" content=\"width=device-width\">");
+    line("  <title>" + HtmlPageTitle("Сравнение: " + FileNameOf(t.OldFile) + " → " + FileNameOf(t.NewFile)) +
+         "</title>");
+    line("  <style>");
+    line("    body{font-family: 'Segoe UI', 'DejaVu Sans', Arial, sans-serif; font-size: 9pt;}");
+    line("    th, td{padding: 1px 4px;}");
+    line("    tr.g td{background: #FFFFD9;}");
+    line("    td.grow{background: #FFD8C8;} td.shrink{background: #D4E4FF;}");
+    block(HtmlPageStyle());
+    line("  </style>");
+    if (!t.Rows.empty()) {
+        line("  <script>");
+        block(HtmlPageScript());
+        line("  </script>");
+    }
     line("</head>");
     line("<body>");
-    line("<p>Было: " + HtmlEscape(t.OldTitle) + "<br>Стало: " + HtmlEscape(t.NewTitle) + "</p>");
-    line("<table>");
-    h += "<tr>";
-    for (const TDiffColumn& c : t.Columns) h += "<th>" + HtmlEscape(c.Title) + "</th>";
+    line("<h1 class=\"default\">Сравнение</h1>");
+    line("<p class=\"meta\">Было: " + HtmlEscape(t.OldTitle) + "<br>Стало: " + HtmlEscape(t.NewTitle) + "</p>");
+
+    // The file-level lines first, then the tables.
+    std::string file = "<h2 class=\"default\">Файл</h2>\r\n<table class=\"default summary\">\r\n<thead>\r\n<tr>";
+    for (std::size_t i = 0; i < std::size(kFileHeader); ++i)
+        file += std::string(i ? "<th scope=\"col\" class=\"r\">" : "<th scope=\"col\">") + HtmlEscape(kFileHeader[i]) +
+                "</th>";
+    file += "</tr>\r\n</thead>\r\n<tbody>\r\n";
+    for (const TFileLineRow& l : t.FileLines) {
+        file += "<tr><th scope=\"row\">" + HtmlEscape(l.Title) + "</th>";
+        for (const TDiffCell* c : {&l.Old, &l.New, &l.Delta, &l.Percent})
+            file += "<td" + cellClass(*c, true) + ">" + HtmlEscape(c->Text) + "</td>";
+        file += "</tr>\r\n";
+    }
+    file += "</tbody>\r\n</table>\r\n";
+    h += file;
+    line("<h2 class=\"default\">Таблицы</h2>");
+    line("<table class=\"default\">");
+    h += "<thead data-tree=\"0\">\r\n<tr>";
+    for (const TDiffColumn& c : t.Columns)
+        h += std::string(RightAligned(c.Kind) ? "<th scope=\"col\" class=\"r\">" : "<th scope=\"col\">") +
+             HtmlEscape(c.Title) + "</th>";
     line("</tr>");
-    for (const TDiffTableRow& r : t.Rows) {
-        h += r.Group ? "<tr class=\"group\">" : "<tr>";
+    line("</thead>");
+    bool open = false;
+    for (std::size_t n = 0; n < t.Rows.size(); ++n) {
+        const TDiffTableRow& r = t.Rows[n];
+        if (r.Level == 0 || !open) {
+            if (open) line("</tbody>");
+            line("<tbody>");
+            open = true;
+        }
+        h += r.Level == 0   ? (r.Group ? "<tr class=\"g\">" : "<tr>")
+             : r.Level == 1 ? "<tr class=\"c\">"
+                            : "<tr class=\"d\">";
         for (std::size_t i = 0; i < r.Cells.size(); ++i) {
             const TDiffCell& c = r.Cells[i];
-            h += "<td";
-            h += RightAligned(t.Columns[i].Kind) ? numberClass(c) : textClass(c);
-            h += ">";
+            h += "<td" + cellClass(c, RightAligned(t.Columns[i].Kind)) + ">";
             if (i == 0 && r.Level > 0)
                 for (int k = 0; k < r.Level; ++k) h += "&nbsp;&nbsp;&nbsp;&nbsp;";
             h += HtmlEscape(c.Text) + "</td>";
         }
         line("</tr>");
     }
-    line("</table>");
-    line("<table>");
-    h += "<tr>";
-    for (const char* title : kFileHeader) h += "<th>" + HtmlEscape(title) + "</th>";
-    line("</tr>");
-    for (const TFileLineRow& l : t.FileLines) {
-        h += "<tr><td>" + HtmlEscape(l.Title) + "</td>";
-        for (const TDiffCell* c : {&l.Old, &l.New, &l.Delta, &l.Percent}) {
-            h += "<td";
-            h += numberClass(*c);
-            h += ">" + HtmlEscape(c->Text) + "</td>";
-        }
-        line("</tr>");
-    }
+    if (open) line("</tbody>");
     line("</table>");
     line("</body>");
     line("</html>");
     return h;
 }
 
+namespace {
+// Widths in Excel's unit (one digit of the standard font): letters a tenth
+// wider, bold a fifth, and about one of padding.
+double SheetWidth(std::size_t chars, bool bold = false) { return double(chars) * (bold ? 1.2 : 1.1) + 1; }
+
+std::size_t LongestWord(std::string_view text) {
+    std::size_t longest = 0, run = 0;
+    for (char32_t c : DecodeUtf8(text)) {
+        run = c == U' ' ? 0 : run + 1;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+} // namespace
+
+// Two sheets: "Файл" (the two sides and the file-level lines) first, then
+// "Сравнение" (the rows) with its titles frozen and filtered, printed
+// landscape one page wide with the titles on every page.
 void WriteDiffXlsx(const TDiffTable& t, const std::string& path) {
     // Freed without writing when anything below fails, so the file at path
     // is left untouched.
@@ -207,19 +263,27 @@ void WriteDiffXlsx(const TDiffTable& t, const std::string& path) {
         }
     } book{workbook_new(path.c_str())};
     if (!book.wb) throw EExportError(Message(path, LXW_ERROR_MEMORY_MALLOC_FAILED));
-    lxw_worksheet* rows = workbook_add_worksheet(book.wb, "Сравнение");
     lxw_worksheet* file = workbook_add_worksheet(book.wb, "Файл");
+    lxw_worksheet* rows = workbook_add_worksheet(book.wb, "Сравнение");
     lxw_format* bold = workbook_add_format(book.wb);
+    lxw_format* title = workbook_add_format(book.wb);
     lxw_format* number = workbook_add_format(book.wb);
+    lxw_format* boldNumber = workbook_add_format(book.wb);
     lxw_format* grow = workbook_add_format(book.wb);
     lxw_format* shrink = workbook_add_format(book.wb);
     lxw_format* growPct = workbook_add_format(book.wb);
     lxw_format* shrinkPct = workbook_add_format(book.wb);
     lxw_format* pct = workbook_add_format(book.wb);
-    if (!rows || !file || !bold || !number || !grow || !shrink || !growPct || !shrinkPct || !pct)
+    if (!rows || !file || !bold || !title || !number || !boldNumber || !grow || !shrink || !growPct || !shrinkPct ||
+        !pct)
         throw EExportError(Message(path, LXW_ERROR_MEMORY_MALLOC_FAILED));
     format_set_bold(bold);
+    format_set_bold(title);
+    format_set_text_wrap(title);
+    format_set_align(title, LXW_ALIGN_VERTICAL_TOP);
     format_set_num_format_index(number, 3); // "#,##0"
+    format_set_num_format_index(boldNumber, 3);
+    format_set_bold(boldNumber);
     format_set_num_format(grow, "+#,##0;-#,##0;0");
     format_set_num_format(shrink, "+#,##0;-#,##0;0");
     format_set_bg_color(grow, 0xFFD8C8);
@@ -237,17 +301,45 @@ void WriteDiffXlsx(const TDiffTable& t, const std::string& path) {
     auto text = [&](lxw_worksheet* ws, lxw_row_t r, lxw_col_t c, const std::string& s, lxw_format* f) {
         if (!s.empty()) check(worksheet_write_string(ws, r, c, ValidUtf8(s).c_str(), f));
     };
-    auto cell = [&](lxw_worksheet* ws, lxw_row_t r, lxw_col_t c, const TDiffCell& v, TCellKind kind) {
+    auto cell = [&](lxw_worksheet* ws, lxw_row_t r, lxw_col_t c, const TDiffCell& v, TCellKind kind, bool strong) {
         if (!v.Number) {
-            text(ws, r, c, v.Text, nullptr);
+            text(ws, r, c, v.Text, strong ? bold : nullptr);
             return;
         }
-        lxw_format* f = number;
+        lxw_format* f = strong ? boldNumber : number;
         if (kind == TCellKind::Delta) f = v.Sign > 0 ? grow : v.Sign < 0 ? shrink : number;
         if (kind == TCellKind::Percent) f = v.Sign > 0 ? growPct : v.Sign < 0 ? shrinkPct : pct;
         check(worksheet_write_number(ws, r, c, *v.Number, f));
     };
 
+    // "Файл": the two sides, then the file-level lines under their titles.
+    text(file, 0, 0, "Было", bold);
+    text(file, 0, 1, t.OldTitle, nullptr);
+    text(file, 1, 0, "Стало", bold);
+    text(file, 1, 1, t.NewTitle, nullptr);
+    for (lxw_col_t c = 0; c < 5; ++c) text(file, 3, c, kFileHeader[c], title);
+    std::vector<std::size_t> fileChars(5, 0);
+    for (lxw_col_t c = 0; c < 5; ++c) fileChars[c] = LongestWord(kFileHeader[c]);
+    lxw_row_t r = 4;
+    for (const TFileLineRow& l : t.FileLines) {
+        text(file, r, 0, l.Title, nullptr);
+        const TDiffCell* cells[] = {&l.Old, &l.New, &l.Delta, &l.Percent};
+        const TCellKind kinds[] = {TCellKind::OldValue, TCellKind::Value, TCellKind::Delta, TCellKind::Percent};
+        fileChars[0] = std::max(fileChars[0], Utf8Length(l.Title));
+        for (int i = 0; i < 4; ++i) {
+            cell(file, r, lxw_col_t(i + 1), *cells[i], kinds[i], false);
+            fileChars[i + 1] = std::max(fileChars[i + 1], Utf8Length(cells[i]->Text));
+        }
+        ++r;
+    }
+    // The sides' titles run on over the empty cells to their right.
+    check(worksheet_set_column(file, 0, 0, SheetWidth(fileChars[0]), nullptr));
+    for (lxw_col_t c = 1; c < 5; ++c)
+        check(worksheet_set_column(file, c, c, std::max(12.0, SheetWidth(fileChars[c], true)), nullptr));
+    worksheet_set_landscape(file);
+    worksheet_fit_to_pages(file, 1, 0);
+
+    // "Сравнение": the name column takes DeepestLevel + 1 sheet columns.
     const int deepest = std::max(0, t.DeepestLevel);
     lxw_col_t col = 0;
     std::vector<lxw_col_t> first;
@@ -255,12 +347,22 @@ void WriteDiffXlsx(const TDiffTable& t, const std::string& path) {
         first.push_back(col);
         col += i == 0 ? deepest + 1 : 1;
     }
-    for (std::size_t i = 0; i < t.Columns.size(); ++i) text(rows, 0, first[i], t.Columns[i].Title, bold);
-    lxw_row_t r = 1;
-    for (const TDiffTableRow& row : t.Rows) {
+    std::vector<double> widths(col, 6);
+    for (std::size_t i = 0; i < t.Columns.size(); ++i) {
+        text(rows, 0, first[i], t.Columns[i].Title, title);
+        widths[first[i]] = std::max(widths[first[i]], SheetWidth(LongestWord(t.Columns[i].Title), true));
+    }
+    r = 1;
+    for (std::size_t n = 0; n < t.Rows.size(); ++n) {
+        const TDiffTableRow& row = t.Rows[n];
         const int level = std::clamp(row.Level, 0, deepest);
-        for (std::size_t i = 0; i < row.Cells.size(); ++i)
-            cell(rows, r, first[i] + (i == 0 ? level : 0), row.Cells[i], t.Columns[i].Kind);
+        for (std::size_t i = 0; i < row.Cells.size(); ++i) {
+            const lxw_col_t at = first[i] + (i == 0 ? level : 0);
+            cell(rows, r, at, row.Cells[i], t.Columns[i].Kind, row.Group);
+            const double need = RightAligned(t.Columns[i].Kind) ? double(Utf8Length(row.Cells[i].Text)) + 2
+                                                                : SheetWidth(Utf8Length(row.Cells[i].Text));
+            widths[at] = std::max(widths[at], std::min(need, 120.0));
+        }
         if (row.Level > 0) {
             lxw_row_col_options outline{};
             outline.level = static_cast<uint8_t>(std::min(row.Level, 7));
@@ -268,27 +370,29 @@ void WriteDiffXlsx(const TDiffTable& t, const std::string& path) {
         }
         ++r;
     }
-    if (deepest > 0) check(worksheet_set_column(rows, 1, lxw_col_t(deepest), 25, nullptr));
-    check(worksheet_set_column(rows, first[1], first[1], 60, nullptr));
-    if (t.Columns.size() > 3) check(worksheet_set_column(rows, first[2], first[2], 14, nullptr));
-    if (t.Columns.size() > 3) check(worksheet_set_column(rows, first[3], first.back(), 14, nullptr));
-    worksheet_freeze_panes(rows, 1, 0);
+    for (lxw_col_t c = 0; c < col; ++c) check(worksheet_set_column(rows, c, c, widths[c], nullptr));
+    // The titles and the name columns stay in view.
+    const lxw_col_t names = t.Columns.size() > 2 ? first[2] + 1 : col;
+    worksheet_freeze_panes(rows, 1, names);
     worksheet_outline_settings(rows, 1, 0, 1, 0);
+    if (col > 0) check(worksheet_autofilter(rows, 0, 0, r - 1, col - 1));
+    worksheet_set_landscape(rows);
+    worksheet_fit_to_pages(rows, 1, 0);
+    check(worksheet_repeat_rows(rows, 0, 0));
 
-    text(file, 0, 0, "Было: " + t.OldTitle, nullptr);
-    text(file, 1, 0, "Стало: " + t.NewTitle, nullptr);
-    for (lxw_col_t c = 0; c < 5; ++c) text(file, 3, c, kFileHeader[c], bold);
-    r = 4;
-    for (const TFileLineRow& l : t.FileLines) {
-        text(file, r, 0, l.Title, nullptr);
-        cell(file, r, 1, l.Old, TCellKind::Value);
-        cell(file, r, 2, l.New, TCellKind::Value);
-        cell(file, r, 3, l.Delta, TCellKind::Delta);
-        cell(file, r, 4, l.Percent, TCellKind::Percent);
-        ++r;
-    }
-    check(worksheet_set_column(file, 0, 0, 32, nullptr));
-    check(worksheet_set_column(file, 1, 4, 16, nullptr));
+    const std::string subject = "Было: " + t.OldTitle + "\nСтало: " + t.NewTitle;
+    const std::string heading = "Сравнение: " + FileNameOf(t.OldFile) + " → " + FileNameOf(t.NewFile);
+    const std::string generator = ProgramVersion();
+    lxw_doc_properties props{};
+    props.title = const_cast<char*>(heading.c_str());
+    props.subject = const_cast<char*>("Изменение размеров объектов базы");
+    props.comments = const_cast<char*>(subject.c_str());
+    props.created = std::time(nullptr);
+    check(workbook_set_properties(book.wb, &props));
+    if (!t.OldTitle.empty()) check(workbook_set_custom_property_string(book.wb, "Было", ValidUtf8(t.OldTitle).c_str()));
+    if (!t.NewTitle.empty())
+        check(workbook_set_custom_property_string(book.wb, "Стало", ValidUtf8(t.NewTitle).c_str()));
+    check(workbook_set_custom_property_string(book.wb, "Программа", generator.c_str()));
 
     if (error != LXW_NO_ERROR) throw EExportError(Message(path, error));
     lxw_workbook* wb = book.wb;

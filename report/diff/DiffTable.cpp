@@ -46,11 +46,10 @@ void AddRow(TDiffTable& t, const TDiff& d, const TDiffEntry& e, int level, const
             break;
         case TCellKind::Status: row.Cells.push_back({std::string(StatusTitle(e.Status)), {}, 0}); break;
         case TCellKind::Value: {
-            const TChange& c = e.Value(col.Figure);
-            // A table that is gone shows what it had.
-            row.Cells.push_back(ValueCell(c.New ? c.New : c.Old, separate));
+            row.Cells.push_back(ValueCell(e.Value(col.Figure).New, separate));
             break;
         }
+        case TCellKind::OldValue: row.Cells.push_back(ValueCell(e.Value(col.Figure).Old, separate)); break;
         case TCellKind::Delta: row.Cells.push_back(DeltaCell(e.Value(col.Figure), separate, o.PlusSign)); break;
         case TCellKind::Percent: row.Cells.push_back(PercentCell(e.Value(col.Figure), o.PlusSign)); break;
         }
@@ -78,6 +77,10 @@ std::string SideTitle(const TSnapshot& s) {
     return out;
 }
 } // namespace
+
+bool IsFigure(TCellKind k) {
+    return k == TCellKind::OldValue || k == TCellKind::Value || k == TCellKind::Delta || k == TCellKind::Percent;
+}
 
 std::string FormatDelta(int64_t delta, bool separate, bool plusSign) {
     if (delta == 0) return "0";
@@ -121,6 +124,8 @@ TDiffTable MakeDiffTable(const TDiff& d, const TDiffTableOptions& o) {
     TDiffTable t;
     t.OldTitle = SideTitle(d.Old);
     t.NewTitle = SideTitle(d.New);
+    t.OldFile = d.Old.File;
+    t.NewFile = d.New.File;
     t.Columns.push_back({"Таблица", TCellKind::Name, -1});
     t.Columns.push_back({"Объект 1С", TCellKind::Object, -1});
     t.Columns.push_back({"Статус", TCellKind::Status, -1});
@@ -128,7 +133,8 @@ TDiffTable MakeDiffTable(const TDiff& d, const TDiffTableOptions& o) {
         if (!d.HasFigure(f)) continue;
         const TFigureInfo& info = FigureInfo(f);
         const bool full = !o.Compact || f == figTotal;
-        if (full) t.Columns.push_back({std::string(info.Title), TCellKind::Value, f});
+        if (full) t.Columns.push_back({std::string(info.Title) + ", было", TCellKind::OldValue, f});
+        if (full) t.Columns.push_back({std::string(info.Title) + ", стало", TCellKind::Value, f});
         t.Columns.push_back({std::string(info.DeltaTitle), TCellKind::Delta, f});
         if (full) t.Columns.push_back({std::string(info.DeltaTitle) + ", %", TCellKind::Percent, f});
     }

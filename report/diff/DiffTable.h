@@ -1,8 +1,9 @@
 #pragma once
 // The comparison laid out as a table of cells, for the text, CSV, HTML and
 // Excel renderings: "Таблица", "Объект 1С", "Статус", then per figure both
-// sides carry its value in the newer snapshot, its change and the change in
-// percent of the older value.
+// sides carry its value in the older snapshot ("было"), in the newer one
+// ("стало"), its change and the change in percent of the older value. A side
+// without the table has no value.
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,7 +12,10 @@
 
 namespace morvane::diff {
 
-enum class TCellKind { Name, Object, Status, Value, Delta, Percent };
+enum class TCellKind { Name, Object, Status, OldValue, Value, Delta, Percent };
+
+// A figure column: right-aligned, a number in spreadsheets.
+bool IsFigure(TCellKind kind);
 
 struct TDiffColumn {
     std::string Title;
@@ -41,8 +45,8 @@ struct TDiffTableOptions {
     bool Grouped = true;      // group rows with their tables below them; false: the flat list
     bool Separate = true;     // thousands separated
     bool ChangedOnly = false; // leave out the rows without any change
-    // For a terminal: "Всего" with its change in bytes and percent, of the
-    // other figures only the change.
+    // For a terminal: "Всего" in full (было, стало, change in bytes and in
+    // percent), of the other figures only the change.
     bool Compact = false;
     // "+" before growth; without it (for spreadsheets) a change is a plain
     // signed number.
@@ -55,6 +59,7 @@ struct TDiffTable {
     int DeepestLevel = 0;
     std::vector<TFileLineRow> FileLines;
     std::string OldTitle, NewTitle; // the two sides: file and time of analysis
+    std::string OldFile, NewFile;   // the two sides' files as given
 };
 
 TDiffTable MakeDiffTable(const TDiff& diff, const TDiffTableOptions& options = {});

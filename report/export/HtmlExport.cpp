@@ -139,9 +139,9 @@ std::string RenderHtmlTable(const TExportView& view) {
 namespace {
 auto AlignClass(TAlign a) { return a == TAlign::Right ? "r" : a == TAlign::Center ? "c" : "l"; }
 
-// A document title of at most 70 characters (longer ones are cut short in
-// tabs and lists, and validators flag them).
-std::string PageTitle(std::string_view text) {
+} // namespace
+
+std::string HtmlPageTitle(std::string_view text) {
     constexpr std::size_t kMax = 70;
     std::u32string chars = DecodeUtf8(ValidUtf8(text));
     if (chars.size() > kMax) {
@@ -153,6 +153,7 @@ std::string PageTitle(std::string_view text) {
     return HtmlEscape(out);
 }
 
+namespace {
 class THtmlPage {
 public:
     explicit THtmlPage(const TExportView& view) : v_(view) {}
@@ -191,7 +192,7 @@ private:
         line("  <meta charset=\"utf-8\">");
         line("  <meta name=\"viewport\" content=\"width=device-width\">");
         const std::string name = FileNameOf(v_.FilePath);
-        line("  <title>" + PageTitle(name.empty() ? ProgramVersion() : name) + "</title>");
+        line("  <title>" + HtmlPageTitle(name.empty() ? ProgramVersion() : name) + "</title>");
         line("  <style>");
         line("    " + ClassRule("default", s, false));
         line("    " + ClassRule("header", s, s.HeaderBold));

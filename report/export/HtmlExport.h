@@ -13,6 +13,10 @@ namespace morvane {
 // what the page's body holds. The last line has no line end.
 std::string RenderHtmlTable(const TExportView& view);
 
+// A document title of at most 70 characters, escaped (longer ones are cut
+// short in tabs and lists, and validators flag them).
+std::string HtmlPageTitle(std::string_view text);
+
 // The whole page written as "Export.html" (HTML5, UTF-8, CR LF): titled with
 // the database's file name; its full path, the picture (when the view has one),
 // the table and the file-level summary in the body.

@@ -46,8 +46,8 @@ std::string_view HtmlPageScript() {
     return R"js(
 document.addEventListener('DOMContentLoaded', function () {
   'use strict';
-  // The rows' table is the first of the page.
-  var table = document.querySelector('table.default');
+  // The rows' table: the summaries' tables have a class of their own.
+  var table = document.querySelector('table.default:not(.summary)');
   if (!table || !table.tHead) return;
   var bodies = Array.prototype.slice.call(table.tBodies);
   var tree = Number(table.tHead.getAttribute('data-tree')) || 0;

@@ -2,7 +2,8 @@
 // The style sheet and the script of the HTML pages (the report and the
 // comparison): inline, so a page is one file that works offline.
 //
-// The table the script drives is the page's first; its <thead> names the
+// The table the script drives is the page's first of class "default" but
+// not "summary"; its <thead> names the
 // tree column's index (data-tree), and each top-level row opens a
 // <tbody> of its own holding the rows below it, so sorting moves a group
 // as one piece. Rows below a group row have class "c" (level 1) or "d"

@@ -12,6 +12,12 @@ using namespace morvane::diff;
 
 namespace {
 
+std::size_t Count(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + what.size())) ++n;
+    return n;
+}
+
 TSnapshot Side(std::vector<TSnapshotTable> tables, uint64_t fileSize) {
     TSnapshot s;
     s.Format = 1;
@@ -85,19 +91,34 @@ TEST(DiffTable, CellsOfChangesAndPercent) {
     EXPECT_EQ(FormatPercent({std::nullopt, 5}), "");
 
     const TDiffTable t = MakeDiffTable(Sample());
-    ASSERT_GE(t.Columns.size(), 6u);
-    EXPECT_EQ(t.Columns[3].Title, "Всего");
-    EXPECT_EQ(t.Columns[4].Title, "Δ Всего");
+    ASSERT_GE(t.Columns.size(), 7u);
+    // Each figure: было, стало, its change and the change in percent.
+    EXPECT_EQ(t.Columns[3].Title, "Всего, было");
+    EXPECT_EQ(t.Columns[4].Title, "Всего, стало");
+    EXPECT_EQ(t.Columns[5].Title, "Δ Всего");
+    EXPECT_EQ(t.Columns[6].Title, "Δ Всего, %");
     ASSERT_EQ(t.Rows.size(), 5u);
     EXPECT_TRUE(t.Rows[0].Group);
     EXPECT_EQ(t.Rows[1].Level, 1);
-    EXPECT_EQ(t.Rows[0].Cells[4].Text, "+1 900");
-    EXPECT_EQ(t.Rows[0].Cells[4].Sign, 1);
-    // A table that is gone shows what it had and its whole size as shrinkage.
+    EXPECT_EQ(t.Rows[0].Cells[3].Text, "1 700");
+    EXPECT_EQ(t.Rows[0].Cells[4].Text, "3 600");
+    EXPECT_EQ(t.Rows[0].Cells[5].Text, "+1 900");
+    EXPECT_EQ(t.Rows[0].Cells[5].Sign, 1);
+    // A table that is gone shows what it had under "было", nothing under
+    // "стало" (so each column sums to its database), and its whole size as
+    // shrinkage; a new one the other way round.
     EXPECT_EQ(t.Rows[4].Cells[2].Text, "удалена");
     EXPECT_EQ(t.Rows[4].Cells[3].Text, "400");
-    EXPECT_EQ(t.Rows[4].Cells[4].Text, "-400");
-    EXPECT_EQ(t.Rows[4].Cells[4].Sign, -1);
+    EXPECT_EQ(t.Rows[4].Cells[4].Text, "");
+    EXPECT_FALSE(t.Rows[4].Cells[4].Number.has_value());
+    EXPECT_EQ(t.Rows[4].Cells[5].Text, "-400");
+    EXPECT_EQ(t.Rows[4].Cells[5].Sign, -1);
+    EXPECT_EQ(t.Rows[3].Cells[3].Text, "");
+    EXPECT_EQ(t.Rows[3].Cells[4].Text, "107");
+    // For a terminal: "Всего" in full, the other figures by their change.
+    const TDiffTable compact = MakeDiffTable(Sample(), {.Compact = true});
+    EXPECT_EQ(compact.Columns[3].Title, "Всего, было");
+    EXPECT_EQ(compact.Columns[7].Title, "Δ данных");
     EXPECT_EQ(MakeDiffTable(Sample(), {.Grouped = false}).Rows.size(), 4u);
 }
 
@@ -111,26 +132,43 @@ TEST(DiffRender, TextCsvHtml) {
     EXPECT_NE(text.find("+8 192"), std::string::npos);
     EXPECT_EQ(text.find(" \n"), std::string::npos);
 
+    // The file-level lines come first, then the tables.
+    EXPECT_LT(text.find("Размер файла"), text.find("Δ Всего"));
+
     const std::string csv = RenderDiffCsv(MakeDiffTable(Sample(), {.Separate = false, .PlusSign = false}));
-    EXPECT_EQ(
-        csv.substr(0, csv.find("\r\n")).rfind("\xEF\xBB\xBFТаблица,,Объект 1С,Статус,Всего,Δ Всего,\"Δ Всего, %\"", 0),
-        0u)
+    EXPECT_TRUE(csv.starts_with("\xEF\xBB\xBFПоказатель,Было,Стало,Изменение,\"Изменение, %\"\r\n"
+                                "Размер файла,8192,16384,8192,\"100,0 %\"\r\n"))
+        << csv;
+    EXPECT_NE(csv.find("\r\n\r\nТаблица,,Объект 1С,Статус,\"Всего, было\",\"Всего, стало\",Δ Всего,\"Δ Всего, %\""),
+              std::string::npos)
         << csv;
     EXPECT_NE(csv.find("\r\n,_Document1_VT2,"), std::string::npos);
-    EXPECT_NE(csv.find(",3600,1900,\"111,8 %\","), std::string::npos) << csv;
-    EXPECT_NE(csv.find(",-400,"), std::string::npos);
+    EXPECT_NE(csv.find(",1700,3600,1900,\"111,8 %\","), std::string::npos) << csv;
+    EXPECT_NE(csv.find(",400,,-400,"), std::string::npos) << csv;
     EXPECT_EQ(csv.find("+"), std::string::npos);
 
     const std::string html = RenderDiffHtml(t);
-    EXPECT_NE(html.find("<td class=\"grow n\">+1 900</td>"), std::string::npos);
-    EXPECT_NE(html.find("<td class=\"shrink n\">-400</td>"), std::string::npos);
+    EXPECT_NE(html.find("<td class=\"grow r\">+1 900</td>"), std::string::npos);
+    EXPECT_NE(html.find("<td class=\"shrink r\">-400</td>"), std::string::npos);
     EXPECT_NE(html.find("<meta charset=\"utf-8\">"), std::string::npos);
+    // Every row in a <tbody>, one per group; the file's lines above the rows;
+    // a short title; the report page's script.
+    EXPECT_LT(html.find("Размер файла"), html.find("_Document1"));
+    EXPECT_EQ(Count(html, "<tbody>"), 1u + 3u);
+    EXPECT_NE(html.find("<title>Сравнение: old.1CD → new.1CD</title>"), std::string::npos) << html.substr(0, 400);
+    EXPECT_EQ(Count(html, "<script>"), 1u);
+    std::string longName(200, 'x');
+    TDiffTable wide = t;
+    wide.OldFile = wide.NewFile = longName;
+    const std::string page = RenderDiffHtml(wide);
+    const std::size_t a = page.find("<title>"), b = page.find("</title>");
+    EXPECT_LE(b - a - 7, 70u * 3);
 }
 
 TEST(DiffRender, CsvGuardsNamesThatBeginLikeFormulas) {
     TSnapshot older = Side({}, 8192), newer = Side({Table("=HYPERLINK(\"x\")", "+cmd", 5, 1)}, 16384);
     const std::string csv = RenderDiffCsv(MakeDiffTable(Compare(older, newer), {.Separate = false, .PlusSign = false}));
-    EXPECT_NE(csv.find("\"'=HYPERLINK(\"\"x\"\")\",'+cmd,новая,105,105,"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\"'=HYPERLINK(\"\"x\"\")\",'+cmd,новая,,105,105,"), std::string::npos) << csv;
 }
 
 TEST(DiffRender, WorkbookIsWrittenAndABadPathLeavesNothing) {
