@@ -67,12 +67,6 @@ uint64_t TreemapMeasureOf(const TRowRecord& row, TTreemapMeasure m) {
     }
 }
 
-std::string KindOfObject(std::string_view objectName) {
-    const auto dot = objectName.find('.');
-    if (objectName.empty() || dot == std::string_view::npos || dot == 0) return std::string(kPlatformKind);
-    return std::string(objectName.substr(0, dot));
-}
-
 TTreemap::TTreemap(TTreemap&& o) noexcept
     : Root(std::move(o.Root)), Measure(o.Measure), Kinds(std::move(o.Kinds)), Tables(o.Tables),
       EmptyTables(o.EmptyTables), FailedTables(o.FailedTables) {
@@ -103,7 +97,7 @@ TTreemap BuildTreemap(const TRowTree& rows, TTreemapMeasure measure, const TFail
         TTreemapNode object;
         object.Level = TTreemapLevel::Object;
         object.Name = platform ? head.TableName : head.ObjectName;
-        const std::string kind = KindOfObject(head.ObjectName);
+        const std::string kind = KindOfRow(head);
         const std::string_view shortName = AfterPrefix(head.ObjectName, kind);
         object.Label = platform || shortName.empty() ? object.Name : std::string(shortName);
         object.Row = top.get();
@@ -127,13 +121,13 @@ TTreemap BuildTreemap(const TRowTree& rows, TTreemapMeasure measure, const TFail
             table.Size = size;
             table.Row = leaf;
             // The object's own table carries the object's name; a tabular
-            // section its own; a further table of the object (register
-            // totals, say) its table name.
+            // section its owner's with its own ("Заказ.Товары"); a further
+            // table of the object (register totals, say) its table name.
             const std::string_view own = AfterPrefix(r.ObjectName, head.ObjectName);
             if (platform)
                 table.Label = r.TableName;
             else if (!own.empty())
-                table.Label = std::string(LastPart(own));
+                table.Label = object.Label + "." + std::string(LastPart(own));
             else if (r.TableName == head.TableName)
                 table.Label = object.Label;
             else

@@ -1,7 +1,6 @@
 #pragma once
-// The picture of the result tree: kinds of configuration objects (the
-// collection word before the first "." of the object name, "Платформа" for
-// the platform's own tables) -> objects (the top-level rows) -> tables (the
+// The picture of the result tree: kinds of configuration objects (as the
+// file's breakdown counts them, RowKind.h) -> objects (the top-level rows) -> tables (the
 // rows below them), each with the size of one measure, laid out as a
 // squarified treemap. Shared by the desktop view and the SVG file.
 #include <cstdint>
@@ -11,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "RowKind.h"
 #include "Rows.h"
 #include "Squarify.h"
 
@@ -23,12 +23,6 @@ std::optional<TTreemapMeasure> ParseTreemapMeasure(std::string_view key);
 // The column title the measure comes from: "Всего", "На диске", "Размер блобов".
 const char* TreemapMeasureTitle(TTreemapMeasure measure);
 uint64_t TreemapMeasureOf(const TRowRecord& row, TTreemapMeasure measure);
-
-// The kind of the platform's own tables, which have no configuration object.
-inline constexpr std::string_view kPlatformKind = "Платформа";
-// The kind word of an object name: the text before its first "."; the
-// platform's kind for an empty name or one without a point.
-std::string KindOfObject(std::string_view objectName);
 
 enum class TTreemapLevel { Root, Kind, Object, Table };
 

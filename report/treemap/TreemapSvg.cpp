@@ -1,5 +1,6 @@
 #include "TreemapSvg.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "KindColours.h"
@@ -14,6 +15,8 @@ constexpr double kLabelPx = 11;
 constexpr double kKindPx = 12;
 constexpr double kLegendRow = 22;
 constexpr double kMargin = 12;
+
+double Round2(double v) { return std::round(v * 100) / 100; }
 
 // Coordinates with two decimals, trailing zeros dropped.
 std::string N(double v) {
@@ -91,9 +94,12 @@ struct TSvgWriter {
                 const TTreemapNode& t = o.Children[ti];
                 if (t.Rect.Empty()) continue;
                 const TRgb fill = FillOf(t, oi, ti);
-                Out += "<rect class=\"t\" x=\"" + N(t.Rect.X) + "\" y=\"" + N(t.Rect.Y) + "\" width=\"" + N(t.Rect.W) +
-                       "\" height=\"" + N(t.Rect.H) + "\" fill=\"" + HexColour(fill) + "\"><title>" +
-                       XmlEscape(TreemapTableTip(t, Map, O.FileSize, O.Separate)) + "</title></rect>\n";
+                // Edges rounded, not widths: neighbours share an edge exactly.
+                const double x = Round2(t.Rect.X), y = Round2(t.Rect.Y);
+                Out += "<rect class=\"t\" x=\"" + N(x) + "\" y=\"" + N(y) + "\" width=\"" +
+                       N(Round2(t.Rect.Right()) - x) + "\" height=\"" + N(Round2(t.Rect.Bottom()) - y) + "\" fill=\"" +
+                       HexColour(fill) + "\"><title>" + XmlEscape(TreemapTableTip(t, Map, O.FileSize, O.Separate)) +
+                       "</title></rect>\n";
                 // A label whose line the plate covers goes below the plate.
                 const bool covered = !plate.Empty() && t.Rect.X < plate.Right() && plate.X < t.Rect.Right() &&
                                      t.Rect.Y < plate.Bottom() && plate.Y < t.Rect.Y + kLabelPx + 5;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ExportView.h"
+#include "RowKind.h"
 #include "SampleTree.h"
 
 namespace morvane {
@@ -61,6 +62,33 @@ TEST(ExportView, RowsAreDepthFirstWithGroupsExpanded) {
 
     EXPECT_EQ(MakeExportView(test::FlatTree()).DeepestLevel, 0);
     EXPECT_TRUE(MakeExportView(test::EmptyTree()).Rows.empty());
+}
+
+// Kinds as the file's breakdown counts them: only the platform's own tables
+// are "Платформа"; shared tables of a kind, sub-tables named by their owner
+// and tables missing from the data schema belong to their kind.
+TEST(RowKind, KindsAsTheBreakdownCountsThem) {
+    struct Case {
+        const char* object;
+        TTableNaming naming;
+        const char* kind;
+    } cases[] = {
+        {"Справочники.Товары", {}, "Справочники"},
+        {"Документы.Заказ.ТабличныеЧасти.Товары", {}, "Документы"},
+        {"", {.Platform = true}, "Платформа"},
+        {"", {.Owner = "Справочники (общая таблица: предопределённые данные)"}, "Справочники"},
+        {"", {.Owner = "Константы (общая таблица)"}, "Константы"},
+        {"", {.Owner = "РегистрыНакопления.Остатки", .Role = "итоги"}, "РегистрыНакопления"},
+        {"", {.Purpose = "Документы (нет в схеме данных)", .Unknown = true}, "Документы"},
+        {"", {.Unknown = true}, "Нет в схеме данных"},
+        {"", {}, "Платформа"},
+    };
+    for (const Case& c : cases) {
+        TRowRecord r;
+        r.ObjectName = c.object;
+        r.Naming = c.naming;
+        EXPECT_EQ(KindOfRow(r), c.kind) << c.object << " / " << c.naming.Owner << c.naming.Purpose;
+    }
 }
 
 } // namespace

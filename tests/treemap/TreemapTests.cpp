@@ -82,7 +82,8 @@ TEST(Treemap, KindsObjectsTables) {
     ASSERT_EQ(order.Children.size(), 2u);
     EXPECT_EQ(order.Children[0].Name, "_Document12");
     EXPECT_EQ(order.Children[0].Label, "Заказ");
-    EXPECT_EQ(order.Children[1].Label, "Товары");
+    // A tabular section's tile names its owner: "Заказ.Товары", not "Товары".
+    EXPECT_EQ(order.Children[1].Label, "Заказ.Товары");
     EXPECT_EQ(order.Children[1].Row->Row.TableName, "_Document12_VT30");
 
     const TTreemapNode* reg = Child(*Child(map.Root, "РегистрыНакопления"), "РегистрыНакопления.Остатки");
