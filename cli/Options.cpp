@@ -63,6 +63,10 @@ CLI::App& AddReport(CLI::App& main, TOptions& o) {
     Flag(c, "--no-separators", "print numbers without thousands separators", [&o] { o.Separate = false; });
     Flag(c, "--tables", "print the flat list of tables instead of the grouped tree", [&o] { o.Tables = true; });
     Flag(c, "--free", "add the \"Свободно\" column (free bytes inside each table)", [&o] { o.Free = true; });
+    Flag(c, "--flat",
+         "with --format xlsx or csv: one row per table with its kind\n(\"Вид\"), object, role and purpose, no group "
+         "rows",
+         [&o] { o.Flat = true; });
     Flag(c, "--json", "same as --format json", [&o] { o.Format = "json"; });
     Value(c, "--format", "FMT",
           "text (default), json, csv, html, rtf, xlsx or svg (the\ntreemap: one rectangle per table, its area the "

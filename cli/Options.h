@@ -16,6 +16,7 @@ struct TOptions {
     bool AnalyseDeleted = true;
     bool Separate = true;
     bool Tables = false; // flat table list instead of the tree
+    bool Flat = false;   // the flat table for spreadsheets (xlsx, csv)
     bool Free = false;   // the "Свободно" column
     std::string Format = "text";
     std::string Separator = ",";   // --separator: between CSV cells

@@ -60,6 +60,7 @@ TExportView ReportView(const TAnalysis& a, const TOptions& o) {
         view.Rows = std::move(flat);
         view.DeepestLevel = 0;
     }
+    if (o.Flat) view = MakeFlatView(view);
     return view;
 }
 
@@ -142,6 +143,10 @@ int RunReport(const TOptions& o) {
     if (const int rc = Analyse(a, o)) return rc;
     if (o.Format == "json") return WriteOutput(o, RenderJsonReport(a, o.WithFields));
     if (o.Format == "svg") return WriteOutput(o, TreemapSvg(a, o, true));
+    if (o.Flat && o.Format != "xlsx" && o.Format != "csv") {
+        std::cerr << "morvane-cli: --flat needs --format xlsx or csv\n";
+        return 2;
+    }
     TExportView view = ReportView(a, o);
     if (o.Format == "html") view.Picture = TreemapSvg(a, o, false);
     if (o.Format == "xlsx") {

@@ -246,6 +246,9 @@ void TfrmMain::CreateMenu() {
     connect(html1, &QAction::triggered, this, [this] { RunCommand([this] { html1Click(); }); });
     connect(Word1, &QAction::triggered, this, [this] { RunCommand([this] { Word1Click(); }); });
     connect(mniExportXLS, &QAction::triggered, this, [this] { RunCommand([this] { mniExportXLSClick(); }); });
+    mniExportFlat = N3->addAction(QStringLiteral("Excel (&таблица)…"));
+    mniExportFlat->setObjectName(QStringLiteral("mniExportFlat"));
+    connect(mniExportFlat, &QAction::triggered, this, [this] { RunCommand([this] { mniExportFlatClick(); }); });
 
     if (variant_.HasMap) {
         mniCDmap = bar->addAction(QStringLiteral("&Карта 1СD"));
@@ -708,14 +711,19 @@ void TfrmMain::Word1Click() {
     ExportWritten(path, fellBack);
 }
 
-void TfrmMain::mniExportXLSClick() {
+void TfrmMain::mniExportXLSClick() { ExportWorkbook(QStringLiteral("Export.xlsx"), false); }
+
+void TfrmMain::mniExportFlatClick() { ExportWorkbook(QStringLiteral("ExportTable.xlsx"), true); }
+
+void TfrmMain::ExportWorkbook(const QString& name, bool flat) {
     if (!VSTModel->Tree() || VSTModel->Tree()->Empty()) return;
     TWaitCursor wait;
     bool fellBack = false;
-    const QString path = ExportPath(QStringLiteral("Export.xlsx"), fellBack);
+    const QString path = ExportPath(name, fellBack);
     // Written to a temporary file beside the target, which then replaces it:
     // a failed export leaves no half workbook.
-    const TExportView view = TreeExportView(*VST, *VSTModel, ExportSettings());
+    TExportView view = TreeExportView(*VST, *VSTModel, ExportSettings());
+    if (flat) view = MakeFlatView(view);
     WriteExportFileWith(path, LocalPath(lastFileName_),
                         [&](const std::string& temporary) { WriteXlsx(view, temporary); });
     wait.Restore();

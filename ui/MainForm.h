@@ -89,6 +89,9 @@ public:
     void html1Click();
     void Word1Click();
     void mniExportXLSClick();
+    // "Excel (таблица)…": one row per table with its kind, for filters and pivot tables.
+    void mniExportFlatClick();
+    void ExportWorkbook(const QString& name, bool flat);
     // "Копировать" (Ctrl+C): the selected rows to the clipboard.
     void CopySelection();
     // "О программе": the program's name and version in a message box.
@@ -135,6 +138,7 @@ public:
     QAction* ExportHtmlAction() const { return html1; }
     QAction* ExportWordAction() const { return Word1; }
     QAction* ExportExcelAction() const { return mniExportXLS; }
+    QAction* ExportFlatAction() const { return mniExportFlat; }
     QAction* MapAction() const { return mniCDmap; }
     QAction* CopyAction() const { return mniCopy; }
     QAction* AboutAction() const { return mniAbout; }
@@ -208,6 +212,7 @@ private:
     QAction* html1;
     QAction* Word1;
     QAction* mniExportXLS;
+    QAction* mniExportFlat;
     QAction* mniCDmap = nullptr;   // none in a build without the map
     QAction* mniCopy;              // the tree's context menu
     QAction* mniAbout;             // "О программе"

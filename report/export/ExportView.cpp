@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "FormatNumber.h"
+#include "RowKind.h"
 #include "SpaceText.h"
 
 namespace morvane {
@@ -57,6 +58,41 @@ std::vector<TExportRow> AllRows(const TRowTree& tree) {
 TExportColumn DefaultColumn(int column) {
     const TColumnInfo& info = ColumnInfo(column);
     return {column, info.Width, info.RightAlign ? TAlign::Right : TAlign::Left};
+}
+
+std::string_view ExportColumnTitle(int column) {
+    if (column == colKind) return "Вид";
+    if (column == colRole) return "Роль";
+    return ColumnInfo(column).Title;
+}
+
+bool ExportTextColumn(int column) { return column == colKind || column == colRole || IsTextColumn(column); }
+
+std::string ExportCellText(const TExportView& view, const TRowRecord& row, int column, bool separate) {
+    if (column == colKind) return KindOfRow(row);
+    if (column == colRole) return row.Naming.Role;
+    if (view.Flat && column == colObject) return row.ObjectName.empty() ? row.Naming.Owner : row.ObjectName;
+    if (view.Flat && column == colPurpose)
+        return row.Naming.Purpose.empty() && row.Naming.Unknown ? "(нет в схеме данных)" : row.Naming.Purpose;
+    return CellText(row, column, separate);
+}
+
+TExportView MakeFlatView(const TExportView& view) {
+    TExportView flat = view;
+    flat.Flat = true;
+    flat.DeepestLevel = 0;
+    flat.Rows.clear();
+    for (const TExportRow& r : view.Rows)
+        if (!r.Node->Row.IsGroup) flat.Rows.push_back({r.Node, 0});
+    flat.Columns.clear();
+    for (int c : {int(colKind), int(colTable), int(colObject), int(colRole), int(colPurpose)}) {
+        TExportColumn col = c == colKind || c == colRole ? TExportColumn{c, 100, TAlign::Left} : DefaultColumn(c);
+        flat.Columns.push_back(col);
+    }
+    for (const TExportColumn& c : view.Columns)
+        if (!IsTextColumn(c.Column)) flat.Columns.push_back(c);
+    flat.TreeColumn = colTable;
+    return flat;
 }
 
 TExportView MakeExportView(const TRowTree& tree, const TViewOptions& options) {

@@ -77,6 +77,11 @@ std::string AnalysisTimeText(std::time_t t);
 // The program and its version, for document properties and page footers.
 std::string ProgramVersion();
 
+// Columns of the flat table beside the tree's: the kind of the table's
+// object ("Вид") and the role of a sub-table ("Роль").
+inline constexpr int colKind = 100;
+inline constexpr int colRole = 101;
+
 struct TExportView {
     std::vector<TExportRow> Rows;
     std::vector<TExportColumn> Columns;
@@ -89,6 +94,9 @@ struct TExportView {
     bool Separate = true;
     // The plain build's variant of the renderings.
     bool Plain = false;
+    // The flat table for spreadsheets (MakeFlatView): one row per table,
+    // the object, its kind, the role and the purpose in columns of their own.
+    bool Flat = false;
     // The database file shown, as given: the HTML page names it in its body
     // and its title gives the file name; the workbook names its sheet after it.
     std::string FilePath{};
@@ -117,6 +125,19 @@ struct TViewOptions {
     std::time_t AnalysedAt = 0;
     std::vector<TSummaryLine> Summary{};
 };
+
+// Titles and texts of the exports' columns, the flat table's included. In
+// the flat table "Объект 1С" names the owner of a table without an object of
+// its own and "Назначение" holds only what the table is for (the role has
+// its column).
+std::string_view ExportColumnTitle(int column);
+bool ExportTextColumn(int column);
+std::string ExportCellText(const TExportView& view, const TRowRecord& row, int column, bool separate);
+
+// The flat table of view: every table once, no group rows, at level 0;
+// "Вид", "Таблица", "Объект 1С", "Роль", "Назначение", then view's figures.
+// Filters and pivot tables then count each table once.
+TExportView MakeFlatView(const TExportView& view);
 
 // Every row of the tree depth-first, groups expanded. The rows point into the
 // tree, so a temporary tree is refused.

@@ -32,14 +32,14 @@ std::string Delimited(const TExportView& view, std::string_view separator, bool 
         out += kEol;
     };
 
-    line([](int column) { return std::string(ColumnInfo(column).Title); }, 0);
+    line([](int column) { return std::string(ExportColumnTitle(column)); }, 0);
     // A share is a decimal: a spreadsheet reads it as a number with a decimal
     // point, except where ";" separates the cells (locales of the decimal comma).
     const bool decimalComma = sep == ";";
     for (const TExportRow& row : view.Rows)
         line(
             [&](int column) {
-                std::string text = CellText(row.Node->Row, column, separate);
+                std::string text = ExportCellText(view, row.Node->Row, column, separate);
                 if (column == colShare && !decimalComma) std::replace(text.begin(), text.end(), ',', '.');
                 return text;
             },

@@ -130,7 +130,7 @@ TSheetLayout Layout(const TExportView& view, int deepest) {
     bool leading = true;
     for (const TExportColumn& col : view.Columns) {
         l.First.push_back(next);
-        if (leading && !IsTextColumn(col.Column)) {
+        if (leading && !ExportTextColumn(col.Column)) {
             l.FirstFigure = next;
             leading = false;
         }
@@ -146,7 +146,7 @@ TSheetLayout Layout(const TExportView& view, int deepest) {
         // The title wraps at its spaces: its longest word sets the minimum.
         // Readers also break a line after a hyphen ("удал-" over "х"), so a
         // title with one is given its whole width on one line.
-        const std::string_view title = ColumnInfo(column).Title;
+        const std::string_view title = ExportColumnTitle(column);
         const bool hyphen = title.find('-') != std::string_view::npos;
         l.Widths[at] = std::max(l.Widths[at], TextWidth(hyphen ? Utf8Length(title) : LongestWord(title), true));
         if (column == view.TreeColumn) {
@@ -161,10 +161,10 @@ TSheetLayout Layout(const TExportView& view, int deepest) {
                 l.Widths[at + level] = std::max(l.Widths[at + level], need);
                 after += l.Widths[at + level];
             }
-        } else if (IsTextColumn(column)) {
+        } else if (ExportTextColumn(column)) {
             std::size_t longest = 0;
             for (const TExportRow& row : view.Rows)
-                longest = std::max(longest, Utf8Length(CellText(row.Node->Row, column, false)));
+                longest = std::max(longest, Utf8Length(ExportCellText(view, row.Node->Row, column, false)));
             // Names have no spaces to wrap at: only prose ("Назначение") wraps.
             const double most = column == colPurpose ? kMaxTextWidth : kMaxWidth;
             const double need = TextWidth(longest);
@@ -251,7 +251,7 @@ void WriteXlsx(const TExportView& view, const std::string& path) {
 
     int headerLines = 1;
     for (std::size_t i = 0; i < view.Columns.size(); ++i) {
-        const std::string_view title = ColumnInfo(view.Columns[i].Column).Title;
+        const std::string_view title = ExportColumnTitle(view.Columns[i].Column);
         text(ws, 0, first[i], title, header);
         headerLines = std::max(headerLines, WrappedLines(title, layout.Widths[first[i]]));
     }
@@ -279,9 +279,9 @@ void WriteXlsx(const TExportView& view, const std::string& path) {
         const bool group = n + 1 < view.Rows.size() && view.Rows[n + 1].Level > row.Level;
         for (std::size_t i = 0; i < view.Columns.size(); ++i) {
             const int column = view.Columns[i].Column;
-            if (IsTextColumn(column)) {
+            if (ExportTextColumn(column)) {
                 const lxw_col_t at = first[i] + (column == view.TreeColumn ? level : 0);
-                text(ws, r, at, CellText(row.Node->Row, column, false),
+                text(ws, r, at, ExportCellText(view, row.Node->Row, column, false),
                      group             ? groupText
                      : layout.Wraps[i] ? wrapped
                                        : nullptr);

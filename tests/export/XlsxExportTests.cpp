@@ -5,6 +5,7 @@
 
 #include "ExportError.h"
 #include "SheetName.h"
+#include "TextExport.h"
 #include "Utf8.h"
 #include "SampleTree.h"
 #include "XlsxExport.h"
@@ -305,6 +306,18 @@ TEST_F(XlsxExport, SheetsPrintSetupAndProperties) {
         EXPECT_NE(custom.find(part), std::string::npos) << part;
 }
 
+TEST_F(XlsxExport, FlatTableHasNoOutlineAndFreezesItsNames) {
+    const test::TXlsxSheet s = WriteAndRead(MakeFlatView(MakeExportView(test::SampleTree(), {.WithPurpose = true})));
+    EXPECT_EQ(TextAt(s, "A1"), "Вид");
+    EXPECT_EQ(TextAt(s, "B1"), "Таблица");
+    EXPECT_EQ(TextAt(s, "F1"), "Всего");
+    EXPECT_EQ(TextAt(s, "A2"), "Справочник");
+    EXPECT_TRUE(s.OutlineLevels.empty());
+    EXPECT_EQ(s.FrozenColumns, 5);
+    EXPECT_EQ(s.Cells.count("B4"), 1u); // three tables, no group row
+    EXPECT_EQ(s.Cells.count("B5"), 0u);
+}
+
 TEST_F(XlsxExport, EmptyTreeGivesHeaderOnly) {
     const test::TXlsxSheet s = WriteAndRead(MakeExportView(test::EmptyTree()));
     EXPECT_EQ(TextAt(s, "A1"), "Таблица");
@@ -360,6 +373,55 @@ TEST_F(XlsxExport, ReplacesAnExistingFile) {
     }
     WriteXlsx(MakeExportView(test::FlatTree()), path);
     EXPECT_EQ(TextAt(test::ReadXlsx(path), "A2"), "_Reference10");
+}
+
+} // namespace
+} // namespace morvane
+
+namespace morvane {
+namespace {
+
+// The flat table: each table once (no group rows, no outline), its kind,
+// object, role and purpose in columns of their own, then every figure.
+TEST(FlatView, EveryTableOnceWithItsKindAndRole) {
+    TRowTree tree = test::MakeSampleTree();
+    TRowRecord shared = test::Record("_RefOpt", "", 100);
+    shared.Naming.Owner = "Справочники (общая таблица: предопределённые данные)";
+    shared.Naming.Purpose = "режим обновления предопределённых данных";
+    tree.AddTableRow(shared, "");
+    TRowRecord section = test::Record("_Reference10_VT12", "Справочник.Товары.ТабличныеЧасти.Цены", 5);
+    section.Naming.Role = "табличная часть";
+    tree.AddTableRow(section, "Справочник.Товары");
+    const TExportView flat = MakeFlatView(MakeExportView(tree, {.WithDisk = true, .WithPurpose = true}));
+    std::vector<std::string> titles;
+    for (const TExportColumn& c : flat.Columns) titles.emplace_back(ExportColumnTitle(c.Column));
+    ASSERT_GE(titles.size(), 6u);
+    EXPECT_EQ(std::vector<std::string>(titles.begin(), titles.begin() + 6),
+              (std::vector<std::string>{"Вид", "Таблица", "Объект 1С", "Роль", "Назначение", "Всего"}));
+    EXPECT_EQ(flat.DeepestLevel, 0);
+    ASSERT_EQ(flat.Rows.size(), 5u); // the five tables, not the group row
+    for (const TExportRow& r : flat.Rows) {
+        EXPECT_FALSE(r.Node->Row.IsGroup);
+        EXPECT_EQ(r.Level, 0);
+    }
+    auto text = [&](const std::string& table, int column) {
+        for (const TExportRow& r : flat.Rows)
+            if (r.Node->Row.TableName == table) return ExportCellText(flat, r.Node->Row, column, false);
+        return std::string("<none>");
+    };
+    EXPECT_EQ(text("_RefOpt", colKind), "Справочники");
+    EXPECT_EQ(text("_RefOpt", colObject), "Справочники (общая таблица: предопределённые данные)");
+    EXPECT_EQ(text("_RefOpt", colPurpose), "режим обновления предопределённых данных");
+    EXPECT_EQ(text("_Reference10_VT12", colRole), "табличная часть");
+    EXPECT_EQ(text("_Reference10_VT12", colPurpose), "");
+    EXPECT_EQ(text("_Document20", colKind), "Документ");
+
+    // As CSV: one line per table under the titles.
+    const std::string csv = RenderCsv(flat);
+    EXPECT_TRUE(csv.starts_with("Вид,Таблица,Объект 1С,Роль,Назначение,Всего,")) << csv.substr(0, 80);
+    EXPECT_NE(csv.find("\r\nСправочник,_Reference10_VT12,Справочник.Товары.ТабличныеЧасти.Цены,табличная часть,,"),
+              std::string::npos)
+        << csv;
 }
 
 } // namespace
