@@ -139,6 +139,10 @@ TfrmMain::TfrmMain(const TVariant& variant, std::unique_ptr<TUserDialogs> dialog
     }
     CreateMenu();
     new TComparison(*this);
+    // Last in the "Экспорт" menu: the flat table for spreadsheets.
+    mniExportFlat = N3->addAction(QStringLiteral("Excel (&таблица)…"));
+    mniExportFlat->setObjectName(QStringLiteral("mniExportFlat"));
+    connect(mniExportFlat, &QAction::triggered, this, [this] { RunCommand([this] { mniExportFlatClick(); }); });
     CreateStatusBar();
 
     if (pnlFields)
@@ -246,9 +250,6 @@ void TfrmMain::CreateMenu() {
     connect(html1, &QAction::triggered, this, [this] { RunCommand([this] { html1Click(); }); });
     connect(Word1, &QAction::triggered, this, [this] { RunCommand([this] { Word1Click(); }); });
     connect(mniExportXLS, &QAction::triggered, this, [this] { RunCommand([this] { mniExportXLSClick(); }); });
-    mniExportFlat = N3->addAction(QStringLiteral("Excel (&таблица)…"));
-    mniExportFlat->setObjectName(QStringLiteral("mniExportFlat"));
-    connect(mniExportFlat, &QAction::triggered, this, [this] { RunCommand([this] { mniExportFlatClick(); }); });
 
     if (variant_.HasMap) {
         mniCDmap = bar->addAction(QStringLiteral("&Карта 1СD"));

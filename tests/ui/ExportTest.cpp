@@ -105,6 +105,8 @@ private slots:
                               << "Export.RTF";
         QTest::newRow("Excel") << "mniExportXLS"
                                << "Export.xlsx";
+        QTest::newRow("Excel table") << "mniExportFlat"
+                                     << "ExportTable.xlsx";
     }
 
     void eachExportWritesItsFileAndOpensIt() {
@@ -182,6 +184,8 @@ private slots:
             QVERIFY(xml.contains("Размер записи"));
             QVERIFY(!xml.contains("<t>Свободно</t>"));
             QVERIFY(xml.contains("Размер файла")); // the "Файл" sheet
+            // The flat table: the kind first.
+            QCOMPARE(xml.contains("<t>Вид</t>"), file == QStringLiteral("ExportTable.xlsx"));
         }
     }
 

@@ -190,7 +190,7 @@ private slots:
         }
         // The three exports, then (after a separator) the snapshot and comparison items.
         QCOMPARE(exports, (QStringList{"-> html", "-> Word", "-> EXCEL", "Сохранить снимок…", "Сравнить с…",
-                                       "Закончить сравнение"}));
+                                       "Закончить сравнение", "Excel (таблица)…"}));
         QCOMPARE(f->MapAction() != nullptr, full);
         QCOMPARE(f->MapPanel() != nullptr, full);
         if (full) QVERIFY(!f->MapAction()->isVisible() && !f->MapAction()->isChecked());
