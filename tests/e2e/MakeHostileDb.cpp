@@ -1,0 +1,58 @@
+// Writes a small database whose table and object names are made to break
+// the exports' markup: HTML and XML tags, quotes, RTF braces and control
+// words, spreadsheet formulas, very long names. (Object names keep clear of
+// quotes and braces, which the configuration's own brace text cannot hold.) The end-to-end checks open
+// its exports in their real readers.
+//   make-hostile-db FILE
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "ConfigBuilder.h"
+#include "ConfigTables.h"
+#include "DbWriter.h"
+
+namespace fx = morvane::fixtures;
+
+namespace {
+fx::TableSpec DataTable(const std::string& name, uint64_t records) {
+    fx::TableSpec t;
+    t.name = name;
+    t.fields = {{"_IDRRef", "B", false, 16}, {"_Description", "NVC", false, 50}};
+    t.bulk = fx::BulkRecords{records, 0, {}, {}};
+    return t;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make-hostile-db FILE\n");
+        return 2;
+    }
+    try {
+        fx::ConfigBuilder b;
+        b.Add(fx::ConfigKind::Catalogs, fx::ConfigObject("<script>alert(1)</script>", fx::MakeGuid(110)));
+        b.Add(fx::ConfigKind::Catalogs, fx::ConfigObject("=HYPERLINK(1)&A1", fx::MakeGuid(111)));
+        b.Add(fx::ConfigKind::Documents, fx::ConfigObject("Заказ\\rtf1 \\par\\b", fx::MakeGuid(112)));
+        b.Add(fx::ConfigKind::Catalogs,
+              fx::ConfigObject("ОченьДлинноеИмяСправочникаКотороеНеПомещаетсяВКолонкуНиВОдномФормате", fx::MakeGuid(113)));
+        const fx::ConfigFiles files = b.Build();
+        fx::DbSpec spec;
+        spec.tables.push_back(fx::ConfigTable(files, fx::ConfigLayout::Rows));
+        spec.tables.push_back(fx::ParamsTable(files));
+        spec.tables.push_back(DataTable(files.KeyOf(fx::MakeGuid(110), "Reference"), 300));
+        spec.tables.push_back(DataTable(files.KeyOf(fx::MakeGuid(111), "Reference"), 200));
+        spec.tables.push_back(DataTable(files.KeyOf(fx::MakeGuid(112), "Document"), 120));
+        spec.tables.push_back(DataTable(files.KeyOf(fx::MakeGuid(113), "Reference"), 80));
+        // Tables nothing names, their own names hostile.
+        spec.tables.push_back(DataTable("<img src=x onerror=alert(2)>", 40));
+        spec.tables.push_back(DataTable("\"quoted\" & 'apos' </td></tr>", 30));
+        spec.tables.push_back(DataTable("+SUM(A1:A9)", 20));
+        spec.tables.push_back(DataTable("-2+3", 10));
+        fx::WriteDatabase(argv[1], spec);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "make-hostile-db: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
