@@ -175,6 +175,13 @@ std::string RenderDiffHtml(const TDiffTable& t) {
     line("    tr.g td{background: #FFFFD9;}");
     line("    td.grow{background: #FFD8C8;} td.shrink{background: #D4E4FF;}");
     block(HtmlPageStyle());
+    // Up to 39 columns: printed smaller still, so that the last one is on the page.
+    line("    @media print{table.default{font-size: 5pt;} th, td{padding: 0 1px;} #rows{zoom: " +
+         std::string(t.Columns.size() > 32   ? "0.48"
+                     : t.Columns.size() > 24 ? "0.6"
+                     : t.Columns.size() > 16 ? "0.8"
+                                             : "1") +
+         ";}}");
     line("  </style>");
     if (!t.Rows.empty()) {
         line("  <script>");
@@ -201,7 +208,7 @@ std::string RenderDiffHtml(const TDiffTable& t) {
     file += "</tbody>\r\n</table>\r\n";
     h += file;
     line("<h2 class=\"default\">Таблицы</h2>");
-    line("<table class=\"default\">");
+    line("<table class=\"default\" id=\"rows\">");
     h += "<thead data-tree=\"0\">\r\n<tr>";
     for (const TDiffColumn& c : t.Columns)
         h += std::string(RightAligned(c.Kind) ? "<th scope=\"col\" class=\"r\">" : "<th scope=\"col\">") +

@@ -37,7 +37,7 @@ std::string_view HtmlPageStyle() {
       td.n{overflow-wrap: anywhere;}
       tr{break-inside: avoid;}
       tbody.folded tr.c, tbody.folded tr.d{display: table-row;}
-      div > svg{width: 100%; break-inside: avoid;}
+      div > svg{display: block; width: auto; max-width: 100%; max-height: 95mm; break-inside: avoid;}
     }
 )css";
 }

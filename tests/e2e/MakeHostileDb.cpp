@@ -35,7 +35,8 @@ int main(int argc, char** argv) {
         b.Add(fx::ConfigKind::Catalogs, fx::ConfigObject("=HYPERLINK(1)&A1", fx::MakeGuid(111)));
         b.Add(fx::ConfigKind::Documents, fx::ConfigObject("Заказ\\rtf1 \\par\\b", fx::MakeGuid(112)));
         b.Add(fx::ConfigKind::Catalogs,
-              fx::ConfigObject("ОченьДлинноеИмяСправочникаКотороеНеПомещаетсяВКолонкуНиВОдномФормате", fx::MakeGuid(113)));
+              fx::ConfigObject("ОченьДлинноеИмяСправочникаКотороеНеПомещаетсяВКолонкуНиВОдномФормате",
+                               fx::MakeGuid(113)));
         const fx::ConfigFiles files = b.Build();
         fx::DbSpec spec;
         spec.tables.push_back(fx::ConfigTable(files, fx::ConfigLayout::Rows));
