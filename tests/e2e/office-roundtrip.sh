@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Opt-in end-to-end check of the exports in their real readers (not part of
-# CI): LibreOffice converts the workbook and the RTF document to PDF, and every
-# page must show every column title (the table fits the page, the header row
-# repeats); LibreOffice opens the CSV with its default options and must read
+# End-to-end check of the exports in their real readers (run by .ci/run when
+# the readers install): LibreOffice converts the workbook and the RTF
+# document to PDF, every page must show every column title (the table fits
+# the page, the header row repeats), and every figure of the JSON report must
+# stand whole in the PDF's text (tests/e2e/figures-in-pdf.py), for the demo,
+# a database with hostile names and each real sample; LibreOffice opens the CSV with its default options and must read
 # back the Cyrillic and the figures as numbers; the HTML page must validate
 # as HTML5 (html-validate from npm, installed into the build folder).
 #   tests/e2e/office-roundtrip.sh [BUILD-DIR]
@@ -19,8 +21,11 @@ command -v pdftotext >/dev/null || missing+=(poppler-utils)
 command -v npm >/dev/null || missing+=(npm)
 if [ ${#missing[@]} -gt 0 ]; then
   echo "installing ${missing[*]}"
-  $sudo_cmd apt-get -o DPkg::Lock::Timeout=900 update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get -o DPkg::Lock::Timeout=900 install -y -qq "${missing[@]}" >/dev/null
+  if ! { $sudo_cmd apt-get -o DPkg::Lock::Timeout=900 update -qq &&
+         DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get -o DPkg::Lock::Timeout=900 install -y -qq "${missing[@]}" >/dev/null; }; then
+    echo "office checks skipped: ${missing[*]} could not be installed"
+    exit 0
+  fi
 fi
 # The validator: a pinned release that runs on Debian 12's Node 18 and later.
 tools=$build/e2e-tools
@@ -28,7 +33,8 @@ validator=$tools/node_modules/.bin/html-validate
 if [ ! -x "$validator" ]; then
   echo "installing html-validate into $tools"
   mkdir -p "$tools"
-  npm install --silent --no-audit --no-fund --save-exact --prefix "$tools" html-validate@9.7.1 >/dev/null
+  npm install --silent --no-audit --no-fund --save-exact --prefix "$tools" html-validate@9.7.1 >/dev/null ||
+    { echo "office checks skipped: html-validate could not be installed from npm"; exit 0; }
 fi
 
 work=$(mktemp -d)
@@ -115,8 +121,9 @@ for name, extra in (("Book", []), ("Flat", []), ("Doc", []), ("Free", ["Своб
 first_page = open(os.path.join(out, "Doc.page1.txt"), encoding="utf-8").read()
 assert top["table"] in first_page, "the first row's table name is not on page 1"
 # Names wrap only after "." and "_": no word of the PDF's text is the start
-# of a name cut inside one of its parts (a word may be a whole name, or end
-# with "." or "_" where the name goes on in the next line).
+# of a name cut inside one of its parts (a word may be a whole name, end
+# with "." or "_" where the name goes on in the next line, or be a whole
+# part, as "Константы" in the purpose "Константы (общая таблица)").
 names = set()
 def walk(rows):
     for r in rows:
@@ -127,7 +134,8 @@ def walk(rows):
 walk(report["rows"])
 words = set(open(os.path.join(out, "Doc.txt.raw"), encoding="utf-8").read().replace("\u200b", "").split())
 broken = sorted({(w, n) for n in names for w in words
-                 if n.startswith(w) and len(w) < len(n) and w[-1] not in "._" and w not in names})
+                 if n.startswith(w) and len(w) < len(n) and w[-1] not in "._" and n[len(w)] not in "._"
+                 and w not in names})
 assert not broken, ("names broken inside a part in the RTF's PDF", broken[:5])
 print(f"rtf: none of the {len(names)} table and object names broken inside a part")
 # The file-level summary is in the document.
@@ -144,19 +152,37 @@ def opened(name):
     for ref, attrs, value in re.findall(r'<c r="([A-Z]+\d+)"([^>]*)>(?:<f>[^<]*</f>)?<v>([^<]*)</v>', sheet):
         cells[ref] = ("s", shared[int(value)]) if 't="s"' in attrs else ("n", value)
     return cells
-api = opened("Api.xlsx")
-assert api.get("D2", ("", ""))[0] == "n" and int(float(api["D2"][1])) == top["total"], api.get("D2")
-print("csv through the API without options: A1 reads", repr(api["A1"][1]), "(Windows-1252); total", int(float(api["D2"][1])), "as a number")
 cells = opened("Opened.xlsx")
+# "Всего" stands after the name columns and "Назначение": its cell found by its title.
+at = next(ref[:-1] for ref, v in cells.items() if ref.endswith("1") and ref[:-1].isalpha() and v == ("s", "Всего"))
+api = opened("Api.xlsx")
+assert api.get(at + "2", ("", ""))[0] == "n" and int(float(api[at + "2"][1])) == top["total"], api.get(at + "2")
+print("csv through the API without options: A1 reads", repr(api["A1"][1]), "(Windows-1252); total", int(float(api[at + "2"][1])), "as a number")
 assert cells.get("A1") == ("s", "Таблица"), cells.get("A1")
 assert cells.get("C1") == ("s", "Объект 1С"), cells.get("C1")
 assert cells.get("A2") == ("s", top["table"]), cells.get("A2")
 assert cells.get("C2") == ("s", top["object"]), cells.get("C2")
-kind, total = cells.get("D2")
-assert kind == "n" and int(float(total)) == top["total"], cells.get("D2")
+kind, total = cells.get(at + "2")
+assert kind == "n" and int(float(total)) == top["total"], cells.get(at + "2")
 print("csv opened with the import dialog's defaults (UTF-8 from the BOM, comma):", cells["A1"][1], "/", cells["C2"][1], "/ total", int(float(total)), "as a number")
 print("office round trip: ok")
 PY
+
+# Every figure whole in the document's and the workbook's PDF.
+python3 "$top/tests/e2e/figures-in-pdf.py" "$work/report.json" "$work/out/Doc.pdf" "$work/out/Book.pdf"
+# The same for a database whose names are made to break the formats.
+if [ -x "$build/bin/make-hostile-db" ]; then
+  mkdir -p "$work/hostile"
+  "$build/bin/make-hostile-db" "$work/hostile/hostile.1CD"
+  "$cli" report "$work/hostile/hostile.1CD" --json -o "$work/hostile/hostile.json"
+  "$cli" report "$work/hostile/hostile.1CD" --format rtf -o "$work/hostile/hostile.doc.rtf"
+  "$cli" report "$work/hostile/hostile.1CD" --format xlsx -o "$work/hostile/hostile.book.xlsx"
+  (cd "$work/hostile" && timeout 300 soffice -env:UserInstallation=file://$work/profile --headless --convert-to pdf \
+     ./hostile.doc.rtf ./hostile.book.xlsx >/dev/null 2>&1)
+  python3 "$top/tests/e2e/figures-in-pdf.py" "$work/hostile/hostile.json" "$work/hostile/hostile.doc.pdf" \
+    "$work/hostile/hostile.book.pdf"
+  grep -q "script" <(pdftotext "$work/hostile/hostile.doc.pdf" -) || { echo "hostile names missing from the RTF"; exit 1; }
+fi
 
 # The HTML page, validated as HTML5 with the validator's recommended rules.
 "$validator" --formatter stylish "$work/Export.html" && echo "html-validate: Export.html is valid HTML5"
@@ -197,9 +223,14 @@ else
     "$cli" report "$f" --format rtf -o "$work/real/$n.doc.rtf"
     "$cli" report "$f" --format xlsx -o "$work/real/$n.book.xlsx"
     "$cli" report "$f" --format html -o "$work/real/$n.html"
+    "$cli" report "$f" --json -o "$work/real/$n.json"
   done
   (cd "$work/real" && timeout 600 soffice -env:UserInstallation=file://$work/profile --headless --convert-to pdf --outdir "$work/real/pdf" ./*.rtf ./*.xlsx >/dev/null 2>&1) || true
   "$validator" --formatter stylish "$work"/real/*.html && echo "html-validate: ${#samples[@]} real-sample pages are valid HTML5"
+  for f in "${samples[@]}"; do
+    n=$(basename "$f" .1CD)
+    python3 "$top/tests/e2e/figures-in-pdf.py" "$work/real/$n.json" "$work/real/pdf/$n.doc.pdf" "$work/real/pdf/$n.book.pdf"
+  done
   python3 - "$work/real" <<'PY'
 import glob, os, re, subprocess, sys
 real = sys.argv[1]
