@@ -223,6 +223,11 @@ std::string RenderHtml(const TExportView& view) {
         line("</tbody>");
         line("</table>");
     }
+    if (!view.NotesHeading.empty()) {
+        line("<h2>" + HtmlEscape(view.NotesHeading) + "</h2>");
+        for (const TExportNote& n : view.Notes)
+            line("<h3>" + HtmlEscape(n.Title) + "</h3>\n<p>" + HtmlEscape(n.Text) + "</p>");
+    }
     line("</body>");
     line("</html>");
     return h;
