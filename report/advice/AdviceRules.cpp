@@ -65,8 +65,9 @@ bool CompactionFires(const TAdviceInput& in) {
 
 std::string CompactionText(const TAdviceInput& in, const TTables&) {
     const TReclaimable& r = in.Reclaimable;
-    return "Свободные страницы: " + SizeOf(r.FreePagesBytes) + ", свободно внутри таблиц: " +
-           SizeOf(r.FreeInsideTablesBytes.value_or(0)) + " — всего " + SizeAndShare(*r.Bytes(), in.FileBytes) +
+    return "Свободные страницы: " + SizeOf(r.FreePagesBytes) +
+           ", свободно внутри таблиц: " + SizeOf(r.FreeInsideTablesBytes.value_or(0)) + " — всего " +
+           SizeAndShare(*r.Bytes(), in.FileBytes) +
            ". Это место удалённых записей и освобождённых блоков: платформа займёт его снова, но файл "
            "от этого не уменьшится. Конфигуратор: «Администрирование → Тестирование и исправление…», флажок "
            "«Сжатие таблиц информационной базы» (нужен монопольный доступ: в базе никто не работает). Или "
@@ -86,8 +87,15 @@ std::string ConfigSaveText(const TAdviceInput&, const TTables& ts) {
            "их — неприменённые изменения при этом теряются.";
 }
 
+// A change-registration table: its DBNames word ends in "ChngR", so its name
+// is "_ReferenceChngR500" (the word, then the number); the form
+// "_Reference12ChngR" is taken too.
+bool IsChangeRegistration(std::string_view name) {
+    while (!name.empty() && name.back() >= '0' && name.back() <= '9') name.remove_suffix(1);
+    return EndsWithIgnoreAsciiCase(name, "ChngR");
+}
 bool SelectsChangeRegistration(const TAdviceInput&, const TAdviceTable& t) {
-    return EndsWithIgnoreAsciiCase(t.Name, "ChngR") && Live(t) > 0;
+    return IsChangeRegistration(t.Name) && Live(t) > 0;
 }
 std::string ChangeRegistrationText(const TAdviceInput& in, const TTables& ts) {
     uint64_t records = 0;
@@ -100,8 +108,8 @@ std::string ChangeRegistrationText(const TAdviceInput& in, const TTables& ts) {
         if (t.Object.starts_with("ПланыОбмена.") && t.Naming.Role.empty() && t.Naming.Owner.empty() &&
             std::find(plans.begin(), plans.end(), t.Object) == plans.end())
             plans.push_back(t.Object);
-    std::string text = "Таблиц регистрации изменений с записями: " + Count(ts.size()) + ", записей " +
-                       Count(records) + ", на диске " + SizeOf(SumDisk(ts)) + " (" +
+    std::string text = "Таблиц регистрации изменений с записями: " + Count(ts.size()) + ", записей " + Count(records) +
+                       ", на диске " + SizeOf(SumDisk(ts)) + " (" +
                        TableList(ts, [](const TAdviceTable& t) { return "записей " + Count(Live(t)); }) + "). ";
     if (plans.size() == 1)
         text += "Записи ждут подтверждения узлами плана обмена " + plans[0] + ". ";
@@ -138,8 +146,7 @@ std::string TotalsText(const TAdviceInput& in, const TTables& ts) {
     return "Таблицы итогов больше таблиц движений своих регистров: " +
            TableList(ts,
                      [&](const TAdviceTable& t) {
-                         return "итоги " + SizeOf(t.DiskBytes) + ", движения " +
-                                SizeOf(MovementsOf(in, t)->DiskBytes);
+                         return "итоги " + SizeOf(t.DiskBytes) + ", движения " + SizeOf(MovementsOf(in, t)->DiskBytes);
                      }) +
            ". Итоги хранятся по периодам и со временем разрастаются. В клиенте: «Все функции → Стандартные → "
            "Управление итогами»: «Пересчитать итоги» и период, по который рассчитаны итоги. Ничего не "
@@ -156,7 +163,8 @@ std::string BlobHeavyText(const TAdviceInput& in, const TTables& ts) {
     bool versions = false;
     for (const TAdviceTable* t : ts) {
         text += NameOf(*t) + ": блобы " + SizeAndShare(t->BlobBytes, in.FileBytes);
-        if (!t->BlobField.empty()) text += ", больше всего в реквизите «" + t->BlobField + "» (" + SizeOf(t->BlobFieldBytes) + ")";
+        if (!t->BlobField.empty())
+            text += ", больше всего в реквизите «" + t->BlobField + "» (" + SizeOf(t->BlobFieldBytes) + ")";
         text += ". ";
         versions = versions || t->Object.find("ВерсииОбъектов") != std::string::npos;
     }
@@ -191,7 +199,8 @@ constexpr TRule kRules[] = {
      "данных → Вернуть конфигурацию БД»",
      true, SelectsConfigSave, ConfigSaveText},
     {"change-registration", "Регистрация изменений для обмена",
-     "таблицы …ChngR с живыми записями", "«На диске» этих таблиц",
+     "таблицы, чьё слово DBNames кончается на ChngR (_ReferenceChngR500, …), с живыми записями",
+     "«На диске» этих таблиц",
      "метод ПланыОбмена.УдалитьРегистрациюИзменений(Узел); удаление узла; обработки типовых конфигураций", true,
      SelectsChangeRegistration, ChangeRegistrationText},
     {"data-history", "История данных", "таблицы _DataHistory… с живыми записями", "«На диске» этих таблиц",
@@ -208,14 +217,15 @@ constexpr TRule kRules[] = {
      "настройки конфигурации (хранение файлов в томах на диске)", false, SelectsBlobHeavy, BlobHeavyText},
     {"unnamed-leftovers", "Таблицы вне схемы данных",
      "список DBNames прочитан, а таблицу не называет ни одна его строка («(нет в схеме данных)»)",
-     "«На диске» этих таблиц",
-     "Конфигуратор: «Администрирование → Тестирование и исправление…» после резервной копии", false,
-     SelectsUnnamed, UnnamedText},
+     "«На диске» этих таблиц", "Конфигуратор: «Администрирование → Тестирование и исправление…» после резервной копии",
+     false, SelectsUnnamed, UnnamedText},
 };
 
 } // namespace
 
-uint64_t LiveRecordsOf(uint64_t slots, uint64_t deleted) { return slots == 0 ? 0 : slots - 1 - std::min(deleted, slots - 1); }
+uint64_t LiveRecordsOf(uint64_t slots, uint64_t deleted) {
+    return slots == 0 ? 0 : slots - 1 - std::min(deleted, slots - 1);
+}
 
 TAdviceResult EvaluateAdvice(const TAdviceInput& in) {
     TAdviceResult result;
