@@ -58,7 +58,7 @@ TAdviceTable& Named(TAdviceInput& in, std::string_view name) {
 struct TCase {
     const char* Name;
     void (*Change)(TAdviceInput&);
-    std::vector<std::string> Fired; // ids, in the order of the result
+    std::vector<std::string> Fired;  // ids, in the order of the result
     std::vector<std::string> Tables; // of the first entry
 };
 
@@ -89,8 +89,10 @@ const TCase kCases[] = {
      {"compaction"},
      {}},
     // uncommitted-configuration: CONFIGSAVE holds a live record.
-    {"configsave with one live record", [](TAdviceInput& in) { Named(in, "CONFIGSAVE").LiveRecords = 1; },
-     {"uncommitted-configuration"}, {"CONFIGSAVE"}},
+    {"configsave with one live record",
+     [](TAdviceInput& in) { Named(in, "CONFIGSAVE").LiveRecords = 1; },
+     {"uncommitted-configuration"},
+     {"CONFIGSAVE"}},
     {"configsave in lower case",
      [](TAdviceInput& in) {
          Named(in, "CONFIGSAVE").LiveRecords = 3;
@@ -99,8 +101,10 @@ const TCase kCases[] = {
      {"uncommitted-configuration"},
      {"configsave"}},
     // change-registration: a ChngR table with live records.
-    {"change registration with records", [](TAdviceInput& in) { Named(in, "_Reference12ChngR").LiveRecords = 7; },
-     {"change-registration"}, {"_Reference12ChngR"}},
+    {"change registration with records",
+     [](TAdviceInput& in) { Named(in, "_Reference12ChngR").LiveRecords = 7; },
+     {"change-registration"},
+     {"_Reference12ChngR"}},
     {"change registration named by its DBNames word",
      [](TAdviceInput& in) {
          Named(in, "_Reference12ChngR").LiveRecords = 1;
@@ -116,10 +120,14 @@ const TCase kCases[] = {
      {"change-registration"},
      {"_REFERENCE12CHNGR"}},
     // data-history: a _DataHistory table with records.
-    {"data history with records", [](TAdviceInput& in) { Named(in, "_DataHistoryVersions").LiveRecords = 1; },
-     {"data-history"}, {"_DataHistoryVersions"}},
+    {"data history with records",
+     [](TAdviceInput& in) { Named(in, "_DataHistoryVersions").LiveRecords = 1; },
+     {"data-history"},
+     {"_DataHistoryVersions"}},
     // totals: one byte more than the movements table.
-    {"totals one byte over", [](TAdviceInput& in) { Named(in, "_AccumRgT21").DiskBytes = 50'001; }, {"totals"},
+    {"totals one byte over",
+     [](TAdviceInput& in) { Named(in, "_AccumRgT21").DiskBytes = 50'001; },
+     {"totals"},
      {"_AccumRgT21"}},
     {"turnovers over",
      [](TAdviceInput& in) {
@@ -143,11 +151,12 @@ const TCase kCases[] = {
      },
      {"blob-heavy"},
      {"_InfoRg30"}},
-    {"platform blobs over a third",
-     [](TAdviceInput& in) { Named(in, "CONFIGSAVE").BlobBytes = 5'000'000; }, {}, {}},
+    {"platform blobs over a third", [](TAdviceInput& in) { Named(in, "CONFIGSAVE").BlobBytes = 5'000'000; }, {}, {}},
     // unnamed-leftovers: a table that no DBNames line names.
-    {"table outside the schema", [](TAdviceInput& in) { Named(in, "_Reference12").Naming.Unknown = true; },
-     {"unnamed-leftovers"}, {"_Reference12"}},
+    {"table outside the schema",
+     [](TAdviceInput& in) { Named(in, "_Reference12").Naming.Unknown = true; },
+     {"unnamed-leftovers"},
+     {"_Reference12"}},
     {"no schema read",
      [](TAdviceInput& in) {
          Named(in, "_Reference12").Naming.Unknown = true;
@@ -201,8 +210,8 @@ TEST(AdviceRules, WithoutTheScanTheLiveRecordRulesAreUnchecked) {
     Named(in, "_AccumRgT21").DiskBytes = 60'000;
     const TAdviceResult r = EvaluateAdvice(in);
     EXPECT_EQ(Ids(r), (std::vector<std::string>{"totals"}));
-    EXPECT_EQ(r.Unchecked,
-              (std::vector<std::string>{"compaction", "uncommitted-configuration", "change-registration", "data-history"}));
+    EXPECT_EQ(r.Unchecked, (std::vector<std::string>{"compaction", "uncommitted-configuration", "change-registration",
+                                                     "data-history"}));
     EXPECT_FALSE(in.Reclaimable.Bytes());
     EXPECT_FALSE(in.Reclaimable.Share());
 }
@@ -230,7 +239,7 @@ TEST(AdviceRules, EveryTextThatRemovesSaysWhatIsLost) {
 
 TEST(AdviceRules, LiveRecordsLeaveOutSlotZeroAndTheDeleted) {
     EXPECT_EQ(LiveRecordsOf(0, 0), 0u);
-    EXPECT_EQ(LiveRecordsOf(1, 0), 0u);  // slot 0 alone
+    EXPECT_EQ(LiveRecordsOf(1, 0), 0u);   // slot 0 alone
     EXPECT_EQ(LiveRecordsOf(20, 19), 0u); // every slot after slot 0 deleted
     EXPECT_EQ(LiveRecordsOf(20, 18), 1u);
     EXPECT_EQ(LiveRecordsOf(5, 9), 0u); // a damaged count never wraps

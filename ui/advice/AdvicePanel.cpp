@@ -29,7 +29,9 @@ TAdvicePanel::TAdvicePanel(TfrmMain& window) : QWidget(window.BreakdownPanel()->
     list_ = new QListWidget(this);
     list_->setObjectName(QStringLiteral("lstAdvice"));
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
-    list_->setMaximumHeight(list_->fontMetrics().height() * 5 + 8);
+    // A few lines tall: the tree keeps the room.
+    list_->setMaximumHeight(list_->fontMetrics().height() * 3 + 10);
+    list_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
     layout->addWidget(list_);
     details_ = new QLabel(this);
     details_->setObjectName(QStringLiteral("lblAdviceText"));
