@@ -99,13 +99,15 @@ std::string AdviceSectionText(const TRunAdvice& advice, bool separate) {
         out += a.Text + "\n";
     }
     if (advice.Result.Entries.empty()) out += "\nПричин роста, которые проверяет программа, не найдено.\n";
-    if (!advice.Result.Unchecked.empty()) {
-        std::vector<std::string> ids(advice.Result.Unchecked.begin(), advice.Result.Unchecked.end());
-        std::string list;
-        for (const auto& id : ids) list += (list.empty() ? "" : ", ") + id;
-        out += "\nБез просмотра удалённых записей не проверены: " + list + ".\n";
-    }
+    if (const std::string unchecked = UncheckedText(advice.Result); !unchecked.empty()) out += "\n" + unchecked + "\n";
     return out;
+}
+
+std::string UncheckedText(const TAdviceResult& result) {
+    if (result.Unchecked.empty()) return {};
+    std::string list;
+    for (const auto& id : result.Unchecked) list += (list.empty() ? "" : ", ") + id;
+    return "Без просмотра удалённых записей не проверены: " + list + ".";
 }
 
 void WriteReclaimableJson(TJsonWriter& w, const TReclaimable& r) {

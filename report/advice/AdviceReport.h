@@ -36,6 +36,10 @@ std::string ReclaimLine(const TReclaimable& r);
 // that could not be judged. Lines end with "\n".
 std::string AdviceSectionText(const TRunAdvice& advice, bool separate = true);
 
+// "Без просмотра удалённых записей не проверены: compaction, ..."; empty when
+// every rule was judged.
+std::string UncheckedText(const TAdviceResult& result);
+
 // "space.reclaimable": {"bytes", "free_pages_bytes", "free_inside_tables_bytes",
 // "share", "reason"}, nulls where unknown.
 void WriteReclaimableJson(TJsonWriter& w, const TReclaimable& r);

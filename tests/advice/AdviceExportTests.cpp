@@ -53,11 +53,13 @@ void InOrder(const std::string& text, std::initializer_list<std::string> needles
 std::string RtfText(const std::string& rtf) {
     std::string out;
     for (std::size_t i = 0; i < rtf.size(); ++i) {
-        if (rtf.compare(i, 2, "\\u") != 0 || i + 2 >= rtf.size() || !std::isdigit(static_cast<unsigned char>(rtf[i + 2])))
+        if (rtf.compare(i, 2, "\\u") != 0 || i + 2 >= rtf.size() ||
+            !std::isdigit(static_cast<unsigned char>(rtf[i + 2])))
             continue;
         std::size_t end = i + 2;
         unsigned code = 0;
-        while (end < rtf.size() && std::isdigit(static_cast<unsigned char>(rtf[end]))) code = code * 10 + (rtf[end++] - '0');
+        while (end < rtf.size() && std::isdigit(static_cast<unsigned char>(rtf[end])))
+            code = code * 10 + (rtf[end++] - '0');
         if (code == 160) code = ' ';
         if (code < 0x80) {
             out += char(code);

@@ -51,6 +51,8 @@ private slots:
         if (!f->Analysis().AnalysedDeleted()) {
             QCOMPARE(panel->List()->count(), 0);
             QVERIFY(panel->ReclaimText().isEmpty());
+            QVERIFY2(panel->Details()->text().contains(QStringLiteral("не проверены: compaction")),
+                     qPrintable(panel->Details()->text()));
             f->DeletedAction()->trigger();
             QTRY_VERIFY(f->Analysis().AnalysedDeleted());
         }

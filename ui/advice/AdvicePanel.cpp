@@ -77,10 +77,13 @@ void TAdvicePanel::Fill() {
         auto* item = new QListWidgetItem(QString::fromStdString(a.Title + ": " + FormatBinarySize(a.Bytes)), list_);
         item->setToolTip(QString::fromStdString(a.Text));
     }
-    if (advice_.Result.Entries.empty())
-        details_->setText(QStringLiteral("Причин роста, которые проверяет программа, не найдено."));
-    else
+    if (advice_.Result.Entries.empty()) {
+        std::string text = "Причин роста, которые проверяет программа, не найдено.";
+        if (const std::string unchecked = UncheckedText(advice_.Result); !unchecked.empty()) text += " " + unchecked;
+        details_->setText(QString::fromStdString(text));
+    } else {
         list_->setCurrentRow(0);
+    }
     list_->setVisible(!advice_.Result.Entries.empty());
     setVisible(!window_.Tree()->isHidden());
 }
