@@ -85,6 +85,9 @@ std::string ReclaimLine(const TReclaimable& r) {
 }
 
 namespace {
+// Characters per line of the report text's paragraphs.
+constexpr std::size_t kTextWidth = 100;
+
 std::string EntryHeading(const TAdvice& a, bool separate) {
     return a.Title + ": " + FormatNumber(a.Bytes, separate) + " байт (" + SizeOf(a.Bytes) + ")";
 }
@@ -96,7 +99,7 @@ std::string AdviceSectionText(const TRunAdvice& advice, bool separate) {
     out += (line.empty() ? "Сжатие таблиц: " + advice.Reclaimable.Reason : line) + "\n";
     for (const TAdvice& a : advice.Result.Entries) {
         out += "\n" + EntryHeading(a, separate) + "\n";
-        out += a.Text + "\n";
+        out += Wrapped(a.Text, kTextWidth);
     }
     if (advice.Result.Entries.empty()) out += "\nПричин роста, которые проверяет программа, не найдено.\n";
     if (const std::string unchecked = UncheckedText(advice.Result); !unchecked.empty()) out += "\n" + unchecked + "\n";

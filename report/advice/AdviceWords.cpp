@@ -5,6 +5,7 @@
 #include "FormatNumber.h"
 #include "SizeText.h"
 #include "SpaceText.h"
+#include "Utf8.h"
 
 namespace morvane {
 
@@ -37,6 +38,34 @@ std::string JoinNames(const std::vector<std::string>& names) {
     std::string out;
     for (std::size_t i = 0; i < names.size() && i < kListed; ++i) out += (i ? ", " : "") + names[i];
     return out + More(kListed, names.size());
+}
+
+std::string Wrapped(std::string_view text, std::size_t width) {
+    auto length = [](std::string_view s) {
+        return std::size_t(std::count_if(s.begin(), s.end(), [](char c) { return !IsUtf8Continuation(c); }));
+    };
+    std::string out, line;
+    std::size_t lineLength = 0;
+    while (!text.empty()) {
+        const std::size_t space = text.find(' ');
+        const std::string_view word = text.substr(0, space);
+        text = space == std::string_view::npos ? std::string_view() : text.substr(space + 1);
+        if (word.empty()) continue;
+        const std::size_t n = length(word);
+        if (!line.empty() && lineLength + 1 + n > width) {
+            out += line + "\n";
+            line.clear();
+            lineLength = 0;
+        }
+        if (!line.empty()) {
+            line += ' ';
+            ++lineLength;
+        }
+        line += word;
+        lineLength += n;
+    }
+    if (!line.empty()) out += line + "\n";
+    return out;
 }
 
 std::string TableList(const std::vector<const TAdviceTable*>& tables,

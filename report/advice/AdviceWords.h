@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Advice.h"
@@ -23,6 +24,9 @@ std::string NameOf(const TAdviceTable& t);
 std::string JoinNames(const std::vector<std::string>& names);
 // "Объект (_Table): figure; ..." for the largest few tables, largest on disk
 // first, then how many more there are.
+// text broken at spaces into lines of at most width characters (a longer
+// word stays whole), each ended with "\n".
+std::string Wrapped(std::string_view text, std::size_t width);
 std::string TableList(const std::vector<const TAdviceTable*>& tables,
                       const std::function<std::string(const TAdviceTable&)>& figure);
 

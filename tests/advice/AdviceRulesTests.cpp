@@ -6,6 +6,7 @@
 
 #include "Advice.h"
 #include "AdviceReport.h"
+#include "AdviceWords.h"
 
 using namespace morvane;
 
@@ -253,4 +254,11 @@ TEST(AdviceRules, ReclaimLineNamesSizeAndShare) {
     EXPECT_EQ(ReclaimLine(r), "Сжатие таблиц вернёт около 1,5 МиБ (37,5 % файла)");
     r.FreeInsideTablesBytes.reset();
     EXPECT_EQ(ReclaimLine(r), "");
+}
+
+TEST(AdviceText, ParagraphsWrapAtSpacesByCharacters) {
+    EXPECT_EQ(Wrapped("", 10), "");
+    EXPECT_EQ(Wrapped("один два три", 8), "один два\nтри\n"); // 8 characters, 15 bytes
+    EXPECT_EQ(Wrapped("a  b", 3), "a b\n");
+    EXPECT_EQ(Wrapped("слишком-длинное-слово x", 5), "слишком-длинное-слово\nx\n");
 }
