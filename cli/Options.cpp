@@ -67,6 +67,9 @@ CLI::App& AddReport(CLI::App& main, TOptions& o) {
          "with --format xlsx or csv: one row per table with its kind\n(\"Вид\"), object, role and purpose, no group "
          "rows",
          [&o] { o.Flat = true; });
+    Flag(c, "--advice",
+         "print only the section \"Что можно вернуть\": what a\ncompaction gives back and the causes of growth found",
+         [&o] { o.Advice = true; });
     Flag(c, "--json", "same as --format json", [&o] { o.Format = "json"; });
     Value(c, "--format", "FMT",
           "text (default), json, csv, html, rtf, xlsx or svg (the\ntreemap: one rectangle per table, its area the "
@@ -186,6 +189,7 @@ void CheckWhole(const TCommandLine& line, const std::vector<std::string>& args, 
     if (o.File.empty()) throw EUsage("no database file given");
     if (o.Command == TCommand::Fields && o.Table.empty()) throw EUsage("no table given");
     if (o.WithFields && o.Format != "json") throw EUsage("--fields needs --json");
+    if (o.Advice && o.Format != "text") throw EUsage("--advice prints text only (the JSON report has \"advice\")");
 }
 
 // A CLI11 fault in the program's words: a value-taking option at the end of

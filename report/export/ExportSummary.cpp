@@ -8,8 +8,11 @@ std::vector<TSummaryLine> SpaceSummary(const TSpaceReport& r) {
     std::vector<TSummaryLine> lines;
     const uint64_t inside = r.FreeInsideTables();
     lines.push_back({"Размер файла", r.FileBytes, "байт", ""});
-    lines.push_back({"Свободных страниц", r.FreePageCount(), "", ""});
-    lines.push_back(ShareLine("Свободные страницы", r.FreePageBytes(), r.FileBytes));
+    // The pages page 1's list names, as the file's parts count them; the
+    // list's own pages apart.
+    lines.push_back({"Свободных страниц", r.ListedFreePages(), "", ""});
+    lines.push_back(ShareLine("Свободные страницы", r.ListedFreePageBytes(), r.FileBytes));
+    if (r.FreeListPages() != 0) lines.push_back({"Страницы списка свободных страниц", r.FreeListPages(), "", ""});
     lines.push_back(ShareLine("Свободно внутри таблиц", inside, r.FileBytes));
     if (!r.UnclaimedPages.empty()) {
         TSummaryLine unclaimed = ShareLine("Страницы без владельца", r.UnclaimedBytes(), r.FileBytes);

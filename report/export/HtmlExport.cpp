@@ -165,6 +165,7 @@ public:
         Picture();
         Table();
         Summary();
+        Notes();
         line("</body>");
         line("</html>");
         return std::move(h_);
@@ -201,6 +202,10 @@ private:
         for (std::size_t i = 0; i < v_.Columns.size(); ++i)
             line("    .w" + Num(int(i)) + "{width: " + Num(std::max(v_.Columns[i].Width, 0)) + "px;}");
         block(HtmlPageStyle());
+        if (!v_.NotesHeading.empty())
+            line("    section.notes{max-width: 60em; margin-top: 1.5em;} .notes h2{font-size: 1.25em; margin: 0 0 "
+                 "0.4em;} "
+                 ".notes h3{font-size: 1em; margin: 0.9em 0 0.2em;} .notes p{margin: 0;}");
         line("  </style>");
         Script();
         line("</head>");
@@ -302,6 +307,19 @@ private:
             line("</tr>");
         }
         close();
+    }
+
+    // The section that closes the page (the advice): a heading, then a
+    // title and a paragraph per entry.
+    void Notes() {
+        if (v_.NotesHeading.empty()) return;
+        line("<section class=\"default notes\">");
+        line("<h2>" + HtmlEscape(v_.NotesHeading) + "</h2>");
+        for (const TExportNote& n : v_.Notes) {
+            line("<h3>" + HtmlEscape(n.Title) + "</h3>");
+            line("<p>" + HtmlEscape(n.Text) + "</p>");
+        }
+        line("</section>");
     }
 
     // In the head, run once the page is read.

@@ -165,6 +165,7 @@ public:
         TitleBlock();
         Table();
         Summary();
+        Notes();
         return Start() + body_ + "}";
     }
 
@@ -259,6 +260,25 @@ private:
             headed = headed || heading;
             body_ += heading ? "\\pard\\sb120\\keepn" : headed ? "\\pard\\li" + std::to_string(kRtfIndent) : "\\pard";
             runs_.Run(body_, SummaryText(l, v_.Separate), l.Role == TSummaryRole::Line ? line : bold);
+            body_ += "\\par";
+            body_ += eol_;
+        }
+    }
+
+    // The closing section (the advice): its heading, then each entry's
+    // title and text.
+    void Notes() {
+        if (v_.NotesHeading.empty()) return;
+        const TFont line{v_.Style.FontName, v_.Style.FontSize, false, kTextColor};
+        body_ += "\\par\\b ";
+        runs_.Run(body_, v_.NotesHeading, line);
+        body_ += "\\b0\\par";
+        body_ += eol_;
+        for (const TExportNote& n : v_.Notes) {
+            body_ += "\\b ";
+            runs_.Run(body_, n.Title, line);
+            body_ += "\\b0\\par";
+            runs_.Run(body_, n.Text, line);
             body_ += "\\par";
             body_ += eol_;
         }

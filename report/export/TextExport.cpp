@@ -79,12 +79,7 @@ std::string RenderCsvFile(const TExportView& view, std::string_view separator) {
     const std::string sep = separator.empty() ? std::string(",") : std::string(separator);
     std::string out(kBom);
     out += Delimited(view, sep, false);
-    if (view.Summary.empty()) return out;
-    out += kEol;
-    for (const TSummaryLine& s : view.Summary) {
-        // A share as a spreadsheet reads a percentage: "2.7%" (or "2,7%"), a number.
-        const std::string note = s.Share ? SharePercentText(*s.Share, sep == ";") : s.Note;
-        const std::string cells[] = {s.Label, s.Value ? FormatNumber(*s.Value, false) : std::string(), s.Unit, note};
+    auto cellsLine = [&](std::initializer_list<std::string> cells) {
         bool first = true;
         for (const std::string& cell : cells) {
             if (!first) out += sep;
@@ -92,6 +87,19 @@ std::string RenderCsvFile(const TExportView& view, std::string_view separator) {
             out += QuoteCell(GuardFormula(cell), sep);
         }
         out += kEol;
+    };
+    if (!view.Summary.empty()) {
+        out += kEol;
+        // A share as a spreadsheet reads a percentage: "2.7%" (or "2,7%"), a number.
+        for (const TSummaryLine& s : view.Summary)
+            cellsLine({s.Label, s.Value ? FormatNumber(*s.Value, false) : std::string(), s.Unit,
+                       s.Share ? SharePercentText(*s.Share, sep == ";") : s.Note});
+    }
+    // The closing section: a heading line, then "title, text" per entry.
+    if (!view.NotesHeading.empty()) {
+        out += kEol;
+        cellsLine({view.NotesHeading});
+        for (const TExportNote& n : view.Notes) cellsLine({n.Title, n.Text});
     }
     return out;
 }

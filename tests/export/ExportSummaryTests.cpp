@@ -31,8 +31,9 @@ std::vector<std::string> Texts(const std::vector<TSummaryLine>& lines, bool sepa
 TEST(ExportSummary, SoundFileGivesSizeFreePagesAndFreeInsideTables) {
     const std::vector<std::string> expected = {
         "Размер файла: 40 960 000 байт",
-        "Свободных страниц: 5",
-        "Свободные страницы: 20 480 байт (0,1 %)",
+        "Свободных страниц: 3",
+        "Свободные страницы: 12 288 байт (0,0 %)",
+        "Страницы списка свободных страниц: 2",
         "Свободно внутри таблиц: 9 192 байт (0,0 %)",
     };
     const TSpaceReport r = SampleSpace();
@@ -40,11 +41,11 @@ TEST(ExportSummary, SoundFileGivesSizeFreePagesAndFreeInsideTables) {
     EXPECT_EQ(Texts(SpaceSummary(r), false)[0], "Размер файла: 40960000 байт");
     // The same figures as the text report's summary line.
     const std::string line = SpaceSummaryLine(r, true);
-    for (const char* figure : {"40 960 000", "20 480", "9 192"})
+    for (const char* figure : {"40 960 000", "12 288", "9 192"})
         EXPECT_NE(line.find(figure), std::string::npos) << figure;
     // Figures stay numbers for the workbook.
     EXPECT_EQ(SpaceSummary(r)[0].Value, 40960000u);
-    EXPECT_EQ(SpaceSummary(r)[2].Note, "0,1 %");
+    EXPECT_EQ(SpaceSummary(r)[2].Note, "0,0 %");
 }
 
 TEST(ExportSummary, DamageAddsItsLinesAndEveryProblem) {
@@ -54,12 +55,12 @@ TEST(ExportSummary, DamageAddsItsLinesAndEveryProblem) {
     r.Problems = {"страница 1: неверная подпись"};
     r.Tables[0].Error = "объект индексов: обрыв цепочки";
     const std::vector<std::string> texts = Texts(SpaceSummary(r), true);
-    ASSERT_EQ(texts.size(), 4u + 2 + 2);
-    EXPECT_EQ(texts[4], "Страницы без владельца: 2 (0,0 %)");
-    EXPECT_EQ(texts[5], "Страницы, занятые дважды: 1");
-    EXPECT_EQ(texts[6], "Замечание: страница 1: неверная подпись");
-    EXPECT_EQ(texts[7], "Замечание: _Reference10: объект индексов: обрыв цепочки");
-    EXPECT_FALSE(SpaceSummary(r)[6].Value.has_value());
+    ASSERT_EQ(texts.size(), 5u + 2 + 2);
+    EXPECT_EQ(texts[5], "Страницы без владельца: 2 (0,0 %)");
+    EXPECT_EQ(texts[6], "Страницы, занятые дважды: 1");
+    EXPECT_EQ(texts[7], "Замечание: страница 1: неверная подпись");
+    EXPECT_EQ(texts[8], "Замечание: _Reference10: объект индексов: обрыв цепочки");
+    EXPECT_FALSE(SpaceSummary(r)[7].Value.has_value());
 }
 
 TEST(ExportSummary, LineTextsOfEveryShape) {
@@ -99,15 +100,15 @@ TEST(ExportSummary, FileSummaryAddsTheBreakdown) {
                                            "Таблицы конфигурации: 40 000 000 байт (97,7 %)",
                                            "Таблицы платформы: 0 байт (0,0 %)",
                                            "Замечание: Файл короче, чем указано в заголовке"};
-    ASSERT_EQ(with.size(), 4u + tail.size());
-    EXPECT_EQ(std::vector<std::string>(with.begin() + 4, with.end()), tail);
-    EXPECT_EQ(lines[4].Role, TSummaryRole::Heading);
-    EXPECT_EQ(lines[7].Role, TSummaryRole::Total);
-    EXPECT_EQ(lines[8].Role, TSummaryRole::Heading);
+    ASSERT_EQ(with.size(), 5u + tail.size());
+    EXPECT_EQ(std::vector<std::string>(with.begin() + 5, with.end()), tail);
+    EXPECT_EQ(lines[5].Role, TSummaryRole::Heading);
+    EXPECT_EQ(lines[8].Role, TSummaryRole::Total);
+    EXPECT_EQ(lines[9].Role, TSummaryRole::Heading);
     // Shares as numbers too, for the workbook and the CSV file.
-    ASSERT_TRUE(lines[5].Share.has_value());
-    EXPECT_NEAR(*lines[5].Share, 40000000.0 / 40960000, 1e-12);
-    EXPECT_DOUBLE_EQ(*lines[7].Share, 1.0);
+    ASSERT_TRUE(lines[6].Share.has_value());
+    EXPECT_NEAR(*lines[6].Share, 40000000.0 / 40960000, 1e-12);
+    EXPECT_DOUBLE_EQ(*lines[8].Share, 1.0);
     const std::vector<std::string> without = Texts(FileSummary(nullptr, &b), true);
     ASSERT_EQ(without.size(), 1u + tail.size());
     EXPECT_EQ(without[0], "Размер файла: 40 960 000 байт");
