@@ -12,7 +12,7 @@ std::string_view HtmlPageStyle() {
     th{background: #F0F0F0; border: 1px solid #A0A0A0; vertical-align: bottom;}
     td{vertical-align: top;}
     .normalborder{border-right: 1px solid #A0A0A0; border-bottom: 1px solid #A0A0A0;}
-    .l{text-align: left;} .r{text-align: right; white-space: nowrap;} .c{text-align: center;}
+    .l{text-align: left;} .r{text-align: right;} td.r{white-space: nowrap;} .c{text-align: center;}
     tr.g td{font-weight: bold;}
     tbody.folded tr.c, tbody.folded tr.d{display: none;}
     tr.x{display: none;}
@@ -30,7 +30,8 @@ std::string_view HtmlPageStyle() {
     @media print{
       body{margin: 0;}
       div.controls, button.fold{display: none;}
-      table.default{width: 100%; font-size: 6.5pt;}
+      table.default, table.default tr, table.default th, table.default td{font-size: 6.5pt;}
+      table.default{width: 100%;}
       table.summary{width: auto;}
       th[class*=" w"]{width: auto;}
       thead{display: table-header-group;}
