@@ -7,6 +7,7 @@
 #include "DiffJson.h"
 #include "DiffRender.h"
 #include "DiffTable.h"
+#include "XlsxReader.h"
 
 using namespace morvane::diff;
 
@@ -177,6 +178,28 @@ TEST(DiffRender, WorkbookIsWrittenAndABadPathLeavesNothing) {
     const std::string path = (dir / "diff.xlsx").string();
     WriteDiffXlsx(MakeDiffTable(Sample()), path);
     EXPECT_GT(std::filesystem::file_size(path), 1000u);
+    if (morvane::test::UnzipTool()) {
+        // "Файл" first, then the rows: titles and names frozen, filtered,
+        // landscape one page wide with the titles on every page.
+        const std::string book = morvane::test::XlsxPart(path, "xl/workbook.xml");
+        EXPECT_LT(book.find("name=\"Файл\""), book.find("name=\"Сравнение\""));
+        EXPECT_NE(book.find("_xlnm.Print_Titles"), std::string::npos);
+        const morvane::test::TXlsxSheet rows = morvane::test::ReadXlsx(path, 2);
+        EXPECT_TRUE(rows.FrozenTopRow);
+        EXPECT_EQ(rows.FrozenColumns, 4); // the two name columns, "Объект 1С", "Статус"
+        EXPECT_NE(rows.SheetXml.find("<autoFilter ref=\"A1:"), std::string::npos);
+        EXPECT_NE(rows.SheetXml.find("orientation=\"landscape\""), std::string::npos);
+        EXPECT_NE(rows.SheetXml.find("fitToHeight=\"0\""), std::string::npos);
+        // Every column's width set from what it holds: none left at the default.
+        EXPECT_EQ(rows.Widths.size(), 2u + 2 + 7 * 4);
+        EXPECT_GE(rows.Widths.at(5), 8.0); // "Всего, было" wrapped at its space, in bold
+        const morvane::test::TXlsxSheet file = morvane::test::ReadXlsx(path, 1);
+        EXPECT_EQ(file.Cells.at("A1").Text, "Было");
+        EXPECT_EQ(file.Cells.at("A5").Text, "Размер файла");
+        EXPECT_TRUE(file.Cells.at("B5").Number);
+        const std::string core = morvane::test::XlsxPart(path, "docProps/core.xml");
+        EXPECT_NE(core.find("Сравнение: old.1CD → new.1CD"), std::string::npos) << core;
+    }
     EXPECT_ANY_THROW(WriteDiffXlsx(MakeDiffTable(Sample()), (dir / "no" / "such" / "x.xlsx").string()));
     EXPECT_FALSE(std::filesystem::exists(dir / "no"));
     std::filesystem::remove_all(dir);
