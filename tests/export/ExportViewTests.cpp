@@ -69,25 +69,29 @@ TEST(ExportView, RowsAreDepthFirstWithGroupsExpanded) {
 // and tables missing from the data schema belong to their kind.
 TEST(RowKind, KindsAsTheBreakdownCountsThem) {
     struct Case {
-        const char* object;
-        TTableNaming naming;
+        const char *object, *owner, *role, *purpose;
+        bool platform, unknown;
         const char* kind;
     } cases[] = {
-        {"Справочники.Товары", {}, "Справочники"},
-        {"Документы.Заказ.ТабличныеЧасти.Товары", {}, "Документы"},
-        {"", {.Platform = true}, "Платформа"},
-        {"", {.Owner = "Справочники (общая таблица: предопределённые данные)"}, "Справочники"},
-        {"", {.Owner = "Константы (общая таблица)"}, "Константы"},
-        {"", {.Owner = "РегистрыНакопления.Остатки", .Role = "итоги"}, "РегистрыНакопления"},
-        {"", {.Purpose = "Документы (нет в схеме данных)", .Unknown = true}, "Документы"},
-        {"", {.Unknown = true}, "Нет в схеме данных"},
-        {"", {}, "Платформа"},
+        {"Справочники.Товары", "", "", "", false, false, "Справочники"},
+        {"Документы.Заказ.ТабличныеЧасти.Товары", "", "", "", false, false, "Документы"},
+        {"", "", "", "", true, false, "Платформа"},
+        {"", "Справочники (общая таблица: предопределённые данные)", "", "", false, false, "Справочники"},
+        {"", "Константы (общая таблица)", "", "", false, false, "Константы"},
+        {"", "РегистрыНакопления.Остатки", "итоги", "", false, false, "РегистрыНакопления"},
+        {"", "", "", "Документы (нет в схеме данных)", false, true, "Документы"},
+        {"", "", "", "", false, true, "Нет в схеме данных"},
+        {"", "", "", "", false, false, "Платформа"},
     };
     for (const Case& c : cases) {
         TRowRecord r;
         r.ObjectName = c.object;
-        r.Naming = c.naming;
-        EXPECT_EQ(KindOfRow(r), c.kind) << c.object << " / " << c.naming.Owner << c.naming.Purpose;
+        r.Naming.Owner = c.owner;
+        r.Naming.Role = c.role;
+        r.Naming.Purpose = c.purpose;
+        r.Naming.Platform = c.platform;
+        r.Naming.Unknown = c.unknown;
+        EXPECT_EQ(KindOfRow(r), c.kind) << c.object << " / " << c.owner << c.purpose;
     }
 }
 

@@ -131,7 +131,9 @@ TEST_F(XlsxExport, TextColumnsMeasuredAsTextAndWrappedPastTheirMaximum) {
         // "Объект 1С" fits its longest name, not a width kept from before.
         EXPECT_LT(s.Widths.at(3), 40.0);
         for (int col = 5; col <= 15; ++col)
-            if (s.Widths.count(col)) EXPECT_LT(s.Widths.at(col), 20.0) << col;
+            if (s.Widths.count(col)) {
+                EXPECT_LT(s.Widths.at(col), 20.0) << col;
+            }
         EXPECT_TRUE(s.FrozenTopRow);
         EXPECT_EQ(s.FrozenColumns, 4);
     }
