@@ -129,7 +129,7 @@ int Analyse(TAnalysis& a, const TOptions& o) {
     }
     if (isatty(STDERR_FILENO)) std::fprintf(stderr, "\r\033[K");
     if (!ok) {
-        std::cerr << "Ошибка чтения БД\n";
+        std::cerr << a.HeaderFailure() << "\n";
         return 1;
     }
     if (!a.Manager()->Truncation.empty()) std::cerr << a.Manager()->Truncation << "\n";

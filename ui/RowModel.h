@@ -38,7 +38,7 @@ public:
     // The cell text; empty for no node or a column outside the model.
     QString VSTGetText(const TRowNode* node, int column) const;
     // The hint of a cell: its text, and for a size of a kibibyte or more the
-    // size in КиБ, МиБ or ГиБ after it: "1 234 567 (1,2 МиБ)".
+    // size in КБ, МБ or ГБ after it: "1 234 567 (1,2 МБ)".
     QString VSTGetHint(const TRowNode* node, int column) const;
     // Columns whose figures are bytes (the counts and names are not).
     static bool IsSizeColumn(int column);

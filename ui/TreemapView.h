@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <unordered_map>
 
 #include "Treemap.h"
@@ -27,6 +28,10 @@ public:
     void SetMessage(const QString& message);
     const QString& Message() const { return message_; }
     void SetSeparateThousands(bool separate) { separate_ = separate; }
+
+    // Tables whose rows shown says no to are drawn faded (a filter over the
+    // tree); none shows every table as it is.
+    void SetShown(std::function<bool(const TRowNode*)> shown);
 
     // The row marked: its table, or its object for a group row; none clears.
     void SetCurrentRow(const TRowNode* row);
@@ -77,6 +82,7 @@ private:
     const TTreemapNode* hover_ = nullptr;
     std::unordered_map<const TRowNode*, const TTreemapNode*> byRow_;
     QString message_;
+    std::function<bool(const TRowNode*)> shown_;
     bool separate_ = true;
     bool laidOut_ = false;
     QImage image_;

@@ -16,6 +16,15 @@ std::string SummaryText(const TSummaryLine& line, bool separate) {
     return out;
 }
 
+std::string ViewCellText(const TExportView& view, const TRowRecord& row, int column, bool separate) {
+    std::string text = CellText(row, column, separate);
+    if (column == colShare && !view.DecimalPoint.empty()) {
+        const auto comma = text.find(',');
+        if (comma != std::string::npos) text.replace(comma, 1, view.DecimalPoint);
+    }
+    return text;
+}
+
 std::string FileNameOf(std::string_view path) {
     const std::size_t slash = path.find_last_of("/\\");
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));

@@ -69,6 +69,9 @@ struct TExportView {
     int TreeColumn = colTable;
     // Thousands separated in number cells.
     bool Separate = true;
+    // The decimal separator of shares ("% файла") where the reader's locale
+    // decides it (the clipboard); empty: each format's own.
+    std::string DecimalPoint{};
     // The plain build's variant of the renderings.
     bool Plain = false;
     // The database file shown, as given: the HTML page names it in its body
@@ -99,6 +102,10 @@ struct TViewOptions {
     std::time_t AnalysedAt = 0;
     std::vector<TSummaryLine> Summary{};
 };
+
+// A cell's text as the view shows it: CellText with the view's thousands
+// switch, a share with the view's decimal separator when it has one.
+std::string ViewCellText(const TExportView& view, const TRowRecord& row, int column, bool separate);
 
 // Every row of the tree depth-first, groups expanded. The rows point into the
 // tree, so a temporary tree is refused.

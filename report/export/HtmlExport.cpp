@@ -125,7 +125,7 @@ std::string RenderHtmlTable(const TExportView& view) {
             h += AlignAttr(col.Align);
             if (tree && row.Level < deepest) h += " colspan=\"" + Num(deepest - row.Level + 1) + "\"";
             h += ">";
-            h += HtmlEscape(CellText(row.Node->Row, col.Column, view.Separate));
+            h += HtmlEscape(ViewCellText(view, row.Node->Row, col.Column, view.Separate));
             h += "</td>";
         }
         h += " </tr>";
@@ -200,7 +200,7 @@ std::string RenderHtml(const TExportView& view) {
             h += alignClass(col.Align);
             h += "\"";
             if (tree && row.Level < deepest) h += " colspan=\"" + Num(deepest - row.Level + 1) + "\"";
-            h += ">" + HtmlEscape(CellText(row.Node->Row, col.Column, view.Separate)) + "</td>";
+            h += ">" + HtmlEscape(ViewCellText(view, row.Node->Row, col.Column, view.Separate)) + "</td>";
         }
         line(" </tr>");
     }

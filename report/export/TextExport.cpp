@@ -38,8 +38,9 @@ std::string Delimited(const TExportView& view, std::string_view separator, bool 
     for (const TExportRow& row : view.Rows)
         line(
             [&](int column) {
-                std::string text = CellText(row.Node->Row, column, separate);
-                if (column == colShare && !decimalComma) std::replace(text.begin(), text.end(), ',', '.');
+                std::string text = ViewCellText(view, row.Node->Row, column, separate);
+                if (column == colShare && view.DecimalPoint.empty() && !decimalComma)
+                    std::replace(text.begin(), text.end(), ',', '.');
                 return text;
             },
             row.Level);

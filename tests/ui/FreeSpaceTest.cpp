@@ -98,9 +98,8 @@ private slots:
                         f->TreeHeader()->height() / 2);
         QTest::mouseClick(f->TreeHeader()->viewport(), Qt::LeftButton, {}, at);
         QCOMPARE(f->SortColumn(), int(colFree));
-        QVERIFY(!f->SortDescending());
-        QCOMPARE(f->TreeModel()->index(f->TreeModel()->rowCount() - 1, 0).data().toString(),
-                 QString::fromStdString(t.name));
+        QVERIFY(f->SortDescending()); // a number column: largest first
+        QCOMPARE(f->TreeModel()->index(0, 0).data().toString(), QString::fromStdString(t.name));
 
         f->ShowFreeAction()->trigger();
         QVERIFY(f->TreeHeader()->isSectionHidden(colFree));
@@ -168,12 +167,13 @@ private slots:
         f->DeletedAction()->trigger();
         QVERIFY(!f->SpaceLabel()->isHidden());
 
-        // A failed run leaves no line behind.
+        // A failed run leaves the lines of the file shown.
         const QString bad = QString::fromStdString(WriteTempFile(fx::Bytes(3 * 4096, 'x'), "free-bad.1CD"));
         f->LoadDatabase(bad);
-        QCOMPARE(f.Dialogs->Errors, QStringList{"Ошибка чтения БД"});
-        QVERIFY(f->SpaceLabel()->isHidden());
-        QVERIFY(f->BreakdownPanel()->isHidden());
+        QCOMPARE(f.Dialogs->Errors.size(), 1);
+        QVERIFY(f.Dialogs->Errors[0].startsWith(QStringLiteral("Ошибка чтения БД")));
+        QVERIFY(!f->SpaceLabel()->isHidden());
+        QVERIFY(!f->BreakdownPanel()->isHidden());
 
         // The plain build starts without the scan: no line after a run.
         TForm plain = MakeForm(PlainVariant());
