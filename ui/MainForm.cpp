@@ -337,10 +337,12 @@ void TfrmMain::CreateMenu() {
 }
 
 void TfrmMain::FillRecentMenu() {
-    for (QAction* a : mnuOpen->actions())
-        if (a != N1) mnuOpen->removeAction(a);
-    for (QObject* o : mnuOpen->children())
-        if (o->objectName() == QStringLiteral("mniRecent")) o->deleteLater();
+    for (QAction* a : mnuOpen->actions()) {
+        if (a == N1 || a == mniClearRecent) continue;
+        mnuOpen->removeAction(a);
+        a->deleteLater(); // the separators and the files' items are the menu's own
+    }
+    mnuOpen->removeAction(mniClearRecent);
     if (prefs_.RecentFiles.isEmpty()) return;
     mnuOpen->addSeparator();
     int n = 0;

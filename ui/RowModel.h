@@ -12,6 +12,10 @@ namespace morvane {
 class TRowTree;
 struct TRowNode;
 
+// The share of the file in percent (a double) of a row, for the bar behind
+// "% файла".
+inline constexpr int kShareRole = Qt::UserRole + 1;
+
 class TRowModel final : public QAbstractItemModel {
     Q_OBJECT
 public:
