@@ -49,6 +49,7 @@ TExportView ReportView(const TAnalysis& a, const TOptions& o) {
     vo.WithFree = o.Free;
     vo.WithDisk = true;
     vo.WithPurpose = true;
+    vo.WithKinds = !o.Tables;
     vo.FilePath = a.LastFileName();
     vo.AnalysedAt = a.AnalysedAt();
     vo.Summary = FileSummary(a.Space(), a.Breakdown());
@@ -165,6 +166,7 @@ int RunReport(const TOptions& o) {
         text = RenderRtf(view, TMeasureSystem::Metric);
     else {
         text = RenderTextTable(view);
+        text += KindTotalsText(view.Kinds, o.Separate);
         // The page findings, the free-space summary line (with the scan), then
         // the file's parts.
         if (const TSpaceReport* pages = a.Pages())

@@ -5,6 +5,7 @@
 // and that as a share of the file. Read off the result tree: the kind of a
 // top-level row is the collection word of its object name, and every table
 // below it counts once.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -40,5 +41,13 @@ std::string KindShareText(const TKindTotal& kind, uint64_t fileBytes);
 // The section as the reports title it, and its column titles.
 inline constexpr const char* kKindTotalsTitle = "Итоги по видам объектов";
 inline constexpr const char* kKindTotalsColumns[] = {"Вид", "Таблиц", "Всего", "На диске", "% файла"};
+
+// One line per kind as the reports write it: the kind, then the four figures
+// (thousands as separate says, the share with a decimal comma).
+std::vector<std::array<std::string, 5>> KindTotalsCells(const TKindTotals& totals, bool separate);
+
+// The section of the text report: its title, then an aligned table; empty
+// for no kinds.
+std::string KindTotalsText(const TKindTotals& totals, bool separate);
 
 } // namespace morvane

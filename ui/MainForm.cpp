@@ -186,9 +186,10 @@ TfrmMain::TfrmMain(const TVariant& variant, std::unique_ptr<TUserDialogs> dialog
     });
     if (pnlTreemap)
         connect(pnlFilter, &TTreeFilter::FilterChanged, this, [this] {
-            pnlTreemap->View()->SetShown(pnlFilter->Active() ? std::function<bool(const TRowNode*)>(
-                                                                   [this](const TRowNode* n) { return pnlFilter->Matches(n); })
-                                                             : std::function<bool(const TRowNode*)>());
+            pnlTreemap->View()->SetShown(
+                pnlFilter->Active()
+                    ? std::function<bool(const TRowNode*)>([this](const TRowNode* n) { return pnlFilter->Matches(n); })
+                    : std::function<bool(const TRowNode*)>());
         });
 
     prefs_ = DefaultWindowState(variant_);
@@ -617,10 +618,10 @@ void TfrmMain::KeepShownAfterFailure(const QString& fileName, const QString& mes
 void TfrmMain::ShowReady(qint64 ms) {
     const std::size_t tables = analysis_.Manager() ? analysis_.Manager()->Tables().Items.size() : 0;
     const uint64_t bytes = analysis_.Manager() ? analysis_.Manager()->File().FileSize() : 0;
-    readyText_ = QStringLiteral("Готово: %1 таблиц, %2 за %3 с")
-                     .arg(QString::fromStdString(FormatNumber(tables, true)),
-                          QString::fromStdString(FormatBinarySize(bytes)),
-                          QString::number(double(ms) / 1000.0, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')));
+    readyText_ =
+        QStringLiteral("Готово: %1 таблиц, %2 за %3 с")
+            .arg(QString::fromStdString(FormatNumber(tables, true)), QString::fromStdString(FormatBinarySize(bytes)),
+                 QString::number(double(ms) / 1000.0, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')));
     ProgressBar->hide();
     StatusBytes->hide();
     btnCancel->hide();

@@ -156,8 +156,8 @@ public:
     TMapPanel* MapPanel() const { return pnlMap; }
     TTreemapPanel* TreemapPanel() const { return pnlTreemap; }
     TFieldsPane* FieldsPane() const { return pnlFields; }
-    QAction* OpenAction() const { return N1; }      // "Открыть файл…" (Ctrl+O)
-    QMenu* OpenMenu() const { return mnuOpen; }     // "Открыть", ending with the recent files
+    QAction* OpenAction() const { return N1; }  // "Открыть файл…" (Ctrl+O)
+    QMenu* OpenMenu() const { return mnuOpen; } // "Открыть", ending with the recent files
     QAction* ClearRecentAction() const { return mniClearRecent; }
     QAction* ResetSettingsAction() const { return mniResetSettings; }
     QAction* FindAction() const { return mniFind; } // Ctrl+F

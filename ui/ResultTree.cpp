@@ -46,7 +46,8 @@ public:
             painter->fillRect(QRect(area.left(), area.top(), width, area.height()), kShareBar);
         }
         painter->save();
-        painter->setPen(opt.palette.color(opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->setPen(
+            opt.palette.color(opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
         painter->setFont(opt.font);
         painter->drawText(opt.rect.adjusted(4, 0, -5, 0), int(opt.displayAlignment), text);
         painter->restore();

@@ -26,8 +26,7 @@ QString TQtDialogs::AskDatabaseFile(QWidget* parent, const QString& folder) {
 
 QString TQtDialogs::AskSaveFile(QWidget* parent, const QString& title, const QString& proposedPath,
                                 const QString& filter) {
-    return QFileDialog::getSaveFileName(parent, title, proposedPath,
-                                        filter + QStringLiteral(";;Все файлы (*)"));
+    return QFileDialog::getSaveFileName(parent, title, proposedPath, filter + QStringLiteral(";;Все файлы (*)"));
 }
 
 std::unique_ptr<QMessageBox> NewMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& text,

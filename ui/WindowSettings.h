@@ -26,8 +26,8 @@ struct TWindowState {
     QByteArray Splitter; // QSplitter::saveState
     int SortColumn = 2;  // "Всего"
     bool SortDescending = true;
-    int Measure = 0;               // TTreemapMeasure
-    QStringList RecentFiles;       // newest first
+    int Measure = 0;                // TTreemapMeasure
+    QStringList RecentFiles;        // newest first
     QMap<QString, QString> Folders; // dialog -> the folder it showed last
 };
 

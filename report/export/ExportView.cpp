@@ -53,6 +53,7 @@ TExportView MakeExportView(const TRowTree& tree, const TViewOptions& options) {
     view.FilePath = options.FilePath;
     view.AnalysedAt = options.AnalysedAt;
     view.Summary = options.Summary;
+    if (options.WithKinds) view.Kinds = KindTotalsOf(tree);
 
     // The plain build has no record-count and record-length columns.
     for (int c : InitialColumnOrder()) {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "KindTotals.h"
 #include "Rows.h"
 
 namespace morvane {
@@ -81,6 +82,9 @@ struct TExportView {
     std::time_t AnalysedAt = 0;
     // The file-level summary written after the table; none without one.
     std::vector<TSummaryLine> Summary{};
+    // Totals by kind of object, a section after the table in the exports of
+    // the whole tree; none for copied rows.
+    TKindTotals Kinds{};
     TExportStyle Style;
     // Markup the HTML page shows above its table (the treemap picture); the
     // table itself, and so the clipboard's HTML, never carries it.
@@ -97,6 +101,8 @@ struct TViewOptions {
     bool WithDisk = false;
     // "Назначение" after "Объект 1С".
     bool WithPurpose = false;
+    // The totals by kind after the table (Kinds).
+    bool WithKinds = false;
     bool Plain = false;
     std::string FilePath{};
     std::time_t AnalysedAt = 0;

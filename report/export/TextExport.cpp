@@ -74,10 +74,7 @@ std::string RenderCsvFile(const TExportView& view, std::string_view separator) {
     const std::string sep = separator.empty() ? std::string(",") : std::string(separator);
     std::string out(kBom);
     out += Delimited(view, sep, false);
-    if (view.Summary.empty()) return out;
-    out += kEol;
-    for (const TSummaryLine& s : view.Summary) {
-        const std::string cells[] = {s.Label, s.Value ? FormatNumber(*s.Value, false) : std::string(), s.Unit, s.Note};
+    const auto cellsLine = [&](const auto& cells) {
         bool first = true;
         for (const std::string& cell : cells) {
             if (!first) out += sep;
@@ -85,6 +82,23 @@ std::string RenderCsvFile(const TExportView& view, std::string_view separator) {
             out += QuoteCell(GuardFormula(cell), sep);
         }
         out += kEol;
+    };
+    if (!view.Summary.empty()) {
+        out += kEol;
+        for (const TSummaryLine& s : view.Summary) {
+            const std::string cells[] = {s.Label, s.Value ? FormatNumber(*s.Value, false) : std::string(), s.Unit,
+                                         s.Note};
+            cellsLine(cells);
+        }
+    }
+    // Totals by kind last, after an empty line: a table of their own.
+    if (!view.Kinds.Kinds.empty()) {
+        out += kEol;
+        cellsLine(std::vector<std::string>(std::begin(kKindTotalsColumns), std::end(kKindTotalsColumns)));
+        for (auto cells : KindTotalsCells(view.Kinds, false)) {
+            if (sep != ";") std::replace(cells[4].begin(), cells[4].end(), ',', '.');
+            cellsLine(cells);
+        }
     }
     return out;
 }

@@ -470,9 +470,9 @@ private slots:
         f->ThousandsAction()->trigger();
         f->CopyAction()->trigger();
         const QString csv = QString::fromUtf8(clipboard->mimeData()->data(QStringLiteral("text/csv")));
-        QVERIFY2(
-            csv.contains(QStringLiteral("\r\n_Document12_VT30,Документ.Заказ.Товары; склад,1238067,3000,500,1234567\r\n")),
-            qPrintable(csv));
+        QVERIFY2(csv.contains(
+                     QStringLiteral("\r\n_Document12_VT30,Документ.Заказ.Товары; склад,1238067,3000,500,1234567\r\n")),
+                 qPrintable(csv));
 
         // A share carries the locale's decimal separator in every text target.
         f->TreeHeader()->setSectionHidden(colShare, false);

@@ -145,7 +145,7 @@ private slots:
         QVERIFY(parts);
         QVERIFY(!f->BreakdownPanel()->isHidden());
         QTRY_VERIFY(f->BreakdownPanel()->geometry().top() >= f->SpaceLabel()->geometry().bottom());
-        QCOMPARE(f->BreakdownPanel()->text(), BreakdownHtml(*parts, true));
+        QCOMPARE(f->BreakdownPanel()->text(), BreakdownHtml(*parts, true, f->BreakdownPanel()->PartsPerLine()));
         QVERIFY(f->BreakdownPanel()->text().contains(QStringLiteral("Состав файла: ") + Sep(size) +
                                                      QStringLiteral(" байт")));
         QVERIFY(f->BreakdownPanel()->text().contains(QStringLiteral("Свободные страницы")));
@@ -163,7 +163,8 @@ private slots:
         QVERIFY(f->SpaceLabel()->isHidden());
         QVERIFY(f->SpaceLabel()->text().isEmpty());
         QVERIFY(!f->BreakdownPanel()->isHidden());
-        QCOMPARE(f->BreakdownPanel()->text(), BreakdownHtml(*f->Analysis().Breakdown(), true));
+        QCOMPARE(f->BreakdownPanel()->text(),
+                 BreakdownHtml(*f->Analysis().Breakdown(), true, f->BreakdownPanel()->PartsPerLine()));
         f->DeletedAction()->trigger();
         QVERIFY(!f->SpaceLabel()->isHidden());
 

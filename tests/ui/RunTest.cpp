@@ -448,7 +448,8 @@ private slots:
         TForm f = MakeForm(FullVariant());
         f->SetExportFolders({out.path(), {}});
         f->LoadDatabase(smallDb_);
-        const QString path = QDir(out.path()).filePath(QFileInfo(smallDb_).completeBaseName() + QStringLiteral(".html"));
+        const QString path =
+            QDir(out.path()).filePath(QFileInfo(smallDb_).completeBaseName() + QStringLiteral(".html"));
         // No program for the file: the folder is offered, and opened on "Да".
         *f.NoProgram = true;
         f->ExportHtmlAction()->trigger();

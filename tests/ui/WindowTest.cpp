@@ -159,8 +159,8 @@ private slots:
         for (QAction* a : f->OpenMenu()->actions())
             if (a->objectName() == QStringLiteral("mniRecent")) recent << a->text() + (a->isEnabled() ? "" : " -");
         QCOMPARE(recent.size(), 2);
-        QVERIFY(recent[0].startsWith(QStringLiteral("&1  ")) && recent[0].contains(QStringLiteral("(файл не найден)")) &&
-                recent[0].endsWith(" -"));
+        QVERIFY(recent[0].startsWith(QStringLiteral("&1  ")) &&
+                recent[0].contains(QStringLiteral("(файл не найден)")) && recent[0].endsWith(" -"));
         QVERIFY(recent[1].startsWith(QStringLiteral("&2  ")) && !recent[1].endsWith(" -"));
         QCOMPARE(f->OpenMenu()->actions().constLast(), f->ClearRecentAction());
         // The sort chosen last is the sort of the next file.
@@ -233,7 +233,9 @@ private slots:
             // Lower case finds the capitalised Cyrillic name; the group stays above its row.
             {QStringLiteral("товары"), {"_Document12", "  _Document12_VT30"}, "Найдено таблиц: 1"},
             {QStringLiteral("НОМЕНКЛАТ"), {"_Reference5"}, "Найдено таблиц: 1"},
-            {QStringLiteral("_document12"), {"_Document12", "  _Document12_VT30", "  _Document12"}, "Найдено таблиц: 2"},
+            {QStringLiteral("_document12"),
+             {"_Document12", "  _Document12_VT30", "  _Document12"},
+             "Найдено таблиц: 2"},
             {QStringLiteral("config"), {"CONFIG"}, "Найдено таблиц: 1"},
             {QStringLiteral("ничего такого"), {}, "Ничего не найдено"},
         };
