@@ -44,14 +44,17 @@ TEST(KindSection, EachRendererWritesTheSection) {
     const TExportView with = KindsView(true), without = KindsView(false);
     const std::string html = RenderHtml(with);
     EXPECT_NE(html.find("<caption>Итоги по видам объектов</caption>"), std::string::npos);
-    EXPECT_NE(html.find("<th class=\"kind\" scope=\"row\">Справочник</th><td class=\"r\">2</td><td class=\"r\">1 248 903</td>"),
-              std::string::npos);
+    EXPECT_NE(
+        html.find(
+            "<th class=\"kind\" scope=\"row\">Справочник</th><td class=\"r\">2</td><td class=\"r\">1 248 903</td>"),
+        std::string::npos);
     EXPECT_EQ(RenderHtml(without).find("Итоги по видам"), std::string::npos);
     // The clipboard's table never carries it.
     EXPECT_EQ(RenderHtmlTable(with).find("Итоги по видам"), std::string::npos);
 
     const std::string csv = RenderCsvFile(with, ";");
-    EXPECT_NE(csv.find("\r\n\r\nВид;Таблиц;Всего;На диске;% файла\r\nСправочник;2;1248903;0;0,0\r\n"), std::string::npos);
+    EXPECT_NE(csv.find("\r\n\r\nВид;Таблиц;Всего;На диске;% файла\r\nСправочник;2;1248903;0;0,0\r\n"),
+              std::string::npos);
     EXPECT_NE(RenderCsvFile(with, ",").find("Документ,1,1512,0,0.0\r\n"), std::string::npos);
     EXPECT_EQ(RenderCsv(with, ";"), RenderCsv(without, ";")); // the clipboard's CSV: the rows only
 

@@ -10,8 +10,11 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <chrono>
+#include <thread>
 
 #include "BreakdownPanel.h"
+#include "Comparison.h"
 #include "Demo.h"
 #include "FormFixture.h"
 #include "KindTotals.h"
@@ -31,6 +34,20 @@ using namespace morvane;
 using namespace morvane::uitest;
 
 namespace {
+
+// The demonstration file read slowly, so that a look catches the run.
+class TSlowFile final : public TByteSource {
+public:
+    explicit TSlowFile(const std::string& path) : inner_(OpenFileSource(path)) {}
+    uint64_t Size() const override { return inner_->Size(); }
+    std::size_t ReadAt(uint64_t offset, std::span<uint8_t> out) override {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return inner_->ReadAt(offset, out);
+    }
+
+private:
+    std::shared_ptr<TByteSource> inner_;
+};
 
 // The rows shown (not hidden by the filter), depth first, indented.
 QStringList ShownRows(const TfrmMain& w) {
@@ -182,6 +199,35 @@ private slots:
         QVERIFY(QSettings(ini, QSettings::IniFormat).allKeys().isEmpty());
         QVERIFY(f->findChildren<QAction*>(QStringLiteral("mniRecent")).isEmpty() ||
                 !f->OpenMenu()->actions().contains(f->findChildren<QAction*>(QStringLiteral("mniRecent"))[0]));
+    }
+
+    // During a run the title names the file and an empty picture says a run
+    // goes on; a saved snapshot is confirmed with its path.
+    void saysWhatHappens() {
+        TForm f = MakeForm(FullVariant());
+        f->SetSourceFactory([](const std::string& path) { return std::make_shared<TSlowFile>(path); });
+        QString title, picture;
+        QTimer::singleShot(150, f.Window.get(), [&] {
+            title = f->windowTitle();
+            picture = f->TreemapPanel()->View()->Message();
+            f->CancelAnalysis();
+        });
+        f->LoadDatabase(demo_);
+        QCOMPARE(title, QStringLiteral("Размеры таблиц: ") + demo_);
+        QCOMPARE(picture, QStringLiteral("Анализ…"));
+        // Cancelled with nothing shown: the title and the picture as before.
+        QCOMPARE(f->windowTitle(), QStringLiteral("Размеры объектов базы"));
+        QVERIFY(f->TreemapPanel()->View()->Message() != QStringLiteral("Анализ…"));
+        f->SetSourceFactory(nullptr);
+        f->LoadDatabase(demo_);
+        QVERIFY(f->TreemapPanel()->View()->Message().isEmpty());
+        auto* comparison = f->findChild<TComparison*>();
+        QVERIFY(comparison);
+        const QString snapshot = dir_.filePath(QStringLiteral("demo.json"));
+        QVERIFY(comparison->SaveSnapshot(snapshot));
+        QCOMPARE(f->StatusLabel()->text(), QStringLiteral("Файл сохранён: ") + QDir::toNativeSeparators(snapshot));
+        QVERIFY(comparison->SaveSnapshot(snapshot));
+        QCOMPARE(f->StatusLabel()->text(), QStringLiteral("Файл заменён: ") + QDir::toNativeSeparators(snapshot));
     }
 
     // The recent list: newest first, each file once, ten at most.
