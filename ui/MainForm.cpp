@@ -409,7 +409,7 @@ void TfrmMain::ApplyWindowState(const TWindowState& state) {
     }
     if (!state.State.isEmpty()) restoreState(state.State);
     if (splTree) {
-        if (state.Splitter.isEmpty() || !splTree->restoreState(state.Splitter)) splTree->setSizes({1000, 1000});
+        if (state.Splitter.isEmpty() || !splTree->restoreState(state.Splitter)) splTree->setSizes({1200, 800});
     }
 }
 
