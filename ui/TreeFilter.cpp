@@ -35,6 +35,7 @@ TTreeFilter::TTreeFilter(QTreeView& tree, TRowModel& model, QWidget* parent)
     field_->setMaximumWidth(420);
     field_->setMinimumWidth(160);
     field_->installEventFilter(this);
+    tree_.installEventFilter(this); // Esc in the tree clears the filter too
     row->addWidget(field_, 1);
     found_ = new QLabel(this);
     found_->setObjectName(QStringLiteral("lblFound"));
@@ -52,7 +53,7 @@ void TTreeFilter::Focus() {
 void TTreeFilter::Clear() { field_->clear(); }
 
 bool TTreeFilter::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == field_ && event->type() == QEvent::KeyPress &&
+    if ((watched == field_ || watched == &tree_) && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && !field_->text().isEmpty()) {
         Clear();
         return true;

@@ -3,8 +3,8 @@
 // "Объект 1С" or "Назначение" contain the text, without regard to case
 // (Cyrillic too), stay shown with the group rows above them; the others are
 // hidden. The bar counts the matching tables and sums their "Всего"; Esc in
-// the field clears it and the tree comes back as it was, groups opened and
-// closed as before.
+// the field (or in the tree) clears it and the tree comes back as it was,
+// groups opened and closed as before.
 #include <QSet>
 #include <QString>
 #include <QWidget>

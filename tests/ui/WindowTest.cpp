@@ -302,6 +302,11 @@ private slots:
         QCOMPARE(ShownRows(*f.Window), all);
         QVERIFY(!f->Tree()->isExpanded(group));
         QVERIFY(f->Filter()->Found()->text().isEmpty());
+        // Esc in the tree clears it as well.
+        f->Filter()->Field()->setText(QStringLiteral("номенклатура"));
+        QCOMPARE(ShownRows(*f.Window).size(), 1);
+        QTest::keyClick(f->Tree(), Qt::Key_Escape);
+        QCOMPARE(ShownRows(*f.Window), all);
     }
 
     // Totals by kind: every table once, the group's own table among them,
