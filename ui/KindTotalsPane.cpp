@@ -19,11 +19,14 @@ TKindTotalsPane::TKindTotalsPane(QWidget* parent) : QTableWidget(parent) {
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setAlternatingRowColors(true);
     setWordWrap(false);
-    horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    for (int c = 1; c < columnCount(); ++c) {
-        horizontalHeader()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    // Compact: every column as wide as what it holds, rows a line high.
+    horizontalHeader()->setStretchLastSection(false);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    setStyleSheet(QStringLiteral("QTableWidget::item { padding: 0 8px; }"));
+    for (int c = 1; c < columnCount(); ++c)
         horizontalHeaderItem(c)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    }
 }
 
 void TKindTotalsPane::ShowTotals(const TRowTree* rows, bool separate) {

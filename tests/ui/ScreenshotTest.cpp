@@ -17,7 +17,9 @@
 #include "ResultTree.h"
 #include "RowModel.h"
 #include "Skin.h"
+#include "KindTotalsPane.h"
 #include "TreeFilter.h"
+#include <QTabWidget>
 #include <QLineEdit>
 
 using namespace morvane;
@@ -132,6 +134,13 @@ private slots:
                             .arg(full ? QStringLiteral("morvane") : QStringLiteral("morvane-plain"))
                             .arg(size.width())
                             .arg(size.height()));
+                if (full && size.width() == 1366) {
+                    auto* tabs = qobject_cast<QTabWidget*>(w.KindsPane()->parentWidget()->parentWidget());
+                    QVERIFY(tabs);
+                    tabs->setCurrentWidget(w.KindsPane());
+                    QTest::qWait(50);
+                    Save(w, QStringLiteral("morvane-kinds.png"));
+                }
             }
     }
 
