@@ -51,6 +51,13 @@ struct TSummaryLine {
     std::string Note;
 };
 
+// One entry of the section that closes every export (the advice): a title
+// line and a paragraph of text.
+struct TExportNote {
+    std::string Title;
+    std::string Text;
+};
+
 // The line as one text: "Label: 1 234 байт (2,6 %)".
 std::string SummaryText(const TSummaryLine& line, bool separate);
 
@@ -85,6 +92,10 @@ struct TExportView {
     // Totals by kind of object, a section after the table in the exports of
     // the whole tree; none for copied rows.
     TKindTotals Kinds{};
+    // The closing section after the summary: its heading and entries; none
+    // when the heading is empty.
+    std::string NotesHeading{};
+    std::vector<TExportNote> Notes{};
     TExportStyle Style;
     // Markup the HTML page shows above its table (the treemap picture); the
     // table itself, and so the clipboard's HTML, never carries it.

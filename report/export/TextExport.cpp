@@ -74,7 +74,7 @@ std::string RenderCsvFile(const TExportView& view, std::string_view separator) {
     const std::string sep = separator.empty() ? std::string(",") : std::string(separator);
     std::string out(kBom);
     out += Delimited(view, sep, false);
-    const auto cellsLine = [&](const auto& cells) {
+    auto cellsLine = [&](std::initializer_list<std::string> cells) {
         bool first = true;
         for (const std::string& cell : cells) {
             if (!first) out += sep;
@@ -85,20 +85,24 @@ std::string RenderCsvFile(const TExportView& view, std::string_view separator) {
     };
     if (!view.Summary.empty()) {
         out += kEol;
-        for (const TSummaryLine& s : view.Summary) {
-            const std::string cells[] = {s.Label, s.Value ? FormatNumber(*s.Value, false) : std::string(), s.Unit,
-                                         s.Note};
-            cellsLine(cells);
-        }
+        for (const TSummaryLine& s : view.Summary)
+            cellsLine({s.Label, s.Value ? FormatNumber(*s.Value, false) : std::string(), s.Unit, s.Note});
     }
-    // Totals by kind last, after an empty line: a table of their own.
+    // Totals by kind, after an empty line: a table of their own.
     if (!view.Kinds.Kinds.empty()) {
         out += kEol;
-        cellsLine(std::vector<std::string>(std::begin(kKindTotalsColumns), std::end(kKindTotalsColumns)));
-        for (auto cells : KindTotalsCells(view.Kinds, false)) {
-            if (sep != ";") std::replace(cells[4].begin(), cells[4].end(), ',', '.');
-            cellsLine(cells);
+        const auto& t = kKindTotalsColumns;
+        cellsLine({t[0], t[1], t[2], t[3], t[4]});
+        for (auto c : KindTotalsCells(view.Kinds, false)) {
+            if (sep != ";") std::replace(c[4].begin(), c[4].end(), ',', '.');
+            cellsLine({c[0], c[1], c[2], c[3], c[4]});
         }
+    }
+    // The closing section: a heading line, then "title, text" per entry.
+    if (!view.NotesHeading.empty()) {
+        out += kEol;
+        cellsLine({view.NotesHeading});
+        for (const TExportNote& n : view.Notes) cellsLine({n.Title, n.Text});
     }
     return out;
 }
