@@ -16,6 +16,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSettings>
 #include <QSplitter>
 #include <QTabWidget>
@@ -145,15 +146,29 @@ TfrmMain::TfrmMain(const TVariant& variant, std::unique_ptr<TUserDialogs> dialog
     } else {
         layout->addWidget(VST, 1);
     }
-    lblSpace = new QLabel(body_);
+    // The file's lines under the tree (free space, advice, parts) take at
+    // most a quarter of the window's height and scroll beyond it, so that
+    // the tree and the treemap keep their room on a small screen.
+    scrFileInfo = new QScrollArea(body_);
+    scrFileInfo->setObjectName(QStringLiteral("scrFileInfo"));
+    scrFileInfo->setFrameShape(QFrame::NoFrame);
+    scrFileInfo->setWidgetResizable(true);
+    scrFileInfo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* info = new QWidget(scrFileInfo);
+    auto* infoLayout = new QVBoxLayout(info);
+    infoLayout->setContentsMargins(0, 0, 0, 0);
+    infoLayout->setSpacing(0);
+    lblSpace = new QLabel(info);
     lblSpace->setObjectName(QStringLiteral("lblSpace"));
     lblSpace->setContentsMargins(6, 3, 6, 3);
     lblSpace->setTextInteractionFlags(Qt::TextSelectableByMouse);
     lblSpace->setWordWrap(true);
     lblSpace->hide();
-    layout->addWidget(lblSpace);
-    pnlBreakdown = new TBreakdownPanel(body_);
-    layout->addWidget(pnlBreakdown);
+    infoLayout->addWidget(lblSpace);
+    pnlBreakdown = new TBreakdownPanel(info);
+    infoLayout->addWidget(pnlBreakdown);
+    scrFileInfo->setWidget(info);
+    layout->addWidget(scrFileInfo);
     pnlAdvice = new TAdvicePanel(*this);
     if (variant_.HasMap) {
         pnlMap = new TMapPanel(body_);
@@ -717,6 +732,7 @@ void TfrmMain::ShowResults(std::unique_ptr<TAnalysis> result, const TTreeState* 
     ShowSpaceSummary();
     MapFollowsTree();
     emit ResultsShown();
+    FitFileInfo();
     // A file cut short still shows what it holds; the tables beyond its end
     // carry their errors.
     if (analysis_.Manager() && !analysis_.Manager()->Truncation.empty())
@@ -784,6 +800,7 @@ void TfrmMain::N4Click() {
     if (pnlKinds) pnlKinds->ShowTotals(VSTModel->Tree(), N4->isChecked());
     if (pnlFields) pnlFields->SetSeparateThousands(N4->isChecked());
     if (!lblSpace->text().isEmpty() || !pnlBreakdown->text().isEmpty()) ShowSpaceSummary();
+    FitFileInfo();
 }
 
 void TfrmMain::mniShowFreeClick() { VSTHeader->SetColumnOptions(colFree, {mniShowFree->isChecked(), true, true}); }
@@ -827,6 +844,7 @@ void TfrmMain::mniCDmapClick() {
     pnlFilter->setVisible(!shown);
     pnlBreakdown->setVisible(!shown && !pnlBreakdown->text().isEmpty());
     pnlMap->setVisible(shown);
+    FitFileInfo();
     if (!shown) return;
     // Only ever the map of the file the tree shows.
     if (shownFileName_.isEmpty()) {
@@ -993,7 +1011,19 @@ void TfrmMain::SizeMapGrid() {
     if (pnlMap) pnlMap->SizeMapGrid();
 }
 
-void TfrmMain::FormResize() { SizeMapGrid(); }
+void TfrmMain::FormResize() {
+    SizeMapGrid();
+    FitFileInfo();
+}
+
+void TfrmMain::FitFileInfo() {
+    QWidget* info = scrFileInfo->widget();
+    if (!info) return;
+    info->layout()->activate();
+    const int width = scrFileInfo->viewport()->width();
+    const int wanted = info->hasHeightForWidth() ? info->heightForWidth(width) : info->sizeHint().height();
+    scrFileInfo->setFixedHeight(std::clamp(wanted, 0, std::max(height() / 4, 80)));
+}
 
 void TfrmMain::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);

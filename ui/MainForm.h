@@ -23,6 +23,7 @@ class QLabel;
 class QMenu;
 class QProgressBar;
 class QPushButton;
+class QScrollArea;
 class QSettings;
 class QSplitter;
 
@@ -227,6 +228,8 @@ private:
     void MapFollowsTree();
     void BuildMap();
     void FitNameColumn();
+    // The lines under the tree as high as they need, a quarter of the window at most.
+    void FitFileInfo();
     TTreeExportSettings ExportSettings() const;
     // Path of name in the export folder; fellBack when it is not the program's.
     QString ExportPath(const QString& name, bool& fellBack) const;
@@ -263,6 +266,7 @@ private:
     TKindTotalsPane* pnlKinds = nullptr; // with the treemap only
     QSplitter* splTree = nullptr;        // tree over the panes below it
     TColumnFit* fit_ = nullptr;
+    QScrollArea* scrFileInfo = nullptr;
     QAction* html1;
     QAction* Word1;
     QAction* mniExportXLS;
