@@ -140,7 +140,8 @@ private slots:
             }
         QVERIFY(listed);
         // Under the tree, across the window.
-        QTRY_VERIFY(f->SpaceLabel()->geometry().top() >= f->Tree()->geometry().bottom());
+        QTRY_VERIFY(f->SpaceLabel()->mapTo(f.Window.get(), QPoint()).y() >=
+                    f->Tree()->mapTo(f.Window.get(), QPoint(0, f->Tree()->height())).y());
         QVERIFY(f->SpaceLabel()->isVisible());
 
         // Thousands follow "Разделять тысячи".
