@@ -47,6 +47,7 @@
 #include "TreemapPanel.h"
 #include "TreeState.h"
 #include "UserDialogs.h"
+#include "ViewLinks.h"
 #include "XlsxExport.h"
 
 namespace morvane {
@@ -139,6 +140,7 @@ TfrmMain::TfrmMain(const TVariant& variant, std::unique_ptr<TUserDialogs> dialog
     }
     CreateMenu();
     new TComparison(*this);
+    new TViewLinks(*this); // the tree, the treemap and the page map in step
     CreateStatusBar();
 
     if (pnlFields)

@@ -16,6 +16,12 @@ namespace morvane {
 namespace {
 const QColor kLine{232, 234, 238};
 const QColor kNoEntry{255, 255, 255};
+
+// A page outside the highlight: its colour mixed three parts in four with white.
+QRgb Faded(QRgb c) {
+    return qRgb(qRed(c) + (255 - qRed(c)) * 3 / 4, qGreen(c) + (255 - qGreen(c)) * 3 / 4,
+                qBlue(c) + (255 - qBlue(c)) * 3 / 4);
+}
 } // namespace
 
 TMapGeometry SizeMapGrid(const TPageData* entries, int clientWidth) {
@@ -46,6 +52,7 @@ TMapGrid::TMapGrid(QWidget* parent) : QAbstractScrollArea(parent), palette_(Defa
 
 void TMapGrid::SetEntries(const TPageData* entries) {
     entries_ = entries;
+    lit_.clear();
     hasSelection_ = false;
     verticalScrollBar()->setValue(0);
     SizeMapGrid();
@@ -69,11 +76,41 @@ void TMapGrid::UpdateScrollRange() {
     verticalScrollBar()->setPageStep(std::max(kMapCell, viewport()->height() - kMapCell));
 }
 
+QRgb TMapGrid::Rgb(std::size_t page) const {
+    const QRgb c =
+        palette_[static_cast<std::size_t>(MapColourOf(entries_->KindOf(page), entries_->StatusOf(page)))].rgb();
+    return IsLit(page) ? c : Faded(c);
+}
+
+bool TMapGrid::IsLit(std::size_t page) const {
+    if (lit_.empty()) return true;
+    if (!entries_ || page >= entries_->size()) return false;
+    const uint32_t owner = entries_->OwnerOf(page);
+    return owner < lit_.size() && lit_[owner] != 0;
+}
+
 QColor TMapGrid::CellColour(std::size_t col, std::size_t row) const {
     if (!entries_ || col >= geometry_.Columns) return {};
     const std::size_t i = col + row * geometry_.Columns;
     if (i >= entries_->size()) return {};
-    return ColourOf(palette_, MapColourOf(entries_->KindOf(i), entries_->StatusOf(i)));
+    return QColor(Rgb(i));
+}
+
+void TMapGrid::SetHighlight(const std::vector<int>& tables) {
+    lit_.clear();
+    if (entries_ && !tables.empty()) {
+        lit_.assign(entries_->OwnerCount(), 0);
+        for (uint32_t o = 0; o < lit_.size(); ++o) {
+            const int t = entries_->TableOf(o);
+            if (t >= 0 && std::find(tables.begin(), tables.end(), t) != tables.end()) lit_[o] = 1;
+        }
+    }
+    viewport()->update();
+}
+
+void TMapGrid::ScrollToPage(std::size_t page) {
+    if (!entries_ || geometry_.Columns == 0) return;
+    EnsureVisible(page / geometry_.Columns);
 }
 
 void TMapGrid::paintEvent(QPaintEvent* event) {
@@ -93,16 +130,12 @@ void TMapGrid::paintEvent(QPaintEvent* event) {
     // One pixel per cell, then scaled up without smoothing: cheap for any
     // number of cells in view.
     QImage cells(int(cols), int(nRows), QImage::Format_RGB32);
-    std::array<QRgb, kMapColourCount> rgb;
-    for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = palette_[i].rgb();
     for (std::size_t r = 0; r < nRows; ++r) {
         QRgb* line = reinterpret_cast<QRgb*>(cells.scanLine(int(r)));
         const std::size_t base = (firstRow + r) * cols;
         for (std::size_t c = 0; c < cols; ++c) {
             const std::size_t i = base + c;
-            line[c] = i < entries_->size()
-                          ? rgb[static_cast<std::size_t>(MapColourOf(entries_->KindOf(i), entries_->StatusOf(i)))]
-                          : kNoEntry.rgb();
+            line[c] = i < entries_->size() ? Rgb(i) : kNoEntry.rgb();
         }
     }
     const int y0 = int(qint64(firstRow) * kMapCell - scroll);
@@ -167,6 +200,14 @@ void TMapGrid::mouseMoveEvent(QMouseEvent* event) {
     if ((event->buttons() & Qt::LeftButton) && CellAt(event->position().toPoint(), col, row) &&
         (!hasSelection_ || col != selCol_ || row != selRow_))
         SelectCell(col, row);
+}
+
+void TMapGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+    std::size_t col, row;
+    if (event->button() == Qt::LeftButton && CellAt(event->position().toPoint(), col, row)) {
+        SelectCell(col, row);
+        emit CellActivated(col, row);
+    }
 }
 
 void TMapGrid::EnsureVisible(std::size_t row) {

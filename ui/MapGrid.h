@@ -7,6 +7,7 @@
 #include <QColor>
 #include <array>
 #include <cstddef>
+#include <vector>
 
 #include "MapColours.h"
 
@@ -51,16 +52,29 @@ public:
     std::size_t SelectedCol() const { return selCol_; }
     std::size_t SelectedRow() const { return selRow_; }
     // The colour a cell is drawn with; invalid for a cell without an entry.
+    // Pages outside the highlight (when there is one) are drawn faded.
     QColor CellColour(std::size_t col, std::size_t row) const;
+
+    // Pages whose owner text belongs to one of tables (indexes in the
+    // database's table list) are drawn in full colour, the others faded;
+    // an empty list shows every page in full colour.
+    void SetHighlight(const std::vector<int>& tables);
+    bool HasHighlight() const { return !lit_.empty(); }
+    bool IsLit(std::size_t page) const;
+    // The page's cell scrolled into view.
+    void ScrollToPage(std::size_t page);
 
 signals:
     void CellSelected(std::size_t col, std::size_t row);
+    // A double click on a cell (after it was selected).
+    void CellActivated(std::size_t col, std::size_t row);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -68,7 +82,10 @@ private:
     bool CellAt(const QPoint& pos, std::size_t& col, std::size_t& row) const;
     void EnsureVisible(std::size_t row);
 
+    QRgb Rgb(std::size_t page) const;
+
     const TPageData* entries_ = nullptr;
+    std::vector<uint8_t> lit_; // per owner text: 1 when highlighted; empty for no highlight
     TMapPalette palette_;
     TMapGeometry geometry_;
     bool hasSelection_ = false;

@@ -55,7 +55,7 @@ public:
                              : o.Object == TObjectKind::Index ? pkIndex
                              : o.Object == TObjectKind::Blob  ? pkBlob
                                                               : pkService;
-        t = {Add(what), Add(std::move(bookkeeping)), kind, psUsed};
+        t = {Add(what, o.Table), Add(std::move(bookkeeping), o.Table), kind, psUsed};
     }
 
     void Claim(uint32_t owner, TPageRole role, std::span<const uint32_t> pages) override {
@@ -81,7 +81,7 @@ private:
         uint32_t Content = 0, Bookkeeping = 0;
         uint8_t Kind = pkNone, Status = psEmpty;
     };
-    uint32_t Add(std::string text) { return entries_.AddOwner(std::move(text)); }
+    uint32_t Add(std::string text, int table = -1) { return entries_.AddOwner(std::move(text), table); }
     uint32_t FreeBlocks() {
         if (!freeBlocks_) freeBlocks_ = Add("Free blocks");
         return freeBlocks_;

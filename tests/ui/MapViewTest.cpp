@@ -107,14 +107,15 @@ private slots:
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
         TMapGrid& grid = *panel.dgMap;
+        const auto K = [](TMapColour c) { return ColourOf(DefaultMapPalette(), c); };
         struct Case {
             std::size_t page;
             QColor colour;
         };
         const Case cases[] = {
-            {0, QColor(0, 255, 255)}, {1, QColor(128, 0, 0)},   {5, QColor(0, 128, 0)},
-            {6, QColor(255, 255, 0)}, {7, QColor(128, 128, 0)}, {8, QColor(109, 109, 109)},
-            {9, QColor(255, 0, 0)},   {999, QColor(255, 0, 0)}, {53, QColor(109, 109, 109)},
+            {0, K(TMapColour::Header)}, {1, K(TMapColour::Service)},  {5, K(TMapColour::Data)},
+            {6, K(TMapColour::Index)},  {7, K(TMapColour::Blob)},     {8, QColor(109, 109, 109)},
+            {9, K(TMapColour::Errors)}, {999, K(TMapColour::Errors)}, {53, QColor(109, 109, 109)},
         };
         for (const Case& c : cases) {
             QCOMPARE(grid.CellColour(c.page % 50, c.page / 50), c.colour);
@@ -124,9 +125,9 @@ private slots:
         QVERIFY(!grid.CellColour(50, 0).isValid());
         // One-pixel lines between the cells.
         const QImage image = grid.viewport()->grab().toImage();
-        QVERIFY(image.pixelColor(7, 3) != QColor(0, 255, 255));
-        QVERIFY(image.pixelColor(3, 7) != QColor(0, 255, 255));
-        QCOMPARE(image.pixelColor(6, 6), QColor(0, 255, 255));
+        QVERIFY(image.pixelColor(7, 3) != K(TMapColour::Header));
+        QVERIFY(image.pixelColor(3, 7) != K(TMapColour::Header));
+        QCOMPARE(image.pixelColor(6, 6), K(TMapColour::Header));
     }
 
     void labelsDescribeTheSelectedPage() {
@@ -134,7 +135,7 @@ private slots:
         TMapPanel panel;
         QCOMPARE(panel.lblData->text(), QStringLiteral("Данные:"));
         QCOMPARE(panel.lblStatus->text(), QStringLiteral("Статус:"));
-        QCOMPARE(panel.lblOffset->text(), QStringLiteral("Смещение:"));
+        QCOMPARE(panel.lblOffset->text(), QStringLiteral("Страница:"));
         panel.dgMap->SetEntries(&d);
         panel.resize(400, 400);
         panel.show();
@@ -145,15 +146,18 @@ private slots:
 
         const TMapLabels five = MapCellLabels(&d, 5);
         QCOMPARE(five.Data, QStringLiteral("Данные: _Reference10 данные"));
-        QCOMPARE(five.Status, QStringLiteral("Статус: Занято"));
-        QCOMPARE(five.Offset, QStringLiteral("Смещение: 5"));
+        QCOMPARE(five.Offset, QStringLiteral("Страница 5 (смещение 20 480)"));
+        QCOMPARE(five.Status, QStringLiteral("Статус: Занято, вид: данные"));
+        QCOMPARE(MapCellLabels(&d, 6, 8192).Offset, QStringLiteral("Страница 6 (смещение 49 152)"));
+        QCOMPARE(MapCellLabels(&d, 5, 4096, QStringLiteral("Справочники.Товары")).Data,
+                 QStringLiteral("Данные: _Reference10 данные — Справочники.Товары"));
         QCOMPARE(MapCellLabels(&d, 8).Status, QStringLiteral("Статус: Пусто"));
-        QCOMPARE(MapCellLabels(&d, 9).Status, QStringLiteral("Статус: Ошибки"));
+        QCOMPARE(MapCellLabels(&d, 9).Status, QStringLiteral("Статус: Ошибки, вид: данные"));
         QCOMPARE(MapCellLabels(&d, 0).Data, QStringLiteral("Данные: Header"));
         const TMapLabels beyond = MapCellLabels(&d, 1000);
         QCOMPARE(beyond.Data, QStringLiteral("Данные: "));
         QCOMPARE(beyond.Status, QStringLiteral("Статус: "));
-        QCOMPARE(beyond.Offset, QStringLiteral("Смещение: "));
+        QCOMPARE(beyond.Offset, QStringLiteral("Страница: "));
     }
 
     void clickSelectsTheCellUnderThePointer() {
@@ -168,19 +172,19 @@ private slots:
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
         QTest::mouseClick(panel.dgMap->viewport(), Qt::LeftButton, {}, QPoint(5 * kMapCell + 2, 2));
-        QCOMPARE(panel.lblOffset->text(), QStringLiteral("Смещение: 5"));
-        QCOMPARE(panel.lblStatus->text(), QStringLiteral("Статус: Занято"));
+        QCOMPARE(panel.lblOffset->text(), QStringLiteral("Страница 5 (смещение 20 480)"));
+        QVERIFY(panel.lblStatus->text().startsWith(QStringLiteral("Статус: Занято, вид: ")));
         QTest::mouseClick(panel.dgMap->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
         QCOMPARE(panel.lblData->text(), QStringLiteral("Данные: Header"));
         QTest::keyClick(panel.dgMap, Qt::Key_Right);
         QCOMPARE(panel.lblData->text(), QStringLiteral("Данные: Free blocks"));
-        QCOMPARE(panel.lblOffset->text(), QStringLiteral("Смещение: 1"));
+        QCOMPARE(panel.lblOffset->text(), QStringLiteral("Страница 1 (смещение 4 096)"));
         // A cell of the last row past the last page.
         const std::size_t cols = panel.dgMap->ColCount(), last = map.PageCountOf() - 1;
         if (last % cols + 1 < cols) {
             panel.dgMap->SelectCell(cols - 1, last / cols);
             QCOMPARE(panel.lblData->text(), QStringLiteral("Данные: "));
-            QCOMPARE(panel.lblOffset->text(), QStringLiteral("Смещение: "));
+            QCOMPARE(panel.lblOffset->text(), QStringLiteral("Страница: "));
         }
     }
 
@@ -200,7 +204,7 @@ private slots:
         QCOMPARE(grid.RowCount(), (pages + cols - 1) / cols);
         grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
         const std::size_t col = (pages - 1) % cols, row = (pages - 1) / cols;
-        QCOMPARE(Painted(grid, col, row), QColor(0, 128, 0));
+        QCOMPARE(Painted(grid, col, row), ColourOf(DefaultMapPalette(), TMapColour::Data));
         QTest::keyClick(&grid, Qt::Key_Down); // selection starts at the top
         QCOMPARE(grid.SelectedRow(), std::size_t(1));
         QCOMPARE(grid.verticalScrollBar()->value(), kMapCell); // scrolled back to it
