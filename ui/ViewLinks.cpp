@@ -82,8 +82,7 @@ TViewLinks::TViewLinks(TfrmMain& window) : QObject(&window), window_(window) {
             if (!m || table < 0 || std::size_t(table) >= m->Tables().Count()) return QString();
             return Qs(window_.Analysis().FindObjectName(m->Tables()[std::size_t(table)].Name));
         };
-        connect(map, &TMapPanel::MapChanged, this,
-                [this] { CurrentRowShown(window_.Tree()->currentIndex(), true); });
+        connect(map, &TMapPanel::MapChanged, this, [this] { CurrentRowShown(window_.Tree()->currentIndex(), true); });
         connect(map, &TMapPanel::TableChosen, this, [this](int table) {
             fromMap_ = true;
             SelectTable(table);

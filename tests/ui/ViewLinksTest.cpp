@@ -101,7 +101,8 @@ private slots:
         QCOMPARE(panel.FirstLitPage(), first);
         QVERIFY(panel.lblHighlight->isVisible());
         QVERIFY(panel.lblHighlight->text().startsWith(QString::fromStdString(row->Row.TableName)));
-        QVERIFY(panel.lblHighlight->text().contains(QStringLiteral("первая — ") + QString::fromStdString(FormatNumber(first, true))));
+        QVERIFY(panel.lblHighlight->text().contains(QStringLiteral("первая — ") +
+                                                    QString::fromStdString(FormatNumber(first, true))));
         // Lit pages keep their colour, the others fade towards white.
         const std::size_t cols = grid.ColCount();
         const std::size_t dataPage = FirstPageOf(d, table, pkData);
