@@ -7,15 +7,28 @@
 #include <QHeaderView>
 #include <QLayout>
 #include <QMenu>
+#include <QDateTime>
+#include <QDir>
+#include <QEventLoop>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStatusBar>
 #include <QTreeView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
 
+#include "AnalysisRun.h"
 #include "DiffModel.h"
+#include "DiffTable.h"
 #include "ExportFiles.h"
 #include "JsonReport.h"
 #include "MainForm.h"
 #include "ResultTree.h"
 #include "RowModel.h"
 #include "Sides.h"
+#include "TreeHeader.h"
 
 namespace morvane {
 
@@ -42,8 +55,22 @@ TComparison::TComparison(TfrmMain& window) : QObject(&window), window_(window) {
     connect(mniEndCompare, &QAction::triggered, this, [this] { window_.RunCommand([this] { EndComparisonClick(); }); });
 
     DiffModel = new TDiffModel(this);
-    DiffView = new QTreeView(window.Tree()->parentWidget());
+    pnlComparison = new QWidget(window.Tree()->parentWidget());
+    pnlComparison->setObjectName(QStringLiteral("pnlComparison"));
+    auto* column = new QVBoxLayout(pnlComparison);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    lblSides = new QLabel(pnlComparison);
+    lblSides->setObjectName(QStringLiteral("lblSides"));
+    lblSides->setContentsMargins(6, 4, 6, 4);
+    lblSides->setWordWrap(true);
+    lblSides->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addWidget(lblSides);
+    DiffView = new QTreeView(pnlComparison);
     DiffView->setObjectName(QStringLiteral("DiffView"));
+    // The tree's header: titles wrap into two lines, the sort mark points
+    // the way the values run.
+    DiffView->setHeader(new TTreeHeader(DiffView));
     DiffView->setModel(DiffModel);
     DiffView->setSelectionMode(QAbstractItemView::ExtendedSelection);
     DiffView->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -57,7 +84,18 @@ TComparison::TComparison(TfrmMain& window) : QObject(&window), window_(window) {
         DiffView->setColumnHidden(c, !col.Shown);
         DiffView->header()->resizeSection(c, c == 0 ? 170 : c == 1 ? 300 : c == 2 ? 115 : 100);
     }
+    column->addWidget(DiffView, 1);
+    FileChanges = new QTreeWidget(pnlComparison);
+    FileChanges->setObjectName(QStringLiteral("FileChanges"));
+    FileChanges->setRootIsDecorated(false);
+    FileChanges->setUniformRowHeights(true);
+    FileChanges->setHeaderLabels({QStringLiteral("Файл"), QStringLiteral("Было"), QStringLiteral("Стало"),
+                                  QStringLiteral("Δ"), QStringLiteral("Δ, %")});
+    FileChanges->header()->resizeSection(0, 300);
+    for (int c = 1; c < 5; ++c) FileChanges->header()->resizeSection(c, 130);
+    column->addWidget(FileChanges);
     DiffView->hide();
+    pnlComparison->hide();
     // In the window's layout after the tree, or after the splitter the tree
     // shares with the treemap (which hides with the tree).
     QWidget* slot = window.Tree();
@@ -65,12 +103,12 @@ TComparison::TComparison(TfrmMain& window) : QObject(&window), window_(window) {
            (!slot->parentWidget()->layout() || slot->parentWidget()->layout()->indexOf(slot) < 0))
         slot = slot->parentWidget();
     if (QWidget* holder = slot->parentWidget()) {
-        DiffView->setParent(holder);
-        DiffView->hide();
+        pnlComparison->setParent(holder);
+        pnlComparison->hide();
         if (auto* box = qobject_cast<QBoxLayout*>(holder->layout()))
-            box->insertWidget(box->indexOf(slot) + 1, DiffView, 1);
+            box->insertWidget(box->indexOf(slot) + 1, pnlComparison, 1);
         else
-            holder->layout()->addWidget(DiffView);
+            holder->layout()->addWidget(pnlComparison);
     }
 
     AskSnapshotPath = [this] {
@@ -86,8 +124,10 @@ TComparison::TComparison(TfrmMain& window) : QObject(&window), window_(window) {
                                             QStringLiteral("Снимки и базы (*.json *.1CD);;Все файлы (*)"));
     };
     // "Разделять тысячи" applies to the comparison too.
-    connect(window.ThousandsAction(), &QAction::toggled, this,
-            [this](bool on) { DiffModel->SetSeparateThousands(on); });
+    connect(window.ThousandsAction(), &QAction::toggled, this, [this](bool on) {
+        DiffModel->SetSeparateThousands(on);
+        ShowFileChanges();
+    });
     // Another database opened (or the same one analysed again): the
     // comparison is of the rows that were shown, so it ends.
     connect(window.TreeModel(), &QAbstractItemModel::modelReset, this, [this] {
@@ -126,12 +166,114 @@ void TComparison::CompareClick() {
     if (!file.isEmpty()) CompareWith(file);
 }
 
+std::optional<diff::TSnapshot> TComparison::AnalyseOlder(const QString& file) {
+    TAnalysisRun run(SourceFactory, file, window_.DeletedAction()->isChecked(), window_.Threads());
+    connect(&run, &TAnalysisRun::ProgressStep, &run,
+            [this](const QString& text, int position, int maximum) { window_.ShowProgress(text, position, maximum); });
+    connect(&run, &TAnalysisRun::StatusStep, &run,
+            [this](const QString& text) { window_.StatusLabel()->setText(text); });
+    QEventLoop loop;
+    connect(&run, &TAnalysisRun::Finished, &loop, &QEventLoop::quit);
+    // The window's "Отмена" and Esc stop this run while it goes on; the
+    // commands that would start another wait.
+    QPushButton* cancel = window_.CancelButton();
+    const auto stop = [&run, cancel] {
+        run.Cancel();
+        cancel->setEnabled(false);
+    };
+    const QMetaObject::Connection byButton = connect(cancel, &QPushButton::clicked, &run, stop);
+    const QMetaObject::Connection byKey = connect(window_.CancelAction(), &QAction::triggered, &run, stop);
+    const std::vector<QAction*> held = {window_.OpenAction(), mniCompare, mniSaveSnapshot, window_.RerunAction()};
+    for (QAction* a : held) a->setEnabled(false);
+    window_.CancelAction()->setEnabled(true);
+    window_.StatusLabel()->setText(QStringLiteral("Анализ базы для сравнения: ") + QDir::toNativeSeparators(file));
+    window_.Progress()->setRange(0, 0);
+    window_.Progress()->show();
+    cancel->setEnabled(true);
+    cancel->show();
+    window_.statusBar()->show();
+    run.Start();
+    loop.exec();
+    if (run.Outcome() == TAnalysisRun::TOutcome::Running) run.Cancel();
+    run.Wait();
+    disconnect(byButton);
+    disconnect(byKey);
+    for (QAction* a : held) a->setEnabled(true);
+    window_.CancelAction()->setEnabled(false);
+    window_.Progress()->hide();
+    cancel->hide();
+    switch (run.Outcome()) {
+    case TAnalysisRun::TOutcome::Done: {
+        window_.statusBar()->hide();
+        const std::unique_ptr<TAnalysis> older = run.TakeResult();
+        return diff::SnapshotOf(*older);
+    }
+    case TAnalysisRun::TOutcome::BadHeader: window_.statusBar()->hide(); throw std::runtime_error("Ошибка чтения БД");
+    case TAnalysisRun::TOutcome::Failed:
+        window_.statusBar()->hide();
+        if (run.Error()) std::rethrow_exception(run.Error());
+        throw std::runtime_error("Ошибка чтения БД");
+    case TAnalysisRun::TOutcome::Running:
+    case TAnalysisRun::TOutcome::Cancelled: break;
+    }
+    window_.StatusLabel()->setText(QStringLiteral("Сравнение отменено"));
+    return std::nullopt;
+}
+
+QString TComparison::SidesLine(const diff::TDiff& d, bool olderIsSnapshot) {
+    const auto when = [](const diff::TSnapshot& s) {
+        const std::string& iso = !s.FileTime.empty() ? s.FileTime : s.AnalysedAt;
+        const QDateTime t = QDateTime::fromString(QString::fromStdString(iso), Qt::ISODate);
+        return t.isValid() ? t.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm")) : QString::fromStdString(iso);
+    };
+    const auto side = [&](const diff::TSnapshot& s, const QString& file) {
+        QString text = QDir::toNativeSeparators(file);
+        const QString date = when(s);
+        if (!date.isEmpty()) text += QStringLiteral(", ") + date;
+        return text;
+    };
+    const QString olderFile = olderIsSnapshot ? QStringLiteral("снимок ") + QString::fromStdString(d.Old.File)
+                                              : QString::fromStdString(d.Old.File);
+    return QStringLiteral("Было: ") + side(d.Old, olderFile) + QStringLiteral(" — Стало: ") +
+           side(d.New, QString::fromStdString(d.New.File));
+}
+
+void TComparison::ShowFileChanges() {
+    FileChanges->clear();
+    if (!diff_) return;
+    diff::TDiffTableOptions options;
+    options.Separate = window_.ThousandsAction()->isChecked();
+    const diff::TDiffTable table = diff::MakeDiffTable(*diff_, options);
+    for (const diff::TFileLineRow& line : table.FileLines) {
+        auto* item = new QTreeWidgetItem(FileChanges);
+        item->setText(0, QString::fromStdString(line.Title));
+        const diff::TDiffCell* cells[] = {&line.Old, &line.New, &line.Delta, &line.Percent};
+        for (int c = 0; c < 4; ++c) {
+            item->setText(c + 1, QString::fromStdString(cells[c]->Text));
+            item->setTextAlignment(c + 1, Qt::AlignRight | Qt::AlignVCenter);
+            if (c >= 2 && cells[c]->Sign != 0)
+                item->setBackground(c + 1, cells[c]->Sign > 0 ? kGrowthWarm : kShrinkCool);
+        }
+    }
+    // As high as its lines, up to a third of the comparison.
+    const int rows = FileChanges->topLevelItemCount();
+    const int rowHeight = rows ? FileChanges->sizeHintForRow(0) : 0;
+    const int wanted = FileChanges->header()->sizeHint().height() + rows * rowHeight + 2 * FileChanges->frameWidth();
+    FileChanges->setFixedHeight(std::min(wanted, std::max(120, pnlComparison->height() / 3)));
+    FileChanges->setVisible(rows > 0);
+}
+
 bool TComparison::CompareWith(const QString& file) {
     std::shared_ptr<diff::TDiff> d;
+    const bool snapshot = diff::KindOf(LocalPath(file)) == diff::TSideKind::Snapshot;
     try {
-        diff::TSnapshot older =
-            diff::ReadSide(LocalPath(file), window_.DeletedAction()->isChecked(), window_.Threads());
-        d = std::make_shared<diff::TDiff>(diff::Compare(std::move(older), diff::SnapshotOf(window_.Analysis())));
+        std::optional<diff::TSnapshot> older;
+        if (snapshot)
+            older = diff::LoadSnapshotFile(LocalPath(file));
+        else
+            older = AnalyseOlder(file);
+        if (!older) return false; // cancelled: what was shown stays
+        d = std::make_shared<diff::TDiff>(diff::Compare(std::move(*older), diff::SnapshotOf(window_.Analysis())));
     } catch (const std::exception& e) {
         window_.Dialogs().ShowError(&window_, QString::fromStdString(e.what()));
         return false;
@@ -139,10 +281,22 @@ bool TComparison::CompareWith(const QString& file) {
     diff_ = d;
     DiffModel->SetSeparateThousands(window_.ThousandsAction()->isChecked());
     DiffModel->SetDiff(diff_);
+    for (int c = 0; c < DiffModel->columnCount(); ++c)
+        if (!DiffModel->ColumnHasData(c))
+            DiffView->setColumnHidden(c, true);
+        else if (DiffModel->Columns()[std::size_t(c)].Shown)
+            DiffView->setColumnHidden(c, false);
     DiffView->header()->setSortIndicator(DiffModel->ColumnOf(TDiffModel::TKind::Delta, diff::figTotal),
                                          Qt::DescendingOrder);
+    lblSides->setText(SidesLine(*diff_, snapshot));
     window_.Tree()->hide();
+    pnlComparison->show();
     DiffView->show();
+    ShowFileChanges();
+    // A new comparison starts at its top-left corner: the names in view.
+    DiffView->scrollToTop();
+    DiffView->horizontalScrollBar()->setValue(0);
+    if (DiffModel->rowCount() > 0) DiffView->setCurrentIndex(DiffModel->index(0, 0));
     mniEndCompare->setVisible(true);
     emit ComparisonChanged();
     return true;
@@ -154,6 +308,9 @@ void TComparison::EndComparisonClick() {
 
 void TComparison::EndComparison() {
     DiffView->hide();
+    pnlComparison->hide();
+    FileChanges->clear();
+    lblSides->clear();
     DiffModel->SetDiff(nullptr);
     diff_.reset();
     window_.Tree()->show();
@@ -164,6 +321,7 @@ void TComparison::EndComparison() {
 void TComparison::ShowColumnMenu(const QPoint& at) {
     QMenu menu;
     for (int c = 3; c < DiffModel->columnCount(); ++c) {
+        if (!DiffModel->ColumnHasData(c)) continue;
         QAction* a = menu.addAction(DiffModel->Columns()[std::size_t(c)].Title);
         a->setCheckable(true);
         a->setChecked(!DiffView->isColumnHidden(c));

@@ -9,15 +9,19 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "Diff.h"
 
 class QAction;
+class QLabel;
 class QMenu;
 class QTreeView;
+class QTreeWidget;
 
 namespace morvane {
 
+class TByteSource;
 class TDiffModel;
 class TfrmMain;
 
@@ -33,6 +37,8 @@ public:
     // The platform's file dialogs unless tests set them.
     std::function<QString()> AskSnapshotPath;
     std::function<QString()> AskComparedFile;
+    // Where a compared database is read (tests give slow sources); the file itself when unset.
+    std::function<std::shared_ptr<TByteSource>(const std::string& path)> SourceFactory;
 
     void SaveSnapshotClick();
     void CompareClick();
@@ -40,7 +46,10 @@ public:
 
     // Writes the current report to path; false (with the message shown) on failure.
     bool SaveSnapshot(const QString& path);
-    // Compares file (a snapshot or a database) with the database shown.
+    // Compares file (a snapshot or a database) with the database shown. A
+    // database is analysed on a worker thread, the window answering, with
+    // its progress in the status bar; Esc or "Отмена" stops it ("Сравнение
+    // отменено") and whatever was shown stays.
     bool CompareWith(const QString& file);
     void EndComparison();
 
@@ -53,14 +62,25 @@ public:
     QAction* mniSaveSnapshot;
     QAction* mniCompare;
     QAction* mniEndCompare;
+    QWidget* pnlComparison; // the line of the two sides, the table, the file's changes
+    QLabel* lblSides;       // "Было: …, <date> — Стало: …, <date>"
     QTreeView* DiffView;
     TDiffModel* DiffModel;
+    QTreeWidget* FileChanges; // the file-level lines under the table
+
+    // "Было: снимок F, <date> — Стало: F, <date>": the date is the database
+    // file's modification time (as the snapshot recorded it), else the time
+    // of the analysis, in local time.
+    static QString SidesLine(const diff::TDiff& d, bool olderIsSnapshot);
 
 signals:
     void ComparisonChanged();
 
 private:
     void ShowColumnMenu(const QPoint& at);
+    void ShowFileChanges();
+    // The compared database analysed on a worker; throws its failure, none when cancelled.
+    std::optional<diff::TSnapshot> AnalyseOlder(const QString& file);
     TfrmMain& window_;
     std::shared_ptr<const diff::TDiff> diff_;
 };

@@ -9,11 +9,20 @@
 #include <QJsonObject>
 #include <QSplitter>
 #include <QTemporaryDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
 #include <QTreeView>
+#include <QTreeWidget>
+#include <cstring>
+#include <thread>
 #include <QtTest>
 #include <unistd.h>
 
 #include "Comparison.h"
+#include "ByteSource.h"
+#include "TreeHeader.h"
 #include "Demo.h"
 #include "DiffModel.h"
 #include "FakeDialogs.h"
@@ -158,6 +167,26 @@ private slots:
         // The per-table change the other views can colour by.
         QVERIFY(diff::FindTable(*cmp->Diff(), "params"));
 
+        // The two sides named, the older one a snapshot; the file's own
+        // changes under the table; the change on disk shown at once.
+        QVERIFY2(cmp->lblSides->text().startsWith(QStringLiteral("Было: снимок ") + QDir::toNativeSeparators(db_)),
+                 qPrintable(cmp->lblSides->text()));
+        QVERIFY(cmp->lblSides->text().contains(QStringLiteral(" — Стало: ") + QDir::toNativeSeparators(db_) +
+                                               QStringLiteral(", ")));
+        QVERIFY(!cmp->pnlComparison->isHidden());
+        QVERIFY(cmp->FileChanges->topLevelItemCount() >= 2);
+        QCOMPARE(cmp->FileChanges->topLevelItem(0)->text(0), QStringLiteral("Размер файла"));
+        const int dDisk = m.ColumnOf(TDiffModel::TKind::Delta, diff::figDisk);
+        const int dShare = m.ColumnOf(TDiffModel::TKind::FileShare, diff::figDisk);
+        QCOMPARE(m.headerData(dShare, Qt::Horizontal).toString(), QStringLiteral("Δ % файла"));
+        QVERIFY(!cmp->DiffView->isColumnHidden(dDisk));
+        QVERIFY(!cmp->DiffView->isColumnHidden(dShare));
+        // It starts at the top-left: the names in view.
+        QCOMPARE(cmp->DiffView->horizontalScrollBar()->value(), 0);
+        QCOMPARE(cmp->DiffView->verticalScrollBar()->value(), 0);
+        // Header titles wrap into two lines as the tree's do.
+        QVERIFY(qobject_cast<TTreeHeader*>(cmp->DiffView->header()));
+
         // Sorted by the change of "Всего", largest growth first; a click
         // on the header sorts the other way.
         QCOMPARE(m.NodeOf(m.index(0, 0))->Entry.Name, std::string("_COMMONSETTINGS"));
@@ -193,11 +222,62 @@ private slots:
         // The treemap beside the tree comes back with it.
         if (auto* split = w.findChild<QSplitter*>(QStringLiteral("splTreemap"))) QVERIFY(!split->isHidden());
 
+        // Another database: analysed on the worker, named without "снимок".
+        QVERIFY(cmp->CompareWith(db_));
+        QVERIFY(cmp->lblSides->text().startsWith(QStringLiteral("Было: ") + QDir::toNativeSeparators(db_) +
+                                                 QStringLiteral(", ")));
+        for (const auto& e : cmp->Diff()->Tables) QCOMPARE(e.Status, diff::TStatus::Same);
+        QCOMPARE(cmp->FileChanges->topLevelItem(0)->text(3), QStringLiteral("0"));
+
         // Opening a database again ends a comparison too.
         QVERIFY(cmp->CompareWith(edited));
         w.LoadDatabase(db_);
         QVERIFY(!cmp->Comparing());
         QVERIFY(!w.Tree()->isHidden());
+    }
+
+    // "Сравнить с…" on a database on a slow disk: the window answers while
+    // it is analysed, and "Отмена" stops it with nothing changed.
+    void comparedDatabaseAnalysedOnTheWorkerAndCancelled() {
+        auto dialogs = std::make_unique<TFakeDialogs>();
+        TFakeDialogs* said = dialogs.get();
+        TfrmMain w(FullVariant(), std::move(dialogs));
+        w.show();
+        w.LoadDatabase(db_);
+        auto* cmp = w.findChild<TComparison*>();
+        QFile file(db_);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        cmp->SourceFactory = [bytes](const std::string&) -> std::shared_ptr<TByteSource> {
+            struct TSlow final : TByteSource {
+                QByteArray Bytes;
+                uint64_t Size() const override { return uint64_t(Bytes.size()); }
+                std::size_t ReadAt(uint64_t offset, std::span<uint8_t> out) override {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                    if (offset >= Size()) return 0;
+                    const std::size_t n = std::min<std::size_t>(out.size(), std::size_t(Size() - offset));
+                    std::memcpy(out.data(), Bytes.constData() + offset, n);
+                    return n;
+                }
+            };
+            auto s = std::make_shared<TSlow>();
+            s->Bytes = bytes;
+            return s;
+        };
+        bool answered = false;
+        QTimer::singleShot(150, &w, [&] {
+            answered = true; // the window's loop ran during the analysis
+            QVERIFY(!w.CancelButton()->isHidden());
+            QVERIFY(!w.OpenAction()->isEnabled());
+            w.CancelButton()->click();
+        });
+        QVERIFY(!cmp->CompareWith(QStringLiteral("/slow/older.1CD")));
+        QVERIFY(answered);
+        QVERIFY(!cmp->Comparing());
+        QVERIFY(said->Errors.isEmpty());
+        QCOMPARE(w.StatusLabel()->text(), QStringLiteral("Сравнение отменено"));
+        QVERIFY(w.OpenAction()->isEnabled());
+        QVERIFY(w.CancelButton()->isHidden());
     }
 };
 
