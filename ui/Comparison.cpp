@@ -79,6 +79,11 @@ TComparison::TComparison(TfrmMain& window) : QObject(&window), window_(window) {
     DiffView->header()->setSectionsMovable(true);
     DiffView->header()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DiffView->header(), &QHeaderView::customContextMenuRequested, this, &TComparison::ShowColumnMenu);
+    // The change on disk (what makes the file grow) right after the change of "Всего".
+    int after = DiffView->header()->visualIndex(DiffModel->ColumnOf(TDiffModel::TKind::Percent, diff::figTotal));
+    for (TDiffModel::TKind kind : {TDiffModel::TKind::Delta, TDiffModel::TKind::FileShare})
+        DiffView->header()->moveSection(DiffView->header()->visualIndex(DiffModel->ColumnOf(kind, diff::figDisk)),
+                                        ++after);
     for (int c = 0; c < DiffModel->columnCount(); ++c) {
         const auto& col = DiffModel->Columns()[std::size_t(c)];
         DiffView->setColumnHidden(c, !col.Shown);
@@ -91,8 +96,12 @@ TComparison::TComparison(TfrmMain& window) : QObject(&window), window_(window) {
     FileChanges->setUniformRowHeights(true);
     FileChanges->setHeaderLabels({QStringLiteral("Файл"), QStringLiteral("Было"), QStringLiteral("Стало"),
                                   QStringLiteral("Δ"), QStringLiteral("Δ, %")});
-    FileChanges->header()->resizeSection(0, 300);
-    for (int c = 1; c < 5; ++c) FileChanges->header()->resizeSection(c, 130);
+    FileChanges->header()->setStretchLastSection(false);
+    FileChanges->header()->resizeSection(0, 420);
+    for (int c = 1; c < 5; ++c) {
+        FileChanges->header()->resizeSection(c, 130);
+        FileChanges->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    }
     column->addWidget(FileChanges);
     DiffView->hide();
     pnlComparison->hide();
@@ -220,7 +229,7 @@ std::optional<diff::TSnapshot> TComparison::AnalyseOlder(const QString& file) {
     return std::nullopt;
 }
 
-QString TComparison::SidesLine(const diff::TDiff& d, bool olderIsSnapshot) {
+QString TComparison::SidesLine(const diff::TDiff& d, const QString& olderFile, bool olderIsSnapshot) {
     const auto when = [](const diff::TSnapshot& s) {
         const std::string& iso = !s.FileTime.empty() ? s.FileTime : s.AnalysedAt;
         const QDateTime t = QDateTime::fromString(QString::fromStdString(iso), Qt::ISODate);
@@ -232,9 +241,12 @@ QString TComparison::SidesLine(const diff::TDiff& d, bool olderIsSnapshot) {
         if (!date.isEmpty()) text += QStringLiteral(", ") + date;
         return text;
     };
-    const QString olderFile = olderIsSnapshot ? QStringLiteral("снимок ") + QString::fromStdString(d.Old.File)
-                                              : QString::fromStdString(d.Old.File);
-    return QStringLiteral("Было: ") + side(d.Old, olderFile) + QStringLiteral(" — Стало: ") +
+    // A snapshot is named by its own file, and the database it was taken of.
+    QString older = olderIsSnapshot ? QStringLiteral("снимок ") + QDir::toNativeSeparators(olderFile) : olderFile;
+    if (olderIsSnapshot && !d.Old.File.empty())
+        older += QStringLiteral(" (база ") + QDir::toNativeSeparators(QString::fromStdString(d.Old.File)) +
+                 QStringLiteral(")");
+    return QStringLiteral("Было: ") + side(d.Old, older) + QStringLiteral(" — Стало: ") +
            side(d.New, QString::fromStdString(d.New.File));
 }
 
@@ -288,7 +300,7 @@ bool TComparison::CompareWith(const QString& file) {
             DiffView->setColumnHidden(c, false);
     DiffView->header()->setSortIndicator(DiffModel->ColumnOf(TDiffModel::TKind::Delta, diff::figTotal),
                                          Qt::DescendingOrder);
-    lblSides->setText(SidesLine(*diff_, snapshot));
+    lblSides->setText(SidesLine(*diff_, file, snapshot));
     window_.Tree()->hide();
     pnlComparison->show();
     DiffView->show();

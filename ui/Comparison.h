@@ -71,7 +71,8 @@ public:
     // "Было: снимок F, <date> — Стало: F, <date>": the date is the database
     // file's modification time (as the snapshot recorded it), else the time
     // of the analysis, in local time.
-    static QString SidesLine(const diff::TDiff& d, bool olderIsSnapshot);
+    // olderFile: the file compared with (the snapshot's own path for a snapshot).
+    static QString SidesLine(const diff::TDiff& d, const QString& olderFile, bool olderIsSnapshot);
 
 signals:
     void ComparisonChanged();

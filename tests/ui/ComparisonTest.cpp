@@ -169,7 +169,9 @@ private slots:
 
         // The two sides named, the older one a snapshot; the file's own
         // changes under the table; the change on disk shown at once.
-        QVERIFY2(cmp->lblSides->text().startsWith(QStringLiteral("Было: снимок ") + QDir::toNativeSeparators(db_)),
+        QVERIFY2(cmp->lblSides->text().startsWith(QStringLiteral("Было: снимок ") + QDir::toNativeSeparators(edited) +
+                                                  QStringLiteral(" (база ") + QDir::toNativeSeparators(db_) +
+                                                  QStringLiteral("), ")),
                  qPrintable(cmp->lblSides->text()));
         QVERIFY(cmp->lblSides->text().contains(QStringLiteral(" — Стало: ") + QDir::toNativeSeparators(db_) +
                                                QStringLiteral(", ")));
