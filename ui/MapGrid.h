@@ -1,8 +1,11 @@
 #pragma once
-// The page-map grid: one 8 x 8 pixel cell per page (7 x 7 of colour and a
-// one-pixel line), pages left to right, then top to bottom, as many columns
-// as the width holds. Only the rows in view are drawn, so a file of
-// millions of pages scrolls as lightly as a small one.
+// The page-map grid: one square cell per page (its colour and a one-pixel
+// line), pages left to right, then top to bottom, as many columns as the
+// width holds. The cells grow to fill the view while the pages fit in it
+// (8 pixels at least, 40 at most); Ctrl+wheel, + and - zoom from 2 to 40
+// pixels (cells under 5 pixels have no lines), 0 fits again. Only the rows
+// in view are drawn, so a file of millions of pages scrolls as lightly as a
+// small one.
 #include <QAbstractScrollArea>
 #include <QColor>
 #include <array>
@@ -15,16 +18,21 @@ namespace morvane {
 
 class TPageData;
 
-inline constexpr int kMapCell = 8;
+inline constexpr int kMapCell = 8;     // the cell of a file too big to fill the view
+inline constexpr int kMinMapCell = 2;  // zoomed out as far as it goes
+inline constexpr int kMaxMapCell = 40; // zoomed in as far as it goes
 
 struct TMapGeometry {
     std::size_t Columns = 1;
     std::size_t Rows = 1;
 };
 
-// Columns and rows for entries pages in a grid clientWidth pixels wide;
-// without entries (no map) 1 x 1.
-TMapGeometry SizeMapGrid(const TPageData* entries, int clientWidth);
+// Columns and rows for entries pages in a grid clientWidth pixels wide with
+// cells of cell pixels; without entries (no map) 1 x 1.
+TMapGeometry SizeMapGrid(const TPageData* entries, int clientWidth, int cell = kMapCell);
+// The largest cell, from kMapCell to kMaxMapCell, at which pages pages fit
+// in width x height pixels; kMapCell when even that does not fit.
+int FittingMapCell(std::size_t pages, int width, int height);
 
 // Colour of each map colour class; Empty is the system's grey text.
 using TMapPalette = std::array<QColor, kMapColourCount>;
@@ -43,6 +51,20 @@ public:
 
     // Column and row counts from the current width (SizeMapGrid).
     void SizeMapGrid();
+    // The cell's side in pixels; setting it stops the fitting to the view
+    // (kept within kMinMapCell .. kMaxMapCell), the page at the view's
+    // top-left stays in view.
+    int CellSize() const { return cell_; }
+    void SetCellSize(int pixels);
+    void ZoomIn() { SetCellSize(cell_ < 8 ? cell_ + 1 : cell_ + cell_ / 4); }
+    void ZoomOut() { SetCellSize(cell_ <= 8 ? cell_ - 1 : cell_ - cell_ / 5); }
+    // Cells as large as fill the view again (the start).
+    void FitToView();
+    bool FitsToView() const { return fit_; }
+    // Pixel rows of the whole grid, and the first one in view.
+    qint64 ContentHeight() const;
+    qint64 ScrollTop() const;
+    void SetScrollTop(qint64 top);
     std::size_t ColCount() const { return geometry_.Columns; }
     std::size_t RowCount() const { return geometry_.Rows; }
 
@@ -66,6 +88,8 @@ public:
 
 signals:
     void CellSelected(std::size_t col, std::size_t row);
+    // The view moved or was zoomed (for the overview beside it).
+    void ViewChanged();
     // A double click on a cell (after it was selected).
     void CellActivated(std::size_t col, std::size_t row);
 
@@ -76,6 +100,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void UpdateScrollRange();
@@ -88,6 +113,8 @@ private:
     std::vector<uint8_t> lit_; // per owner text: 1 when highlighted; empty for no highlight
     TMapPalette palette_;
     TMapGeometry geometry_;
+    int cell_ = kMapCell;
+    bool fit_ = true;
     bool hasSelection_ = false;
     std::size_t selCol_ = 0, selRow_ = 0;
 };

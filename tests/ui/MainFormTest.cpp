@@ -596,11 +596,12 @@ private slots:
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.Window.get()));
         QTRY_COMPARE(f->MapPanel()->dgMap->ColCount(),
-                     std::size_t(f->MapPanel()->dgMap->viewport()->width() / kMapCell));
+                     std::size_t(f->MapPanel()->dgMap->viewport()->width() / f->MapPanel()->dgMap->CellSize()));
         const std::size_t wide = f->MapPanel()->dgMap->ColCount();
         f->resize(900, 600);
         QTRY_VERIFY(f->MapPanel()->dgMap->ColCount() < wide);
-        QCOMPARE(f->MapPanel()->dgMap->ColCount(), std::size_t(f->MapPanel()->dgMap->viewport()->width() / kMapCell));
+        QCOMPARE(f->MapPanel()->dgMap->ColCount(),
+                 std::size_t(f->MapPanel()->dgMap->viewport()->width() / f->MapPanel()->dgMap->CellSize()));
         QCOMPARE(colourOf(0), ColourOf(DefaultMapPalette(), TMapColour::Header));
         QCOMPARE(colourOf(olderLayout_.tables[0].data.dataPages[0]), ColourOf(DefaultMapPalette(), TMapColour::Data));
 

@@ -35,8 +35,9 @@ TPageData Sample(std::size_t pages) {
 // The colour actually painted at the middle of a cell.
 QColor Painted(TMapGrid& grid, std::size_t col, std::size_t row) {
     const QImage image = grid.viewport()->grab().toImage();
-    const int y = int(qint64(row) * kMapCell - grid.verticalScrollBar()->value()) + 3;
-    return image.pixelColor(int(col) * kMapCell + 3, y);
+    const int cell = grid.CellSize();
+    const int y = int(qint64(row) * cell - grid.verticalScrollBar()->value()) + 3;
+    return image.pixelColor(int(col) * cell + 3, y);
 }
 
 } // namespace
@@ -75,6 +76,7 @@ private slots:
         const TPageData d = Sample(1000);
         TMapGrid grid;
         grid.SetEntries(&d);
+        grid.SetCellSize(kMapCell); // fixed cells: no fitting to the view
         grid.resize(400, 400);
         grid.show();
         QVERIFY(QTest::qWaitForWindowExposed(&grid));
@@ -99,6 +101,7 @@ private slots:
     void cellsArePaintedInTheirColours() {
         const TPageData d = Sample(1000);
         TMapPanel panel;
+        panel.dgMap->SetCellSize(kMapCell);
         QPalette system = panel.palette();
         system.setColor(QPalette::Disabled, QPalette::WindowText, QColor(109, 109, 109));
         panel.SetMapPalette(SystemMapPalette(system));
@@ -171,7 +174,7 @@ private slots:
         panel.resize(400, 400);
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
-        QTest::mouseClick(panel.dgMap->viewport(), Qt::LeftButton, {}, QPoint(5 * kMapCell + 2, 2));
+        QTest::mouseClick(panel.dgMap->viewport(), Qt::LeftButton, {}, QPoint(5 * panel.dgMap->CellSize() + 2, 2));
         QCOMPARE(panel.lblOffset->text(), QStringLiteral("Страница 5 (смещение 20 480)"));
         QVERIFY(panel.lblStatus->text().startsWith(QStringLiteral("Статус: Занято, вид: ")));
         QTest::mouseClick(panel.dgMap->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
@@ -186,6 +189,52 @@ private slots:
             QCOMPARE(panel.lblData->text(), QStringLiteral("Данные: "));
             QCOMPARE(panel.lblOffset->text(), QStringLiteral("Страница: "));
         }
+    }
+
+    // Few pages: cells grow until the pages fill the view; many: 8 pixels.
+    // Zoom keeps within its bounds and keeps the top-left page in view.
+    void cellsFitTheViewAndZoomWithinBounds() {
+        QCOMPARE(FittingMapCell(466, 1200, 600), 37);          // a 3.8 MB file: 32 columns, 15 rows of 37 pixels
+        QCOMPARE(FittingMapCell(5000, 1200, 600), 12);         // 100 columns, 50 rows of 12 pixels: 600 exactly
+        QCOMPARE(FittingMapCell(519008, 1200, 600), kMapCell); // 4 GB: does not fit, scrolls
+        QCOMPARE(FittingMapCell(0, 1200, 600), kMaxMapCell);
+        const TPageData d = Sample(466);
+        TMapGrid grid;
+        grid.SetEntries(&d);
+        grid.resize(600, 300);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QVERIFY(grid.FitsToView());
+        QVERIFY(grid.CellSize() > kMapCell);
+        QVERIFY(qint64(grid.RowCount()) * grid.CellSize() <= grid.viewport()->height());
+        QVERIFY(!grid.verticalScrollBar()->isVisible());
+        for (int i = 0; i < 40; ++i) QTest::keyClick(&grid, Qt::Key_Minus);
+        QCOMPARE(grid.CellSize(), kMinMapCell);
+        QVERIFY(!grid.FitsToView());
+        for (int i = 0; i < 40; ++i) QTest::keyClick(&grid, Qt::Key_Plus);
+        QCOMPARE(grid.CellSize(), kMaxMapCell);
+        // Ctrl+wheel zooms too; a plain wheel scrolls.
+        QWheelEvent out(QPointF(10, 10), grid.mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                        Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(grid.viewport(), &out);
+        QVERIFY(grid.CellSize() < kMaxMapCell);
+        QTest::keyClick(&grid, Qt::Key_0);
+        QVERIFY(grid.FitsToView());
+        // Zoomed in, the page at the top-left stays at the top.
+        const TPageData big = Sample(200000);
+        grid.SetEntries(&big);
+        QCOMPARE(grid.CellSize(), kMapCell);
+        grid.ScrollToPage(100000);
+        const std::size_t topPage = std::size_t(grid.ScrollTop() / grid.CellSize()) * grid.ColCount();
+        grid.SetCellSize(16);
+        const std::size_t afterTop = std::size_t(grid.ScrollTop() / grid.CellSize()) * grid.ColCount();
+        QVERIFY(afterTop <= topPage && topPage < afterTop + grid.ColCount());
+        // Small cells have no lines: each pixel is the page's colour.
+        grid.SetEntries(&d);
+        grid.SetCellSize(3);
+        const QImage small = grid.viewport()->grab().toImage();
+        QCOMPARE(small.pixelColor(2, 2), ColourOf(DefaultMapPalette(), TMapColour::Header));
+        QCOMPARE(small.pixelColor(3, 2), ColourOf(DefaultMapPalette(), TMapColour::Service));
     }
 
     void millionsOfPagesDrawOnlyWhatIsInView() {

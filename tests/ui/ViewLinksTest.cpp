@@ -120,8 +120,9 @@ private slots:
         }
         QVERIFY(other >= 0);
         grid.ScrollToPage(otherPage);
-        const int y = int(qint64(otherPage / cols) * kMapCell - grid.verticalScrollBar()->value()) + 2;
-        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(int(otherPage % cols) * kMapCell + 2, y));
+        const int cell = grid.CellSize();
+        const int y = int(qint64(otherPage / cols) * cell - grid.verticalScrollBar()->value()) + 2;
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(int(otherPage % cols) * cell + 2, y));
         const TRowNode* current = f->TreeModel()->NodeOf(f->Tree()->currentIndex());
         QVERIFY(current);
         QCOMPARE(current->Row.TableIndex, other);
@@ -134,7 +135,7 @@ private slots:
             QVERIFY(panel.lblData->text().contains(QString::fromStdString(current->Row.ObjectName)));
 
         // A double click goes back to the tree on that row.
-        QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, QPoint(int(otherPage % cols) * kMapCell + 2, y));
+        QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, QPoint(int(otherPage % cols) * cell + 2, y));
         QVERIFY(!f->MapAction()->isChecked());
         QVERIFY(!f->Tree()->isHidden());
         QCOMPARE(f->TreeModel()->NodeOf(f->Tree()->currentIndex())->Row.TableIndex, other);
