@@ -18,13 +18,12 @@ namespace morvane {
 namespace {
 const QColor kLine{232, 234, 238};
 const QColor kNoEntry{255, 255, 255};
+} // namespace
 
-// A page outside the highlight: its colour mixed three parts in four with white.
 QRgb Faded(QRgb c) {
     return qRgb(qRed(c) + (255 - qRed(c)) * 3 / 4, qGreen(c) + (255 - qGreen(c)) * 3 / 4,
                 qBlue(c) + (255 - qBlue(c)) * 3 / 4);
 }
-} // namespace
 
 TMapGeometry SizeMapGrid(const TPageData* entries, int clientWidth, int cell) {
     if (!entries) return {1, 1};
@@ -67,11 +66,13 @@ void TMapGrid::SetEntries(const TPageData* entries) {
     hasSelection_ = false;
     verticalScrollBar()->setValue(0);
     SizeMapGrid();
+    emit PagesRecoloured();
 }
 
 void TMapGrid::SetPalette(const TMapPalette& palette) {
     palette_ = palette;
     viewport()->update();
+    emit PagesRecoloured();
 }
 
 void TMapGrid::SizeMapGrid() {
@@ -160,6 +161,7 @@ void TMapGrid::SetHighlight(const std::vector<int>& tables) {
         }
     }
     viewport()->update();
+    emit PagesRecoloured();
 }
 
 void TMapGrid::ScrollToPage(std::size_t page) {

@@ -18,6 +18,9 @@ namespace morvane {
 
 class TPageData;
 
+// A page outside the highlight: its colour mixed three parts in four with white.
+QRgb Faded(QRgb c);
+
 inline constexpr int kMapCell = 8;     // the cell of a file too big to fill the view
 inline constexpr int kMinMapCell = 2;  // zoomed out as far as it goes
 inline constexpr int kMaxMapCell = 40; // zoomed in as far as it goes
@@ -48,6 +51,7 @@ public:
     void SetEntries(const TPageData* entries);
     const TPageData* Entries() const { return entries_; }
     void SetPalette(const TMapPalette& palette);
+    const TMapPalette& Palette() const { return palette_; }
 
     // Column and row counts from the current width (SizeMapGrid).
     void SizeMapGrid();
@@ -87,6 +91,8 @@ public:
     void ScrollToPage(std::size_t page);
 
 signals:
+    // The highlight or the entries changed (the overview draws again).
+    void PagesRecoloured();
     void CellSelected(std::size_t col, std::size_t row);
     // The view moved or was zoomed (for the overview beside it).
     void ViewChanged();

@@ -1,6 +1,7 @@
 #include "MapPanel.h"
 
 #include "FormatNumber.h"
+#include "MapOverview.h"
 
 #include <QDir>
 #include <QGridLayout>
@@ -47,7 +48,19 @@ TMapPanel::TMapPanel(QWidget* parent) : QWidget(parent), palette_(SystemMapPalet
     dgMap = new TMapGrid(this);
     dgMap->setObjectName(QStringLiteral("dgMap"));
     dgMap->SetPalette(palette_);
-    layout->addWidget(dgMap, 1);
+    // The whole file beside the grid, while the grid scrolls.
+    overview_ = new TMapOverview(*dgMap, this);
+    overview_->hide();
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    row->addWidget(dgMap, 1);
+    row->addWidget(overview_);
+    layout->addLayout(row, 1);
+    connect(dgMap, &TMapGrid::PagesRecoloured, overview_, &TMapOverview::Invalidate);
+    connect(dgMap, &TMapGrid::ViewChanged, this, [this] {
+        overview_->setVisible(dgMap->Entries() && dgMap->ContentHeight() > dgMap->viewport()->height());
+    });
 
     pnlInfo = new QWidget(this);
     pnlInfo->setObjectName(QStringLiteral("pnlInfo"));

@@ -11,6 +11,8 @@ class QLabel;
 
 namespace morvane {
 
+class TMapOverview;
+
 class TMapPanel final : public QWidget {
     Q_OBJECT
 public:
@@ -38,6 +40,7 @@ public:
     std::function<QString(int table)> ObjectOf;
 
     QLabel* lblHighlight;
+    TMapOverview* Overview() const { return overview_; }
     QLabel* lblFile;
     TMapGrid* dgMap;
     QWidget* pnlInfo;
@@ -59,6 +62,7 @@ private:
     const TDBMap* map_ = nullptr;
     TMapPalette palette_;
     QWidget* legend_ = nullptr;
+    TMapOverview* overview_ = nullptr;
     std::size_t litPages_ = 0, firstLit_ = 0;
 };
 

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "DBMapUtils.h"
+#include "MapOverview.h"
 #include "MapPanel.h"
 #include "PageData.h"
 
@@ -235,6 +236,49 @@ private slots:
         const QImage small = grid.viewport()->grab().toImage();
         QCOMPARE(small.pixelColor(2, 2), ColourOf(DefaultMapPalette(), TMapColour::Header));
         QCOMPARE(small.pixelColor(3, 2), ColourOf(DefaultMapPalette(), TMapColour::Service));
+    }
+
+    // A file taller than the view: the overview strip shows all of it, marks
+    // the part in view, moves the grid when clicked, and shows the runs that
+    // hold lit pages in their colour.
+    void overviewOfTheWholeFile() {
+        const std::size_t pages = 200000;
+        TPageData d;
+        d.Reset(pages);
+        const uint32_t other = d.AddOwner("_Reference1 данные", 1), mine = d.AddOwner("_Reference2 индексы", 2);
+        for (std::size_t p = 0; p < pages; ++p) d.Mark(p, other, pkData, psUsed);
+        for (std::size_t p = 150000; p < 150100; ++p) d.Mark(p, mine, pkIndex, psUsed);
+        TMapPanel panel;
+        panel.resize(600, 500);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        panel.dgMap->SetEntries(&d);
+        TMapOverview& o = *panel.Overview();
+        QTRY_VERIFY(o.isVisible());
+        QCOMPARE(o.PagesOfRow(0).first, std::size_t(0));
+        QCOMPARE(o.PagesOfRow(o.height() - 1).second, pages);
+        for (int y = 1; y < o.height(); ++y) QCOMPARE(o.PagesOfRow(y).first, o.PagesOfRow(y - 1).second);
+        QCOMPARE(o.ViewportMark().top(), 0);
+        const auto rowOf = [&](std::size_t page) { return int(uint64_t(page) * uint64_t(o.height()) / pages); };
+        int row150k = rowOf(150000);
+        QCOMPARE(o.RowColour(row150k), ColourOf(DefaultMapPalette(), TMapColour::Data)); // outvoted
+        // The highlighted table's run in its own colour, the rest faded.
+        panel.ShowTables({2}, QStringLiteral("_Reference2"));
+        QCoreApplication::processEvents(); // the line above the grid takes its room
+        row150k = rowOf(150000);
+        QCOMPARE(o.RowColour(row150k), ColourOf(DefaultMapPalette(), TMapColour::Index));
+        QVERIFY(o.RowColour(0) != ColourOf(DefaultMapPalette(), TMapColour::Data));
+        // The grid went to the first lit page, and the mark with it.
+        QVERIFY(o.ViewportMark().top() > 0);
+        QVERIFY(std::abs(o.ViewportMark().center().y() - row150k) <= o.ViewportMark().height());
+        // A click near the bottom of the strip: the grid shows the file's end.
+        QTest::mouseClick(&o, Qt::LeftButton, {}, QPoint(10, o.height() - 1));
+        QCOMPARE(panel.dgMap->verticalScrollBar()->value(), panel.dgMap->verticalScrollBar()->maximum());
+        QVERIFY(o.ViewportMark().bottom() >= o.height() - 2);
+        // A small file needs no strip.
+        const TPageData few = Sample(100);
+        panel.dgMap->SetEntries(&few);
+        QTRY_VERIFY(!o.isVisible());
     }
 
     void millionsOfPagesDrawOnlyWhatIsInView() {
