@@ -6,9 +6,17 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QScrollBar>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <atomic>
+#include <cstring>
+#include <thread>
+
+#include "ByteSource.h"
 
 #include "DBMap.h"
 #include "Demo.h"
@@ -165,6 +173,56 @@ private slots:
         f->Tree()->setCurrentIndex({});
         QVERIFY(!f->MapPanel()->dgMap->HasHighlight());
         QVERIFY(f->MapPanel()->lblHighlight->isHidden());
+    }
+
+    // The map of a file on a slow disk: built on a worker while the window
+    // answers, with its progress in the status bar; "Отмена" stops it and
+    // leaves no map, the next showing builds it again.
+    void mapBuildsOffTheWindowThreadAndCancels() {
+        TForm f = MakeForm(FullVariant());
+        auto slow = std::make_shared<std::atomic<bool>>(false);
+        QFile in(file_);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        auto bytes = std::make_shared<QByteArray>(in.readAll());
+        struct TSlowSource final : TByteSource {
+            std::shared_ptr<QByteArray> Bytes;
+            std::shared_ptr<std::atomic<bool>> Slow;
+            uint64_t Size() const override { return uint64_t(Bytes->size()); }
+            std::size_t ReadAt(uint64_t offset, std::span<uint8_t> out) override {
+                if (Slow->load()) std::this_thread::sleep_for(std::chrono::milliseconds(3));
+                if (offset >= Size()) return 0;
+                const std::size_t n = std::min<std::size_t>(out.size(), std::size_t(Size() - offset));
+                std::memcpy(out.data(), Bytes->constData() + offset, n);
+                return n;
+            }
+        };
+        f->SetSourceFactory([bytes, slow](const std::string&) -> std::shared_ptr<TByteSource> {
+            auto s = std::make_shared<TSlowSource>();
+            s->Bytes = bytes;
+            s->Slow = slow;
+            return s;
+        });
+        Open(f, file_);
+        slow->store(true);
+        bool answered = false;
+        QTimer::singleShot(200, f.Window.get(), [&] {
+            answered = true;
+            QVERIFY(f->StatusLabel()->text().startsWith(QStringLiteral("Построение карты страниц")));
+            QVERIFY(!f->CancelButton()->isHidden());
+            QVERIFY(!f->OpenAction()->isEnabled());
+            f->CancelButton()->click();
+        });
+        f->MapAction()->trigger();
+        QVERIFY(answered);
+        QVERIFY(!f->Map());
+        QCOMPARE(f->StatusLabel()->text(), QStringLiteral("Построение карты отменено"));
+        QVERIFY(f->OpenAction()->isEnabled());
+        QVERIFY(!f->Running());
+        slow->store(false);
+        f->MapAction()->trigger(); // hidden
+        f->MapAction()->trigger(); // shown: built now
+        QVERIFY(f->Map());
+        QVERIFY(f->Map()->PageCountOf() > 0);
     }
 
     void contextMenuOfARow() {
