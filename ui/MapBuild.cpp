@@ -35,7 +35,8 @@ void TMapBuild::Start() {
             outcome = TOutcome::Failed;
         }
         outcome_.store(outcome);
-        QMetaObject::invokeMethod(this, [this] { emit Finished(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { emit Finished(); }, Qt::QueuedConnection);
     });
 }
 
