@@ -25,17 +25,20 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     std::string json;
     bool windowThread = false;
+    QString grab; // a picture of the window with the map, for looking at
     for (int i = 2; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--json" && i + 1 < argc)
             json = argv[++i];
         else if (a == "--window-thread")
             windowThread = true;
+        else if (a == "--grab" && i + 1 < argc)
+            grab = QString::fromLocal8Bit(argv[++i]);
         else
             argc = 0;
     }
     if (argc < 2) {
-        std::cerr << "usage: map-pause FILE [--json OUT] [--window-thread]\n";
+        std::cerr << "usage: map-pause FILE [--json OUT] [--window-thread] [--grab PNG]\n";
         return 2;
     }
     TVariant variant = FullVariant();
@@ -85,6 +88,12 @@ int main(int argc, char** argv) {
     const std::size_t pages = map ? map->PageCountOf() : 0;
     std::cout << "pages " << pages << "\nbuild_ms " << built << "\nlongest_pause_ms " << longest << "\nticks " << ticks
               << '\n';
+    if (!grab.isEmpty() && !windowThread) {
+        // The largest table's pages lit, as its row's "Показать на карте страниц" does.
+        window.MapPanel()->ShowTables({0}, QStringLiteral("первая таблица"));
+        QCoreApplication::processEvents();
+        window.grab().save(grab);
+    }
     window.MapPanel()->SetMap(window.Map());
     if (!json.empty()) {
         std::ofstream out(json);

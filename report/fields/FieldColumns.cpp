@@ -14,8 +14,8 @@ constexpr TFieldColumnInfo kFieldColumns[FieldColumnCount] = {
     {"Блобы на диске", true, 110}, {"Повреждено", true, 90}, {"Доля", true, 60},
 };
 constexpr TFieldColumnInfo kTopColumns[TopColumnCount] = {
-    {"Слот", true, 80},
-    {"Байт блобов", true, 100},
+    {"Слот", true, 50},
+    {"Байт блобов", true, 85},
     {"Представление", false, 260},
 };
 constexpr TFieldColumnInfo kNone = {"", false, 0};

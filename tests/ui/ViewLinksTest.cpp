@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QDir>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTemporaryDir>
@@ -27,6 +28,7 @@
 #include "ResultTree.h"
 #include "RowModel.h"
 #include "Rows.h"
+#include "UiFixtures.h"
 #include "ViewLinks.h"
 
 using namespace morvane;
@@ -223,6 +225,34 @@ private slots:
         f->MapAction()->trigger(); // shown: built now
         QVERIFY(f->Map());
         QVERIFY(f->Map()->PageCountOf() > 0);
+    }
+
+    // Pictures of each view on a real sample, under build/screenshots/.
+    void picturesOfARealSample() {
+        const QString dir = QString::fromStdString(RealDbDir());
+        if (dir.isEmpty()) QSKIP("real sample databases not found at ../shared/realdb");
+        const QString file = dir + QStringLiteral("/real-8214-a.1CD");
+        if (!QFile::exists(file)) QSKIP("real-8214-a.1CD not found");
+        TForm f = MakeForm(FullVariant());
+        Open(f, file);
+        const QString out = QStringLiteral(MORVANE_SCREENSHOT_DIR);
+        QVERIFY(QDir().mkpath(out));
+        const TRowNode* row = LargestTableRow(f->Analysis().Rows());
+        MakeCurrent(f, row);
+        QTest::qWait(50);
+        QVERIFY(f->grab().save(out + QStringLiteral("/views-real-tree.png")));
+        Action(*f.Window, "mniShowFields")->trigger();
+        const TRowNode* config = nullptr;
+        f->Analysis().Rows().ForEach([&](const TRowNode& n, int) {
+            if (!config && n.Row.TableName == "CONFIG" && !n.Row.IsGroup) config = &n;
+        });
+        if (config) MakeCurrent(f, config);
+        QTest::qWait(50);
+        QVERIFY(f->grab().save(out + QStringLiteral("/views-real-fields.png")));
+        MakeCurrent(f, row);
+        Action(*f.Window, "mniShowOnMap")->trigger();
+        QTest::qWait(50);
+        QVERIFY(f->grab().save(out + QStringLiteral("/views-real-map.png")));
     }
 
     void contextMenuOfARow() {

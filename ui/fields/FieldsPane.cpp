@@ -95,8 +95,10 @@ TFieldsPane::TFieldsPane(QWidget* parent) : QWidget(parent) {
     TopView = MakeView(split, TopModel, "TopView");
     split->addWidget(FieldsView);
     split->addWidget(TopView);
+    // The largest records keep room for their names (a configuration file's
+    // name and its object are long).
     split->setStretchFactor(0, 5);
-    split->setStretchFactor(1, 2);
+    split->setStretchFactor(1, 4);
     layout->addWidget(split, 1);
     const auto emptyLabel = [](QTableView* view, const char* name) {
         auto* l = new QLabel(view->viewport());
