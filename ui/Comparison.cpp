@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QSplitter>
+#include <QTabWidget>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -27,8 +29,12 @@
 #include "MainForm.h"
 #include "ResultTree.h"
 #include "RowModel.h"
+#include "FormatNumber.h"
+#include "GrowthColours.h"
+#include "Rows.h"
 #include "Sides.h"
 #include "TreeHeader.h"
+#include "TreemapView.h"
 
 namespace morvane {
 
@@ -89,8 +95,18 @@ TComparison::TComparison(TfrmMain& window) : QObject(&window), window_(window) {
         DiffView->setColumnHidden(c, !col.Shown);
         DiffView->header()->resizeSection(c, c == 0 ? 170 : c == 1 ? 300 : c == 2 ? 115 : 100);
     }
-    column->addWidget(DiffView, 1);
-    FileChanges = new QTreeWidget(pnlComparison);
+    auto* split = new QSplitter(Qt::Vertical, pnlComparison);
+    split->setObjectName(QStringLiteral("splComparison"));
+    DiffView->setParent(split);
+    split->addWidget(DiffView);
+    tabsBelowComparison = new QTabWidget(split);
+    tabsBelowComparison->setObjectName(QStringLiteral("tabsBelowComparison"));
+    tabsBelowComparison->setDocumentMode(true);
+    split->addWidget(tabsBelowComparison);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
+    column->addWidget(split, 1);
+    FileChanges = new QTreeWidget(tabsBelowComparison);
     FileChanges->setObjectName(QStringLiteral("FileChanges"));
     FileChanges->setRootIsDecorated(false);
     FileChanges->setUniformRowHeights(true);
@@ -102,7 +118,10 @@ TComparison::TComparison(TfrmMain& window) : QObject(&window), window_(window) {
         FileChanges->header()->resizeSection(c, 130);
         FileChanges->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     }
-    column->addWidget(FileChanges);
+    tabsBelowComparison->addTab(FileChanges, QStringLiteral("Изменения файла"));
+    GrowthView = new TTreemapView(tabsBelowComparison);
+    GrowthView->setObjectName(QStringLiteral("GrowthView"));
+    tabsBelowComparison->addTab(GrowthView, QStringLiteral("Карта роста"));
     DiffView->hide();
     pnlComparison->hide();
     // In the window's layout after the tree, or after the splitter the tree
@@ -267,12 +286,46 @@ void TComparison::ShowFileChanges() {
                 item->setBackground(c + 1, cells[c]->Sign > 0 ? kGrowthWarm : kShrinkCool);
         }
     }
-    // As high as its lines, up to a third of the comparison.
-    const int rows = FileChanges->topLevelItemCount();
-    const int rowHeight = rows ? FileChanges->sizeHintForRow(0) : 0;
-    const int wanted = FileChanges->header()->sizeHint().height() + rows * rowHeight + 2 * FileChanges->frameWidth();
-    FileChanges->setFixedHeight(std::min(wanted, std::max(120, pnlComparison->height() / 3)));
-    FileChanges->setVisible(rows > 0);
+}
+
+int64_t TComparison::GrowthOf(const std::string& table) const {
+    const diff::TDiffEntry* e = diff_ ? diff::FindTable(*diff_, table) : nullptr;
+    return e ? e->Value(diff::figTotal).Delta() : 0;
+}
+
+void TComparison::ShowGrowthMap() {
+    GrowthView->SetTreemap(nullptr, 0);
+    growthMap_.reset();
+    largest_ = 0;
+    if (!diff_) return;
+    for (const diff::TDiffEntry& e : diff_->Tables) {
+        const int64_t d = e.Value(diff::figTotal).Delta();
+        largest_ = std::max<uint64_t>(largest_, uint64_t(d < 0 ? -d : d));
+    }
+    // The newer side is the database shown: its rows, as the tree has them.
+    growthMap_ = std::make_unique<TTreemap>(BuildTreemap(window_.Analysis().Rows(), TTreemapMeasure::Total));
+    std::vector<TTreemapView::TLegendItem> legend;
+    for (const TGrowthStep& step : GrowthLegend(largest_)) legend.push_back({step.Colour, step.Text});
+    const bool separate = window_.ThousandsAction()->isChecked();
+    GrowthView->SetColouring(
+        [this](const TTreemapNode& t) { return GrowthColour(GrowthOf(t.Name), largest_); }, std::move(legend),
+        [this, separate](const TTreemapNode& t) {
+            const diff::TDiffEntry* e = diff::FindTable(*diff_, t.Name);
+            QString tip = QString::fromStdString(t.Name);
+            if (t.Row && !t.Row->Row.ObjectName.empty())
+                tip += QStringLiteral(" (") + QString::fromStdString(t.Row->Row.ObjectName) + QStringLiteral(")");
+            if (!e) return tip;
+            const diff::TChange c = e->Value(diff::figTotal);
+            const auto n = [&](const std::optional<uint64_t>& v) {
+                return v ? QString::fromStdString(FormatNumber(*v, separate)) : QStringLiteral("—");
+            };
+            tip += QStringLiteral("\nВсего было: ") + n(c.Old) + QStringLiteral("\nВсего стало: ") + n(c.New) +
+                   QStringLiteral("\nИзменение: ") + QString::fromStdString(diff::FormatDelta(c.Delta(), separate));
+            const std::string percent = diff::FormatPercent(c);
+            if (!percent.empty()) tip += QStringLiteral(" (") + QString::fromStdString(percent) + QStringLiteral(")");
+            return tip;
+        });
+    GrowthView->SetTreemap(growthMap_.get(), diff_->New.FileSize);
 }
 
 bool TComparison::CompareWith(const QString& file) {
@@ -305,6 +358,7 @@ bool TComparison::CompareWith(const QString& file) {
     pnlComparison->show();
     DiffView->show();
     ShowFileChanges();
+    ShowGrowthMap();
     // A new comparison starts at its top-left corner: the names in view.
     DiffView->scrollToTop();
     DiffView->horizontalScrollBar()->setValue(0);
@@ -319,6 +373,8 @@ void TComparison::EndComparisonClick() {
 }
 
 void TComparison::EndComparison() {
+    GrowthView->SetTreemap(nullptr, 0);
+    growthMap_.reset();
     DiffView->hide();
     pnlComparison->hide();
     FileChanges->clear();

@@ -12,17 +12,20 @@
 #include <optional>
 
 #include "Diff.h"
+#include "Treemap.h"
 
 class QAction;
 class QLabel;
 class QMenu;
 class QTreeView;
+class QTabWidget;
 class QTreeWidget;
 
 namespace morvane {
 
 class TByteSource;
 class TDiffModel;
+class TTreemapView;
 class TfrmMain;
 
 class TComparison final : public QObject {
@@ -67,6 +70,14 @@ public:
     QTreeView* DiffView;
     TDiffModel* DiffModel;
     QTreeWidget* FileChanges; // the file-level lines under the table
+    // The treemap of the newer side coloured by the growth of "Всего" (a
+    // tab beside the file's changes), with old, new and change in its hints.
+    TTreemapView* GrowthView;
+    QTabWidget* tabsBelowComparison;
+    // The change of "Всего" of a table of the newer side's picture; the
+    // largest change of any table (the scale's end).
+    int64_t GrowthOf(const std::string& table) const;
+    uint64_t LargestGrowth() const { return largest_; }
 
     // "Было: снимок F, <date> — Стало: F, <date>": the date is the database
     // file's modification time (as the snapshot recorded it), else the time
@@ -83,7 +94,10 @@ private:
     // The compared database analysed on a worker; throws its failure, none when cancelled.
     std::optional<diff::TSnapshot> AnalyseOlder(const QString& file);
     TfrmMain& window_;
+    void ShowGrowthMap();
     std::shared_ptr<const diff::TDiff> diff_;
+    std::unique_ptr<TTreemap> growthMap_;
+    uint64_t largest_ = 0;
 };
 
 } // namespace morvane

@@ -42,7 +42,7 @@ int FittingMapCell(std::size_t pages, int width, int height) {
 TMapPalette DefaultMapPalette() {
     TMapPalette p;
     for (int i = 0; i < int(p.size()); ++i) {
-        const TRgb c = RgbOf(static_cast<TMapColour>(i));
+        const TMapRgb c = RgbOf(static_cast<TMapColour>(i));
         p[i] = QColor(c.R, c.G, c.B);
     }
     return p;

@@ -34,13 +34,13 @@ inline TMapColour MapColourOf(uint8_t kind, uint8_t status) {
     }
 }
 
-struct TRgb {
+struct TMapRgb {
     uint8_t R, G, B;
 };
 
 // The fixed colours; Empty gives a neutral grey for callers without a system
 // palette.
-inline TRgb RgbOf(TMapColour c) {
+inline TMapRgb RgbOf(TMapColour c) {
     switch (c) {
     case TMapColour::Empty: return {128, 128, 128};
     case TMapColour::Errors: return {213, 94, 0};

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -21,6 +22,8 @@
 #include <unistd.h>
 
 #include "Comparison.h"
+#include "GrowthColours.h"
+#include "TreemapView.h"
 #include "ByteSource.h"
 #include "TreeHeader.h"
 #include "Demo.h"
@@ -189,6 +192,16 @@ private slots:
         // Header titles wrap into two lines as the tree's do.
         QVERIFY(qobject_cast<TTreeHeader*>(cmp->DiffView->header()));
 
+        // The treemap of the newer side by growth: the new table is the
+        // largest growth (the scale's red end), PARAMS shrank (blue).
+        QVERIFY(cmp->GrowthView->Treemap());
+        QCOMPARE(cmp->GrowthOf("_COMMONSETTINGS"), int64_t(cmp->LargestGrowth()));
+        QCOMPARE(cmp->GrowthOf("PARAMS"), int64_t(-1000));
+        QCOMPARE(GrowthColour(cmp->GrowthOf("_COMMONSETTINGS"), cmp->LargestGrowth()), kMostGrowth);
+        const TRgb shrank = GrowthColour(cmp->GrowthOf("PARAMS"), cmp->LargestGrowth());
+        QVERIFY(shrank.B > shrank.R);
+        QCOMPARE(GrowthColour(cmp->GrowthOf("_Reference33"), cmp->LargestGrowth()), kNoChange);
+
         // Sorted by the change of "Всего", largest growth first; a click
         // on the header sorts the other way.
         QCOMPARE(m.NodeOf(m.index(0, 0))->Entry.Name, std::string("_COMMONSETTINGS"));
@@ -199,6 +212,10 @@ private slots:
         QTest::qWait(50);
         QVERIFY(QDir().mkpath(QStringLiteral(MORVANE_SCREENSHOT_DIR)));
         QVERIFY(w.grab().save(QStringLiteral(MORVANE_SCREENSHOT_DIR "/morvane-compare.png")));
+        cmp->tabsBelowComparison->setCurrentWidget(cmp->GrowthView);
+        QTest::qWait(50);
+        QVERIFY(w.grab().save(QStringLiteral(MORVANE_SCREENSHOT_DIR "/morvane-compare-growth.png")));
+        cmp->tabsBelowComparison->setCurrentIndex(0);
 
         // A snapshot of another format: the message, and the comparison stays.
         QFile in(saved);
@@ -236,6 +253,28 @@ private slots:
         w.LoadDatabase(db_);
         QVERIFY(!cmp->Comparing());
         QVERIFY(!w.Tree()->isHidden());
+    }
+
+    // The diverging scale: grey for no change, red for growth, blue for
+    // shrinkage, deeper with the size of the change.
+    void growthScale() {
+        QCOMPARE(GrowthColour(0, 1000), kNoChange);
+        QCOMPARE(GrowthColour(5, 0), kNoChange);
+        QCOMPARE(GrowthColour(1000, 1000), kMostGrowth);
+        QCOMPARE(GrowthColour(-1000, 1000), kMostShrink);
+        QCOMPARE(GrowthColour(5000, 1000), kMostGrowth); // beyond the end stays at it
+        int last = 255;
+        for (int64_t d : {1, 10, 100, 500, 1000}) {
+            const TRgb c = GrowthColour(d, 1000);
+            QVERIFY(c.R >= c.B);
+            QVERIFY(c.G <= last); // deeper with the change
+            last = c.G;
+        }
+        const auto legend = GrowthLegend(4096);
+        QCOMPARE(legend.size(), std::size_t(5));
+        QCOMPARE(legend.front().Colour, kMostShrink);
+        QCOMPARE(legend[2].Text, QStringLiteral("без изменений"));
+        QCOMPARE(legend.back().Colour, kMostGrowth);
     }
 
     // "Сравнить с…" on a database on a slow disk: the window answers while

@@ -387,14 +387,14 @@ TEST(MapTexts, StatusTextsAndColours) {
     // Okabe-Ito palette, distinct for readers who do not tell red from green).
     for (int a = 0; a < int(kMapColourCount); ++a)
         for (int b = a + 1; b < int(kMapColourCount); ++b) {
-            const TRgb x = RgbOf(TMapColour(a)), y = RgbOf(TMapColour(b));
+            const TMapRgb x = RgbOf(TMapColour(a)), y = RgbOf(TMapColour(b));
             EXPECT_NE((std::array{x.R, x.G, x.B}), (std::array{y.R, y.G, y.B})) << a << " " << b;
         }
-    const TRgb index = RgbOf(TMapColour::Index);
+    const TMapRgb index = RgbOf(TMapColour::Index);
     // Index pages stand out on white: not the pale yellow they once were.
     EXPECT_LT(int(index.R) + index.G + index.B, 3 * 200);
     // Object header pages are never painted like free pages.
-    const TRgb head = RgbOf(TMapColour::ObjectHeader), empty = RgbOf(TMapColour::Empty);
+    const TMapRgb head = RgbOf(TMapColour::ObjectHeader), empty = RgbOf(TMapColour::Empty);
     EXPECT_NE((std::array{head.R, head.G, head.B}), (std::array{empty.R, empty.G, empty.B}));
 }
 
