@@ -21,6 +21,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "AdviceReport.h"
 #include "AnalysisRun.h"
 #include "DiffModel.h"
 #include "DiffTable.h"
@@ -173,7 +174,7 @@ void TComparison::SaveSnapshotClick() {
 }
 
 bool TComparison::SaveSnapshot(const QString& path) {
-    const std::string text = RenderJsonReport(window_.Analysis());
+    const std::string text = RenderJsonReportWithAdvice(window_.Analysis());
     // Through the shared writer: never the database (by any link), written
     // beside and renamed over, so a failed write leaves the old file.
     try {
