@@ -38,6 +38,7 @@
 #include "ExportSummary.h"
 #include "HtmlExport.h"
 #include "KindTotalsPane.h"
+#include "MapBuild.h"
 #include "MapPanel.h"
 #include "MorvaneVersion.h"
 #include "MenuBar.h"
@@ -56,6 +57,7 @@
 #include "TreemapView.h"
 #include "TreeState.h"
 #include "UserDialogs.h"
+#include "ViewLinks.h"
 #include "XlsxExport.h"
 
 namespace morvane {
@@ -177,6 +179,7 @@ TfrmMain::TfrmMain(const TVariant& variant, std::unique_ptr<TUserDialogs> dialog
     }
     CreateMenu();
     new TComparison(*this);
+    new TViewLinks(*this); // the tree, the treemap and the page map in step
     CreateStatusBar();
 
     if (pnlFields)
@@ -647,6 +650,11 @@ void TfrmMain::ShowReady(qint64 ms) {
 }
 
 void TfrmMain::CancelAnalysis() {
+    if (mapBuild_) {
+        mapBuild_->Cancel();
+        btnCancel->setEnabled(false);
+        return;
+    }
     if (!run_) return;
     run_->Cancel();
     StatusText->setText(QStringLiteral("Отмена анализа…"));
@@ -851,13 +859,13 @@ void TfrmMain::mniCDmapClick() {
         if (!map_) dialogs_->ShowMessage(this, QStringLiteral("Вначале нужно открыть базу"));
         return;
     }
-    if (map_ && map_->FileName() == LocalPath(lastFileName_)) return;
+    if (map_ && map_->FileName() == LocalPath(shownFileName_)) return;
     BuildMap();
 }
 
 void TfrmMain::MapFollowsTree() {
     if (!pnlMap) return;
-    if (map_ && (shownFileName_.isEmpty() || map_->FileName() != LocalPath(lastFileName_))) {
+    if (map_ && (shownFileName_.isEmpty() || map_->FileName() != LocalPath(shownFileName_))) {
         pnlMap->SetMap(nullptr);
         pnlMap->SetFileName(QString());
         map_.reset();
@@ -868,24 +876,73 @@ void TfrmMain::MapFollowsTree() {
 
 void TfrmMain::BuildMap() {
     pnlMap->SetMap(nullptr);
-    map_ = std::make_unique<TDBMap>(LocalPath(lastFileName_));
+    map_.reset();
+    auto map = std::make_unique<TDBMap>(LocalPath(shownFileName_));
     // A page's owner is named as the tree names it.
-    map_->SetOwnerText([this](const std::string& table) { return analysis_.OwnerText(table); });
+    map->SetOwnerText([this](const std::string& table) { return analysis_.OwnerText(table); });
     pnlMap->SetFileName(shownFileName_);
-    TWaitCursor wait;
-    struct TShow {
-        TfrmMain& form;
-        ~TShow() {
-            form.pnlMap->SetMap(form.map_.get());
-            form.SizeMapGrid();
-        }
-    } show{*this};
-    // The analysis that fills the tree has opened the file and read its
-    // tables: the map takes them from there.
-    if (const T1CDManager* manager = analysis_.Manager())
-        map_->Build(*manager);
-    else
-        map_->Build();
+    // On a worker, while this waits in a local event loop as a run does: the
+    // window paints and Esc or "Отмена" stops the build. The analysis that
+    // fills the tree has opened the file and read its tables: the map takes
+    // them from there, and nothing replaces that analysis meanwhile.
+    TMapBuild build(std::move(map), analysis_.Manager());
+    QEventLoop loop;
+    connect(&build, &TMapBuild::Finished, &loop, &QEventLoop::quit);
+    QTimer progress;
+    progress.setInterval(kRunLineMs);
+    connect(&progress, &QTimer::timeout, this, [this, &build] {
+        if (build.Tables() == 0) return;
+        StatusText->setText(
+            QStringLiteral("Построение карты страниц: таблица %1 из %2").arg(build.TablesDone()).arg(build.Tables()));
+        ProgressBar->setRange(0, int(build.Tables()));
+        ProgressBar->setValue(int(build.TablesDone()));
+    });
+    {
+        TWaitCursor wait(Qt::BusyCursor);
+        running_ = true;
+        mapBuild_ = &build;
+        struct TEnd {
+            TfrmMain& form;
+            ~TEnd() {
+                form.mapBuild_ = nullptr;
+                form.running_ = false;
+                form.SetRunCommandsEnabled(true);
+                form.ProgressBar->hide();
+                form.btnCancel->hide();
+            }
+        } end{*this};
+        SetRunCommandsEnabled(false);
+        StatusText->setText(QStringLiteral("Построение карты страниц…"));
+        ProgressBar->setRange(0, 0);
+        ProgressBar->setFormat(QString());
+        ProgressBar->show();
+        StatusBytes->hide();
+        btnCancel->setEnabled(true);
+        btnCancel->show();
+        statusBar()->show();
+        build.Start();
+        progress.start();
+        loop.exec();
+        // The loop also ends when the application quits: the build stops then.
+        if (build.Outcome() == TMapBuild::TOutcome::Running) build.Cancel();
+        build.Wait();
+    }
+    if (closePending_) {
+        closePending_ = false;
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    }
+    // A map that failed keeps what it marked and is not built again.
+    if (build.Outcome() != TMapBuild::TOutcome::Cancelled) map_ = build.Take();
+    pnlMap->SetMap(map_.get());
+    SizeMapGrid();
+    switch (build.Outcome()) {
+    case TMapBuild::TOutcome::Cancelled: StatusText->setText(QStringLiteral("Построение карты отменено")); return;
+    case TMapBuild::TOutcome::Failed:
+        statusBar()->hide();
+        if (build.Error()) std::rethrow_exception(build.Error());
+        return;
+    default: statusBar()->hide(); return;
+    }
 }
 
 void TfrmMain::SetFileOpener(std::unique_ptr<TFileOpener> opener) {

@@ -37,6 +37,7 @@ class TTreeFilter;
 class TDBMap;
 class TFieldsPane;
 struct TTreeExportSettings;
+class TMapBuild;
 class TMapPanel;
 class TResultTree;
 class TRowModel;
@@ -290,8 +291,9 @@ private:
     TAnalysis analysis_; // a finished run's analysis is moved in
     TAnalysisRun::TSourceFactory sourceFactory_;
     unsigned threads_ = 1;
-    TAnalysisRun* run_ = nullptr; // the run under way, owned by LoadDatabase
-    QTimer runTimer_;             // refreshes the bytes line during a run
+    TAnalysisRun* run_ = nullptr;   // the run under way, owned by LoadDatabase
+    TMapBuild* mapBuild_ = nullptr; // the map being built, owned by BuildMap
+    QTimer runTimer_;               // refreshes the bytes line during a run
     struct TProgressStep {
         QString Text;
         int Position = 0;

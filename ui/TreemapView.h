@@ -9,6 +9,9 @@
 #include <QWidget>
 #include <functional>
 #include <unordered_map>
+#include <vector>
+
+#include "KindColours.h"
 
 #include "Treemap.h"
 
@@ -32,6 +35,16 @@ public:
     // Tables whose rows shown says no to are drawn faded (a filter over the
     // tree); none shows every table as it is.
     void SetShown(std::function<bool(const TRowNode*)> shown);
+    // Another colouring than by kind (the comparison's growth): the fill of
+    // each table, the legend's swatches and texts, the hint of a table.
+    // Unset (empty functions, no items) gives back the kinds.
+    using TFill = std::function<TRgb(const TTreemapNode& table)>;
+    using TTip = std::function<QString(const TTreemapNode& table)>;
+    struct TLegendItem {
+        TRgb Colour;
+        QString Text;
+    };
+    void SetColouring(TFill fill, std::vector<TLegendItem> legend, TTip tip);
 
     // The row marked: its table, or its object for a group row; none clears.
     void SetCurrentRow(const TRowNode* row);
@@ -87,6 +100,9 @@ private:
     bool laidOut_ = false;
     QImage image_;
     bool imageStale_ = true;
+    TFill fill_;
+    std::vector<TLegendItem> legend_;
+    TTip tip_;
 };
 
 } // namespace morvane

@@ -217,14 +217,17 @@ private slots:
             grid->SelectCell(page % cols, page / cols);
             QCOMPARE(f->MapPanel()->lblData->text(), QStringLiteral("Данные: Свободная страница"));
             QCOMPARE(f->MapPanel()->lblStatus->text(), QStringLiteral("Статус: Пусто"));
-            QCOMPARE(f->MapPanel()->lblOffset->text(), QStringLiteral("Смещение: ") + QString::number(page));
+            QCOMPARE(f->MapPanel()->lblOffset->text(),
+                     QStringLiteral("Страница %1 (смещение %2)")
+                         .arg(QString::fromStdString(FormatNumber(page, true)),
+                              QString::fromStdString(FormatNumber(uint64_t(page) * f->Map()->PageSize(), true))));
             QCOMPARE(grid->CellColour(page % cols, page / cols), empty);
         }
         // The list page that names them is bookkeeping, as page 1 is.
         const uint32_t list = l.freeListPages.at(0);
         grid->SelectCell(list % cols, list / cols);
         QCOMPARE(f->MapPanel()->lblData->text(), QStringLiteral("Данные: Free blocks"));
-        QCOMPARE(grid->CellColour(list % cols, list / cols), QColor(128, 0, 0));
+        QCOMPARE(grid->CellColour(list % cols, list / cols), ColourOf(DefaultMapPalette(), TMapColour::Service));
         // A table page still reads as the table's.
         const uint32_t data = l.tables[0].data.dataPages.at(0);
         grid->SelectCell(data % cols, data / cols);
