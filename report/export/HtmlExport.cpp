@@ -126,7 +126,7 @@ std::string RenderHtmlTable(const TExportView& view) {
             h += AlignAttr(col.Align);
             if (tree && row.Level < deepest) h += " colspan=\"" + Num(deepest - row.Level + 1) + "\"";
             h += ">";
-            h += HtmlEscape(CellText(row.Node->Row, col.Column, view.Separate));
+            h += HtmlEscape(ViewCellText(view, row.Node->Row, col.Column, view.Separate));
             h += "</td>";
         }
         h += " </tr>";
@@ -164,6 +164,7 @@ public:
         TitleBlock();
         Picture();
         Table();
+        KindTotals();
         Summary();
         Notes();
         line("</body>");
@@ -267,11 +268,28 @@ private:
                 if (IsTextColumn(col.Column)) h_ += " n";
                 h_ += "\"";
                 if (isTree && row.Level < deepest) h_ += " colspan=\"" + Num(deepest - row.Level + 1) + "\"";
-                h_ += ">" + HtmlEscape(CellText(row.Node->Row, col.Column, v_.Separate)) + "</td>";
+                h_ += ">" + HtmlEscape(ViewCellText(v_, row.Node->Row, col.Column, v_.Separate)) + "</td>";
             }
             line(" </tr>");
         }
         if (open) line("</tbody>");
+        line("</table>");
+    }
+
+    // Totals by kind of configuration object, a table of their own.
+    void KindTotals() {
+        if (v_.Kinds.Kinds.empty()) return;
+        line("<table class=\"default summary kinds\">");
+        h_ += "<caption>" + HtmlEscape(kKindTotalsTitle) + "</caption><thead><tr>";
+        for (const char* title : kKindTotalsColumns)
+            h_ += "<th class=\"kind\" scope=\"col\">" + HtmlEscape(title) + "</th>";
+        line("</tr></thead><tbody>");
+        for (const auto& cells : KindTotalsCells(v_.Kinds, v_.Separate)) {
+            h_ += "<tr><th class=\"kind\" scope=\"row\">" + HtmlEscape(cells[0]) + "</th>";
+            for (std::size_t c = 1; c < cells.size(); ++c) h_ += "<td class=\"r\">" + HtmlEscape(cells[c]) + "</td>";
+            line("</tr>");
+        }
+        line("</tbody>");
         line("</table>");
     }
 

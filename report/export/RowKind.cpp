@@ -11,12 +11,6 @@ std::string CollectionWord(std::string_view text) {
 }
 } // namespace
 
-std::string KindOfObject(std::string_view objectName) {
-    const auto dot = objectName.find('.');
-    if (objectName.empty() || dot == std::string_view::npos || dot == 0) return std::string(kPlatformKind);
-    return std::string(objectName.substr(0, dot));
-}
-
 std::string KindOfRow(const TRowRecord& row) {
     if (!row.ObjectName.empty()) return KindOfObject(row.ObjectName);
     const TTableNaming& n = row.Naming;

@@ -164,6 +164,7 @@ public:
         if (!v_.Plain) Footer();
         TitleBlock();
         Table();
+        KindTotals();
         Summary();
         Notes();
         return Start() + body_ + "}";
@@ -246,6 +247,20 @@ private:
             body_ += eol_;
         }
         body_ += "\\pard\\par";
+    }
+
+    // Totals by kind, one paragraph each.
+    void KindTotals() {
+        const TFont line{v_.Style.FontName, v_.Style.FontSize, false, kTextColor};
+        for (const auto& cells : KindTotalsCells(v_.Kinds, v_.Separate)) {
+            body_ += "\\pard";
+            runs_.Run(body_,
+                      cells[0] + ": таблиц " + cells[1] + ", всего " + cells[2] + ", на диске " + cells[3] + " (" +
+                          cells[4] + " % файла)",
+                      line);
+            body_ += "\\par";
+            body_ += eol_;
+        }
     }
 
     // The file-level summary, one paragraph per line. A heading opens a

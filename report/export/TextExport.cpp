@@ -40,7 +40,8 @@ std::string Delimited(const TExportView& view, std::string_view separator, bool 
         line(
             [&](int column) {
                 std::string text = ExportCellText(view, row.Node->Row, column, separate);
-                if (column == colShare && !decimalComma) std::replace(text.begin(), text.end(), ',', '.');
+                if (column == colShare && view.DecimalPoint.empty() && !decimalComma)
+                    std::replace(text.begin(), text.end(), ',', '.');
                 return text;
             },
             row.Level);
@@ -94,6 +95,16 @@ std::string RenderCsvFile(const TExportView& view, std::string_view separator) {
         for (const TSummaryLine& s : view.Summary)
             cellsLine({s.Label, s.Value ? FormatNumber(*s.Value, false) : std::string(), s.Unit,
                        s.Share ? SharePercentText(*s.Share, sep == ";") : s.Note});
+    }
+    // Totals by kind, after an empty line: a table of their own.
+    if (!view.Kinds.Kinds.empty()) {
+        out += kEol;
+        const auto& t = kKindTotalsColumns;
+        cellsLine({t[0], t[1], t[2], t[3], t[4]});
+        for (auto c : KindTotalsCells(view.Kinds, false)) {
+            if (sep != ";") std::replace(c[4].begin(), c[4].end(), ',', '.');
+            cellsLine({c[0], c[1], c[2], c[3], c[4]});
+        }
     }
     // The closing section: a heading line, then "title, text" per entry.
     if (!view.NotesHeading.empty()) {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "KindTotals.h"
 #include "RowKind.h"
 #include "Rows.h"
 #include "Squarify.h"
