@@ -98,14 +98,14 @@ assert r["filterKeepsTarget"] and r["filterShowsOnlyMatches"] and r["clearedShow
 # title is on the page where its first column's title is (page 1 for a
 # report; a comparison's file lines may fill its first page).
 source = open(page, encoding="utf-8").read()
-table = source[source.rindex("<thead"):]  # the rows' table: a comparison has the file's lines first
+table = source[source.index("<thead data-tree"):]  # the rows' table, not the file's lines or the kinds
 titles = [html.unescape(t) for t in re.findall(r"<th [^>]*>([^<]*)</th>", table[: table.index("</thead>")])]
 pages = [set(re.sub(r"-\s+", "-", p).split()) for p in open(first, encoding="utf-8").read().split("\f")]
 start = next(i for i, words in enumerate(pages) if all(w in words for w in titles[0].split()))
 last = titles[-1]
 missing = [w for w in last.split() if w not in pages[start]]
 assert not missing, (name, f"last column not on printed page {start + 1}", last)
-if "<h1" in source and "Сравнение" not in source[:source.index("<thead")]:
+if "<h1" in source and "Сравнение" not in source[:source.index("<thead data-tree")]:
     assert start == 0, (name, "the table does not start on page 1")
 print(f"{name}: {r['groups']} groups fold and unfold, sorted both ways and by name, "
       f"filter '{r['filterWord'][:30]}' shows {r['filterShows']} rows; printed page {start + 1} shows '{last}'")
