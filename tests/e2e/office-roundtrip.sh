@@ -248,10 +248,13 @@ for rtf in sorted(glob.glob(os.path.join(real, "*.doc.rtf"))):
     doc = pages(os.path.join(real, "pdf", name + ".doc.pdf"))
     assert not shows_titles(doc[0]), (name, "rtf page 1", shows_titles(doc[0]))
     book = pages(os.path.join(real, "pdf", name + ".book.pdf"))
-    assert "Время анализа" in book[-1], (name, "no summary sheet last")
-    for i, page in enumerate(book[:-1], 1):
+    # The "Файл" sheet prints last; with the advice it may take more than a page.
+    summary = [i for i, page in enumerate(book) if "Время анализа" in page]
+    assert summary and summary[0] > 0, (name, "no summary sheet after the table")
+    table = book[:summary[0]]
+    for i, page in enumerate(table, 1):
         assert not shows_titles(page), (name, "xlsx page", i, shows_titles(page))
-    print(f"real {name}: rtf page 1 of {len(doc)} and all {len(book) - 1} workbook page(s) show every column title")
+    print(f"real {name}: rtf page 1 of {len(doc)} and all {len(table)} workbook table page(s) show every column title")
 PY
 fi
 echo "all e2e checks passed"
