@@ -133,6 +133,8 @@ int Analyse(TAnalysis& a, const TOptions& o) {
         return 1;
     }
     if (!a.Manager()->Truncation.empty()) std::cerr << a.Manager()->Truncation << "\n";
+    // A file written during the run still gets its report (exit 0), with the warning.
+    if (a.FileChange().Changed()) std::cerr << FileChangeWarning(a.LastFileName(), a.FileChange()) << "\n";
     return 0;
 }
 

@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include "BreakdownPanel.h"
+#include "ChangeNotice.h"
 #include "ClipboardFormats.h"
 #include "Comparison.h"
 #include "DBMap.h"
@@ -98,6 +99,8 @@ TfrmMain::TfrmMain(const TVariant& variant, std::unique_ptr<TUserDialogs> dialog
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     setCentralWidget(body_);
+    pnlChange = new TChangeNotice(body_);
+    layout->addWidget(pnlChange);
 
     CreateTree();
     if (variant_.HasTreemap) {
@@ -138,6 +141,7 @@ TfrmMain::TfrmMain(const TVariant& variant, std::unique_ptr<TUserDialogs> dialog
         layout->addWidget(pnlMap, 1);
     }
     CreateMenu();
+    connect(pnlChange, &TChangeNotice::Retry, mniRerun, &QAction::trigger);
     new TComparison(*this);
     CreateStatusBar();
 
@@ -497,6 +501,9 @@ void TfrmMain::ShowResults(std::unique_ptr<TAnalysis> result, const TTreeState* 
     ShowSpaceSummary();
     MapFollowsTree();
     emit ResultsShown();
+    pnlChange->ShowNotice(analysis_.FileChange().Changed() ? QString::fromStdString(FileChangeWarning(
+                                                                 analysis_.LastFileName(), analysis_.FileChange()))
+                                                           : QString());
     // A file cut short still shows what it holds; the tables beyond its end
     // carry their errors.
     if (analysis_.Manager() && !analysis_.Manager()->Truncation.empty())
@@ -514,6 +521,7 @@ void TfrmMain::ClearResults() {
     VSTHeader->setSortIndicator(-1, Qt::AscendingOrder);
     lblSpace->clear();
     lblSpace->hide();
+    pnlChange->ShowNotice(QString());
     pnlBreakdown->ShowBreakdown(nullptr, false);
     pnlBreakdown->hide();
     statusBar()->hide();

@@ -26,6 +26,7 @@ class QPushButton;
 namespace morvane {
 
 class TBreakdownPanel;
+class TChangeNotice;
 class TDBMap;
 class TFieldsPane;
 struct TTreeExportSettings;
@@ -214,6 +215,7 @@ private:
     QAction* mniRerun;             // F5, a window shortcut
     QAction* mniCancel;            // Esc while a run goes on
     QLabel* lblSpace;              // the file's free-space line under the tree
+    TChangeNotice* pnlChange;      // above the tree: the file changed during the run
     TBreakdownPanel* pnlBreakdown; // the file's parts under it
     QLabel* StatusText;
     QLabel* StatusBytes;       // bytes read of the file, rate, time left
