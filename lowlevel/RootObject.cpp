@@ -24,8 +24,11 @@ TOlderRootReader::TOlderRootReader(const TDBFile& file, uint32_t version) : file
     const uint64_t at = SeekPage(file_, allocPage_, kMsgBadOffset);
     uint8_t cnt[4];
     file_.ReadExact(at, cnt);
-    const uint64_t n = Le32(cnt);
+    // An allocation table holds at most (page size - 4) / 4 entries, and the
+    // length never needs more pages than the file holds.
+    const uint64_t n = std::min<uint64_t>(Le32(cnt), (file_.PageSize - 4) / 4);
     const uint64_t needed = (length_ + file_.PageSize - 1) / file_.PageSize;
+    if (needed > file_.FilePages()) throw EDB8Exception(kMsgShortRead);
     // Entries past what the length can reach are never used.
     for (uint64_t k = 0; k < std::min(n, needed); ++k) {
         uint8_t e[4];
@@ -36,6 +39,7 @@ TOlderRootReader::TOlderRootReader(const TDBFile& file, uint32_t version) : file
     }
     // Zero entries stand for page 0; only the ones the length can reach matter.
     if (pages_.size() < std::min(n, needed)) pages_.resize(std::min(n, needed), 0);
+    RefuseRepeatedPages(2, {allocPage_}, pages_);
 
     const std::size_t L = version == kVersion805 ? 8 : 32;
     Seek(0);
