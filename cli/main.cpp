@@ -233,12 +233,15 @@ int main(int argc, char** argv) {
     case TCommand::Diff:
         return RunDiff(*opts, AnalysisThreads(), [&](const std::string& text) { return WriteOutput(*opts, text); });
     case TCommand::Fields: return OutOfMemoryGuarded(*opts, RunFields);
-    case TCommand::MakeDemo: try { MakeDemoDatabase(opts->File);
+    case TCommand::MakeDemo: try { MakeDemoDatabase(opts->File, opts->Force);
+        } catch (const std::bad_alloc&) {
+            std::cerr << "Недостаточно памяти для демонстрационной базы \"" << opts->File << "\"\n";
+            return 1;
         } catch (const std::exception& e) {
             std::cerr << e.what() << "\n";
             return 1;
         }
-        std::cout << "written: " << opts->File << "\n";
+        std::cout << "Записана демонстрационная база: " << opts->File << "\n";
         return 0;
     }
     return 2;

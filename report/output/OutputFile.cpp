@@ -1,5 +1,6 @@
 #include "OutputFile.h"
 #include "StreamWrite.h"
+#include "SystemReason.h"
 
 #include <cerrno>
 #include <cstring>
@@ -15,7 +16,7 @@ namespace fs = std::filesystem;
 namespace {
 
 [[noreturn]] void Fail(const char* what, const std::string& path, int err) {
-    throw EOutputError(std::string(what) + " \"" + path + "\": " + std::strerror(err));
+    throw EOutputError(std::string(what) + " \"" + path + "\": " + SystemReason(err));
 }
 
 [[noreturn]] void FailText(const char* what, const std::string& path, const std::string& reason) {
@@ -64,6 +65,8 @@ mode_t ModeFor(const struct stat* existing) {
 // a FIFO with no reader fail (ENXIO) instead of waiting for one.
 void WriteInPlace(const std::string& target, const std::string& shown, std::string_view bytes) {
     const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0 && errno == ENXIO)
+        FailText("Не удалось открыть для записи", shown, "это именованный канал (FIFO), и его никто не читает");
     if (fd < 0) Fail("Не удалось открыть для записи", shown, errno);
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);

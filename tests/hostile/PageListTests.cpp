@@ -40,7 +40,8 @@ std::string OpenMessages(fx::Bytes image) {
         return std::string("root: ") + e.what();
     }
     std::string errors;
-    for (std::size_t i = 0; i < m.Tables().Count(); ++i) errors += m.Tables()[i].Name + ": " + m.Tables()[i].Error + "\n";
+    for (std::size_t i = 0; i < m.Tables().Count(); ++i)
+        errors += m.Tables()[i].Name + ": " + m.Tables()[i].Error + "\n";
     return errors;
 }
 
