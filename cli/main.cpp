@@ -218,6 +218,7 @@ int OutOfMemoryGuarded(const TOptions& o, int (*command)(const TOptions&)) {
 int main(int argc, char** argv) {
     const TConsoleSession console; // UTF-8 on the Windows console, put back at the end
     GuardStandardStreams();
+    RemoveTemporaryFilesOnSignals();
     LimitAllocatorArenas();
     const std::vector<std::string> args = ProgramArguments(argc, argv);
     std::string error;

@@ -2,7 +2,10 @@
 #include "StreamWrite.h"
 #include "SystemReason.h"
 
+#include <atomic>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fcntl.h>
@@ -78,6 +81,33 @@ void WriteInPlace(const std::string& target, const std::string& shown, std::stri
     if (::close(fd) != 0) Fail("Не удалось записать файл", shown, errno);
 }
 
+// The temporary file of the write under way, for a signal handler to remove:
+// a plain buffer and a flag, as a handler may touch nothing else. One write
+// at a time registers here (the command line writes one file at a time);
+// another while one is registered goes unguarded.
+char gTemporaryPath[PATH_MAX + 1];
+std::atomic<bool> gTemporaryRegistered{false};
+std::atomic<bool> gRegistryBusy{false};
+
+bool RegisterTemporary(const std::string& path) {
+    if (path.size() > PATH_MAX || gRegistryBusy.exchange(true)) return false;
+    std::memcpy(gTemporaryPath, path.c_str(), path.size() + 1);
+    gTemporaryRegistered.store(true);
+    return true;
+}
+
+void UnregisterTemporary() {
+    gTemporaryRegistered.store(false);
+    gRegistryBusy.store(false);
+}
+
+extern "C" void RemoveTemporaryAndDie(int signal) {
+    if (gTemporaryRegistered.load()) ::unlink(gTemporaryPath);
+    // The default action ends the program as the signal would have.
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
+
 // A temporary file beside the target, removed unless Commit renames it over
 // the target.
 class TTemporaryFile {
@@ -89,12 +119,14 @@ public:
         fd_ = ::mkstemp(pattern.data());
         if (fd_ < 0) Fail("Не удалось создать файл", shown_, errno);
         path_ = pattern;
+        registered_ = RegisterTemporary(path_);
         ::fcntl(fd_, F_SETFD, FD_CLOEXEC);
         ::fchmod(fd_, ModeFor(existing));
     }
     ~TTemporaryFile() {
         if (fd_ >= 0) ::close(fd_);
         if (!path_.empty()) ::unlink(path_.c_str());
+        if (registered_) UnregisterTemporary();
     }
     TTemporaryFile(const TTemporaryFile&) = delete;
     TTemporaryFile& operator=(const TTemporaryFile&) = delete;
@@ -119,12 +151,15 @@ public:
         if (fd_ >= 0) Close();
         if (::rename(path_.c_str(), target.c_str()) != 0) Fail("Не удалось записать файл", shown_, errno);
         path_.clear();
+        if (registered_) UnregisterTemporary();
+        registered_ = false;
     }
 
 private:
     std::string shown_;
     std::string path_;
     int fd_ = -1;
+    bool registered_ = false;
 };
 
 // What is at the target: nothing (false), or its status.
@@ -199,6 +234,18 @@ void WriteOutputStream(std::FILE* stream, std::string_view bytes, const std::str
         throw EOutputError("Стандартный вывод — это файл базы данных \"" + databasePath +
                            "\": в него ничего не записывается");
     WriteStreamChecked(stream, bytes);
+}
+
+void RemoveTemporaryFilesOnSignals() {
+    struct sigaction action {};
+    action.sa_handler = RemoveTemporaryAndDie;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        // A signal the caller's parent chose to ignore (nohup) stays ignored.
+        struct sigaction old {};
+        if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+        ::sigaction(signal, &action, nullptr);
+    }
 }
 
 void GuardStandardStreams() {

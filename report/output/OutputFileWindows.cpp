@@ -125,4 +125,6 @@ void WriteOutputStream(std::FILE* stream, std::string_view bytes, const std::str
 
 void GuardStandardStreams() {}
 
+void RemoveTemporaryFilesOnSignals() {}
+
 } // namespace morvane
