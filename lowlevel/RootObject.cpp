@@ -10,6 +10,14 @@
 
 namespace morvane {
 
+namespace {
+// A table count the root object has no room for: damage, not a list to read.
+EDB8Exception TableCountError(uint64_t count, uint64_t room) {
+    return EDB8Exception("в корневом объекте указано таблиц: " + std::to_string(count) + ", а места в нём для " +
+                         std::to_string(room));
+}
+} // namespace
+
 TOlderRootReader::TOlderRootReader(const TDBFile& file, uint32_t version) : file_(file) {
     const uint64_t base = file_.PageOffset(2);
     uint8_t head[28];
@@ -50,6 +58,7 @@ TOlderRootReader::TOlderRootReader(const TDBFile& file, uint32_t version) : file
     Read(std::span<uint8_t>(c4, 4));
     const uint32_t c = Le32(c4);
     for (uint32_t i = 0; i < c; ++i) {
+        if (position_ + 4 > length_) throw TableCountError(c, (length_ - L - 4) / 4);
         Read(std::span<uint8_t>(c4, 4));
         const uint32_t page = Le32(c4);
         if (page == 0) break;
@@ -97,7 +106,7 @@ TDBRootObject838::TDBRootObject838(const TDBFile& file) : object_(file, 2) {
     language_ = language_.substr(0, language_.find('\0'));
     const uint32_t c = Le32(&list[32]);
     for (uint64_t i = 0; i < c; ++i) {
-        if (36 + 4 * (i + 1) > list.size()) throw EDB8Exception(kMsgShortRead);
+        if (36 + 4 * (i + 1) > list.size()) throw TableCountError(c, (list.size() - 36) / 4);
         const uint32_t idx = Le32(&list[36 + 4 * i]);
         if (idx == 0) break;
         tablePages_.push_back(idx);

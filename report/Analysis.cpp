@@ -91,6 +91,10 @@ bool TAnalysis::LoadDatabase(std::shared_ptr<TByteSource> source, const std::str
         manager_->File().Stop = Stop;
         if (!manager_->Open()) {
             ThrowIfCancelled(Stop);
+            // A header with the signature but a bad page size or cut short
+            // says what is wrong, naming the file.
+            if (!manager_->HeaderProblem.empty())
+                throw EDB8Exception(std::string(kMsgReadError) + ": " + manager_->HeaderProblem);
             Reset(fileName, analyseDeleted);
             return false;
         }

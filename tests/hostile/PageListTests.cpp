@@ -88,7 +88,8 @@ TEST(PageLists, APageListedTwiceIsRefusedNamingTheObject) {
          "Объект на странице " + std::to_string(ol.tables[1].description.headerPage)},
         {"older: the root listing its allocation page as data", &oimage,
          [&](fx::Bytes& b) { Put32(b, uint64_t(ol.root.tablePages[0]) * P + 4, ol.root.tablePages[0]); },
-         "root: Объект на странице 2: страница " + std::to_string(ol.root.tablePages[0])},
+         "root: Файл \"base.1CD\": список таблиц не читается: Объект на странице 2: страница " +
+             std::to_string(ol.root.tablePages[0])},
         {"8.3.8: a page listed twice in the header", &nimage,
          [&](fx::Bytes& b) {
              const auto& d = nl.tables[1].data;

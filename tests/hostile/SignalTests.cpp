@@ -52,8 +52,7 @@ TEST(Signals, ASignalDuringAWriteRemovesTheTemporaryFile) {
                         });
                     else
                         WriteOutputFileWith(target, "", [&](const std::string&) { wait(); });
-                } catch (...) {
-                }
+                } catch (...) {}
                 ::_exit(4);
             }
             ::close(ready[1]);
