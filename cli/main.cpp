@@ -29,6 +29,7 @@
 #include "RtfExport.h"
 #include "SpaceText.h"
 #include "TextExport.h"
+#include "TerminalText.h"
 #include "TextTable.h"
 #include "Threads.h"
 #include "TreemapSource.h"
@@ -86,7 +87,8 @@ int WriteOutput(const TOptions& o, const std::string& text) {
         // The comparison reads two files: neither may be its output.
         if (!o.File2.empty() && !o.Output.empty() && o.Output != "-") RefuseDatabase(o.Output, o.File2);
         if (o.Output.empty() || o.Output == "-") {
-            WriteOutputStream(stdout, text, o.File);
+            // Names from the file reach a terminal without their escape codes.
+            WriteOutputStream(stdout, isatty(STDOUT_FILENO) ? TerminalSafe(text) : text, o.File);
             CloseStandardOutput();
         } else {
             WriteOutputFile(o.Output, text, o.File);
@@ -111,11 +113,11 @@ int Analyse(TAnalysis& a, const TOptions& o) {
     a.Threads = AnalysisThreads();
     if (isatty(STDERR_FILENO)) {
         a.OnProgress = [](const std::string& text, int32_t pos, int32_t max) {
-            std::fprintf(stderr, "\r\033[K%d/%d %s", pos + 1, max + 1, text.c_str());
+            std::fprintf(stderr, "\r\033[K%d/%d %s", pos + 1, max + 1, TerminalSafe(text).c_str());
             std::fflush(stderr);
         };
         a.OnStatus = [](const std::string& text) {
-            std::fprintf(stderr, "\r\033[K%s", text.c_str());
+            std::fprintf(stderr, "\r\033[K%s", TerminalSafe(text).c_str());
             std::fflush(stderr);
         };
     }

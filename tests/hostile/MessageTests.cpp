@@ -54,7 +54,8 @@ TEST(Messages, HeaderAndRootFailuresNameTheFileAndTheCause) {
          [&](fx::Bytes& b) { Put32(b, uint64_t(ol.root.dataPages[0]) * 4096 + 32, 1000000); },
          "Файл \"base.1CD\": список таблиц не читается: в корневом объекте указано таблиц: 1000000, а места в нём "
          "для 1"},
-        {"8.3.8: a table count beyond the root", &newer, [&](fx::Bytes& b) { Put32(b, rootChunk1(6 + 32), 4000000000u); },
+        {"8.3.8: a table count beyond the root", &newer,
+         [&](fx::Bytes& b) { Put32(b, rootChunk1(6 + 32), 4000000000u); },
          "Файл \"base.1CD\": список таблиц не читается: в корневом объекте указано таблиц: 4000000000"},
     };
     for (const TCase& c : cases) {
@@ -64,8 +65,7 @@ TEST(Messages, HeaderAndRootFailuresNameTheFileAndTheCause) {
         TAnalysis a;
         std::string message;
         try {
-            if (!a.LoadDatabase(std::make_shared<TMemorySource>(std::move(image)), "base.1CD", true))
-                message = "false";
+            if (!a.LoadDatabase(std::make_shared<TMemorySource>(std::move(image)), "base.1CD", true)) message = "false";
         } catch (const std::exception& e) {
             message = e.what();
         }
