@@ -130,6 +130,10 @@ struct TCommandLine {
         Main.description(kAbout);
         Main.footer(kFooter);
         Main.allow_extras();
+        // Options are --name and -x only: on Windows CLI11 would also take
+        // /name as one, and a path from the drive's root ("/Базы/1Cv8.1CD")
+        // is a file there. Commands added below inherit the setting.
+        Main.allow_windows_style_options(false);
         Main.require_subcommand(0, 1);
         AddHelpFlag(Main, o, TCommand::Help);
         SetUsage(Main, kUsage, "");

@@ -14,9 +14,11 @@ TEST(TerminalText, ControlCharactersOfEveryKindAreReplaced) {
     } cases[] = {
         {"_Reference1\x1b]0;title\x07,42\r\n", "_Reference1" + r + "]0;title" + r + ",42\r\n"},
         {"a\x1b[2Jb", "a" + r + "[2Jb"},
-        {"\"x\tb\"\n", "\"x\tb\"\n"},                           // tab-separated CSV, line ends
-        {"over\rwrite\n", "over" + r + "write\n"},              // a lone carriage return
-        {"csi\xC2\x9B" "31m", "csi" + r + "31m"},               // C1 CSI as UTF-8
+        {"\"x\tb\"\n", "\"x\tb\"\n"},              // tab-separated CSV, line ends
+        {"over\rwrite\n", "over" + r + "write\n"}, // a lone carriage return
+        {"csi\xC2\x9B"
+         "31m",
+         "csi" + r + "31m"}, // C1 CSI as UTF-8
         {"del\x7F", "del" + r},
         {"Справочник.Номенклатура ÀÿĀ€", "Справочник.Номенклатура ÀÿĀ€"}, // C2 A0.. and the rest stay
         {"\xC2\xA0nbsp", "\xC2\xA0nbsp"},
