@@ -34,6 +34,7 @@
 #include "Threads.h"
 #include "TreemapSource.h"
 #include "TreemapSvg.h"
+#include "WorkbookFile.h"
 #include "XlsxExport.h"
 
 using namespace morvane;
@@ -151,9 +152,7 @@ int RunReport(const TOptions& o) {
     if (o.Format == "xlsx") {
         const std::string out = o.Output.empty() || o.Output == "-" ? "Export.xlsx" : o.Output;
         try {
-            WriteOutputFileWith(out, o.File, [&](const std::string& temporary) {
-                WithNarrowName(temporary, [&](const std::string& name) { WriteXlsx(view, name); });
-            });
+            WriteWorkbookFile(out, o.File, [&](const std::string& name) { WriteXlsx(view, name); });
         } catch (const std::exception& e) {
             std::cerr << e.what() << "\n";
             return 1;

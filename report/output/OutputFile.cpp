@@ -108,6 +108,17 @@ extern "C" void RemoveTemporaryAndDie(int signal) {
     ::raise(signal);
 }
 
+// The target's name as the temporary name carries it: whole when "." and
+// ".XXXXXX" still fit a file name's 255 bytes, else cut (at a character's
+// start), so that a target of any valid name can be written.
+std::string BoundedStem(const std::string& name) {
+    constexpr std::size_t kRoom = NAME_MAX - 8;
+    if (name.size() <= kRoom) return name;
+    std::size_t cut = kRoom;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    return name.substr(0, cut);
+}
+
 // A temporary file beside the target, removed unless Commit renames it over
 // the target.
 class TTemporaryFile {
@@ -115,7 +126,7 @@ public:
     TTemporaryFile(const std::string& target, const std::string& shown, const struct stat* existing) : shown_(shown) {
         const fs::path t(target);
         const fs::path folder = t.has_parent_path() ? t.parent_path() : fs::path(".");
-        std::string pattern = (folder / ("." + t.filename().string() + ".XXXXXX")).string();
+        std::string pattern = (folder / ("." + BoundedStem(t.filename().string()) + ".XXXXXX")).string();
         fd_ = ::mkstemp(pattern.data());
         if (fd_ < 0) Fail("Не удалось создать файл", shown_, errno);
         path_ = pattern;

@@ -41,7 +41,11 @@ public:
         const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
         std::random_device random;
         for (int attempt = 0; attempt < 100 && !file_; ++attempt) {
-            path_ = folder / (L"." + target.filename().wstring() + L"." + std::to_wstring(random()) + L".tmp");
+            // The name beside the target: cut so that the random part and
+            // ".tmp" still fit the 255 characters of a file name.
+            std::wstring stem = target.filename().wstring();
+            if (stem.size() > 255 - 16) stem.resize(255 - 16);
+            path_ = folder / (L"." + stem + L"." + std::to_wstring(random()) + L".tmp");
             file_ = ::_wfopen(path_.c_str(), L"wbx");
         }
         if (!file_) Fail("Не удалось создать файл", shown_, SystemReason(errno));

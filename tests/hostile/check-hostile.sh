@@ -72,6 +72,24 @@ contains output-replaced-text "$tmp/out.txt" "Размер индексов"
 leftovers=$(find "$tmp" -maxdepth 1 -name '.*' ! -name . | wc -l)
 [ "$leftovers" = 0 ] && echo "ok no-temporary-files" || { echo "FAIL temporary files left: $leftovers"; fail=1; }
 
+# Long paths: a database path past 255 characters in a workbook's
+# properties, output names of 248 to 255 bytes (the longest a name may be).
+long_dir="$tmp/$(printf 'd%.0s' $(seq 200))/$(printf 'e%.0s' $(seq 100))"
+mkdir -p "$long_dir"
+cp "$tmp/base.1CD" "$long_dir/base.1CD"
+check long-database-path-xlsx 0 "$cli" report "$long_dir/base.1CD" --format xlsx -o "$tmp/long.xlsx"
+[ -s "$tmp/long.xlsx" ] && echo "ok long-database-path-xlsx-written" || { echo "FAIL long-database-path-xlsx: nothing written"; fail=1; }
+rm -rf "$tmp/$(printf 'd%.0s' $(seq 200))" "$tmp/long.xlsx"
+for n in 248 255; do
+  name=$(printf 'x%.0s' $(seq $((n - 5)))).xlsx
+  for fmt in csv xlsx; do
+    check "long-output-name-$n-$fmt" 0 "$cli" report "$tmp/base.1CD" --format "$fmt" -o "$tmp/$name"
+    rm -f "$tmp/$name"
+  done
+done
+check too-long-output-name 1 "$cli" report "$tmp/base.1CD" --format csv -o "$tmp/$(printf 'x%.0s' $(seq 256))"
+contains too-long-output-name-message "$tmp/err" "слишком длинное имя файла"
+
 # make-demo never replaces a database (by its name or a hard link), replaces
 # another existing file only with --force, and never waits on a FIFO.
 for target in base.1CD hardlink.1CD; do
