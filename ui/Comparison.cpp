@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QTreeView>
 
+#include "AdviceReport.h"
+
 #include "DiffModel.h"
 #include "ExportFiles.h"
 #include "JsonReport.h"
@@ -105,7 +107,7 @@ void TComparison::SaveSnapshotClick() {
 }
 
 bool TComparison::SaveSnapshot(const QString& path) {
-    const std::string text = RenderJsonReport(window_.Analysis());
+    const std::string text = RenderJsonReportWithAdvice(window_.Analysis());
     // Through the shared writer: never the database (by any link), written
     // beside and renamed over, so a failed write leaves the old file.
     try {

@@ -21,6 +21,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include "AdvicePanel.h"
 #include "BreakdownPanel.h"
 #include "ChangeNotice.h"
 #include "ClipboardFormats.h"
@@ -135,6 +136,7 @@ TfrmMain::TfrmMain(const TVariant& variant, std::unique_ptr<TUserDialogs> dialog
     layout->addWidget(lblSpace);
     pnlBreakdown = new TBreakdownPanel(body_);
     layout->addWidget(pnlBreakdown);
+    pnlAdvice = new TAdvicePanel(*this);
     if (variant_.HasMap) {
         pnlMap = new TMapPanel(body_);
         pnlMap->hide();
@@ -544,7 +546,9 @@ void TfrmMain::ShowSpaceSummary() {
         lblSpace->hide();
         return;
     }
-    lblSpace->setText(QString::fromStdString(SpaceSummaryLine(*space, N4->isChecked())));
+    // What a compaction gives back heads the summary.
+    lblSpace->setText(QString::fromStdString(ReclaimLine(ReclaimableOf(analysis_)) + "\n" +
+                                             SpaceSummaryLine(*space, N4->isChecked())));
     // Under the tree: hidden with it while the map is shown.
     lblSpace->setVisible(!VST->isHidden());
 }
@@ -670,6 +674,7 @@ TTreeExportSettings TfrmMain::ExportSettings() const {
     TTreeExportSettings settings{variant_.PlainExports, shownFileName_.toStdString()};
     settings.AnalysedAt = analysis_.AnalysedAt();
     settings.Summary = FileSummary(analysis_.Space(), analysis_.Breakdown());
+    pnlAdvice->AddToExport(settings);
     return settings;
 }
 

@@ -26,6 +26,7 @@ class QPushButton;
 namespace morvane {
 
 class TBreakdownPanel;
+class TAdvicePanel;
 class TChangeNotice;
 class TDBMap;
 class TFieldsPane;
@@ -143,6 +144,7 @@ public:
     QAction* CancelAction() const { return mniCancel; }
     QLabel* SpaceLabel() const { return lblSpace; }
     TBreakdownPanel* BreakdownPanel() const { return pnlBreakdown; }
+    TAdvicePanel* AdvicePanel() const { return pnlAdvice; }
     QLabel* StatusLabel() const { return StatusText; }
     QLabel* BytesLabel() const { return StatusBytes; }
     QProgressBar* Progress() const { return ProgressBar; }
@@ -217,6 +219,7 @@ private:
     QLabel* lblSpace;              // the file's free-space line under the tree
     TChangeNotice* pnlChange;      // above the tree: the file changed during the run
     TBreakdownPanel* pnlBreakdown; // the file's parts under it
+    TAdvicePanel* pnlAdvice;       // "Что можно вернуть", above the parts
     QLabel* StatusText;
     QLabel* StatusBytes;       // bytes read of the file, rate, time left
     QProgressBar* ProgressBar; // tables built of all
