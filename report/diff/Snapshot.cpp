@@ -78,8 +78,41 @@ std::string BigNumberPlace(const nlohmann::json& value, const std::string& at) {
     return {};
 }
 
+// Where the string that never ends begins: a scan of the quotes (and the
+// escapes inside strings) up to the end; none when every string closes.
+std::optional<std::size_t> UnclosedStringStart(std::string_view text) {
+    bool inside = false;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (inside && text[i] == '\\') {
+            ++i;
+        } else if (text[i] == '"') {
+            inside = !inside;
+            start = i;
+        }
+    }
+    if (inside) return start;
+    return std::nullopt;
+}
+
+std::string Place(std::string_view text, std::size_t offset) {
+    const auto [line, column] = LineColumn(text, offset);
+    return " в строке " + std::to_string(line) + ", столбце " + std::to_string(column) + " (байт " +
+           std::to_string(offset) + "): ";
+}
+
 std::string SyntaxMessage(std::string_view text, const std::string& source, simdjson::error_code code) {
     const std::string head = "Снимок \"" + source + "\": неверный JSON";
+    // A string that runs to the end of the text (a cut file) is found by one
+    // scan: nlohmann-json would copy the whole of it into its message.
+    if (code == simdjson::UNCLOSED_STRING)
+        if (const auto start = UnclosedStringStart(text))
+        {
+            const auto [line, column] = LineColumn(text, *start);
+            return head + Place(text, text.size()) + "текст обрывается внутри строки, начатой в строке " +
+                   std::to_string(line) + ", столбце " + std::to_string(column) + ": «" +
+                   QuoteAround(text.substr(0, *start + 4 * kQuoteChars), *start) + "»";
+        }
     try {
         const auto parsed = nlohmann::json::parse(text);
         // simdjson refuses integers past 2^64 - 1, which nlohmann-json reads.
@@ -87,9 +120,7 @@ std::string SyntaxMessage(std::string_view text, const std::string& source, simd
             return "Снимок \"" + source + "\": " + place + ": число больше 2^63 − 1";
     } catch (const nlohmann::json::parse_error& e) {
         const std::size_t offset = e.byte > 0 ? e.byte - 1 : 0;
-        const auto [line, column] = LineColumn(text, offset);
-        return head + " в строке " + std::to_string(line) + ", столбце " + std::to_string(column) + " (байт " +
-               std::to_string(offset) + "): " + SyntaxReason(e.what()) + " рядом с «" + QuoteAround(text, offset) + "»";
+        return head + Place(text, offset) + SyntaxReason(e.what()) + " рядом с «" + QuoteAround(text, offset) + "»";
     } catch (const std::exception&) {}
     return head + ": текст не читается (" + simdjson::error_message(code) + ")";
 }
