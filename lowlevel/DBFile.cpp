@@ -14,23 +14,17 @@ void TDBFile::ReadExact(uint64_t offset, std::span<uint8_t> out) const {
 bool TDBFileHeader::ReadHeader() {
     uint8_t h[24] = {};
     const std::size_t got = file_.ReadAt(0, h);
-    Problem.clear();
     if (got < 8 || std::memcmp(h, "1CDBMSV8", 8) != 0) return false;
+    if (got < 12) return false;
     Version = Le32(h + 8);
-    const std::size_t need = Le32(h + 8) == kVersion838 ? 24 : 20;
-    if (got < need) {
-        Problem = "заголовок обрывается: в файле " + std::to_string(got) + " байт из " + std::to_string(need);
-        return false;
-    }
+    if (got < 16) return false;
     PageCount = Le32(h + 12);
+    if (got < 20) return false;
     Unnamed = Le32(h + 16);
     if (Version == kVersion838) {
+        if (got < 24) return false;
         const uint32_t ps = Le32(h + 20);
-        if (ps < 4096 || ps > 65536 || (ps & (ps - 1)) != 0) {
-            Problem = "неверный размер страницы в заголовке: " + std::to_string(ps) +
-                      " (ожидается степень двойки от 4096 до 65536)";
-            return false;
-        }
+        if (ps < 4096 || ps > 65536 || (ps & (ps - 1)) != 0) return false;
         PageSize = ps;
         Layout = TDBLayout::V838;
     } else {

@@ -57,10 +57,6 @@ public:
     // the file's geometry is set: the 8.3.8 layout takes its page size from
     // offset 20 (a power of two from 4096 to 65536, else the header is bad).
     bool ReadHeader();
-    // Why a header with the signature was refused ("неверный размер страницы
-    // в заголовке: 12288 ..."); empty when the file is no database at all or
-    // the header is good.
-    std::string Problem;
 
     uint32_t Version = 0;
     uint32_t PageCount = 0;

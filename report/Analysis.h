@@ -66,6 +66,9 @@ public:
     bool LoadDatabase(std::shared_ptr<TByteSource> source, const std::string& fileName, bool analyseDeleted);
 
     const std::string& LastFileName() const { return lastFileName_; }
+    // After LoadDatabase returned false: "Ошибка чтения БД" with the file and
+    // the cause ("пустой файл", "нет подписи 1CDBMSV8", ...); else empty.
+    const std::string& HeaderFailure() const { return headerFailure_; }
     // When the last run finished reading the file (0 before any run).
     std::time_t AnalysedAt() const { return analysedAt_; }
     // The file's modification time at the last run (none for a source that
@@ -116,6 +119,7 @@ private:
     TFileChange CheckFileChange(TByteSource& source, const std::string& headerAtOpen) const;
     std::string lastFileName_;
     TFileChange fileChange_;
+    std::string headerFailure_;
     std::time_t analysedAt_ = 0;
     std::optional<std::chrono::system_clock::time_point> fileTime_;
     bool analysedDeleted_ = false;

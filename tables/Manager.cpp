@@ -122,11 +122,7 @@ T1CDManager::T1CDManager(std::shared_ptr<TByteSource> source, std::string fileNa
 
 bool T1CDManager::Open() {
     header_ = std::make_unique<TDBFileHeader>(*file_);
-    HeaderProblem.clear();
-    if (!header_->ReadHeader()) {
-        if (!header_->Problem.empty()) HeaderProblem = "файл \"" + FileName + "\": " + header_->Problem;
-        return false;
-    }
+    if (!header_->ReadHeader()) return false;
     Truncation.clear();
     // Pages 0 to 2 (header, free pages, root) and at least one page of the
     // root's content.

@@ -38,11 +38,9 @@ public:
                 TProgressEvent onProgress);
 
     void SetAnalyseDeleted(bool value) { AnalyseDeleted = value; }
-    // False only for a bad header page (HeaderProblem says why when the file
-    // has the signature); a damaged root throws EDB8Exception naming the
-    // file and the cause.
+    // False only for a bad header page; a damaged root throws EDB8Exception
+    // naming the file and the cause.
     bool Open();
-    std::string HeaderProblem;
 
     std::string FileName;
     TDBFile& File() { return *file_; }

@@ -7,7 +7,11 @@
 #include <QImage>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <unordered_map>
+#include <vector>
+
+#include "KindColours.h"
 
 #include "Treemap.h"
 
@@ -27,6 +31,20 @@ public:
     void SetMessage(const QString& message);
     const QString& Message() const { return message_; }
     void SetSeparateThousands(bool separate) { separate_ = separate; }
+
+    // Tables whose rows shown says no to are drawn faded (a filter over the
+    // tree); none shows every table as it is.
+    void SetShown(std::function<bool(const TRowNode*)> shown);
+    // Another colouring than by kind (the comparison's growth): the fill of
+    // each table, the legend's swatches and texts, the hint of a table.
+    // Unset (empty functions, no items) gives back the kinds.
+    using TFill = std::function<TRgb(const TTreemapNode& table)>;
+    using TTip = std::function<QString(const TTreemapNode& table)>;
+    struct TLegendItem {
+        TRgb Colour;
+        QString Text;
+    };
+    void SetColouring(TFill fill, std::vector<TLegendItem> legend, TTip tip);
 
     // The row marked: its table, or its object for a group row; none clears.
     void SetCurrentRow(const TRowNode* row);
@@ -77,10 +95,14 @@ private:
     const TTreemapNode* hover_ = nullptr;
     std::unordered_map<const TRowNode*, const TTreemapNode*> byRow_;
     QString message_;
+    std::function<bool(const TRowNode*)> shown_;
     bool separate_ = true;
     bool laidOut_ = false;
     QImage image_;
     bool imageStale_ = true;
+    TFill fill_;
+    std::vector<TLegendItem> legend_;
+    TTip tip_;
 };
 
 } // namespace morvane
