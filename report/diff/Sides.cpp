@@ -10,6 +10,12 @@
 namespace morvane::diff {
 
 TSideKind KindOf(const std::string& path) {
+    // What is no regular file here (missing, a folder, a FIFO, whose open
+    // would wait for a writer) goes to the database reader, which names the
+    // reason (or to a source of the caller's own).
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(std::filesystem::path(std::u8string(path.begin(), path.end())), ec))
+        return TSideKind::Database;
     std::ifstream f(path, std::ios::binary);
     char head[64] = {};
     f.read(head, sizeof head);
@@ -17,6 +23,7 @@ TSideKind KindOf(const std::string& path) {
     if (n >= 8 && std::memcmp(head, "1CDBMSV8", 8) == 0) return TSideKind::Database;
     // An empty file, or one in UTF-16, is a snapshot gone wrong (the reader
     // says what is wrong with it), not a database.
+    if (!f.is_open()) return TSideKind::Database;
     if (n == 0) return TSideKind::Snapshot;
     if (n >= 2 && ((head[0] == '\xFF' && head[1] == '\xFE') || (head[0] == '\xFE' && head[1] == '\xFF') ||
                    ((head[0] == '{' || head[0] == '[') && head[1] == '\0')))

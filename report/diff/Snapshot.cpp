@@ -106,8 +106,7 @@ std::string SyntaxMessage(std::string_view text, const std::string& source, simd
     // A string that runs to the end of the text (a cut file) is found by one
     // scan: nlohmann-json would copy the whole of it into its message.
     if (code == simdjson::UNCLOSED_STRING)
-        if (const auto start = UnclosedStringStart(text))
-        {
+        if (const auto start = UnclosedStringStart(text)) {
             const auto [line, column] = LineColumn(text, *start);
             return head + Place(text, text.size()) + "текст обрывается внутри строки, начатой в строке " +
                    std::to_string(line) + ", столбце " + std::to_string(column) + ": «" +

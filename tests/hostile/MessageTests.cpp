@@ -65,7 +65,8 @@ TEST(Messages, HeaderAndRootFailuresNameTheFileAndTheCause) {
         TAnalysis a;
         std::string message;
         try {
-            if (!a.LoadDatabase(std::make_shared<TMemorySource>(std::move(image)), "base.1CD", true)) message = "false";
+            if (!a.LoadDatabase(std::make_shared<TMemorySource>(std::move(image)), "base.1CD", true))
+                message = a.HeaderFailure();
         } catch (const std::exception& e) {
             message = e.what();
         }
