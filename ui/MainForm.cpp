@@ -642,10 +642,11 @@ void TfrmMain::KeepShownAfterFailure(const QString& fileName, const QString& mes
 void TfrmMain::ShowReady(qint64 ms) {
     const std::size_t tables = analysis_.Manager() ? analysis_.Manager()->Tables().Items.size() : 0;
     const uint64_t bytes = analysis_.Manager() ? analysis_.Manager()->File().FileSize() : 0;
-    readyText_ =
-        QStringLiteral("Готово: %1 таблиц, %2 за %3 с")
-            .arg(QString::fromStdString(FormatNumber(tables, true)), QString::fromStdString(FormatBinarySize(bytes)),
-                 QString::number(double(ms) / 1000.0, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')));
+    readyText_ = QStringLiteral("Готово: %1 %2, %3 за %4 с")
+                     .arg(QString::fromStdString(FormatNumber(tables, true)),
+                          QString::fromUtf8(RussianPlural(tables, "таблица", "таблицы", "таблиц")),
+                          QString::fromStdString(FormatBinarySize(bytes)),
+                          QString::number(double(ms) / 1000.0, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')));
     ProgressBar->hide();
     StatusBytes->hide();
     btnCancel->hide();
