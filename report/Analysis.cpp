@@ -11,6 +11,7 @@
 #include "HashedStringList.h"
 #include "MetaInfoMngr.h"
 #include "FileBreakdown.h"
+#include "FreeAside.h"
 #include "OutOfMemory.h"
 #include "SharedTableRows.h"
 #include "SpaceReport.h"
@@ -101,6 +102,7 @@ bool TAnalysis::LoadDatabase(std::shared_ptr<TByteSource> source, const std::str
         ThrowIfCancelled(Stop);
         throw EOutOfMemory(fileName);
     } catch (...) {
+        if (Stop.stop_requested() && manager_) FreeAside(std::move(manager_));
         Reset(fileName, analyseDeleted);
         ThrowIfCancelled(Stop);
         throw;
@@ -130,6 +132,7 @@ void TAnalysis::BuildRows() {
     naming_.clear();
     tableIndex_.clear();
     for (std::size_t i = 0; i < tables.Count(); ++i) {
+        ThrowIfCancelled(Stop);
         const TV8Table& t = tables[i];
         tableIndex_.emplace(t.Name, i);
         naming_.push_back(NameTable(t.Name, FindObjectName(t.Name),
