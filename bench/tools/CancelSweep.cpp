@@ -30,10 +30,10 @@ namespace {
 double MsSince(TClock::time_point t) { return std::chrono::duration<double, std::milli>(TClock::now() - t).count(); }
 
 struct TOutcome {
-    double Total = 0;    // the whole run, from its start until it ended
-    double Stopped = 0;  // from the stop request until the run ended
+    double Total = 0;   // the whole run, from its start until it ended
+    double Stopped = 0; // from the stop request until the run ended
     bool Cancelled = false;
-    std::string Step;    // the step under way when the stop was asked
+    std::string Step; // the step under way when the stop was asked
 };
 
 // One run; stopAt < 0: never stopped.
@@ -58,8 +58,7 @@ TOutcome Run(const std::string& file, bool deleted, unsigned threads, double sto
                 if (step == "открытие файла") step = "таблицы";
             };
             try {
-                a.LoadDatabase(std::make_shared<TWatchedSource>(OpenFileSource(file), stop.get_token()), file,
-                               deleted);
+                a.LoadDatabase(std::make_shared<TWatchedSource>(OpenFileSource(file), stop.get_token()), file, deleted);
                 std::lock_guard lock(m);
                 step = "конец";
             } catch (const EAnalysisCancelled&) {
