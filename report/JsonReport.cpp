@@ -52,6 +52,8 @@ void WriteSpace(TJsonWriter& w, const TSpaceReport& s, const TFileBreakdown* b, 
     w.Key("file_bytes").Number(s.FileBytes);
     w.Key("free_pages").Number(s.FreePageCount());
     w.Key("free_page_bytes").Number(s.FreePageBytes());
+    // free_pages counts the list's own pages too; these are they.
+    w.Key("free_list_pages").Number(s.FreeListPages());
     w.Key("unclaimed_pages").Number(s.Unclaimed());
     w.Key("free_inside_tables");
     if (scanned)

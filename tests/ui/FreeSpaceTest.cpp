@@ -125,7 +125,17 @@ private slots:
         const uint64_t size = uint64_t(l.pageCount) * l.pageSize;
         QVERIFY2(f->SpaceLabel()->text().startsWith(QStringLiteral("Файл: ") + Sep(size) + QStringLiteral(" байт")),
                  qPrintable(f->SpaceLabel()->text()));
-        QVERIFY(f->SpaceLabel()->text().contains(QStringLiteral("свободные страницы: 4 (")));
+        // The pages the list names, as the file's parts count them; the list page apart.
+        QVERIFY2(f->SpaceLabel()->text().contains(QStringLiteral("свободные страницы: 3 (")),
+                 qPrintable(f->SpaceLabel()->text()));
+        QVERIFY(f->SpaceLabel()->text().contains(QStringLiteral(", страницы их списка: 1;")));
+        bool listed = false;
+        for (const TBreakdownPart& p : f->Analysis().Breakdown()->Parts)
+            if (p.Name == "Свободные страницы") {
+                QCOMPARE(p.Bytes, space->ListedFreePageBytes());
+                listed = true;
+            }
+        QVERIFY(listed);
         // Under the tree, across the window.
         QTRY_VERIFY(f->SpaceLabel()->geometry().top() >= f->Tree()->geometry().bottom());
         QVERIFY(f->SpaceLabel()->isVisible());

@@ -31,6 +31,7 @@
 #include "ModelDump.h"
 #include "ResultTree.h"
 #include "RowModel.h"
+#include "TableNaming.h"
 #include "TreeHeader.h"
 #include "UiFixtures.h"
 
@@ -74,10 +75,25 @@ QString ExpectedDump(const fx::DbLayout& l, bool deleted, int columns) {
 }
 
 // The expected tree of a real database, from its "rows" figures.
+// The expected tree labels a group with its first table; the program labels
+// it with the object's own table: the child of the group's object without a
+// role, where there is one.
+QString GroupLabel(const QJsonObject& group) {
+    const QString object = group["object"].toString();
+    for (const QJsonValue& c : group["children"].toArray()) {
+        const QJsonObject child = c.toObject();
+        const std::string table = child["table"].toString().toStdString();
+        if (child["object"].toString() == object && !child["group"].toBool() &&
+            NameTable(table, object.toStdString(), {}).Role.empty())
+            return child["table"].toString();
+    }
+    return group["table"].toString();
+}
+
 void ExpectedRows(const QJsonArray& rows, int level, QStringList& out) {
     for (const QJsonValue& v : rows) {
         const QJsonObject r = v.toObject();
-        QStringList cells{r["table"].toString(), r["object"].toString()};
+        QStringList cells{r["group"].toBool() ? GroupLabel(r) : r["table"].toString(), r["object"].toString()};
         for (const char* key :
              {"total", "data", "index", "blob", "deleted_size", "deleted_count", "records", "record_length"})
             cells << Sep(uint64_t(r[key].toDouble()));
