@@ -158,7 +158,9 @@ TEST(Analysis, GroupsAndLabelsDoNotDependOnTheOrderOfTables) {
     uint64_t data = 0;
     for (const auto& c : sales->Children) {
         data += c->Row.DataSize;
-        if (c->Row.TableName != reg) EXPECT_NE(c->Row.Naming.Role, "") << c->Row.TableName;
+        if (c->Row.TableName != reg) {
+            EXPECT_NE(c->Row.Naming.Role, "") << c->Row.TableName;
+        }
     }
     EXPECT_EQ(sales->Row.DataSize, data);
     // A selected group shows the fields of the table it is labelled with.
