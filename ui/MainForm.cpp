@@ -25,6 +25,7 @@
 
 #include "AdvicePanel.h"
 #include "BreakdownPanel.h"
+#include "ChangeNotice.h"
 #include "ClipboardFormats.h"
 #include "ColumnFit.h"
 #include "Comparison.h"
@@ -114,6 +115,8 @@ TfrmMain::TfrmMain(const TVariant& variant, std::unique_ptr<TUserDialogs> dialog
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     setCentralWidget(body_);
+    pnlChange = new TChangeNotice(body_);
+    layout->addWidget(pnlChange);
 
     CreateTree();
     pnlFilter = new TTreeFilter(*VST, *VSTModel, body_);
@@ -178,6 +181,7 @@ TfrmMain::TfrmMain(const TVariant& variant, std::unique_ptr<TUserDialogs> dialog
         layout->addWidget(pnlMap, 1);
     }
     CreateMenu();
+    connect(pnlChange, &TChangeNotice::Retry, mniRerun, &QAction::trigger);
     new TComparison(*this);
     new TViewLinks(*this); // the tree, the treemap and the page map in step
     CreateStatusBar();
@@ -741,6 +745,9 @@ void TfrmMain::ShowResults(std::unique_ptr<TAnalysis> result, const TTreeState* 
     MapFollowsTree();
     emit ResultsShown();
     FitFileInfo();
+    pnlChange->ShowNotice(analysis_.FileChange().Changed() ? QString::fromStdString(FileChangeWarning(
+                                                                 analysis_.LastFileName(), analysis_.FileChange()))
+                                                           : QString());
     // A file cut short still shows what it holds; the tables beyond its end
     // carry their errors.
     if (analysis_.Manager() && !analysis_.Manager()->Truncation.empty())
