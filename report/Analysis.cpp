@@ -11,6 +11,7 @@
 #include "HashedStringList.h"
 #include "MetaInfoMngr.h"
 #include "FileBreakdown.h"
+#include "FreeAside.h"
 #include "OpenFailure.h"
 #include "OutOfMemory.h"
 #include "SharedTableRows.h"
@@ -128,6 +129,7 @@ bool TAnalysis::LoadDatabase(std::shared_ptr<TByteSource> source, const std::str
         if (change.Changed()) throw EDB8Exception(std::string(e.what()) + "\n" + FileChangeWarning(fileName, change));
         throw;
     } catch (...) {
+        if (Stop.stop_requested() && manager_) FreeAside(std::move(manager_));
         Reset(fileName, analyseDeleted);
         ThrowIfCancelled(Stop);
         throw;
@@ -163,6 +165,7 @@ void TAnalysis::BuildRows() {
     naming_.clear();
     tableIndex_.clear();
     for (std::size_t i = 0; i < tables.Count(); ++i) {
+        ThrowIfCancelled(Stop);
         const TV8Table& t = tables[i];
         tableIndex_.emplace(t.Name, i);
         naming_.push_back(NameTable(t.Name, FindObjectName(t.Name),

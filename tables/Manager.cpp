@@ -10,6 +10,7 @@
 #include "AsciiCase.h"
 #include "Cancel.h"
 #include "DBException.h"
+#include "FreeAside.h"
 
 namespace morvane {
 
@@ -103,7 +104,10 @@ TV8TableList::TV8TableList(const TDBFile& file, const TRootReader& root, bool an
         Items.clear();
         std::rethrow_exception(failure);
     }
-    ThrowIfCancelled(stop);
+    if (stop.stop_requested()) {
+        FreeAside(std::move(Items)); // the tables built so far
+        throw EAnalysisCancelled();
+    }
 }
 
 TV8Table* TV8TableList::TableByName(std::string_view name) const {
