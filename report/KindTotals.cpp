@@ -5,6 +5,7 @@
 #include <map>
 
 #include "FormatNumber.h"
+#include "RowKind.h"
 #include "Utf8.h"
 
 namespace morvane {
@@ -16,14 +17,21 @@ std::string KindOfObject(std::string_view objectName) {
 }
 
 namespace {
-void AddLeaves(const TRowNode& node, TKindTotal& into) {
+// Every table counts under its own kind, as the file's breakdown and the
+// treemap count it: a shared table of a kind under that kind, not under
+// "Платформа" where its row stands.
+void AddLeaves(const TRowNode& node, TKindTotals& totals, std::map<std::string, std::size_t>& at) {
     if (node.Children.empty()) {
+        const std::string kind = KindOfRow(node.Row);
+        auto [it, added] = at.emplace(kind, totals.Kinds.size());
+        if (added) totals.Kinds.push_back({kind});
+        TKindTotal& into = totals.Kinds[it->second];
         ++into.Tables;
         into.Total += node.Row.TotalSize;
         into.Disk += node.Row.DiskSize;
         return;
     }
-    for (const auto& child : node.Children) AddLeaves(*child, into);
+    for (const auto& child : node.Children) AddLeaves(*child, totals, at);
 }
 } // namespace
 
@@ -32,10 +40,7 @@ TKindTotals KindTotalsOf(const TRowTree& rows) {
     std::map<std::string, std::size_t> at;
     for (const auto& top : rows.Top) {
         if (totals.FileBytes == 0) totals.FileBytes = top->Row.FileBytes;
-        const std::string kind = KindOfObject(top->Row.ObjectName);
-        auto [it, added] = at.emplace(kind, totals.Kinds.size());
-        if (added) totals.Kinds.push_back({kind});
-        AddLeaves(*top, totals.Kinds[it->second]);
+        AddLeaves(*top, totals, at);
     }
     std::stable_sort(totals.Kinds.begin(), totals.Kinds.end(),
                      [](const TKindTotal& a, const TKindTotal& b) { return a.Total > b.Total; });

@@ -2,9 +2,8 @@
 // Totals by kind of configuration object: one line per collection of the
 // configuration ("Справочники", "Документы", "РегистрыСведений", ...) and one
 // for the platform's own tables, each with its tables, "Всего", "На диске"
-// and that as a share of the file. Read off the result tree: the kind of a
-// top-level row is the collection word of its object name, and every table
-// below it counts once.
+// and that as a share of the file. Read off the result tree: every table
+// counts once, under its kind as KindOfRow (RowKind.h) tells it.
 #include <array>
 #include <cstdint>
 #include <string>
