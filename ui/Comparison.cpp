@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QTreeView>
 
+#include "CorePath.h"
 #include "DiffModel.h"
 #include "ExportFiles.h"
 #include "JsonReport.h"
@@ -20,7 +21,7 @@
 namespace morvane {
 
 namespace {
-std::string LocalPath(const QString& f) { return QFile::encodeName(f).toStdString(); }
+std::string LocalPath(const QString& f) { return CorePath(f); }
 } // namespace
 
 TComparison::TComparison(TfrmMain& window) : QObject(&window), window_(window) {
@@ -109,7 +110,7 @@ bool TComparison::SaveSnapshot(const QString& path) {
     // Through the shared writer: never the database (by any link), written
     // beside and renamed over, so a failed write leaves the old file.
     try {
-        WriteExportFile(path, text, QFile::encodeName(window_.LastFileName()).toStdString());
+        WriteExportFile(path, text, CorePath(window_.LastFileName()));
     } catch (const std::exception& e) {
         window_.Dialogs().ShowError(&window_, QString::fromUtf8(e.what()));
         return false;

@@ -23,6 +23,7 @@
 
 #include "BreakdownPanel.h"
 #include "ClipboardFormats.h"
+#include "CorePath.h"
 #include "Comparison.h"
 #include "DBMap.h"
 #include "FileBreakdown.h"
@@ -70,7 +71,7 @@ private:
     bool active_ = true;
 };
 
-std::string LocalPath(const QString& fileName) { return QFile::encodeName(fileName).toStdString(); }
+std::string LocalPath(const QString& fileName) { return CorePath(fileName); }
 
 bool IsDatabaseFile(const QUrl& url) {
     return url.isLocalFile() && url.toLocalFile().endsWith(QStringLiteral(".1CD"), Qt::CaseInsensitive);
@@ -476,7 +477,7 @@ void TfrmMain::ShowResults(std::unique_ptr<TAnalysis> result, const TTreeState* 
     analysis_.OnProgress = {};
     analysis_.OnStatus = {};
     shownFileName_ = lastFileName_;
-    setWindowTitle(QStringLiteral("Размеры таблиц: ") + shownFileName_);
+    setWindowTitle(QStringLiteral("Размеры таблиц: ") + QDir::toNativeSeparators(shownFileName_));
     VSTModel->SetTree(&analysis_.Rows());
     if (sameFile) {
         sortColumn_ = kept->SortColumn;

@@ -16,6 +16,9 @@
 #include "SystemErrors.h"
 #include "Translations.h"
 #include "UserDialogs.h"
+#ifdef Q_OS_WIN
+#include "WinDesktop.h"
+#endif
 
 namespace morvane {
 
@@ -65,6 +68,9 @@ bool AsksOnlyForText(int argc, char** argv) {
 
 int RunProgram(int argc, char** argv, const TVariant& variant) {
     if (AsksOnlyForText(argc, argv)) {
+#ifdef Q_OS_WIN
+        win::AttachTextOutput();
+#endif
         // The name stays the command's own (morvane, morvane-plain), as in
         // morvane-cli's answer and the manual pages made from these texts.
         QCoreApplication core(argc, argv);
@@ -80,6 +86,9 @@ int RunProgram(int argc, char** argv, const TVariant& variant) {
     QApplication::setApplicationVersion(QStringLiteral(MORVANE_VERSION));
     QGuiApplication::setDesktopFileName(variant.DesktopName);
     LoadQtTranslations(app);
+#ifdef Q_OS_WIN
+    win::UseSystemFont(app);
+#endif
 
     QCommandLineParser parser;
     DescribeOptions(parser, variant);

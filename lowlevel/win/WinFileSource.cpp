@@ -19,7 +19,7 @@ namespace {
 namespace win {
 
 TWinFileSource::TWinFileSource(const std::string& utf8Path) : id_(NewSourceId()) {
-    const std::wstring wide = Utf8ToWide(utf8Path);
+    const std::wstring wide = LongPathForm(Utf8ToWide(utf8Path));
     // GENERIC_READ only, and every kind of sharing: the database is never
     // opened for writing and never keeps anybody else from it.
     HANDLE h = ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,

@@ -3,6 +3,7 @@
 // command and the plain build's differences.
 #include <QAbstractItemModelTester>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QJsonArray>
 #include <QLabel>
@@ -38,6 +39,9 @@ using namespace morvane;
 using namespace morvane::uitest;
 
 namespace {
+
+// One spelling of a file's path (Windows writes it with either separator).
+QString Absolute(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
 
 QString WriteDb(const fx::DbSpec& dbDesc, const std::string& name, fx::DbLayout* layout = nullptr) {
     return QString::fromStdString(WriteTempFile(fx::BuildImage(dbDesc, layout), name));
@@ -314,7 +318,7 @@ private slots:
         QCOMPARE(statuses, (QStringList{"Чтение конфигурации 1С", "Чтение схемы данных"}));
 
         QCOMPARE(f->windowTitle(), QStringLiteral("Размеры таблиц: ") + olderDb_);
-        QCOMPARE(f->LastFileName(), olderDb_);
+        QCOMPARE(Absolute(f->LastFileName()), Absolute(olderDb_));
         QVERIFY(f->statusBar()->isHidden());
         QVERIFY(f->MapAction()->isVisible());
         QCOMPARE(f->TreeHeader()->sortIndicatorSection(), 2);
@@ -494,7 +498,7 @@ private slots:
         QCOMPARE(f->TreeModel()->rowCount(), 0);
         // The title names the last database that opened: none yet.
         QCOMPARE(f->windowTitle(), QStringLiteral("Размеры объектов базы"));
-        QCOMPARE(f->LastFileName(), badDb_);
+        QCOMPARE(Absolute(f->LastFileName()), Absolute(badDb_));
         QVERIFY(!f->MapAction()->isVisible());
         QCOMPARE(QApplication::overrideCursor(), nullptr);
         // The switch retries the same file.
@@ -530,7 +534,7 @@ private slots:
         QCOMPARE(f.Dialogs->Errors.size(), 1);
         QVERIFY(f.Dialogs->Errors[0] != QStringLiteral("Ошибка чтения БД"));
         QVERIFY(!f.Dialogs->Errors[0].isEmpty());
-        QCOMPARE(f->LastFileName(), missing);
+        QCOMPARE(Absolute(f->LastFileName()), Absolute(missing));
         QCOMPARE(QApplication::overrideCursor(), nullptr);
         f->OpenAction()->trigger();
         QCOMPARE(f.Dialogs->Errors.size(), 1);
@@ -540,6 +544,9 @@ private slots:
     // A FIFO picked as the database is refused at once, saying what it is,
     // and the previous file's rows go.
     void aFifoIsRefusedWithoutWaiting() {
+#ifdef _WIN32
+        QSKIP("Windows has no FIFO; its file source refuses pipes and devices (WinPlatformTests)");
+#else
         QTemporaryDir dir;
         const QString fifo = dir.filePath(QStringLiteral("fifo.1CD"));
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
@@ -566,6 +573,7 @@ private slots:
         QVERIFY2(f.Dialogs->Errors[0].contains(fifo), qPrintable(f.Dialogs->Errors[0]));
         QCOMPARE(f->TreeModel()->rowCount(), 0);
         QCOMPARE(f->LastFileName(), fifo);
+#endif
     }
 
     void mapFollowsTheAnalysedFile() {
@@ -645,7 +653,7 @@ private slots:
         QVERIFY(enter.isAccepted());
         QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
         QApplication::sendEvent(f.Window.get(), &drop);
-        QTRY_COMPARE(f->LastFileName(), olderDb_);
+        QTRY_COMPARE(Absolute(f->LastFileName()), Absolute(olderDb_));
         QCOMPARE(f->TreeModel()->rowCount(), int(olderLayout_.tables.size()));
     }
 };
