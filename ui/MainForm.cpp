@@ -24,6 +24,7 @@
 #include "BreakdownPanel.h"
 #include "ClipboardFormats.h"
 #include "CorePath.h"
+#include "Licences.h"
 #include "Comparison.h"
 #include "DBMap.h"
 #include "FileBreakdown.h"
@@ -278,7 +279,7 @@ void TfrmMain::CreateMenu() {
 
 QString TfrmMain::AboutText() const {
     return variant_.ProgramName + QStringLiteral(" ") + QStringLiteral(MORVANE_VERSION) +
-           QStringLiteral("\nРазмеры объектов файловой базы 1С:Предприятия 8 (*.1CD)");
+           QStringLiteral("\nРазмеры объектов файловой базы 1С:Предприятия 8 (*.1CD)\n\n") + LicenceText();
 }
 
 void TfrmMain::mniAboutClick() { dialogs_->ShowMessage(this, AboutText()); }

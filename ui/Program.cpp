@@ -68,15 +68,21 @@ bool AsksOnlyForText(int argc, char** argv) {
 
 int RunProgram(int argc, char** argv, const TVariant& variant) {
     if (AsksOnlyForText(argc, argv)) {
-#ifdef Q_OS_WIN
-        win::AttachTextOutput();
-#endif
         // The name stays the command's own (morvane, morvane-plain), as in
         // morvane-cli's answer and the manual pages made from these texts.
         QCoreApplication core(argc, argv);
         QCoreApplication::setApplicationVersion(QStringLiteral(MORVANE_VERSION));
         QCommandLineParser parser;
         DescribeOptions(parser, variant);
+#ifdef Q_OS_WIN
+        if (parser.parse(core.arguments())) {
+            const QString text = parser.isSet(QStringLiteral("version"))
+                                     ? QCoreApplication::applicationName() + QLatin1Char(' ') +
+                                           QCoreApplication::applicationVersion() + QLatin1Char('\n')
+                                     : parser.helpText();
+            if (win::WriteTextOutput(text)) return 0;
+        }
+#endif
         parser.process(core); // prints the text and ends the program
         return 0;
     }

@@ -266,6 +266,11 @@ private slots:
         const QString first = f.Dialogs->Messages.first().section('\n', 0, 0);
         QCOMPARE(first, (full ? QStringLiteral("Morvane ") : QStringLiteral("MorvanePlain ")) +
                             QStringLiteral(MORVANE_VERSION));
+        // The licence, and every library linked in with its own.
+        const QString& text = f.Dialogs->Messages.first();
+        for (const char* named :
+             {"GPL-3.0-or-later", "Qt 6", "zlib", "libxlsxwriter", "simdjson", "nlohmann-json", "CLI11"})
+            QVERIFY2(text.contains(QLatin1String(named)), named);
         QVERIFY(f.Dialogs->Errors.isEmpty());
     }
 

@@ -2,7 +2,7 @@
 
 #include <QApplication>
 #include <QFont>
-#include <cstdio>
+#include <QString>
 #include <windows.h>
 
 namespace morvane::win {
@@ -13,17 +13,24 @@ bool IsOpenHandle(HANDLE h) {
 }
 } // namespace
 
-bool AttachTextOutput() {
-    if (!IsOpenHandle(::GetStdHandle(STD_OUTPUT_HANDLE))) {
-        if (!::AttachConsole(ATTACH_PARENT_PROCESS)) return false;
-        // The C runtime's streams of a GUI program point nowhere until now.
-        FILE* ignored = nullptr;
-        freopen_s(&ignored, "CONOUT$", "w", stdout);
-        freopen_s(&ignored, "CONOUT$", "w", stderr);
+bool WriteTextOutput(const QString& text) {
+    HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    if (IsOpenHandle(out)) {
+        // A pipe or a file takes the program's UTF-8, as morvane-cli writes it.
+        const QByteArray bytes = text.toUtf8();
+        DWORD written = 0;
+        return ::WriteFile(out, bytes.constData(), DWORD(bytes.size()), &written, nullptr) != 0;
     }
-    // Qt's command-line parser prints instead of showing a message box.
-    qputenv("QT_COMMAND_LINE_PARSER_NO_GUI_MESSAGE_BOXES", "1");
-    return true;
+    if (!::AttachConsole(ATTACH_PARENT_PROCESS)) return false;
+    HANDLE console = ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                   nullptr, OPEN_EXISTING, 0, nullptr);
+    if (console == INVALID_HANDLE_VALUE) return false;
+    // A console shows UTF-16 whatever its code page.
+    DWORD written = 0;
+    const bool done = ::WriteConsoleW(console, reinterpret_cast<const wchar_t*>(text.utf16()), DWORD(text.size()),
+                                      &written, nullptr) != 0;
+    ::CloseHandle(console);
+    return done;
 }
 
 void UseSystemFont(QApplication& app) {
