@@ -88,6 +88,7 @@ SORT=("$BIN/sort-bench" "${GB[@]}" --benchmark_out="$WORK/sort.json")
 SORTQT=("$BIN/sort-bench-qt" "${GB[@]}" --benchmark_out="$WORK/sort-qt.json")
 SORTMODEL=("$BIN/sort-bench-model" "${GB[@]}" --benchmark_out="$WORK/sort-model.json")
 FIRST=("$BIN/first-rows" "$BIG" --runs 5)
+MAPPAUSE=("$BIN/map-pause" "$BIG" --json "$WORK/map-pause.json")
 FIRST_ERP=("$BIN/first-rows" "$ERP" --runs 3)
 
 log "4 GiB database: cat, full analysis, --no-deleted, --json --fields"
@@ -119,6 +120,9 @@ if [ -x "$BIN/treemap-bench" ]; then
   QT_QPA_PLATFORM=offscreen "${TREEMAP[@]}" >&2
 fi
 
+log "the desktop program: the event loop while the page map builds"
+if [ -x "$BIN/map-pause" ]; then QT_QPA_PLATFORM=offscreen "${MAPPAUSE[@]}" >"$WORK/map-pause.out" 2>/dev/null; fi
+
 log "the desktop program: time to the first rows"
 if [ -x "$BIN/first-rows" ]; then
   QT_QPA_PLATFORM=offscreen "${FIRST[@]}" >"$WORK/first-rows.out" 2>/dev/null
@@ -138,6 +142,7 @@ fi
   [ -x "$BIN/sort-bench-qt" ] && { printf '%q ' "${SORTQT[@]}"; echo; }
   [ -x "$BIN/sort-bench-model" ] && { printf '%q ' "${SORTMODEL[@]}"; echo; }
   [ -x "$BIN/treemap-bench" ] && { printf 'QT_QPA_PLATFORM=offscreen '; printf '%q ' "${TREEMAP[@]}"; echo; }
+  [ -x "$BIN/map-pause" ] && { printf 'QT_QPA_PLATFORM=offscreen '; printf '%q ' "${MAPPAUSE[@]}"; echo; }
   [ -x "$BIN/first-rows" ] && { printf 'QT_QPA_PLATFORM=offscreen '; printf '%q ' "${FIRST[@]}"; echo; }
   [ -x "$BIN/first-rows" ] && { printf 'QT_QPA_PLATFORM=offscreen '; printf '%q ' "${FIRST_ERP[@]}"; echo; }
 } >"$WORK/commands.txt"

@@ -63,6 +63,9 @@ CLI::App& AddReport(CLI::App& main, TOptions& o) {
     Flag(c, "--no-separators", "print numbers without thousands separators", [&o] { o.Separate = false; });
     Flag(c, "--tables", "print the flat list of tables instead of the grouped tree", [&o] { o.Tables = true; });
     Flag(c, "--free", "add the \"Свободно\" column (free bytes inside each table)", [&o] { o.Free = true; });
+    Flag(c, "--advice",
+         "print only the section \"Что можно вернуть\": what a\ncompaction gives back and the causes of growth found",
+         [&o] { o.Advice = true; });
     Flag(c, "--json", "same as --format json", [&o] { o.Format = "json"; });
     Value(c, "--format", "FMT",
           "text (default), json, csv, html, rtf, xlsx or svg (the\ntreemap: one rectangle per table, its area the "
@@ -182,6 +185,7 @@ void CheckWhole(const TCommandLine& line, const std::vector<std::string>& args, 
     if (o.File.empty()) throw EUsage("no database file given");
     if (o.Command == TCommand::Fields && o.Table.empty()) throw EUsage("no table given");
     if (o.WithFields && o.Format != "json") throw EUsage("--fields needs --json");
+    if (o.Advice && o.Format != "text") throw EUsage("--advice prints text only (the JSON report has \"advice\")");
 }
 
 // A CLI11 fault in the program's words: a value-taking option at the end of

@@ -17,6 +17,7 @@ struct TOptions {
     bool Separate = true;
     bool Tables = false; // flat table list instead of the tree
     bool Free = false;   // the "Свободно" column
+    bool Advice = false; // --advice: only the section "Что можно вернуть"
     std::string Format = "text";
     std::string Separator = ",";   // --separator: between CSV cells
     std::string Output;            // -o; empty: standard output (or the export's default name for binary formats)

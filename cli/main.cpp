@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "AdviceReport.h"
 #include "Analysis.h"
 #include "Console.h"
 #include "NarrowName.h"
@@ -42,7 +43,7 @@ namespace {
 
 // The view the exports render: all rows (or, with --tables, every table once
 // without the group rows), the columns the report shows.
-TExportView ReportView(const TAnalysis& a, const TOptions& o) {
+TExportView ReportView(const TAnalysis& a, const TOptions& o, const TRunAdvice& advice) {
     TViewOptions vo;
     vo.Separate = o.Separate;
     vo.ShowDeleted = o.AnalyseDeleted;
@@ -51,8 +52,10 @@ TExportView ReportView(const TAnalysis& a, const TOptions& o) {
     vo.WithPurpose = true;
     vo.FilePath = a.LastFileName();
     vo.AnalysedAt = a.AnalysedAt();
-    vo.Summary = FileSummary(a.Space(), a.Breakdown());
+    vo.Summary = WithReclaimLine(advice.Reclaimable, FileSummary(a.Space(), a.Breakdown()));
     TExportView view = MakeExportView(a.Rows(), vo);
+    view.NotesHeading = kAdviceHeading;
+    view.Notes = AdviceNotes(advice, o.Separate);
     if (o.Tables) {
         std::vector<TExportRow> flat;
         for (const auto& r : view.Rows)
@@ -140,9 +143,11 @@ int RunReport(const TOptions& o) {
     TAnalysis a;
     a.TopRecords = o.Top;
     if (const int rc = Analyse(a, o)) return rc;
-    if (o.Format == "json") return WriteOutput(o, RenderJsonReport(a, o.WithFields));
+    if (o.Format == "json") return WriteOutput(o, RenderJsonReportWithAdvice(a, o.WithFields));
     if (o.Format == "svg") return WriteOutput(o, TreemapSvg(a, o, true));
-    TExportView view = ReportView(a, o);
+    const TRunAdvice advice = AdviseOn(a);
+    if (o.Advice) return WriteOutput(o, AdviceSectionText(advice, o.Separate));
+    TExportView view = ReportView(a, o, advice);
     if (o.Format == "html") view.Picture = TreemapSvg(a, o, false);
     if (o.Format == "xlsx") {
         const std::string out = o.Output.empty() || o.Output == "-" ? "Export.xlsx" : o.Output;
@@ -165,12 +170,14 @@ int RunReport(const TOptions& o) {
         text = RenderRtf(view, TMeasureSystem::Metric);
     else {
         text = RenderTextTable(view);
-        // The page findings, the free-space summary line (with the scan), then
-        // the file's parts.
+        // What a compaction gives back, the page findings and the free-space
+        // summary line (with the scan), the file's parts, then the advice.
+        if (const std::string line = ReclaimLine(advice.Reclaimable); !line.empty()) text += line + "\n";
         if (const TSpaceReport* pages = a.Pages())
             for (const auto& line : SpaceProblemLines(*pages)) text += line + "\n";
         if (const TSpaceReport* space = a.Space()) text += SpaceSummaryLine(*space, o.Separate) + "\n";
         if (const TFileBreakdown* parts = a.Breakdown()) text += BreakdownText(*parts, o.Separate);
+        text += "\n" + AdviceSectionText(advice, o.Separate);
     }
     return WriteOutput(o, text);
 }

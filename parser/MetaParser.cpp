@@ -9,13 +9,14 @@
 namespace morvane {
 
 namespace {
-// Characters the tree parser treats apart: braces, the question mark (read
-// as a space) and the control codes 0 to 13, which are dropped.
+// Characters the tree parser treats apart: braces, the double quote (which
+// opens and closes a string), the question mark (read as a space) and the
+// control codes 0 to 13, which are dropped.
 struct TSpecialTable {
     bool v[256] = {};
     constexpr TSpecialTable() {
         for (int c = 0; c <= 13; ++c) v[c] = true;
-        v[int('?')] = v[int('{')] = v[int('}')] = true;
+        v[int('?')] = v[int('{')] = v[int('}')] = v[int('"')] = true;
     }
     constexpr bool operator[](unsigned char c) const { return v[c]; }
 };
@@ -30,9 +31,11 @@ std::size_t SkipOrdinary(std::string_view text, std::size_t p) {
     while (p + 8 <= len) {
         uint64_t w;
         std::memcpy(&w, text.data() + p, 8);
-        // A byte below 14 (no byte of a multi-byte character is), or one of ? { }.
+        // A byte below 14 (no byte of a multi-byte character is), or one of ? { } ".
         const uint64_t below14 = (w - ones * 14) & ~w & highs;
-        if (below14 | hasZero(w ^ (ones * '?')) | hasZero(w ^ (ones * '{')) | hasZero(w ^ (ones * '}'))) break;
+        if (below14 | hasZero(w ^ (ones * '?')) | hasZero(w ^ (ones * '{')) | hasZero(w ^ (ones * '}')) |
+            hasZero(w ^ (ones * '"')))
+            break;
         p += 8;
     }
     while (p < len && !kSpecial[static_cast<unsigned char>(text[p])]) ++p;
@@ -78,6 +81,10 @@ void TMetaStringTree::ParseSource() {
     // position is before the last character, so the last character never
     // starts a top-level group.
     std::size_t p = 0;
+    // Inside a quoted string braces are text: synonyms, comments and
+    // predefined names may hold them. A doubled quote closes and reopens the
+    // string at once, so it stays one string; the quotes stay in the text.
+    bool quoted = false;
     bool first = true;
     while (first || p + 1 < len) {
         first = false;
@@ -94,6 +101,11 @@ void TMetaStringTree::ParseSource() {
             Frame& f = frames[depth - 1];
             if (ch == '?') {
                 f.acc.push_back(' ');
+            } else if (ch == '"') {
+                quoted = !quoted;
+                f.acc.push_back('"');
+            } else if (quoted && (ch == '{' || ch == '}')) {
+                f.acc.push_back(char(ch));
             } else if (ch == '{') {
                 if (!f.inside)
                     f.inside = true;

@@ -2,9 +2,10 @@
 // Parser of the brace notation in which the platform writes table descriptions
 // and configuration files: {item,item,{nested},"quoted ""text"""}.
 //
-// The tree parser knows braces only: each brace group becomes one node whose
-// text is the group's own level with nested groups cut out (their commas stay,
-// so item positions survive). SplitValueList then splits one node text into
+// The tree parser knows braces and quotes: each brace group becomes one node
+// whose text is the group's own level with nested groups cut out (their commas
+// stay, so item positions survive); a brace inside a quoted string is text,
+// and the string stays in the node text as written, quotes included. SplitValueList then splits one node text into
 // items. Text is UTF-8; bytes are compared as unsigned values, so every byte
 // of a multi-byte character falls under "any other character".
 #include <stdexcept>

@@ -47,11 +47,14 @@ void WriteRow(TJsonWriter& w, const TRowNode& n) {
 
 // File-wide space: the page accounting and the file's parts always; the free
 // space inside objects (null without the deleted-record scan).
-void WriteSpace(TJsonWriter& w, const TSpaceReport& s, const TFileBreakdown* b, bool scanned) {
+void WriteSpace(TJsonWriter& w, const TSpaceReport& s, const TFileBreakdown* b, bool scanned,
+                const TJsonReportAdditions& more) {
     w.BeginObject();
     w.Key("file_bytes").Number(s.FileBytes);
     w.Key("free_pages").Number(s.FreePageCount());
     w.Key("free_page_bytes").Number(s.FreePageBytes());
+    // free_pages counts the list's own pages too; these are they.
+    w.Key("free_list_pages").Number(s.FreeListPages());
     w.Key("unclaimed_pages").Number(s.Unclaimed());
     w.Key("free_inside_tables");
     if (scanned)
@@ -83,6 +86,7 @@ void WriteSpace(TJsonWriter& w, const TSpaceReport& s, const TFileBreakdown* b, 
     w.Key("problems").BeginArray();
     for (const auto& p : s.Problems) w.String(p);
     w.EndArray();
+    if (more.InSpace) more.InSpace(w);
     w.EndObject();
 }
 } // namespace
@@ -96,7 +100,7 @@ std::string FormatUtc(std::chrono::system_clock::time_point t) {
     return buf;
 }
 
-std::string RenderJsonReport(const TAnalysis& a, bool withFields) {
+std::string RenderJsonReport(const TAnalysis& a, bool withFields, const TJsonReportAdditions& more) {
     TJsonWriter w;
     const T1CDManager* m = a.Manager();
     w.BeginObject();
@@ -162,9 +166,10 @@ std::string RenderJsonReport(const TAnalysis& a, bool withFields) {
     w.EndArray();
     w.Key("space");
     if (space)
-        WriteSpace(w, *space, a.Breakdown(), a.AnalysedDeleted());
+        WriteSpace(w, *space, a.Breakdown(), a.AnalysedDeleted(), more);
     else
         w.Null();
+    if (more.AtEnd) more.AtEnd(w);
     w.EndObject();
     return w.Text() + "\n";
 }

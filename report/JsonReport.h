@@ -1,9 +1,11 @@
 #pragma once
 #include <chrono>
+#include <functional>
 #include <string>
 
 namespace morvane {
 class TAnalysis;
+class TJsonWriter;
 // Number of the saved report's layout (its "format" key). A reader of saved
 // reports refuses any other number; raise it when a key changes meaning or
 // goes away, not when one is added.
@@ -14,7 +16,14 @@ constexpr int kSnapshotFormat = 1;
 // With fields, each table's "fields" is the array of its fields (FieldJson.h)
 // instead of their number, which moves to "field_count", and "top_records"
 // lists its largest records.
-std::string RenderJsonReport(const TAnalysis& analysis, bool withFields = false);
+// Libraries built on this one add their keys through additions: InSpace
+// inside "space" (when there is one), AtEnd at the end of the top object.
+struct TJsonReportAdditions {
+    std::function<void(TJsonWriter&)> InSpace;
+    std::function<void(TJsonWriter&)> AtEnd;
+};
+std::string RenderJsonReport(const TAnalysis& analysis, bool withFields = false,
+                             const TJsonReportAdditions& additions = {});
 
 // A moment as ISO 8601 in UTC, to the second: "2026-12-21T14:02:53Z".
 std::string FormatUtc(std::chrono::system_clock::time_point t);

@@ -16,12 +16,65 @@ const TColumnInfo kColumns[ColumnCount] = {
     {"% файла", 60, 0, true},        {"Назначение", 220, 500, false},
 };
 
-// Path of child positions from the top level: compares depth-first order.
-std::vector<int> PathOf(const TRowNode* n) {
-    std::vector<int> path;
-    for (; n; n = n->Parent) path.push_back(n->IndexInParent);
-    std::reverse(path.begin(), path.end());
-    return path;
+// Adds the figures of a row (a table's, or a group's sums) to another.
+void AddFigures(TRowRecord& to, const TRowRecord& from) {
+    to.DataSize += from.DataSize;
+    to.IndexSize += from.IndexSize;
+    to.BlobSize += from.BlobSize;
+    to.DeletedSize += from.DeletedSize;
+    to.DeletedCount += from.DeletedCount;
+    to.RecordCount += from.RecordCount;
+    to.FreeSize += from.FreeSize;
+    to.Pages += from.Pages;
+    to.DiskSize += from.DiskSize;
+    to.TotalSize = to.DataSize + to.IndexSize + to.BlobSize;
+}
+
+// Whether node is top or lies below it.
+bool Within(const TRowNode* node, const TRowNode* top) {
+    for (; node; node = node->Parent)
+        if (node == top) return true;
+    return false;
+}
+
+// Appends child to parent. A parent that was a single row becomes a group:
+// its own row follows the first child as a row of its own. The child's
+// figures go to the parent and every node above it.
+void AppendChild(TRowNode& parent, std::unique_ptr<TRowNode> child) {
+    child->Parent = &parent;
+    child->IndexInParent = static_cast<int>(parent.Children.size());
+    const TRowRecord& figures = child->Row;
+    parent.Children.push_back(std::move(child));
+    if (!parent.Row.IsGroup) {
+        auto own = std::make_unique<TRowNode>();
+        own->Row = parent.Row;
+        own->Parent = &parent;
+        own->IndexInParent = static_cast<int>(parent.Children.size());
+        parent.Children.push_back(std::move(own));
+        parent.Row.IsGroup = true;
+        // The group stands for the object: a sub-table's role stays with the sub-table.
+        parent.Row.Naming.Role.clear();
+    }
+    for (TRowNode* n = &parent; n; n = n->Parent) AddFigures(n->Row, figures);
+}
+
+// A group is labelled with the object's own table: the first of the object's
+// tables without a role, else its first table. Its fields are that table's;
+// its other cells stay: the sums, and the record length of the object's
+// first table. Called when the group gets the object's table added.
+void Relabel(TRowNode& group, const TRowRecord& added) {
+    TRowRecord& g = group.Row;
+    if (!added.Naming.Role.empty() || added.ObjectName != g.ObjectName) return;
+    // The label so far: the first of the group's rows with its table name.
+    for (const auto& c : group.Children) {
+        const TRowRecord& r = c->Row;
+        if (r.IsGroup || r.TableName != g.TableName || r.ObjectName != g.ObjectName) continue;
+        if (r.Naming.Role.empty()) return; // the object's own table already
+        break;
+    }
+    g.TableName = added.TableName;
+    g.TableIndex = added.TableIndex;
+    g.Naming = added.Naming;
 }
 } // namespace
 
@@ -81,72 +134,87 @@ std::string CellText(const TRowRecord& r, int column, bool separate) {
 
 void TRowTree::Clear() {
     Top.clear();
-    byObject_.clear();
-    byObjectStale_ = false;
+    objects_.clear();
+    waiting_.clear();
+    waitsFor_.clear();
 }
 
 TRowNode* TRowTree::FindNodeByObject(const std::string& name) {
     if (name.empty()) return nullptr;
-    if (byObjectStale_) {
-        byObjectStale_ = false;
-        byObject_.clear();
-        ForEach([this](const TRowNode& n, int) {
-            if (!n.Row.ObjectName.empty()) byObject_.emplace(n.Row.ObjectName, const_cast<TRowNode*>(&n));
-        });
+    auto it = objects_.find(name);
+    return it == objects_.end() ? nullptr : it->second;
+}
+
+TRowNode& TRowTree::AppendTop(std::unique_ptr<TRowNode> node) {
+    node->Parent = nullptr;
+    node->IndexInParent = static_cast<int>(Top.size());
+    Top.push_back(std::move(node));
+    return *Top.back();
+}
+
+void TRowTree::PlaceUnder(TRowNode& node, const std::string& owner) {
+    if (node.Parent) return; // placed already
+    TRowNode* parent = FindNodeByObject(owner);
+    if (!parent) {
+        // The owner's table has not come yet: the node waits at the top level.
+        if (waitsFor_.emplace(&node, owner).second) waiting_[owner].push_back(&node);
+        return;
     }
-    auto it = byObject_.find(name);
-    return it == byObject_.end() ? nullptr : it->second;
+    if (Within(parent, &node)) return; // an object never goes under itself
+    waitsFor_.erase(&node);
+    const auto at = Top.begin() + node.IndexInParent;
+    std::unique_ptr<TRowNode> moved = std::move(*at);
+    Top.erase(at);
+    for (std::size_t i = static_cast<std::size_t>(node.IndexInParent); i < Top.size(); ++i)
+        Top[i]->IndexInParent = static_cast<int>(i);
+    AppendChild(*parent, std::move(moved));
+}
+
+void TRowTree::Adopt(TRowNode& node) {
+    auto it = waiting_.find(node.Row.ObjectName);
+    if (it == waiting_.end()) return;
+    const std::vector<TRowNode*> nodes = std::move(it->second);
+    waiting_.erase(it);
+    for (TRowNode* w : nodes) {
+        auto wait = waitsFor_.find(w);
+        if (wait == waitsFor_.end() || wait->second != node.Row.ObjectName) continue; // placed meanwhile
+        waitsFor_.erase(wait);
+        PlaceUnder(*w, node.Row.ObjectName);
+    }
 }
 
 TRowNode& TRowTree::AddTableRow(const TRowRecord& row, const std::string& ownerName) {
-    const bool isVT = row.TableName.find("_VT") != std::string::npos;
-    TRowNode* parent = FindNodeByObject(isVT ? ownerName : row.ObjectName);
+    // Only a "_VT" table names an owner; an object never owns itself.
+    std::string owner = row.TableName.find("_VT") != std::string::npos ? ownerName : std::string();
+    if (owner == row.ObjectName) owner.clear();
 
-    auto index = [this](TRowNode* n) {
-        if (n->Row.ObjectName.empty()) return;
-        auto [it, added] = byObject_.emplace(n->Row.ObjectName, n);
-        // The index holds the first node in depth-first order; a node appended
-        // under an earlier parent can precede the one held so far.
-        if (!added && it->second != n && PathOf(n) < PathOf(it->second)) it->second = n;
-    };
+    auto leaf = std::make_unique<TRowNode>();
+    leaf->Row = row;
+    leaf->Row.IsGroup = false;
+    leaf->Row.TotalSize = row.DataSize + row.IndexSize + row.BlobSize;
+    TRowNode& added = *leaf;
 
-    auto& list = parent ? parent->Children : Top;
-    auto node = std::make_unique<TRowNode>();
-    node->Row = row;
-    node->Row.IsGroup = false;
-    node->Row.TotalSize = row.DataSize + row.IndexSize + row.BlobSize;
-    node->Parent = parent;
-    node->IndexInParent = static_cast<int>(list.size());
-    TRowNode& added = *node;
-    list.push_back(std::move(node));
-    index(&added);
-
-    if (parent) {
-        TRowRecord& p = parent->Row;
-        if (!p.IsGroup) {
-            p.IsGroup = true;
-            auto copy = std::make_unique<TRowNode>();
-            copy->Row = p;
-            copy->Row.IsGroup = false;
-            // The group stands for the object: a sub-table's role stays with the sub-table.
-            p.Naming.Role.clear();
-            copy->Parent = parent;
-            copy->IndexInParent = static_cast<int>(parent->Children.size());
-            TRowNode* c = copy.get();
-            parent->Children.push_back(std::move(copy));
-            index(c);
-        }
-        p.DataSize += row.DataSize;
-        p.IndexSize += row.IndexSize;
-        p.BlobSize += row.BlobSize;
-        p.DeletedSize += row.DeletedSize;
-        p.DeletedCount += row.DeletedCount;
-        p.RecordCount += row.RecordCount;
-        p.FreeSize += row.FreeSize;
-        p.Pages += row.Pages;
-        p.DiskSize += row.DiskSize;
-        p.TotalSize = p.DataSize + p.IndexSize + p.BlobSize;
+    if (TRowNode* object = FindNodeByObject(row.ObjectName)) {
+        AppendChild(*object, std::move(leaf));
+        Relabel(*object, added.Row);
+        if (!owner.empty()) PlaceUnder(*object, owner);
+        return added;
     }
+    if (row.ObjectName.empty()) {
+        // A table of no object of its own: under its owner, or on its own.
+        TRowNode* parent = owner.empty() ? nullptr : FindNodeByObject(owner);
+        if (parent) {
+            AppendChild(*parent, std::move(leaf));
+            return added;
+        }
+        TRowNode& top = AppendTop(std::move(leaf));
+        if (!owner.empty()) PlaceUnder(top, owner);
+        return added;
+    }
+    TRowNode& top = AppendTop(std::move(leaf));
+    objects_.emplace(row.ObjectName, &top);
+    if (!owner.empty()) PlaceUnder(top, owner);
+    Adopt(top);
     return added;
 }
 
@@ -182,8 +250,6 @@ void TRowTree::Sort(int column, bool descending, const TTextCompare& compare) {
         for (auto& n : *list)
             if (!n->Children.empty()) lists.push_back(&n->Children);
     }
-    // Depth-first order changed: the object index is rebuilt when next asked.
-    byObjectStale_ = true;
 }
 
 void TRowTree::ForEach(const std::function<void(const TRowNode&, int)>& fn) const {

@@ -103,13 +103,19 @@ public:
     void Clear();
     bool Empty() const { return Top.empty(); }
 
-    // Adds the row of one table as the analysis run does: a "_VT" table goes
-    // under its owner's row, other tables under the first row with the same
-    // object name; the parent becomes a group row that carries the sums.
+    // Adds the row of one table. The tables of one object name share one
+    // node; the object of a "_VT" table (a tabular section) goes under its
+    // owner's node (ownerName), whether the owner's table comes before or after
+    // it, and a "_VT" table without an object name of its own goes straight
+    // under that node. A node that holds more than one row is a group row: its
+    // figures are the sums of every table below it, at every level, and it is
+    // labelled with the object's own table (its first table without a role;
+    // else its first table). The order of the calls changes only the order of
+    // siblings, never which group a table lands in.
     TRowNode& AddTableRow(const TRowRecord& row, const std::string& ownerName);
 
-    // The first node in depth-first order whose ObjectName equals name
-    // exactly; none for an empty name.
+    // The node of an object name (its group, or its single row); none for an
+    // empty name or one no table carries.
     TRowNode* FindNodeByObject(const std::string& name);
 
     // Stable sort of every sibling list by a column; descending is the exact
@@ -124,13 +130,19 @@ public:
 
 private:
     void Renumber(std::vector<std::unique_ptr<TRowNode>>& list);
-    // Object name -> first node carrying it in depth-first order. Nodes are only
-    // ever appended, and a new node comes after every node already indexed
-    // whose subtree order it could precede only when its parent is indexed
-    // earlier, so the index must be recomputed on insertion under a parent;
-    // see AddTableRow.
-    std::unordered_map<std::string, TRowNode*> byObject_;
-    bool byObjectStale_ = false; // sorting changed the order; rebuilt on the next look-up
+    TRowNode& AppendTop(std::unique_ptr<TRowNode> node);
+    // Moves a top-level node under the node of owner, or, while the owner has
+    // no node, keeps it at the top level until one comes.
+    void PlaceUnder(TRowNode& node, const std::string& owner);
+    // Moves the nodes waiting for node's object name under it.
+    void Adopt(TRowNode& node);
+
+    // Object name -> the node holding its tables.
+    std::unordered_map<std::string, TRowNode*> objects_;
+    // Owner name -> top-level nodes whose owner has no node yet; and what each
+    // such node waits for.
+    std::unordered_map<std::string, std::vector<TRowNode*>> waiting_;
+    std::unordered_map<const TRowNode*, std::string> waitsFor_;
 };
 
 } // namespace morvane

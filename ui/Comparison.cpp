@@ -7,16 +7,36 @@
 #include <QHeaderView>
 #include <QLayout>
 #include <QMenu>
+#include <QDateTime>
+#include <QDir>
+#include <QEventLoop>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QSplitter>
+#include <QTabWidget>
 #include <QTreeView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
 
+#include "AdviceReport.h"
+#include "AnalysisRun.h"
 #include "CorePath.h"
 #include "DiffModel.h"
+#include "DiffTable.h"
 #include "ExportFiles.h"
 #include "JsonReport.h"
 #include "MainForm.h"
 #include "ResultTree.h"
 #include "RowModel.h"
+#include "FormatNumber.h"
+#include "GrowthColours.h"
+#include "Rows.h"
 #include "Sides.h"
+#include "TreeHeader.h"
+#include "TreemapView.h"
 
 namespace morvane {
 
@@ -43,8 +63,22 @@ TComparison::TComparison(TfrmMain& window) : QObject(&window), window_(window) {
     connect(mniEndCompare, &QAction::triggered, this, [this] { window_.RunCommand([this] { EndComparisonClick(); }); });
 
     DiffModel = new TDiffModel(this);
-    DiffView = new QTreeView(window.Tree()->parentWidget());
+    pnlComparison = new QWidget(window.Tree()->parentWidget());
+    pnlComparison->setObjectName(QStringLiteral("pnlComparison"));
+    auto* column = new QVBoxLayout(pnlComparison);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    lblSides = new QLabel(pnlComparison);
+    lblSides->setObjectName(QStringLiteral("lblSides"));
+    lblSides->setContentsMargins(6, 4, 6, 4);
+    lblSides->setWordWrap(true);
+    lblSides->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addWidget(lblSides);
+    DiffView = new QTreeView(pnlComparison);
     DiffView->setObjectName(QStringLiteral("DiffView"));
+    // The tree's header: titles wrap into two lines, the sort mark points
+    // the way the values run.
+    DiffView->setHeader(new TTreeHeader(DiffView));
     DiffView->setModel(DiffModel);
     DiffView->setSelectionMode(QAbstractItemView::ExtendedSelection);
     DiffView->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -53,12 +87,45 @@ TComparison::TComparison(TfrmMain& window) : QObject(&window), window_(window) {
     DiffView->header()->setSectionsMovable(true);
     DiffView->header()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DiffView->header(), &QHeaderView::customContextMenuRequested, this, &TComparison::ShowColumnMenu);
+    // The change on disk (what makes the file grow) right after the change of "Всего".
+    int after = DiffView->header()->visualIndex(DiffModel->ColumnOf(TDiffModel::TKind::Percent, diff::figTotal));
+    for (TDiffModel::TKind kind : {TDiffModel::TKind::Delta, TDiffModel::TKind::FileShare})
+        DiffView->header()->moveSection(DiffView->header()->visualIndex(DiffModel->ColumnOf(kind, diff::figDisk)),
+                                        ++after);
     for (int c = 0; c < DiffModel->columnCount(); ++c) {
         const auto& col = DiffModel->Columns()[std::size_t(c)];
         DiffView->setColumnHidden(c, !col.Shown);
         DiffView->header()->resizeSection(c, c == 0 ? 170 : c == 1 ? 300 : c == 2 ? 115 : 100);
     }
+    auto* split = new QSplitter(Qt::Vertical, pnlComparison);
+    split->setObjectName(QStringLiteral("splComparison"));
+    DiffView->setParent(split);
+    split->addWidget(DiffView);
+    tabsBelowComparison = new QTabWidget(split);
+    tabsBelowComparison->setObjectName(QStringLiteral("tabsBelowComparison"));
+    tabsBelowComparison->setDocumentMode(true);
+    split->addWidget(tabsBelowComparison);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
+    column->addWidget(split, 1);
+    FileChanges = new QTreeWidget(tabsBelowComparison);
+    FileChanges->setObjectName(QStringLiteral("FileChanges"));
+    FileChanges->setRootIsDecorated(false);
+    FileChanges->setUniformRowHeights(true);
+    FileChanges->setHeaderLabels({QStringLiteral("Файл"), QStringLiteral("Было"), QStringLiteral("Стало"),
+                                  QStringLiteral("Δ"), QStringLiteral("Δ, %")});
+    FileChanges->header()->setStretchLastSection(false);
+    FileChanges->header()->resizeSection(0, 420);
+    for (int c = 1; c < 5; ++c) {
+        FileChanges->header()->resizeSection(c, 130);
+        FileChanges->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    tabsBelowComparison->addTab(FileChanges, QStringLiteral("Изменения файла"));
+    GrowthView = new TTreemapView(tabsBelowComparison);
+    GrowthView->setObjectName(QStringLiteral("GrowthView"));
+    tabsBelowComparison->addTab(GrowthView, QStringLiteral("Карта роста"));
     DiffView->hide();
+    pnlComparison->hide();
     // In the window's layout after the tree, or after the splitter the tree
     // shares with the treemap (which hides with the tree).
     QWidget* slot = window.Tree();
@@ -66,12 +133,12 @@ TComparison::TComparison(TfrmMain& window) : QObject(&window), window_(window) {
            (!slot->parentWidget()->layout() || slot->parentWidget()->layout()->indexOf(slot) < 0))
         slot = slot->parentWidget();
     if (QWidget* holder = slot->parentWidget()) {
-        DiffView->setParent(holder);
-        DiffView->hide();
+        pnlComparison->setParent(holder);
+        pnlComparison->hide();
         if (auto* box = qobject_cast<QBoxLayout*>(holder->layout()))
-            box->insertWidget(box->indexOf(slot) + 1, DiffView, 1);
+            box->insertWidget(box->indexOf(slot) + 1, pnlComparison, 1);
         else
-            holder->layout()->addWidget(DiffView);
+            holder->layout()->addWidget(pnlComparison);
     }
 
     AskSnapshotPath = [this] {
@@ -87,8 +154,10 @@ TComparison::TComparison(TfrmMain& window) : QObject(&window), window_(window) {
                                             QStringLiteral("Снимки и базы (*.json *.1CD);;Все файлы (*)"));
     };
     // "Разделять тысячи" applies to the comparison too.
-    connect(window.ThousandsAction(), &QAction::toggled, this,
-            [this](bool on) { DiffModel->SetSeparateThousands(on); });
+    connect(window.ThousandsAction(), &QAction::toggled, this, [this](bool on) {
+        DiffModel->SetSeparateThousands(on);
+        ShowFileChanges();
+    });
     // Another database opened (or the same one analysed again): the
     // comparison is of the rows that were shown, so it ends.
     connect(window.TreeModel(), &QAbstractItemModel::modelReset, this, [this] {
@@ -106,7 +175,7 @@ void TComparison::SaveSnapshotClick() {
 }
 
 bool TComparison::SaveSnapshot(const QString& path) {
-    const std::string text = RenderJsonReport(window_.Analysis());
+    const std::string text = RenderJsonReportWithAdvice(window_.Analysis());
     // Through the shared writer: never the database (by any link), written
     // beside and renamed over, so a failed write leaves the old file.
     try {
@@ -127,12 +196,151 @@ void TComparison::CompareClick() {
     if (!file.isEmpty()) CompareWith(file);
 }
 
+std::optional<diff::TSnapshot> TComparison::AnalyseOlder(const QString& file) {
+    TAnalysisRun run(SourceFactory, file, window_.DeletedAction()->isChecked(), window_.Threads());
+    connect(&run, &TAnalysisRun::ProgressStep, &run,
+            [this](const QString& text, int position, int maximum) { window_.ShowProgress(text, position, maximum); });
+    connect(&run, &TAnalysisRun::StatusStep, &run,
+            [this](const QString& text) { window_.StatusLabel()->setText(text); });
+    QEventLoop loop;
+    connect(&run, &TAnalysisRun::Finished, &loop, &QEventLoop::quit);
+    // The window's "Отмена" and Esc stop this run while it goes on; the
+    // commands that would start another wait.
+    QPushButton* cancel = window_.CancelButton();
+    const auto stop = [&run, cancel] {
+        run.Cancel();
+        cancel->setEnabled(false);
+    };
+    const QMetaObject::Connection byButton = connect(cancel, &QPushButton::clicked, &run, stop);
+    const QMetaObject::Connection byKey = connect(window_.CancelAction(), &QAction::triggered, &run, stop);
+    const std::vector<QAction*> held = {window_.OpenAction(), mniCompare, mniSaveSnapshot, window_.RerunAction()};
+    for (QAction* a : held) a->setEnabled(false);
+    window_.CancelAction()->setEnabled(true);
+    window_.StatusLabel()->setText(QStringLiteral("Анализ базы для сравнения: ") + QDir::toNativeSeparators(file));
+    window_.Progress()->setRange(0, 0);
+    window_.Progress()->show();
+    cancel->setEnabled(true);
+    cancel->show();
+    window_.statusBar()->show();
+    run.Start();
+    loop.exec();
+    if (run.Outcome() == TAnalysisRun::TOutcome::Running) run.Cancel();
+    run.Wait();
+    disconnect(byButton);
+    disconnect(byKey);
+    for (QAction* a : held) a->setEnabled(true);
+    window_.CancelAction()->setEnabled(false);
+    window_.Progress()->hide();
+    cancel->hide();
+    switch (run.Outcome()) {
+    case TAnalysisRun::TOutcome::Done: {
+        window_.statusBar()->hide();
+        const std::unique_ptr<TAnalysis> older = run.TakeResult();
+        return diff::SnapshotOf(*older);
+    }
+    case TAnalysisRun::TOutcome::BadHeader: window_.statusBar()->hide(); throw std::runtime_error("Ошибка чтения БД");
+    case TAnalysisRun::TOutcome::Failed:
+        window_.statusBar()->hide();
+        if (run.Error()) std::rethrow_exception(run.Error());
+        throw std::runtime_error("Ошибка чтения БД");
+    case TAnalysisRun::TOutcome::Running:
+    case TAnalysisRun::TOutcome::Cancelled: break;
+    }
+    window_.StatusLabel()->setText(QStringLiteral("Сравнение отменено"));
+    return std::nullopt;
+}
+
+QString TComparison::SidesLine(const diff::TDiff& d, const QString& olderFile, bool olderIsSnapshot) {
+    const auto when = [](const diff::TSnapshot& s) {
+        const std::string& iso = !s.FileTime.empty() ? s.FileTime : s.AnalysedAt;
+        const QDateTime t = QDateTime::fromString(QString::fromStdString(iso), Qt::ISODate);
+        return t.isValid() ? t.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm")) : QString::fromStdString(iso);
+    };
+    const auto side = [&](const diff::TSnapshot& s, const QString& file) {
+        QString text = QDir::toNativeSeparators(file);
+        const QString date = when(s);
+        if (!date.isEmpty()) text += QStringLiteral(", ") + date;
+        return text;
+    };
+    // A snapshot is named by its own file, and the database it was taken of.
+    QString older = olderIsSnapshot ? QStringLiteral("снимок ") + QDir::toNativeSeparators(olderFile) : olderFile;
+    if (olderIsSnapshot && !d.Old.File.empty())
+        older += QStringLiteral(" (база ") + QDir::toNativeSeparators(QString::fromStdString(d.Old.File)) +
+                 QStringLiteral(")");
+    return QStringLiteral("Было: ") + side(d.Old, older) + QStringLiteral(" — Стало: ") +
+           side(d.New, QString::fromStdString(d.New.File));
+}
+
+void TComparison::ShowFileChanges() {
+    FileChanges->clear();
+    if (!diff_) return;
+    diff::TDiffTableOptions options;
+    options.Separate = window_.ThousandsAction()->isChecked();
+    const diff::TDiffTable table = diff::MakeDiffTable(*diff_, options);
+    for (const diff::TFileLineRow& line : table.FileLines) {
+        auto* item = new QTreeWidgetItem(FileChanges);
+        item->setText(0, QString::fromStdString(line.Title));
+        const diff::TDiffCell* cells[] = {&line.Old, &line.New, &line.Delta, &line.Percent};
+        for (int c = 0; c < 4; ++c) {
+            item->setText(c + 1, QString::fromStdString(cells[c]->Text));
+            item->setTextAlignment(c + 1, Qt::AlignRight | Qt::AlignVCenter);
+            if (c >= 2 && cells[c]->Sign != 0)
+                item->setBackground(c + 1, cells[c]->Sign > 0 ? kGrowthWarm : kShrinkCool);
+        }
+    }
+}
+
+int64_t TComparison::GrowthOf(const std::string& table) const {
+    const diff::TDiffEntry* e = diff_ ? diff::FindTable(*diff_, table) : nullptr;
+    return e ? e->Value(diff::figTotal).Delta() : 0;
+}
+
+void TComparison::ShowGrowthMap() {
+    GrowthView->SetTreemap(nullptr, 0);
+    growthMap_.reset();
+    largest_ = 0;
+    if (!diff_) return;
+    for (const diff::TDiffEntry& e : diff_->Tables) {
+        const int64_t d = e.Value(diff::figTotal).Delta();
+        largest_ = std::max<uint64_t>(largest_, uint64_t(d < 0 ? -d : d));
+    }
+    // The newer side is the database shown: its rows, as the tree has them.
+    growthMap_ = std::make_unique<TTreemap>(BuildTreemap(window_.Analysis().Rows(), TTreemapMeasure::Total));
+    std::vector<TTreemapView::TLegendItem> legend;
+    for (const TGrowthStep& step : GrowthLegend(largest_)) legend.push_back({step.Colour, step.Text});
+    const bool separate = window_.ThousandsAction()->isChecked();
+    GrowthView->SetColouring(
+        [this](const TTreemapNode& t) { return GrowthColour(GrowthOf(t.Name), largest_); }, std::move(legend),
+        [this, separate](const TTreemapNode& t) {
+            const diff::TDiffEntry* e = diff::FindTable(*diff_, t.Name);
+            QString tip = QString::fromStdString(t.Name);
+            if (t.Row && !t.Row->Row.ObjectName.empty())
+                tip += QStringLiteral(" (") + QString::fromStdString(t.Row->Row.ObjectName) + QStringLiteral(")");
+            if (!e) return tip;
+            const diff::TChange c = e->Value(diff::figTotal);
+            const auto n = [&](const std::optional<uint64_t>& v) {
+                return v ? QString::fromStdString(FormatNumber(*v, separate)) : QStringLiteral("—");
+            };
+            tip += QStringLiteral("\nВсего было: ") + n(c.Old) + QStringLiteral("\nВсего стало: ") + n(c.New) +
+                   QStringLiteral("\nИзменение: ") + QString::fromStdString(diff::FormatDelta(c.Delta(), separate));
+            const std::string percent = diff::FormatPercent(c);
+            if (!percent.empty()) tip += QStringLiteral(" (") + QString::fromStdString(percent) + QStringLiteral(")");
+            return tip;
+        });
+    GrowthView->SetTreemap(growthMap_.get(), diff_->New.FileSize);
+}
+
 bool TComparison::CompareWith(const QString& file) {
     std::shared_ptr<diff::TDiff> d;
+    const bool snapshot = diff::KindOf(LocalPath(file)) == diff::TSideKind::Snapshot;
     try {
-        diff::TSnapshot older =
-            diff::ReadSide(LocalPath(file), window_.DeletedAction()->isChecked(), window_.Threads());
-        d = std::make_shared<diff::TDiff>(diff::Compare(std::move(older), diff::SnapshotOf(window_.Analysis())));
+        std::optional<diff::TSnapshot> older;
+        if (snapshot)
+            older = diff::LoadSnapshotFile(LocalPath(file));
+        else
+            older = AnalyseOlder(file);
+        if (!older) return false; // cancelled: what was shown stays
+        d = std::make_shared<diff::TDiff>(diff::Compare(std::move(*older), diff::SnapshotOf(window_.Analysis())));
     } catch (const std::exception& e) {
         window_.Dialogs().ShowError(&window_, QString::fromStdString(e.what()));
         return false;
@@ -140,10 +348,23 @@ bool TComparison::CompareWith(const QString& file) {
     diff_ = d;
     DiffModel->SetSeparateThousands(window_.ThousandsAction()->isChecked());
     DiffModel->SetDiff(diff_);
+    for (int c = 0; c < DiffModel->columnCount(); ++c)
+        if (!DiffModel->ColumnHasData(c))
+            DiffView->setColumnHidden(c, true);
+        else if (DiffModel->Columns()[std::size_t(c)].Shown)
+            DiffView->setColumnHidden(c, false);
     DiffView->header()->setSortIndicator(DiffModel->ColumnOf(TDiffModel::TKind::Delta, diff::figTotal),
                                          Qt::DescendingOrder);
+    lblSides->setText(SidesLine(*diff_, file, snapshot));
     window_.Tree()->hide();
+    pnlComparison->show();
     DiffView->show();
+    ShowFileChanges();
+    ShowGrowthMap();
+    // A new comparison starts at its top-left corner: the names in view.
+    DiffView->scrollToTop();
+    DiffView->horizontalScrollBar()->setValue(0);
+    if (DiffModel->rowCount() > 0) DiffView->setCurrentIndex(DiffModel->index(0, 0));
     mniEndCompare->setVisible(true);
     emit ComparisonChanged();
     return true;
@@ -154,7 +375,12 @@ void TComparison::EndComparisonClick() {
 }
 
 void TComparison::EndComparison() {
+    GrowthView->SetTreemap(nullptr, 0);
+    growthMap_.reset();
     DiffView->hide();
+    pnlComparison->hide();
+    FileChanges->clear();
+    lblSides->clear();
     DiffModel->SetDiff(nullptr);
     diff_.reset();
     window_.Tree()->show();
@@ -165,6 +391,7 @@ void TComparison::EndComparison() {
 void TComparison::ShowColumnMenu(const QPoint& at) {
     QMenu menu;
     for (int c = 3; c < DiffModel->columnCount(); ++c) {
+        if (!DiffModel->ColumnHasData(c)) continue;
         QAction* a = menu.addAction(DiffModel->Columns()[std::size_t(c)].Title);
         a->setCheckable(true);
         a->setChecked(!DiffView->isColumnHidden(c));

@@ -31,6 +31,13 @@ std::optional<double> Fraction(const TChange& c) {
     if (!c.Old || *c.Old == 0) return std::nullopt;
     return double(c.Delta()) / double(*c.Old);
 }
+// "+1,2 %" with a decimal comma, as the other shares.
+QString SignedPercent(double percent) {
+    QString text = QString::number(percent, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(','));
+    if (percent > 0) text.prepend(QLatin1Char('+'));
+    if (text == QStringLiteral("-0,0")) text = QStringLiteral("0,0");
+    return text + QStringLiteral(" %");
+}
 } // namespace
 
 TDiffModel::TDiffModel(QObject* parent) : QAbstractItemModel(parent) {
@@ -39,7 +46,8 @@ TDiffModel::TDiffModel(QObject* parent) : QAbstractItemModel(parent) {
     columns_.push_back({QStringLiteral("Статус"), TKind::Status, -1, true});
     for (int f : kShown) {
         const TFigureInfo& info = FigureInfo(f);
-        const bool main = f == figTotal || f == figRecords;
+        // The change on disk explains the growth of the file: shown at once.
+        const bool main = f == figTotal || f == figRecords || f == figDisk;
         const bool value = f != figDisk && f != figFree;
         columns_.push_back(
             {QString::fromUtf8(info.Title.data(), qsizetype(info.Title.size())), TKind::Value, f, value});
@@ -49,6 +57,7 @@ TDiffModel::TDiffModel(QObject* parent) : QAbstractItemModel(parent) {
             columns_.push_back(
                 {QString::fromUtf8(info.DeltaTitle.data(), qsizetype(info.DeltaTitle.size())) + QStringLiteral(", %"),
                  TKind::Percent, f, true});
+        if (f == figDisk) columns_.push_back({QStringLiteral("Δ % файла"), TKind::FileShare, f, true});
     }
 }
 
@@ -100,14 +109,24 @@ QString TDiffModel::CellText(const TNode* node, int column) const {
     }
     case TKind::Delta: return QString::fromStdString(FormatDelta(e.Value(std::size_t(c.Figure)).Delta(), separate_));
     case TKind::Percent: return QString::fromStdString(FormatPercent(e.Value(std::size_t(c.Figure))));
+    case TKind::FileShare: {
+        if (!diff_ || diff_->Old.FileSize == 0 || !diff_->HasFigure(c.Figure)) return {};
+        return SignedPercent(100.0 * double(e.Value(c.Figure).Delta()) / double(diff_->Old.FileSize));
+    }
     }
     return {};
+}
+
+bool TDiffModel::ColumnHasData(int column) const {
+    if (column < 0 || column >= int(columns_.size())) return false;
+    const TColumn& c = columns_[std::size_t(column)];
+    return c.Figure < 0 || !diff_ || diff_->HasFigure(c.Figure);
 }
 
 QColor TDiffModel::CellColour(const TNode* node, int column) const {
     if (!node || column < 0 || column >= int(columns_.size())) return {};
     const TColumn& c = columns_[std::size_t(column)];
-    if (c.Kind == TKind::Delta || c.Kind == TKind::Percent) {
+    if (c.Kind == TKind::Delta || c.Kind == TKind::Percent || c.Kind == TKind::FileShare) {
         const int64_t d = node->Entry.Value(std::size_t(c.Figure)).Delta();
         if (d > 0) return kGrowthWarm;
         if (d < 0) return kShrinkCool;
@@ -182,7 +201,8 @@ void TDiffModel::sort(int column, Qt::SortOrder order) {
             const uint64_t y = Current(b.Entry.Value(std::size_t(c.Figure))).value_or(0);
             return x < y ? -1 : x > y ? 1 : 0;
         }
-        case TKind::Delta: {
+        case TKind::Delta:
+        case TKind::FileShare: {
             const int64_t x = a.Entry.Value(std::size_t(c.Figure)).Delta(),
                           y = b.Entry.Value(std::size_t(c.Figure)).Delta();
             return x < y ? -1 : x > y ? 1 : 0;

@@ -17,7 +17,9 @@ inline const QColor kShrinkCool{212, 228, 255};
 class TDiffModel final : public QAbstractItemModel {
     Q_OBJECT
 public:
-    enum class TKind { Name, Object, Status, Value, Delta, Percent };
+    // FileShare: the change on disk as a share of the older file's size
+    // ("Δ % файла"): how much of the file's growth the row explains.
+    enum class TKind { Name, Object, Status, Value, Delta, Percent, FileShare };
     struct TColumn {
         QString Title;
         TKind Kind;
@@ -41,6 +43,10 @@ public:
     int ColumnOf(TKind kind, int figure) const;
     bool SeparateThousands() const { return separate_; }
     void SetSeparateThousands(bool separate);
+
+    // Columns a comparison without the figure (disk bytes in older
+    // snapshots) cannot fill.
+    bool ColumnHasData(int column) const;
 
     const TNode* NodeOf(const QModelIndex& index) const;
     QString CellText(const TNode* node, int column) const;

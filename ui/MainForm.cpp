@@ -21,6 +21,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include "AdvicePanel.h"
 #include "BreakdownPanel.h"
 #include "ClipboardFormats.h"
 #include "CorePath.h"
@@ -34,6 +35,7 @@
 #include "ExportLocale.h"
 #include "ExportSummary.h"
 #include "HtmlExport.h"
+#include "MapBuild.h"
 #include "MapPanel.h"
 #include "MorvaneVersion.h"
 #include "MenuBar.h"
@@ -49,6 +51,7 @@
 #include "TreemapPanel.h"
 #include "TreeState.h"
 #include "UserDialogs.h"
+#include "ViewLinks.h"
 #include "XlsxExport.h"
 
 namespace morvane {
@@ -134,6 +137,7 @@ TfrmMain::TfrmMain(const TVariant& variant, std::unique_ptr<TUserDialogs> dialog
     layout->addWidget(lblSpace);
     pnlBreakdown = new TBreakdownPanel(body_);
     layout->addWidget(pnlBreakdown);
+    pnlAdvice = new TAdvicePanel(*this);
     if (variant_.HasMap) {
         pnlMap = new TMapPanel(body_);
         pnlMap->hide();
@@ -141,6 +145,7 @@ TfrmMain::TfrmMain(const TVariant& variant, std::unique_ptr<TUserDialogs> dialog
     }
     CreateMenu();
     new TComparison(*this);
+    new TViewLinks(*this); // the tree, the treemap and the page map in step
     CreateStatusBar();
 
     if (pnlFields)
@@ -417,6 +422,11 @@ void TfrmMain::LoadDatabase(const QString& fileName) {
 }
 
 void TfrmMain::CancelAnalysis() {
+    if (mapBuild_) {
+        mapBuild_->Cancel();
+        btnCancel->setEnabled(false);
+        return;
+    }
     if (!run_) return;
     run_->Cancel();
     StatusText->setText(QStringLiteral("Отмена анализа…"));
@@ -538,7 +548,9 @@ void TfrmMain::ShowSpaceSummary() {
         lblSpace->hide();
         return;
     }
-    lblSpace->setText(QString::fromStdString(SpaceSummaryLine(*space, N4->isChecked())));
+    // What a compaction gives back heads the summary.
+    lblSpace->setText(QString::fromStdString(ReclaimLine(ReclaimableOf(analysis_)) + "\n" +
+                                             SpaceSummaryLine(*space, N4->isChecked())));
     // Under the tree: hidden with it while the map is shown.
     lblSpace->setVisible(!VST->isHidden());
 }
@@ -636,24 +648,73 @@ void TfrmMain::MapFollowsTree() {
 
 void TfrmMain::BuildMap() {
     pnlMap->SetMap(nullptr);
-    map_ = std::make_unique<TDBMap>(LocalPath(shownFileName_));
+    map_.reset();
+    auto map = std::make_unique<TDBMap>(LocalPath(shownFileName_));
     // A page's owner is named as the tree names it.
-    map_->SetOwnerText([this](const std::string& table) { return analysis_.OwnerText(table); });
+    map->SetOwnerText([this](const std::string& table) { return analysis_.OwnerText(table); });
     pnlMap->SetFileName(shownFileName_);
-    TWaitCursor wait;
-    struct TShow {
-        TfrmMain& form;
-        ~TShow() {
-            form.pnlMap->SetMap(form.map_.get());
-            form.SizeMapGrid();
-        }
-    } show{*this};
-    // The analysis that fills the tree has opened the file and read its
-    // tables: the map takes them from there.
-    if (const T1CDManager* manager = analysis_.Manager())
-        map_->Build(*manager);
-    else
-        map_->Build();
+    // On a worker, while this waits in a local event loop as a run does: the
+    // window paints and Esc or "Отмена" stops the build. The analysis that
+    // fills the tree has opened the file and read its tables: the map takes
+    // them from there, and nothing replaces that analysis meanwhile.
+    TMapBuild build(std::move(map), analysis_.Manager());
+    QEventLoop loop;
+    connect(&build, &TMapBuild::Finished, &loop, &QEventLoop::quit);
+    QTimer progress;
+    progress.setInterval(kRunLineMs);
+    connect(&progress, &QTimer::timeout, this, [this, &build] {
+        if (build.Tables() == 0) return;
+        StatusText->setText(
+            QStringLiteral("Построение карты страниц: таблица %1 из %2").arg(build.TablesDone()).arg(build.Tables()));
+        ProgressBar->setRange(0, int(build.Tables()));
+        ProgressBar->setValue(int(build.TablesDone()));
+    });
+    {
+        TWaitCursor wait(Qt::BusyCursor);
+        running_ = true;
+        mapBuild_ = &build;
+        struct TEnd {
+            TfrmMain& form;
+            ~TEnd() {
+                form.mapBuild_ = nullptr;
+                form.running_ = false;
+                form.SetRunCommandsEnabled(true);
+                form.ProgressBar->hide();
+                form.btnCancel->hide();
+            }
+        } end{*this};
+        SetRunCommandsEnabled(false);
+        StatusText->setText(QStringLiteral("Построение карты страниц…"));
+        ProgressBar->setRange(0, 0);
+        ProgressBar->setFormat(QString());
+        ProgressBar->show();
+        StatusBytes->hide();
+        btnCancel->setEnabled(true);
+        btnCancel->show();
+        statusBar()->show();
+        build.Start();
+        progress.start();
+        loop.exec();
+        // The loop also ends when the application quits: the build stops then.
+        if (build.Outcome() == TMapBuild::TOutcome::Running) build.Cancel();
+        build.Wait();
+    }
+    if (closePending_) {
+        closePending_ = false;
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    }
+    // A map that failed keeps what it marked and is not built again.
+    if (build.Outcome() != TMapBuild::TOutcome::Cancelled) map_ = build.Take();
+    pnlMap->SetMap(map_.get());
+    SizeMapGrid();
+    switch (build.Outcome()) {
+    case TMapBuild::TOutcome::Cancelled: StatusText->setText(QStringLiteral("Построение карты отменено")); return;
+    case TMapBuild::TOutcome::Failed:
+        statusBar()->hide();
+        if (build.Error()) std::rethrow_exception(build.Error());
+        return;
+    default: statusBar()->hide(); return;
+    }
 }
 
 void TfrmMain::SetFileOpener(std::unique_ptr<TFileOpener> opener) {
@@ -664,6 +725,7 @@ TTreeExportSettings TfrmMain::ExportSettings() const {
     TTreeExportSettings settings{variant_.PlainExports, shownFileName_.toStdString()};
     settings.AnalysedAt = analysis_.AnalysedAt();
     settings.Summary = FileSummary(analysis_.Space(), analysis_.Breakdown());
+    pnlAdvice->AddToExport(settings);
     return settings;
 }
 

@@ -26,9 +26,11 @@ class QPushButton;
 namespace morvane {
 
 class TBreakdownPanel;
+class TAdvicePanel;
 class TDBMap;
 class TFieldsPane;
 struct TTreeExportSettings;
+class TMapBuild;
 class TMapPanel;
 class TResultTree;
 class TRowModel;
@@ -142,6 +144,7 @@ public:
     QAction* CancelAction() const { return mniCancel; }
     QLabel* SpaceLabel() const { return lblSpace; }
     TBreakdownPanel* BreakdownPanel() const { return pnlBreakdown; }
+    TAdvicePanel* AdvicePanel() const { return pnlAdvice; }
     QLabel* StatusLabel() const { return StatusText; }
     QLabel* BytesLabel() const { return StatusBytes; }
     QProgressBar* Progress() const { return ProgressBar; }
@@ -215,6 +218,7 @@ private:
     QAction* mniCancel;            // Esc while a run goes on
     QLabel* lblSpace;              // the file's free-space line under the tree
     TBreakdownPanel* pnlBreakdown; // the file's parts under it
+    TAdvicePanel* pnlAdvice;       // "Что можно вернуть", above the parts
     QLabel* StatusText;
     QLabel* StatusBytes;       // bytes read of the file, rate, time left
     QProgressBar* ProgressBar; // tables built of all
@@ -227,8 +231,9 @@ private:
     TAnalysis analysis_; // a finished run's analysis is moved in
     TAnalysisRun::TSourceFactory sourceFactory_;
     unsigned threads_ = 1;
-    TAnalysisRun* run_ = nullptr; // the run under way, owned by LoadDatabase
-    QTimer runTimer_;             // refreshes the bytes line during a run
+    TAnalysisRun* run_ = nullptr;   // the run under way, owned by LoadDatabase
+    TMapBuild* mapBuild_ = nullptr; // the map being built, owned by BuildMap
+    QTimer runTimer_;               // refreshes the bytes line during a run
     struct TProgressStep {
         QString Text;
         int Position = 0;

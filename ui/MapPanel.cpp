@@ -1,5 +1,8 @@
 #include "MapPanel.h"
 
+#include "FormatNumber.h"
+#include "MapOverview.h"
+
 #include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -35,10 +38,29 @@ TMapPanel::TMapPanel(QWidget* parent) : QWidget(parent), palette_(SystemMapPalet
     lblFile->hide();
     layout->addWidget(lblFile);
 
+    lblHighlight = new QLabel(this);
+    lblHighlight->setObjectName(QStringLiteral("lblMapHighlight"));
+    lblHighlight->setContentsMargins(6, 2, 6, 3);
+    lblHighlight->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblHighlight->hide();
+    layout->addWidget(lblHighlight);
+
     dgMap = new TMapGrid(this);
     dgMap->setObjectName(QStringLiteral("dgMap"));
     dgMap->SetPalette(palette_);
-    layout->addWidget(dgMap, 1);
+    // The whole file beside the grid, while the grid scrolls.
+    overview_ = new TMapOverview(*dgMap, this);
+    overview_->hide();
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    row->addWidget(dgMap, 1);
+    row->addWidget(overview_);
+    layout->addLayout(row, 1);
+    connect(dgMap, &TMapGrid::PagesRecoloured, overview_, &TMapOverview::Invalidate);
+    connect(dgMap, &TMapGrid::ViewChanged, this, [this] {
+        overview_->setVisible(dgMap->Entries() && dgMap->ContentHeight() > dgMap->viewport()->height());
+    });
 
     pnlInfo = new QWidget(this);
     pnlInfo->setObjectName(QStringLiteral("pnlInfo"));
@@ -62,6 +84,9 @@ TMapPanel::TMapPanel(QWidget* parent) : QWidget(parent), palette_(SystemMapPalet
     layout->addWidget(pnlInfo);
 
     connect(dgMap, &TMapGrid::CellSelected, this, &TMapPanel::dgMapSelectCell);
+    connect(dgMap, &TMapGrid::CellActivated, this, [this](std::size_t col, std::size_t row) {
+        if (const int t = TableAt(col, row); t >= 0) emit TableActivated(t);
+    });
 }
 
 void TMapPanel::BuildLegend(QWidget* host) {
@@ -98,10 +123,14 @@ void TMapPanel::BuildLegend(QWidget* host) {
 void TMapPanel::SetMap(const TDBMap* map) {
     map_ = map;
     dgMap->SetEntries(map ? &map->Entries() : nullptr);
+    litPages_ = firstLit_ = 0;
+    lblHighlight->clear();
+    lblHighlight->hide();
     const TMapLabels initial = InitialMapLabels();
     lblData->setText(initial.Data);
     lblStatus->setText(initial.Status);
     lblOffset->setText(initial.Offset);
+    emit MapChanged();
 }
 
 void TMapPanel::SetFileName(const QString& fileName) {
@@ -119,11 +148,46 @@ void TMapPanel::SizeMapGrid() { dgMap->SizeMapGrid(); }
 
 void TMapPanel::dgMapSelectCell(std::size_t col, std::size_t row) {
     const TPageData* entries = map_ ? &map_->Entries() : nullptr;
-    TMapLabels l{QStringLiteral("Данные: "), QStringLiteral("Статус: "), QStringLiteral("Смещение: ")};
-    if (entries && col < dgMap->ColCount()) l = MapCellLabels(entries, col + row * dgMap->ColCount());
+    TMapLabels l{QStringLiteral("Данные: "), QStringLiteral("Статус: "), QStringLiteral("Страница: ")};
+    const int table = TableAt(col, row);
+    if (entries && col < dgMap->ColCount())
+        l = MapCellLabels(entries, col + row * dgMap->ColCount(), map_->PageSize(),
+                          table >= 0 && ObjectOf ? ObjectOf(table) : QString());
     lblData->setText(l.Data);
     lblStatus->setText(l.Status);
     lblOffset->setText(l.Offset);
+    if (table >= 0) emit TableChosen(table);
+}
+
+int TMapPanel::TableAt(std::size_t col, std::size_t row) const {
+    const TPageData* entries = map_ ? &map_->Entries() : nullptr;
+    if (!entries || col >= dgMap->ColCount()) return -1;
+    const std::size_t i = col + row * dgMap->ColCount();
+    return i < entries->size() ? entries->TableOf(entries->OwnerOf(i)) : -1;
+}
+
+void TMapPanel::ShowTables(const std::vector<int>& tables, const QString& name) {
+    dgMap->SetHighlight(tables);
+    litPages_ = 0;
+    firstLit_ = 0;
+    const TPageData* entries = dgMap->Entries();
+    if (!entries || !dgMap->HasHighlight()) {
+        lblHighlight->clear();
+        lblHighlight->hide();
+        return;
+    }
+    firstLit_ = entries->size();
+    for (std::size_t p = 0; p < entries->size(); ++p)
+        if (dgMap->IsLit(p)) {
+            if (litPages_++ == 0) firstLit_ = p;
+        }
+    QString text = name + QStringLiteral(": страниц — ") + QString::fromStdString(FormatNumber(litPages_, true));
+    if (litPages_ > 0) {
+        text += QStringLiteral(", первая — ") + QString::fromStdString(FormatNumber(firstLit_, true));
+        dgMap->ScrollToPage(firstLit_);
+    }
+    lblHighlight->setText(text);
+    lblHighlight->show();
 }
 
 } // namespace morvane

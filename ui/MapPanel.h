@@ -2,12 +2,16 @@
 // The map panel (pnlMap): the grid, and under it a 61-pixel strip with the
 // three labels about the selected page and a key to the colours.
 #include <QWidget>
+#include <functional>
+#include <vector>
 
 #include "DBMapUtils.h"
 
 class QLabel;
 
 namespace morvane {
+
+class TMapOverview;
 
 class TMapPanel final : public QWidget {
     Q_OBJECT
@@ -24,6 +28,19 @@ public:
     void SizeMapGrid();
     void dgMapSelectCell(std::size_t col, std::size_t row);
 
+    // The pages of tables (indexes in the database's table list) stand out,
+    // the others fade; the line above the grid names them (name), counts
+    // them and gives the first, and the grid scrolls to it. An empty list
+    // shows every page alike.
+    void ShowTables(const std::vector<int>& tables, const QString& name);
+    // Pages of the highlight and the first of them (none: the page count).
+    std::size_t LitPages() const { return litPages_; }
+    std::size_t FirstLitPage() const { return firstLit_; }
+    // The configuration object of a table, for the line about a page.
+    std::function<QString(int table)> ObjectOf;
+
+    QLabel* lblHighlight;
+    TMapOverview* Overview() const { return overview_; }
     QLabel* lblFile;
     TMapGrid* dgMap;
     QWidget* pnlInfo;
@@ -31,11 +48,22 @@ public:
     QLabel* lblStatus;
     QLabel* lblOffset;
 
+signals:
+    // A page of a table was selected (clicked, or reached with the keys).
+    void TableChosen(int table);
+    // A page of a table was double-clicked.
+    void TableActivated(int table);
+    // Another map (or none) was set.
+    void MapChanged();
+
 private:
+    int TableAt(std::size_t col, std::size_t row) const;
     void BuildLegend(QWidget* host);
     const TDBMap* map_ = nullptr;
     TMapPalette palette_;
     QWidget* legend_ = nullptr;
+    TMapOverview* overview_ = nullptr;
+    std::size_t litPages_ = 0, firstLit_ = 0;
 };
 
 } // namespace morvane

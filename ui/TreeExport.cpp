@@ -27,6 +27,8 @@ TExportView BaseView(const QTreeView& view, const TRowModel& model, const TTreeE
     v.FilePath = settings.FilePath;
     v.AnalysedAt = settings.AnalysedAt;
     v.Summary = settings.Summary;
+    v.NotesHeading = settings.NotesHeading;
+    v.Notes = settings.Notes;
     v.Style = TreeStyle(view);
     return v;
 }
@@ -65,6 +67,8 @@ TExportView TreeExportView(const QTreeView& view, const TRowModel& model, const 
 TExportView SelectionExportView(const QTreeView& view, const TRowModel& model, const TTreeExportSettings& settings) {
     TExportView v = BaseView(view, model, settings);
     v.Summary.clear(); // a few rows copied, not the file
+    v.NotesHeading.clear();
+    v.Notes.clear();
     if (!model.Tree() || !view.selectionModel()) return v;
     std::unordered_set<const TRowNode*> selected;
     // Any selected cell selects its row.

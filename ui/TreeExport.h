@@ -21,6 +21,8 @@ struct TTreeExportSettings {
     std::string FilePath; // the analysed file: named by the HTML page and the workbook
     std::time_t AnalysedAt = 0;
     std::vector<TSummaryLine> Summary{}; // the file-level summary after the table
+    std::string NotesHeading{};          // the closing section (the advice) after it
+    std::vector<TExportNote> Notes{};
 };
 
 // Every shown column, in display order. The tree column is the model's

@@ -74,6 +74,13 @@ void TTreemapView::SetTreemap(TTreemap* map, uint64_t fileSize) {
     emit ZoomChanged(zoom_);
 }
 
+void TTreemapView::SetColouring(TFill fill, std::vector<TLegendItem> legend, TTip tip) {
+    fill_ = std::move(fill);
+    legend_ = std::move(legend);
+    tip_ = std::move(tip);
+    Relayout();
+}
+
 void TTreemapView::SetMessage(const QString& message) {
     message_ = message;
     imageStale_ = true;
@@ -111,8 +118,13 @@ int TTreemapView::LegendHeight(int width) const {
     if (!map_ || map_->Empty()) return 0;
     const QFontMetrics fm(LegendFont());
     int x = 8, rows = 1;
-    for (const TTreemapNode& k : map_->Root.Children) {
-        const int w = kLegendSwatch + 6 + fm.horizontalAdvance(LegendText(k, *map_)) + kLegendGap;
+    std::vector<QString> texts;
+    if (!legend_.empty())
+        for (const TLegendItem& item : legend_) texts.push_back(item.Text);
+    else
+        for (const TTreemapNode& k : map_->Root.Children) texts.push_back(LegendText(k, *map_));
+    for (const QString& text : texts) {
+        const int w = kLegendSwatch + 6 + fm.horizontalAdvance(text) + kLegendGap;
         if (x + w > width - 8 && x > 8) {
             x = 8;
             ++rows;
@@ -184,6 +196,10 @@ void TTreemapView::RenderImage() {
             const TTreemapNode& t = o.Children[ti];
             const QRect r = RectOf(t);
             if (r.isEmpty()) continue;
+            if (fill_) {
+                tables.push_back({&t, r, fill_(t)});
+                continue;
+            }
             const TRgb base = kindColours[static_cast<std::size_t>(t.Kind)];
             tables.push_back({&t, r, ShadeOf(base, ShadeStep(oi) + (ti % 2 ? 1 : 0))});
         }
@@ -276,16 +292,17 @@ void TTreemapView::DrawLegend(QPainter& p, const QRect& area) const {
     const QFontMetrics fm(LegendFont());
     const int rowH = fm.height() + 4;
     int x = 8, y = area.top() + 4;
-    for (std::size_t i = 0; i < map_->Root.Children.size(); ++i) {
-        const TTreemapNode& k = map_->Root.Children[i];
-        const QString text = LegendText(k, *map_);
+    const std::size_t items = legend_.empty() ? map_->Root.Children.size() : legend_.size();
+    for (std::size_t i = 0; i < items; ++i) {
+        const QString text = legend_.empty() ? LegendText(map_->Root.Children[i], *map_) : legend_[i].Text;
         const int w = kLegendSwatch + 6 + fm.horizontalAdvance(text) + kLegendGap;
         if (x + w > area.width() - 8 && x > 8) {
             x = 8;
             y += rowH;
         }
         const QRect sw(x, y + (rowH - kLegendSwatch) / 2, kLegendSwatch, kLegendSwatch);
-        p.fillRect(sw, Qc(KindColour(k.Name, static_cast<int>(i))));
+        p.fillRect(
+            sw, Qc(legend_.empty() ? KindColour(map_->Root.Children[i].Name, static_cast<int>(i)) : legend_[i].Colour));
         p.setPen(QColor(60, 60, 60));
         p.drawText(QRect(x + kLegendSwatch + 6, y, w, rowH), Qt::AlignVCenter | Qt::AlignLeft, text);
         x += w;
@@ -378,7 +395,8 @@ bool TTreemapView::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         if (const TTreemapNode* hit = NodeAt(help->pos()))
-            QToolTip::showText(help->globalPos(), Qs(TreemapTableTip(*hit, *map_, fileSize_, separate_)), this,
+            QToolTip::showText(help->globalPos(),
+                               tip_ ? tip_(*hit) : Qs(TreemapTableTip(*hit, *map_, fileSize_, separate_)), this,
                                RectOf(*hit));
         else
             QToolTip::hideText();

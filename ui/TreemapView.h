@@ -7,7 +7,11 @@
 #include <QImage>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <unordered_map>
+#include <vector>
+
+#include "KindColours.h"
 
 #include "Treemap.h"
 
@@ -27,6 +31,17 @@ public:
     void SetMessage(const QString& message);
     const QString& Message() const { return message_; }
     void SetSeparateThousands(bool separate) { separate_ = separate; }
+
+    // Another colouring than by kind (the comparison's growth): the fill of
+    // each table, the legend's swatches and texts, the hint of a table.
+    // Unset (empty functions, no items) gives back the kinds.
+    using TFill = std::function<TRgb(const TTreemapNode& table)>;
+    using TTip = std::function<QString(const TTreemapNode& table)>;
+    struct TLegendItem {
+        TRgb Colour;
+        QString Text;
+    };
+    void SetColouring(TFill fill, std::vector<TLegendItem> legend, TTip tip);
 
     // The row marked: its table, or its object for a group row; none clears.
     void SetCurrentRow(const TRowNode* row);
@@ -81,6 +96,9 @@ private:
     bool laidOut_ = false;
     QImage image_;
     bool imageStale_ = true;
+    TFill fill_;
+    std::vector<TLegendItem> legend_;
+    TTip tip_;
 };
 
 } // namespace morvane

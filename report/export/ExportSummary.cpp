@@ -8,8 +8,12 @@ std::vector<TSummaryLine> SpaceSummary(const TSpaceReport& r) {
     std::vector<TSummaryLine> lines;
     const uint64_t inside = r.FreeInsideTables();
     lines.push_back({"Размер файла", r.FileBytes, "байт", ""});
-    lines.push_back({"Свободных страниц", r.FreePageCount(), "", ""});
-    lines.push_back({"Свободные страницы", r.FreePageBytes(), "байт", FormatShare(r.FreePageBytes(), r.FileBytes)});
+    // The pages page 1's list names, as the file's parts count them; the
+    // list's own pages apart.
+    lines.push_back({"Свободных страниц", r.ListedFreePages(), "", ""});
+    lines.push_back(
+        {"Свободные страницы", r.ListedFreePageBytes(), "байт", FormatShare(r.ListedFreePageBytes(), r.FileBytes)});
+    if (r.FreeListPages() != 0) lines.push_back({"Страницы списка свободных страниц", r.FreeListPages(), "", ""});
     lines.push_back({"Свободно внутри таблиц", inside, "байт", FormatShare(inside, r.FileBytes)});
     if (!r.UnclaimedPages.empty())
         lines.push_back({"Страницы без владельца", uint64_t(r.UnclaimedPages.size()), "",
@@ -24,8 +28,7 @@ std::vector<TSummaryLine> FileSummary(const TSpaceReport* report, const TFileBre
     if (report) lines = SpaceSummary(*report);
     if (!b) return lines;
     if (!report) lines.push_back({"Размер файла", b->FileBytes, "байт", ""});
-    // A heading line: the parts count page 1's list pages as bookkeeping, the
-    // lines above as free pages, so the two "free pages" figures differ.
+    // A heading line; the parts count page 1's list pages as bookkeeping.
     lines.push_back({"Состав файла", std::nullopt, "", ""});
     for (const TBreakdownPart& p : b->Parts)
         lines.push_back({p.Name, p.Bytes, "байт", FormatShare(p.Bytes, b->FileBytes)});

@@ -50,6 +50,13 @@ struct TSummaryLine {
     std::string Note;
 };
 
+// One entry of the section that closes every export (the advice): a title
+// line and a paragraph of text.
+struct TExportNote {
+    std::string Title;
+    std::string Text;
+};
+
 // The line as one text: "Label: 1 234 байт (2,6 %)".
 std::string SummaryText(const TSummaryLine& line, bool separate);
 
@@ -78,6 +85,10 @@ struct TExportView {
     std::time_t AnalysedAt = 0;
     // The file-level summary written after the table; none without one.
     std::vector<TSummaryLine> Summary{};
+    // The closing section after the summary: its heading and entries; none
+    // when the heading is empty.
+    std::string NotesHeading{};
+    std::vector<TExportNote> Notes{};
     TExportStyle Style;
     // Markup the HTML page shows above its table (the treemap picture); the
     // table itself, and so the clipboard's HTML, never carries it.

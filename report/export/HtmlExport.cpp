@@ -165,6 +165,9 @@ std::string RenderHtml(const TExportView& view) {
     line("    .l{text-align: left;} .r{text-align: right;} .c{text-align: center;}");
     line("    table.summary{margin-top: 1em;} table.summary th{background: none; border: none; text-align: left; "
          "font-weight: normal;}");
+    if (!view.NotesHeading.empty())
+        line("    section.notes{max-width: 60em; margin-top: 1.5em;} .notes h2{font-size: 1.25em; margin: 0 0 0.4em;} "
+             ".notes h3{font-size: 1em; margin: 0.9em 0 0.2em;} .notes p{margin: 0;}");
     // Widths of the columns as the tree shows them, one class each.
     for (std::size_t i = 0; i < view.Columns.size(); ++i)
         line("    .w" + Num(int(i)) + "{width: " + Num(std::max(view.Columns[i].Width, 0)) + "px;}");
@@ -222,6 +225,13 @@ std::string RenderHtml(const TExportView& view) {
         }
         line("</tbody>");
         line("</table>");
+    }
+    if (!view.NotesHeading.empty()) {
+        line("<section class=\"default notes\">");
+        line("<h2>" + HtmlEscape(view.NotesHeading) + "</h2>");
+        for (const TExportNote& n : view.Notes)
+            line("<h3>" + HtmlEscape(n.Title) + "</h3>\n<p>" + HtmlEscape(n.Text) + "</p>");
+        line("</section>");
     }
     line("</body>");
     line("</html>");

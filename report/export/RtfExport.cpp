@@ -194,6 +194,21 @@ std::string RenderRtf(const TExportView& view, TMeasureSystem measure) {
         body += "\\par";
         body += eol;
     }
+    // The closing section: its heading, then each entry's title and text.
+    if (!view.NotesHeading.empty()) {
+        body += "\\par\\b ";
+        runs.Run(body, view.NotesHeading, cellFont);
+        body += "\\b0\\par";
+        body += eol;
+        for (const TExportNote& n : view.Notes) {
+            body += "\\b ";
+            runs.Run(body, n.Title, cellFont);
+            body += "\\b0\\par";
+            runs.Run(body, n.Text, cellFont);
+            body += "\\par";
+            body += eol;
+        }
+    }
 
     std::string doc = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1049";
     doc += runs.FontTable();

@@ -73,10 +73,7 @@ std::string RenderCsvFile(const TExportView& view, std::string_view separator) {
     const std::string sep = separator.empty() ? std::string(",") : std::string(separator);
     std::string out(kBom);
     out += Delimited(view, sep, false);
-    if (view.Summary.empty()) return out;
-    out += kEol;
-    for (const TSummaryLine& s : view.Summary) {
-        const std::string cells[] = {s.Label, s.Value ? FormatNumber(*s.Value, false) : std::string(), s.Unit, s.Note};
+    auto cellsLine = [&](std::initializer_list<std::string> cells) {
         bool first = true;
         for (const std::string& cell : cells) {
             if (!first) out += sep;
@@ -84,6 +81,17 @@ std::string RenderCsvFile(const TExportView& view, std::string_view separator) {
             out += QuoteCell(GuardFormula(cell), sep);
         }
         out += kEol;
+    };
+    if (!view.Summary.empty()) {
+        out += kEol;
+        for (const TSummaryLine& s : view.Summary)
+            cellsLine({s.Label, s.Value ? FormatNumber(*s.Value, false) : std::string(), s.Unit, s.Note});
+    }
+    // The closing section: a heading line, then "title, text" per entry.
+    if (!view.NotesHeading.empty()) {
+        out += kEol;
+        cellsLine({view.NotesHeading});
+        for (const TExportNote& n : view.Notes) cellsLine({n.Title, n.Text});
     }
     return out;
 }

@@ -313,6 +313,19 @@ void WriteXlsx(const TExportView& view, const std::string& path) {
         text(summary, s, 3, line.Note, nullptr);
         ++s;
     }
+    // The closing section: the heading, then per entry its title and, on the
+    // row below, its text (running on over the empty cells to its right).
+    if (!view.NotesHeading.empty()) {
+        lxw_format* bold = workbook_add_format(book.get());
+        if (!bold) throw EExportError(Message(path, LXW_ERROR_MEMORY_MALLOC_FAILED));
+        format_set_bold(bold);
+        text(summary, ++s, 0, view.NotesHeading, bold);
+        ++s;
+        for (const TExportNote& n : view.Notes) {
+            text(summary, s++, 0, n.Title, bold);
+            text(summary, s++, 0, n.Text, nullptr);
+        }
+    }
     check(worksheet_set_column(summary, 0, 0, std::min(TextWidth(labels), kMaxWidth), nullptr));
     check(worksheet_set_column(summary, 1, 1, 20, nullptr));
     // The path runs on over the empty cells to its right: printed on one

@@ -2,19 +2,20 @@
 
 #include <cmath>
 
+#include "FieldTypes.h"
 #include "FormatNumber.h"
 
 namespace morvane {
 
 namespace {
 constexpr TFieldColumnInfo kFieldColumns[FieldColumnCount] = {
-    {"Поле", false, 110},          {"Реквизит", false, 150}, {"Тип", false, 40},   {"Длина", true, 50},
+    {"Поле", false, 110},          {"Реквизит", false, 150}, {"Тип", false, 170},  {"Длина", true, 50},
     {"Байт в записи", true, 90},   {"В записях", true, 90},  {"Блобов", true, 60}, {"Байт блобов", true, 90},
     {"Блобы на диске", true, 110}, {"Повреждено", true, 90}, {"Доля", true, 60},
 };
 constexpr TFieldColumnInfo kTopColumns[TopColumnCount] = {
-    {"Слот", true, 80},
-    {"Байт блобов", true, 100},
+    {"Слот", true, 50},
+    {"Байт блобов", true, 85},
     {"Представление", false, 260},
 };
 constexpr TFieldColumnInfo kNone = {"", false, 0};
@@ -25,7 +26,7 @@ const TFieldColumnInfo& TopColumnInfo(int c) { return c >= 0 && c < TopColumnCou
 
 uint64_t FieldColumnValue(const TFieldRow& r, int c) {
     switch (c) {
-    case fcLength: return static_cast<uint64_t>(std::max(r.Length, 0));
+    case fcLength: return TypeHasLength(r.Type) ? static_cast<uint64_t>(std::max(r.Length, 0)) : 0;
     case fcSize: return r.SizeInRecord;
     case fcRecordBytes: return r.RecordBytes;
     case fcBlobs: return r.Blob.Blobs;
@@ -41,9 +42,11 @@ std::string FieldCellText(const TFieldRow& r, int c, bool separate) {
     switch (c) {
     case fcName: return r.Name;
     case fcAttribute: return r.Attribute;
-    case fcType: return r.Type;
+    case fcType: return r.Hidden ? std::string() : FieldTypeName(r.Type, r.Length, r.Precision, r.Name);
     case fcLength:
-        if (r.Hidden) return {};
+        // The type's name carries length and precision; dates, booleans
+        // and blobs have no length of their own.
+        if (r.Hidden || !TypeHasLength(r.Type)) return {};
         if (r.Precision > 0) return std::to_string(r.Length) + "," + std::to_string(r.Precision);
         return std::to_string(r.Length);
     case fcBlobs:

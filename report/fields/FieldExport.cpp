@@ -1,5 +1,6 @@
 #include "FieldExport.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <xlsxwriter.h>
 
@@ -8,6 +9,7 @@
 #include "FormatNumber.h"
 #include "HtmlExport.h"
 #include "RtfExport.h"
+#include "TextExport.h"
 #include "Utf8.h"
 
 namespace morvane {
@@ -126,6 +128,37 @@ std::string RenderFieldsTsv(const TFieldReport& r, bool separate) {
     for (const TFieldRow& f : r.Fields) {
         for (int c = 0; c < FieldColumnCount; ++c) out += (c ? "\t" : "") + TsvCell(FieldCellText(f, c, separate));
         out += "\r\n";
+    }
+    return out;
+}
+
+std::string RenderFieldsCsv(const TFieldReport& r, std::string_view separator) {
+    // Figures as plain digits; the share a decimal number with a point, or
+    // with a comma where ";" separates the cells (as the tree's CSV does).
+    const auto cell = [&](std::string text) { return QuoteCell(GuardFormula(text), separator); };
+    const auto line = [&](int count, const auto& text) {
+        std::string out;
+        for (int c = 0; c < count; ++c) out += (c ? std::string(separator) : std::string()) + cell(text(c));
+        return out + "\r\n";
+    };
+    std::string out = "\xEF\xBB\xBF";
+    out += cell(FieldsHeading(r)) + "\r\n";
+    out += line(FieldColumnCount, [](int c) { return std::string(FieldColumnInfo(c).Title); });
+    for (const TFieldRow& f : r.Fields)
+        out += line(FieldColumnCount, [&](int c) {
+            if (c != fcShare) return FieldCellText(f, c, false);
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "%.1f", f.Share);
+            std::string share = buf;
+            if (separator == ";")
+                for (char& ch : share)
+                    if (ch == '.') ch = ',';
+            return share;
+        });
+    if (!r.Top.empty()) {
+        out += "\r\n" + cell(TopHeading(r)) + "\r\n";
+        out += line(TopColumnCount, [](int c) { return std::string(TopColumnInfo(c).Title); });
+        for (const TTopRecord& t : r.Top) out += line(TopColumnCount, [&](int c) { return TopCellText(t, c, false); });
     }
     return out;
 }

@@ -5,6 +5,7 @@
 // Cells are the pane's texts (FieldColumns.h); escaping comes from the tree
 // exports (HtmlEscape, RtfEscape).
 #include <string>
+#include <string_view>
 
 #include "FieldReport.h"
 
@@ -14,6 +15,10 @@ std::string RenderFieldsHtml(const TFieldReport& report, bool separate);
 std::string RenderFieldsRtf(const TFieldReport& report, bool separate);
 // Throws EExportError when the workbook cannot be written; no partial file is left.
 void WriteFieldsXlsx(const TFieldReport& report, bool separate, const std::string& path);
+// The CSV file: a UTF-8 byte-order mark, the heading, the fields (figures as
+// plain digits) and, after an empty line, the largest records; cells guarded
+// against formulas and quoted as the tree's CSV.
+std::string RenderFieldsCsv(const TFieldReport& report, std::string_view separator = ",");
 // Header line and one line per field, cells separated by tabs.
 std::string RenderFieldsTsv(const TFieldReport& report, bool separate);
 

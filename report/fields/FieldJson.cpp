@@ -1,5 +1,6 @@
 #include "FieldJson.h"
 
+#include "FieldTypes.h"
 #include "Json.h"
 
 namespace morvane {
@@ -16,6 +17,7 @@ void WriteFieldKeys(TJsonWriter& w, const TFieldReport& r) {
         w.Key("name").String(f.Name);
         w.Key("attribute").String(f.Attribute);
         w.Key("type").String(f.Type);
+        w.Key("type_name").String(FieldTypeName(f.Type, f.Length, f.Precision, f.Name));
         w.Key("length").Number(static_cast<uint64_t>(std::max(f.Length, 0)));
         w.Key("precision").Number(static_cast<uint64_t>(std::max(f.Precision, 0)));
         w.Key("nullable").Bool(f.Nullable);

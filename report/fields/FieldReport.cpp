@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "Analysis.h"
+#include "AsciiCase.h"
+#include "MetaInfoMngr.h"
 #include "V8Table.h"
 
 namespace morvane {
@@ -30,6 +32,19 @@ uint64_t TFieldReport::CappedRefs() const {
     return n;
 }
 
+std::string ConfigFileObject(const TAnalysis& a, std::string_view fileName) {
+    const TMetaInfoMngr* catalogue = a.MetaManager();
+    if (!catalogue || fileName.size() < 36) return {};
+    const std::string_view guid = fileName.substr(0, 36);
+    if (!IsGuidText(guid) || (fileName.size() > 36 && fileName[36] != '.')) return {};
+    if (EqualsIgnoreAsciiCase(guid, catalogue->ConfigGuid())) return "Конфигурация";
+    if (EqualsIgnoreAsciiCase(guid, a.Config().MainFile)) return "Конфигурация (главный файл)";
+    const std::string local = catalogue->GetLocalName(guid);
+    if (local.empty() || EqualsIgnoreAsciiCase(local, guid)) return {};
+    const std::string owner = catalogue->GetOwnerPath(guid);
+    return owner.empty() ? local : owner + "." + local;
+}
+
 TFieldReport MakeFieldReport(const TAnalysis& a, const TV8Table& t) {
     TFieldReport r;
     r.Table = t.Name;
@@ -43,6 +58,11 @@ TFieldReport MakeFieldReport(const TAnalysis& a, const TV8Table& t) {
         r.LiveRecords = fig->LiveRecords;
         r.Top = fig->Top;
         r.TopLimit = fig->TopLimit;
+        // The configuration's files are named by the object they belong to.
+        if (EqualsIgnoreAsciiCase(t.Name, "CONFIG") || EqualsIgnoreAsciiCase(t.Name, "CONFIGSAVE"))
+            for (TTopRecord& top : r.Top)
+                if (const std::string object = ConfigFileObject(a, top.Presentation); !object.empty())
+                    top.Presentation += " — " + object;
     }
     uint64_t fieldBytes = 0;
     if (t.Fields) {

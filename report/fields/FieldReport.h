@@ -55,6 +55,12 @@ inline constexpr std::string_view kHiddenBytesCaption = "Служебные ба
 // the report still lists the fields with their sizes.
 TFieldReport MakeFieldReport(const TAnalysis& analysis, const TV8Table& table);
 
+// The configuration object a file of the configuration table belongs to,
+// by the GUID its name begins with ("<GUID>" or "<GUID>.<suffix>"), as the
+// catalogue names it ("Конфигурация" for the configuration's own); empty
+// when the name holds no known GUID.
+std::string ConfigFileObject(const TAnalysis& analysis, std::string_view fileName);
+
 // Share of part in whole, in percent (0 when whole is 0).
 double SharePercent(uint64_t part, uint64_t whole);
 // "12,3 %" with one decimal and the decimal comma of the program's other

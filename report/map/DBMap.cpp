@@ -24,12 +24,21 @@ TDBMap::~TDBMap() = default;
 
 // Marks what the page walk says: the first owner of a page keeps it, a
 // page claimed again shows errors.
+using TMapProgress = TDBMap::TMapProgress;
+
 class TDBMap::TMarks final : public TPageSink {
 public:
-    TMarks(TPageData& entries, bool headerOk, const TOwnerText& ownerText)
-        : entries_(entries), headerOk_(headerOk), ownerText_(ownerText) {}
+    TMarks(TPageData& entries, bool headerOk, const TOwnerText& ownerText, const std::atomic<bool>* cancel,
+           const TMapProgress& progress, std::size_t tables)
+        : entries_(entries), headerOk_(headerOk), ownerText_(ownerText), cancel_(cancel), progress_(progress),
+          tables_(tables) {}
 
     void Owner(uint32_t id, const TPageOwner& o) override {
+        if (cancel_ && cancel_->load(std::memory_order_relaxed)) throw TMapBuildCancelled{};
+        if (progress_ && o.Kind == TOwnerKind::Table && o.Table >= 0 && o.Table + 1 > lastTable_) {
+            lastTable_ = o.Table + 1;
+            progress_(std::size_t(lastTable_), tables_);
+        }
         if (texts_.size() <= id) texts_.resize(id + 1);
         TTexts& t = texts_[id];
         switch (o.Kind) {
@@ -55,7 +64,7 @@ public:
                              : o.Object == TObjectKind::Index ? pkIndex
                              : o.Object == TObjectKind::Blob  ? pkBlob
                                                               : pkService;
-        t = {Add(what), Add(std::move(bookkeeping)), kind, psUsed};
+        t = {Add(what, o.Table), Add(std::move(bookkeeping), o.Table), kind, psUsed};
     }
 
     void Claim(uint32_t owner, TPageRole role, std::span<const uint32_t> pages) override {
@@ -81,7 +90,7 @@ private:
         uint32_t Content = 0, Bookkeeping = 0;
         uint8_t Kind = pkNone, Status = psEmpty;
     };
-    uint32_t Add(std::string text) { return entries_.AddOwner(std::move(text)); }
+    uint32_t Add(std::string text, int table = -1) { return entries_.AddOwner(std::move(text), table); }
     uint32_t FreeBlocks() {
         if (!freeBlocks_) freeBlocks_ = Add("Free blocks");
         return freeBlocks_;
@@ -89,6 +98,10 @@ private:
     TPageData& entries_;
     bool headerOk_;
     const TOwnerText& ownerText_;
+    const std::atomic<bool>* cancel_;
+    const TMapProgress& progress_;
+    std::size_t tables_;
+    int lastTable_ = 0;
     std::vector<TTexts> texts_;
     uint32_t freeBlocks_ = 0, directory_ = 0;
 };
@@ -132,7 +145,7 @@ void TDBMap::Classify(const TDBFile& file, bool headerOk, const TV8TableList* ta
         return;
     }
     // Without tables (a damaged root) the fixed pages and the free pages are still marked.
-    TMarks marks(entries_, countMatches, ownerText_);
+    TMarks marks(entries_, countMatches, ownerText_, cancel_, progress_, tables ? tables->Count() : 0);
     TPageSink* const sinks[] = {&marks};
     WalkPages(file, tables, sinks);
 }

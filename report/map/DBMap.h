@@ -17,6 +17,7 @@
 // first owner and shows errors. The map reads only the objects' page lists:
 // the header, the root and the table list come from the database manager,
 // the analysis's own when there is one. It never writes the file.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -29,6 +30,10 @@
 #include "RootObject.h"
 
 namespace morvane {
+
+// Thrown out of Build when its cancel flag is set; on purpose not a
+// std::exception, so that the page walk's guards against damage let it pass.
+struct TMapBuildCancelled {};
 
 // "Пусто", "Занято", "Ошибки"; "?" for any other status.
 std::string_view StatusText(uint8_t status);
@@ -67,6 +72,13 @@ public:
     using TOwnerText = std::function<std::string(const std::string& tableName)>;
     void SetOwnerText(TOwnerText ownerText) { ownerText_ = std::move(ownerText); }
 
+    // While Build runs on another thread: a flag that, once set, ends it with
+    // TMapBuildCancelled (the entries then hold what was marked), and the
+    // tables walked of all after each table. Set before Build.
+    void SetCancelFlag(const std::atomic<bool>* cancel) { cancel_ = cancel; }
+    using TMapProgress = std::function<void(std::size_t tablesDone, std::size_t tables)>;
+    void SetProgress(TMapProgress progress) { progress_ = std::move(progress); }
+
     // Page size the entries were built with (4096 until a header says else).
     uint32_t PageSize() const { return pageSize_; }
     TDBLayout Layout() const { return layout_; }
@@ -78,6 +90,8 @@ private:
 
     std::string fileName_;
     TOwnerText ownerText_;
+    const std::atomic<bool>* cancel_ = nullptr;
+    TMapProgress progress_;
     std::shared_ptr<TByteSource> given_;
     // The database Build() opened, kept open with the map as the analysis keeps its own.
     std::unique_ptr<T1CDManager> own_;

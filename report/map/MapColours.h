@@ -1,6 +1,8 @@
 #pragma once
 // Colour of a page-map cell from its entry. The empty colour is the system's
-// grey text, so the window supplies it; the others are fixed.
+// grey text, so the window supplies it; the others are fixed: the palette of
+// Okabe and Ito, whose colours stay apart on white and for readers who do
+// not tell red from green.
 #include <cstddef>
 #include <cstdint>
 
@@ -8,13 +10,13 @@ namespace morvane {
 
 enum class TMapColour : uint8_t {
     Empty,        // status 0: the system's grey-text colour
-    Errors,       // status 2: red 255, 0, 0
-    Service,      // kind 1: maroon 128, 0, 0
-    Data,         // kind 2: green 0, 128, 0
-    Index,        // kind 3: yellow 255, 255, 0
-    Blob,         // kind 4: olive 128, 128, 0
-    Header,       // any other kind (the header page): aqua 0, 255, 255
-    ObjectHeader, // kind 5, object header and allocation pages: purple 160, 32, 240
+    Errors,       // status 2: vermillion 213, 94, 0
+    Service,      // kind 1: reddish purple 204, 121, 167
+    Data,         // kind 2: blue 0, 114, 178
+    Index,        // kind 3: orange 230, 159, 0
+    Blob,         // kind 4: bluish green 0, 158, 115
+    Header,       // any other kind (the header page): black
+    ObjectHeader, // kind 5, object header and allocation pages: sky blue 86, 180, 233
 };
 
 inline constexpr std::size_t kMapColourCount = 8;
@@ -32,22 +34,22 @@ inline TMapColour MapColourOf(uint8_t kind, uint8_t status) {
     }
 }
 
-struct TRgb {
+struct TMapRgb {
     uint8_t R, G, B;
 };
 
 // The fixed colours; Empty gives a neutral grey for callers without a system
 // palette.
-inline TRgb RgbOf(TMapColour c) {
+inline TMapRgb RgbOf(TMapColour c) {
     switch (c) {
     case TMapColour::Empty: return {128, 128, 128};
-    case TMapColour::Errors: return {255, 0, 0};
-    case TMapColour::Service: return {128, 0, 0};
-    case TMapColour::Data: return {0, 128, 0};
-    case TMapColour::Index: return {255, 255, 0};
-    case TMapColour::Blob: return {128, 128, 0};
-    case TMapColour::Header: return {0, 255, 255};
-    case TMapColour::ObjectHeader: return {160, 32, 240};
+    case TMapColour::Errors: return {213, 94, 0};
+    case TMapColour::Service: return {204, 121, 167};
+    case TMapColour::Data: return {0, 114, 178};
+    case TMapColour::Index: return {230, 159, 0};
+    case TMapColour::Blob: return {0, 158, 115};
+    case TMapColour::Header: return {0, 0, 0};
+    case TMapColour::ObjectHeader: return {86, 180, 233};
     }
     return {0, 0, 0};
 }

@@ -6,6 +6,7 @@ namespace morvane {
 
 void TPageData::Reset(std::size_t pages) {
     owners_.assign(1, std::string());
+    ownerTable_.assign(1, -1);
     // Release the old storage first so a rebuild never holds two copies.
     owner_ = {};
     kind_ = {};
@@ -21,8 +22,9 @@ void TPageData::ClearPages() {
     std::fill(status_.begin(), status_.end(), psEmpty);
 }
 
-uint32_t TPageData::AddOwner(std::string text) {
+uint32_t TPageData::AddOwner(std::string text, int table) {
     owners_.push_back(std::move(text));
+    ownerTable_.push_back(table);
     return static_cast<uint32_t>(owners_.size() - 1);
 }
 

@@ -43,19 +43,25 @@ public:
     uint8_t KindOf(std::size_t page) const { return kind_[page]; }
     uint8_t StatusOf(std::size_t page) const { return status_[page]; }
     uint32_t OwnerOf(std::size_t page) const { return owner_[page]; }
+    std::size_t OwnerCount() const { return owners_.size(); }
+    // Index in the database's table list of the table an owner text belongs
+    // to; -1 for the file's own pages (header, free pages, root).
+    int TableOf(uint32_t owner) const { return owner < ownerTable_.size() ? ownerTable_[owner] : -1; }
 
     // Sizes the entries to pages, every one cleared; drops the owner texts.
     void Reset(std::size_t pages);
     // Every entry: Data empty, Kind 0, Status 0.
     void ClearPages();
-    // Registers a text that marks will name; index 0 is the empty text.
-    uint32_t AddOwner(std::string text);
+    // Registers a text that marks will name, of the table at index table of
+    // the table list (-1: none); index 0 is the empty text.
+    uint32_t AddOwner(std::string text, int table = -1);
     // Sets one entry; a page outside the entries (a damaged page number, or a
     // fixed page of a file too short to hold it) is dropped. True when set.
     bool Mark(uint64_t page, uint32_t owner, uint8_t kind, uint8_t status);
 
 private:
     std::vector<std::string> owners_{std::string()};
+    std::vector<int32_t> ownerTable_{-1};
     std::vector<uint32_t> owner_;
     std::vector<uint8_t> kind_;
     std::vector<uint8_t> status_;

@@ -98,6 +98,12 @@ constexpr TRoleRule kRoles[] = {
     {"AccumRgBf", "", "служебная таблица итогов"},
     {"AccumRgDl", "", "служебная таблица итогов"},
     {"AccumRgSt", "", "служебная таблица итогов"},
+    // The same sub-tables as newer platform versions also name them, with a
+    // "K" before the number (_AccumRgDlK91, _ACCUMRGAGGGRIDK87).
+    {"AccumRgDlK", "", "служебная таблица итогов"},
+    {"AccumRgBfK", "", "служебная таблица итогов"},
+    {"AccumRgAggOptK", "", "настройки агрегатов"},
+    {"AccumRgAggGridK", "", "сетка агрегатов"},
     {"AccRgAT", "", "итоги по счетам"},
     {"AccRgCT", "", "итоги по счетам с субконто"},
     {"AccRgED", "", "значения субконто"},

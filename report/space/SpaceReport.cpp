@@ -101,6 +101,23 @@ void ReportAccounting(TSpaceReport& r) {
 
 uint64_t TTableSpace::FreeBlobBytes() const { return FreeChunks * kChunkSize; }
 
+namespace {
+// Pages the walk gave to owners of one kind; fallback when there was no walk.
+uint64_t WalkedPages(const TSpaceReport& r, TOwnerKind kind, uint64_t fallback) {
+    if (r.Owners.empty()) return fallback;
+    uint64_t pages = 0;
+    for (const TOwnerPages& o : r.Owners)
+        if (o.Owner.Kind == kind) pages += o.Pages();
+    return pages;
+}
+} // namespace
+
+uint64_t TSpaceReport::ListedFreePages() const {
+    return WalkedPages(*this, TOwnerKind::FreePages, Free.FreePages.size());
+}
+
+uint64_t TSpaceReport::FreeListPages() const { return WalkedPages(*this, TOwnerKind::FreeList, Free.ListPages.size()); }
+
 uint64_t TSpaceReport::FreeRootBytes() const { return FreeRootChunks * kChunkSize; }
 
 uint64_t TSpaceReport::FreeInsideTables() const {

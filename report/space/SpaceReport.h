@@ -68,8 +68,15 @@ struct TSpaceReport {
     // the page accounting (pages outside the file, claimed twice, unclaimed).
     std::vector<std::string> Problems;
 
+    // Every page of page 1's list: the list's own pages and the pages it names.
     uint64_t FreePageCount() const { return Free.Total(); }
     uint64_t FreePageBytes() const { return FreePageCount() * PageSize; }
+    // The pages the list names, as the page walk gave them out (what the
+    // file's parts call "Свободные страницы"), and the list's own pages past
+    // page 1 (counted with the file header and its free-page bookkeeping).
+    uint64_t ListedFreePages() const;
+    uint64_t ListedFreePageBytes() const { return ListedFreePages() * PageSize; }
+    uint64_t FreeListPages() const;
     // The counts, also for a report whose lists were filled without them.
     uint64_t Unclaimed() const { return std::max<uint64_t>(UnclaimedCount, UnclaimedPages.size()); }
     uint64_t DoubleClaimed() const { return std::max<uint64_t>(DoubleClaimCount, DoubleClaims.size()); }

@@ -15,8 +15,10 @@ std::string SpaceSummaryLine(const TSpaceReport& r, bool separate) {
     auto bytes = [&](uint64_t v) { return FormatNumber(v, separate) + " байт"; };
     const uint64_t inside = r.FreeInsideTables();
     std::string line = "Файл: " + bytes(r.FileBytes);
-    line += "; свободные страницы: " + FormatNumber(r.FreePageCount(), separate) + " (" + bytes(r.FreePageBytes()) +
-            ", " + FormatShare(r.FreePageBytes(), r.FileBytes) + ")";
+    // The pages the list names, as in the file's parts; the list's own pages apart.
+    line += "; свободные страницы: " + FormatNumber(r.ListedFreePages(), separate) + " (" +
+            bytes(r.ListedFreePageBytes()) + ", " + FormatShare(r.ListedFreePageBytes(), r.FileBytes) + ")";
+    if (r.FreeListPages() != 0) line += ", страницы их списка: " + FormatNumber(r.FreeListPages(), separate);
     line += "; свободно внутри таблиц: " + bytes(inside) + " (" + FormatShare(inside, r.FileBytes) + ")";
     if (r.Unclaimed() != 0)
         line += "; страницы без владельца: " + FormatNumber(r.Unclaimed(), separate) + " (" +

@@ -13,9 +13,10 @@ namespace morvane {
 // "2,6 %"; "0,0 %" for an empty whole.
 std::string FormatShare(uint64_t part, uint64_t whole);
 
-// One line, without a line end: the file's size, its free pages, the free
-// space inside tables and their shares of the file; pages nobody claims and
-// pages claimed twice are added when there are any.
+// One line, without a line end: the file's size, its free pages (the pages
+// page 1's list names, as the file's parts count them; the list's own pages
+// apart), the free space inside tables and their shares of the file; pages
+// nobody claims and pages claimed twice are added when there are any.
 std::string SpaceSummaryLine(const TSpaceReport& report, bool separate = true);
 
 // What did not check out: the file-wide findings, then "TABLE: message" for

@@ -31,10 +31,27 @@ std::size_t TableCount(const TTreemapNode& n) {
     return count;
 }
 
-std::string Shares(uint64_t size, const TTreemap& map, uint64_t fileSize) {
+// The pages a node's tables own: its row's "На диске", or the sum of its
+// children's.
+uint64_t DiskOf(const TTreemapNode& n) {
+    if (n.Row) return n.Row->Row.DiskSize;
+    uint64_t sum = 0;
+    for (const TTreemapNode& c : n.Children) sum += DiskOf(c);
+    return sum;
+}
+
+// "% файла" means what it means in the tree, "На диске" of the file's size;
+// the share of another measure says which measure it is.
+std::string Shares(const TTreemapNode& n, const TTreemap& map, uint64_t fileSize) {
     std::string s;
-    if (fileSize > 0) s += "\n% файла: " + SharePercent(size, fileSize);
-    s += "\nДоля картинки: " + SharePercent(size, map.Root.Size);
+    if (fileSize > 0) {
+        const uint64_t disk = DiskOf(n);
+        if (disk > 0) s += "\n% файла: " + SharePercent(disk, fileSize);
+        if (map.Measure != TTreemapMeasure::Disk)
+            s += std::string("\nдоля «") + TreemapMeasureTitle(map.Measure) + "»: " + SharePercent(n.Size, fileSize) +
+                 " файла";
+    }
+    s += "\nДоля картинки: " + SharePercent(n.Size, map.Root.Size);
     return s;
 }
 
@@ -74,7 +91,7 @@ std::string TreemapTableTip(const TTreemapNode& t, const TTreemap& map, uint64_t
     }
     // The row's lines name every measure; without a row, the one shown.
     if (!row) s += std::string("\n") + TreemapMeasureTitle(map.Measure) + ": " + FormatNumber(t.Size, separate);
-    s += Shares(t.Size, map, fileSize);
+    s += Shares(t, map, fileSize);
     return s;
 }
 
@@ -83,7 +100,7 @@ std::string TreemapGroupTip(const TTreemapNode& g, const TTreemap& map, uint64_t
     s += std::string("\n") + TreemapMeasureTitle(map.Measure) + ": " + FormatNumber(g.Size, separate) + " (" +
          ShortSize(g.Size) + ")";
     s += "\n" + Tables(TableCount(g), "таблица", "таблицы", "таблиц");
-    s += Shares(g.Size, map, fileSize);
+    s += Shares(g, map, fileSize);
     return s;
 }
 

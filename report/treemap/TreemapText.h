@@ -14,9 +14,10 @@ std::string ShortSize(uint64_t bytes);
 // part of whole in percent with one decimal: "12,5 %"; "0 %" for an empty whole.
 std::string SharePercent(uint64_t part, uint64_t whole);
 
-// The tooltip of a table: object, table, the three sizes in bytes, its share
-// of the file (when fileSize is known) and of the picture. Lines end with "\n"
-// except the last.
+// The tooltip of a table: object, table, the three sizes in bytes, its shares
+// of the file (when fileSize is known: "% файла", its "На диске" as in the
+// tree, and "доля «Всего»" or of the measure shown) and of the picture. Lines
+// end with "\n" except the last.
 std::string TreemapTableTip(const TTreemapNode& table, const TTreemap& map, uint64_t fileSize, bool separate);
 // Tip of a kind or an object: its name, size, share and table count.
 std::string TreemapGroupTip(const TTreemapNode& group, const TTreemap& map, uint64_t fileSize, bool separate);

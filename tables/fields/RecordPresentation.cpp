@@ -12,8 +12,10 @@ namespace morvane {
 
 namespace {
 
-constexpr std::array<std::string_view, 5> kPresentationFields = {"_CODE", "_DESCRIPTION", "_NUMBER", "_DATE_TIME",
-                                                                 "_PERIOD"};
+// FILENAME names the rows of the platform's file tables (PARAMS, CONFIG,
+// CONFIGSAVE, FILES), which have none of the others.
+constexpr std::array<std::string_view, 6> kPresentationFields = {"_CODE",      "_DESCRIPTION", "_NUMBER",
+                                                                 "_DATE_TIME", "_PERIOD",      "FILENAME"};
 
 // Packed decimal digits of n nibbles; none when one of them is not a digit.
 std::optional<std::string> Digits(std::span<const uint8_t> b, std::size_t first, std::size_t n) {

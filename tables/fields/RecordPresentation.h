@@ -1,7 +1,7 @@
 #pragma once
 // A short text that tells a record apart, from its own standard fields:
-// code, description, number, date, period (those the table has), joined
-// by ", ". Field values:
+// code, description, number, date, period, or the file name of a row of
+// the platform's file tables (those the table has), joined by ", ". Field values:
 //   NVC  [null] count (2) + UTF-16LE units;  NC  fixed UTF-16LE units
 //   N    packed decimal: a sign nibble (1 for >= 0, 0 for < 0), then Length
 //        digits, of which the last Precision are decimals

@@ -65,7 +65,11 @@ assert rows[0][0] == "Таблица" and "Всего" in rows[0], rows[0]
 total = rows[0].index("Всего")
 assert rows[1][total].isdigit(), rows[1]
 blank = rows.index([])
-assert rows[blank + 1][0] == "Размер файла" and rows[blank + 1][1].isdigit(), rows[blank + 1]
+assert rows[blank + 1][0].startswith("Сжатие таблиц вернёт около "), rows[blank + 1]
+assert rows[blank + 2][0] == "Размер файла" and rows[blank + 2][1].isdigit(), rows[blank + 2]
+# The advice section closes the file: its heading, then "title;text" lines.
+heading = rows.index(["Что можно вернуть"])
+assert heading > blank + 2 and all(len(r) == 2 for r in rows[heading + 1:]), rows[heading:]
 print("ok csv-shape")
 PY
 check csv-tab 0 "$cli" report "$tmp/demo.1CD" --format csv --separator tab

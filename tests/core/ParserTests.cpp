@@ -66,6 +66,34 @@ TEST(MetaParser, TreeShapes) {
     for (const auto& c : cases) EXPECT_EQ(Parsed(c.text), c.dump) << c.text;
 }
 
+// A brace inside a quoted string is text, not structure; a doubled quote keeps
+// the string open; the other rules hold inside strings too.
+TEST(MetaParser, QuotedStringsHoldBraces) {
+    struct Case {
+        const char* text;
+        const char* dump;
+    };
+    const Case cases[] = {
+        {"{\"Склады }\",{1}}", "[ROOT]\n  [\"Склады }\",]\n    [1]\n"},
+        {"{\"{\",{2},\"}\"}", "[ROOT]\n  [\"{\",,\"}\"]\n    [2]\n"},
+        {"{\"a\"\"}\"\"{b\",{3}}", "[ROOT]\n  [\"a\"\"}\"\"{b\",]\n    [3]\n"}, // doubled quotes stay inside
+        {"{\"\"\"{\"\"\",{4}}", "[ROOT]\n  [\"\"\"{\"\"\",]\n    [4]\n"},       // a string that is "{"
+        {"{\"\",{5}}", "[ROOT]\n  [\"\",]\n    [5]\n"},                         // an empty string
+        {"{\"x\r\n}?\"}", "[ROOT]\n  [\"x} \"]\n"},         // control codes dropped, ? a space, inside a string too
+        {"{\"a}", "[ROOT]\n  []\n"},                        // a string never closed: the group never closes
+        {"{a},\"}{\"{b}", "[ROOT]\n  [a]\n  [,\"}{\"b]\n"}, // between top-level groups as well
+    };
+    for (const auto& c : cases) EXPECT_EQ(Parsed(c.text), c.dump) << c.text;
+
+    // The node text splits into the items as written.
+    TMetaStringTree t;
+    t.Parse("{\"Склады }\",\"a\"\"{\"\"b\",{1}}");
+    EXPECT_EQ(SplitValueList(t.Root()->Child(0).Text), (std::vector<std::string>{"Склады }", "a\"{\"b"}));
+    // A closing brace in a string is no stray brace before the first group.
+    TMetaStringTree u;
+    EXPECT_NO_THROW(u.Parse("\"}\"{a}"));
+}
+
 TEST(MetaParser, EmptyTextLeavesTreeAndErrorsAreReported) {
     TMetaStringTree t;
     t.Parse("");

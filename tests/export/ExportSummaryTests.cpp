@@ -31,8 +31,9 @@ std::vector<std::string> Texts(const std::vector<TSummaryLine>& lines, bool sepa
 TEST(ExportSummary, SoundFileGivesSizeFreePagesAndFreeInsideTables) {
     const std::vector<std::string> expected = {
         "Размер файла: 40 960 000 байт",
-        "Свободных страниц: 5",
-        "Свободные страницы: 20 480 байт (0,1 %)",
+        "Свободных страниц: 3",
+        "Свободные страницы: 12 288 байт (0,0 %)",
+        "Страницы списка свободных страниц: 2",
         "Свободно внутри таблиц: 9 192 байт (0,0 %)",
     };
     const TSpaceReport r = SampleSpace();
@@ -40,11 +41,11 @@ TEST(ExportSummary, SoundFileGivesSizeFreePagesAndFreeInsideTables) {
     EXPECT_EQ(Texts(SpaceSummary(r), false)[0], "Размер файла: 40960000 байт");
     // The same figures as the text report's summary line.
     const std::string line = SpaceSummaryLine(r, true);
-    for (const char* figure : {"40 960 000", "20 480", "9 192"})
+    for (const char* figure : {"40 960 000", "12 288", "9 192"})
         EXPECT_NE(line.find(figure), std::string::npos) << figure;
     // Figures stay numbers for the workbook.
     EXPECT_EQ(SpaceSummary(r)[0].Value, 40960000u);
-    EXPECT_EQ(SpaceSummary(r)[2].Note, "0,1 %");
+    EXPECT_EQ(SpaceSummary(r)[2].Note, "0,0 %");
 }
 
 TEST(ExportSummary, DamageAddsItsLinesAndEveryProblem) {
@@ -54,12 +55,12 @@ TEST(ExportSummary, DamageAddsItsLinesAndEveryProblem) {
     r.Problems = {"страница 1: неверная подпись"};
     r.Tables[0].Error = "объект индексов: обрыв цепочки";
     const std::vector<std::string> texts = Texts(SpaceSummary(r), true);
-    ASSERT_EQ(texts.size(), 4u + 2 + 2);
-    EXPECT_EQ(texts[4], "Страницы без владельца: 2 (0,0 %)");
-    EXPECT_EQ(texts[5], "Страницы, занятые дважды: 1");
-    EXPECT_EQ(texts[6], "Замечание: страница 1: неверная подпись");
-    EXPECT_EQ(texts[7], "Замечание: _Reference10: объект индексов: обрыв цепочки");
-    EXPECT_FALSE(SpaceSummary(r)[6].Value.has_value());
+    ASSERT_EQ(texts.size(), 5u + 2 + 2);
+    EXPECT_EQ(texts[5], "Страницы без владельца: 2 (0,0 %)");
+    EXPECT_EQ(texts[6], "Страницы, занятые дважды: 1");
+    EXPECT_EQ(texts[7], "Замечание: страница 1: неверная подпись");
+    EXPECT_EQ(texts[8], "Замечание: _Reference10: объект индексов: обрыв цепочки");
+    EXPECT_FALSE(SpaceSummary(r)[7].Value.has_value());
 }
 
 TEST(ExportSummary, LineTextsOfEveryShape) {
@@ -88,10 +89,10 @@ TEST(ExportSummary, FileSummaryAddsTheBreakdown) {
     b.Notes = {"Файл короче, чем указано в заголовке"};
     const TSpaceReport r = SampleSpace();
     const std::vector<std::string> with = Texts(FileSummary(&r, &b), true);
-    ASSERT_EQ(with.size(), 4u + 1 + 2 + 2 + 1);
-    EXPECT_EQ(with[4], "Состав файла");
-    EXPECT_EQ(with[5], "Таблицы конфигурации: данные, индексы, блобы: 40 000 000 байт (97,7 %)");
-    EXPECT_EQ(with[9], "Замечание: Файл короче, чем указано в заголовке");
+    ASSERT_EQ(with.size(), 5u + 1 + 2 + 2 + 1);
+    EXPECT_EQ(with[5], "Состав файла");
+    EXPECT_EQ(with[6], "Таблицы конфигурации: данные, индексы, блобы: 40 000 000 байт (97,7 %)");
+    EXPECT_EQ(with[10], "Замечание: Файл короче, чем указано в заголовке");
     const std::vector<std::string> without = Texts(FileSummary(nullptr, &b), true);
     ASSERT_EQ(without.size(), 1u + 1 + 2 + 2 + 1);
     EXPECT_EQ(without[0], "Размер файла: 40 960 000 байт");

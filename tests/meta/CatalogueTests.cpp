@@ -58,6 +58,35 @@ TEST(Catalogue, TabularSectionsOfDocumentsAndCatalogs) {
     EXPECT_EQ(m->RegisteredCount(), 7u);
 }
 
+// Synonyms may hold braces and quotes (written doubled in the file): the name
+// and every tabular section after them keep their places.
+TEST(Catalogue, BracesAndQuotesInsideSynonymsKeepEveryName) {
+    const char* const synonyms[] = {"Склады }", "{Склады", "Склады \"Главные\" {}}", "\"}\"", "}\"\"{"};
+    for (const char* synonym : synonyms) {
+        ConfigObject ref{"Склады", kRefGuid, synonym};
+        ref.tabularSections = {{"Ячейки", "37ccf343-1e69-4875-807b-971308bf39e1"}};
+        ConfigObject doc{"Перемещение", kDocGuid, synonym};
+        doc.tabularSections = {{"Товары", "3956847c-4f84-44cd-b2ac-1a7a7d18a690"}};
+        const ConfigFiles files = ConfigBuilder()
+                                      .Add(ConfigKind::Catalogs, ref)
+                                      .Add(ConfigKind::Documents, doc)
+                                      .Add(ConfigKind::WebServices, {"exchange", "", synonym})
+                                      .Build();
+        MapFileSource source(files.files);
+        const auto m = MakeManager(files, source);
+        EXPECT_EQ(DisplayName(*m, kRefGuid), "Справочники.Склады") << synonym;
+        EXPECT_EQ(DisplayName(*m, "37ccf343-1e69-4875-807b-971308bf39e1"), "Справочники.Склады.ТабличныеЧасти.Ячейки")
+            << synonym;
+        EXPECT_EQ(DisplayName(*m, kDocGuid), "Документы.Перемещение") << synonym;
+        EXPECT_EQ(DisplayName(*m, "3956847c-4f84-44cd-b2ac-1a7a7d18a690"),
+                  "Документы.Перемещение.ТабличныеЧасти.Товары")
+            << synonym;
+        // A web service shows its synonym: the doubled quotes come back single.
+        ASSERT_EQ(m->List(TMetaKind::WebServices).Count(), 1u) << synonym;
+        EXPECT_EQ(m->List(TMetaKind::WebServices).Items(0).GetFullName(), std::string("Web-сервисы.") + synonym);
+    }
+}
+
 // Minimal document file: R/0/0/0/0 carries the name, then the given children of R/0.
 std::string DocFile(const std::string& guid, const std::string& name, const std::string& children) {
     return "{1,{37,{0,{1,{0,0," + guid + "},\"" + name + "\",{1,\"ru\",\"\"},\"\",0,0}}},2" + children + "}";

@@ -116,6 +116,64 @@ TEST(Analysis, NamesAndGroupsInEveryLayout) {
     }
 }
 
+// Tabular sections and register sub-tables before their owner in the root
+// list land in the owner's group, labelled with the object's own table.
+TEST(Analysis, GroupsAndLabelsDoNotDependOnTheOrderOfTables) {
+    fx::ConfigBuilder b;
+    b.ConfigGuid(fx::MakeGuid(7001)).MainFileGuid(fx::MakeGuid(7002));
+    fx::ConfigObject doc("Заказ", fx::MakeGuid(100));
+    doc.tabularSections = {{"Товары", fx::MakeGuid(101)}};
+    b.Add(fx::ConfigKind::Documents, doc);
+    b.Add(fx::ConfigKind::AccumRegs, fx::ConfigObject("Продажи", fx::MakeGuid(120)));
+    b.AddDBNamesLine({fx::MakeGuid(120), "AccumRgAggGridK", "87"});
+    b.AddDBNamesLine({fx::MakeGuid(120), "AccumRgAggOptK", "88"});
+    const fx::ConfigFiles f = b.Build();
+    const std::string docKey = f.KeyOf(fx::MakeGuid(100), "Document");
+    const std::string vt = docKey + f.KeyOf(fx::MakeGuid(101), "VT");
+    const std::string reg = f.KeyOf(fx::MakeGuid(120), "AccumRg");
+    const std::string regT = f.KeyOf(fx::MakeGuid(120), "AccumRgT");
+    fx::DbSpec spec;
+    spec.tables.push_back(fx::ConfigTable(f, fx::ConfigLayout::Rows));
+    spec.tables.push_back(fx::ParamsTable(f));
+    // Owners last; the grid table the smallest, the totals the largest.
+    spec.tables.push_back(DataTable(vt, 200));
+    spec.tables.push_back(DataTable("_ACCUMRGAGGGRIDK87", 1));
+    spec.tables.push_back(DataTable("_AccumRgAggOptK88", 2));
+    spec.tables.push_back(DataTable(regT, 500));
+    spec.tables.push_back(DataTable(reg, 80));
+    spec.tables.push_back(DataTable(docKey, 100));
+    auto a = Analyse(spec);
+    ASSERT_TRUE(a->Config().Loaded) << a->Config().Error;
+
+    const TRowNode* order = a->Rows().FindNodeByObject("Документы.Заказ");
+    ASSERT_NE(order, nullptr);
+    EXPECT_EQ(order->Parent, nullptr);
+    EXPECT_TRUE(order->Row.IsGroup);
+    EXPECT_EQ(order->Row.TableName, docKey);
+    ASSERT_EQ(order->Children.size(), 2u);
+    const TRowNode* sales = a->Rows().FindNodeByObject("РегистрыНакопления.Продажи");
+    ASSERT_NE(sales, nullptr);
+    EXPECT_EQ(sales->Row.TableName, reg) << Dump(a->Rows());
+    ASSERT_EQ(sales->Children.size(), 4u);
+    uint64_t data = 0;
+    for (const auto& c : sales->Children) {
+        data += c->Row.DataSize;
+        if (c->Row.TableName != reg) {
+            EXPECT_NE(c->Row.Naming.Role, "") << c->Row.TableName;
+        }
+    }
+    EXPECT_EQ(sales->Row.DataSize, data);
+    // A selected group shows the fields of the table it is labelled with.
+    ASSERT_GE(sales->Row.TableIndex, 0);
+    EXPECT_EQ(a->Manager()->Tables()[std::size_t(sales->Row.TableIndex)].Name, reg);
+    ASSERT_GE(order->Row.TableIndex, 0);
+    EXPECT_EQ(a->Manager()->Tables()[std::size_t(order->Row.TableIndex)].Name, docKey);
+    // Every table has one row: nothing was left at the top level.
+    std::size_t top = 0;
+    for (const auto& n : a->Rows().Top) top += n->Row.ObjectName.empty() ? 0 : 1;
+    EXPECT_EQ(top, 2u) << Dump(a->Rows());
+}
+
 TEST(Analysis, ConfigurationFailuresAreAbsorbed) {
     const fx::ConfigFiles good = SmallConfig();
     struct Case {

@@ -113,6 +113,50 @@ TEST(TableNaming, ObjectCellShowsThePlatformsCollectionWord) {
     EXPECT_EQ(row.ObjectName, "ПланыРасчетов.Начисления");
 }
 
+// Every sub-table form of the registers has a role, written in either case of
+// letters, those with a "K" before the number too.
+TEST(TableNaming, EveryRegisterSubTableFormHasARole) {
+    struct Case {
+        const char* table;
+        const char* role;
+    };
+    const Case cases[] = {
+        {"_AccumRgT79", "итоги"},
+        {"_AccumRgTn81", "обороты"},
+        {"_AccumRgOpt80", "настройки итогов"},
+        {"_AccumRgAgg82", "агрегаты"},
+        {"_AccumRgAggOpt83", "настройки агрегатов"},
+        {"_AccumRgAggGrid84", "сетка агрегатов"},
+        {"_AccumRgAggDict85", "словарь агрегатов"},
+        {"_AccumRgBf86", "служебная таблица итогов"},
+        {"_AccumRgDl87", "служебная таблица итогов"},
+        {"_AccumRgSt88", "служебная таблица итогов"},
+        {"_AccumRgDlK91", "служебная таблица итогов"},
+        {"_AccumRgBfK92", "служебная таблица итогов"},
+        {"_AccumRgAggOptK88", "настройки агрегатов"},
+        {"_AccumRgAggGridK87", "сетка агрегатов"},
+        {"_AccRgAT21", "итоги по счетам"},
+        {"_AccRgCT22", "итоги по счетам с субконто"},
+        {"_AccRgED23", "значения субконто"},
+        {"_AccRgOpt34", "настройки итогов"},
+        {"_InfoRgSF5", "срез первых"},
+        {"_InfoRgSL6", "срез последних"},
+        {"_InfoRgOpt7", "настройки итогов"},
+    };
+    for (const Case& c : cases) {
+        std::string upper = c.table;
+        for (char& ch : upper)
+            if (ch >= 'a' && ch <= 'z') ch = char(ch - 'a' + 'A');
+        for (const std::string& table : {std::string(c.table), upper}) {
+            SCOPED_TRACE(table);
+            EXPECT_EQ(NameTable(table, "РегистрыНакопления.Продажи", Lookup).Role, c.role);
+        }
+    }
+    // The main tables have none: they label their groups.
+    for (const char* table : {"_AccumRg80", "_ACCUMRG80", "_AccRg19", "_InfoRg4", "_Document12"})
+        EXPECT_EQ(NameTable(table, "Регистр", Lookup).Role, "") << table;
+}
+
 TEST(TableNaming, ShareAndDiskCells) {
     TRowRecord row;
     row.DiskSize = 8192;

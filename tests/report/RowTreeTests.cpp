@@ -1,6 +1,8 @@
 // Building and sorting the row tree.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "FormatNumber.h"
 #include "Rows.h"
 
@@ -33,10 +35,13 @@ TEST(RowTree, GroupsInBothOrders) {
     EXPECT_EQ(Dump(t), "_Document12* 110\n  _Document12_VT30 10\n  _Document12 100\n");
     EXPECT_EQ(t.Top[0]->Row.RecordLength, 1u);
 
+    // The tabular section before its owner lands in the owner's group too.
     TRowTree u;
     u.AddTableRow(Row("_Document12_VT30", "D.T", 10), "D");
     u.AddTableRow(Row("_Document12", "D", 100), "");
-    EXPECT_EQ(Dump(u), "_Document12_VT30 10\n_Document12 100\n");
+    EXPECT_EQ(Dump(u), "_Document12* 110\n  _Document12_VT30 10\n  _Document12 100\n");
+    EXPECT_EQ(u.Top[0]->Row.RecordLength, 1u);
+    EXPECT_EQ(u.FindNodeByObject("D"), u.Top[0].get());
 
     TRowTree v;
     v.AddTableRow(Row("A", "X", 1), "");
@@ -47,19 +52,103 @@ TEST(RowTree, GroupsInBothOrders) {
     EXPECT_EQ(Dump(v), "A* 7\n  B 2\n  A 1\n  C 4\nN1 8\nN2 16\n");
 }
 
-TEST(RowTree, FindNodeByObjectFollowsDepthFirstOrder) {
-    // A later top-level row and an earlier group's child with the same object
-    // name: the child comes first depth-first.
+namespace {
+struct TableIn {
+    const char* table;
+    const char* object;
+    const char* owner; // FindOwnerName of a "_VT" table
+    uint64_t size;
+    const char* role;
+};
+} // namespace
+
+// Every order of the tables gives the same groups, labels and sums: each
+// case runs through all permutations of its tables.
+TEST(RowTree, GroupsLabelsAndSumsWhateverTheOrder) {
+    struct Case {
+        const char* what;
+        std::vector<TableIn> tables;
+        const char* dump; // sorted by total, largest first
+    };
+    const Case cases[] = {
+        {"a document, two tabular sections",
+         {{"_Document12", "D", "", 100, ""},
+          {"_Document12_VT30", "D.T", "D", 20, "табличная часть"},
+          {"_Document12_VT31", "D.U", "D", 3, "табличная часть"}},
+         "_Document12* 123\n  _Document12 100\n  _Document12_VT30 20\n  _Document12_VT31 3\n"},
+        {"three levels: a second table of the tabular section's object",
+         {{"_Document12", "D", "", 100, ""},
+          {"_Document12_VT30", "D.T", "D", 20, "табличная часть"},
+          {"_X40", "D.T", "", 5, ""},
+          {"_Document12ChngR41", "D", "", 1, "регистрация изменений"}},
+         "_Document12* 126\n  _Document12 100\n  _X40* 25\n    _Document12_VT30 20\n    _X40 5\n"
+         "  _Document12ChngR41 1\n"},
+        {"a register labelled with its own table, not its largest or first",
+         {{"_AccumRgOpt80", "R", "", 7, "настройки итогов"},
+          {"_AccumRgT79", "R", "", 300, "итоги"},
+          {"_AccumRg76", "R", "", 50, ""},
+          {"_AccumRgAggGridK87", "R", "", 2, "сетка агрегатов"}},
+         "_AccumRg76* 359\n  _AccumRgT79 300\n  _AccumRg76 50\n  _AccumRgOpt80 7\n  _AccumRgAggGridK87 2\n"},
+        {"a tabular section without an object name of its own",
+         {{"_Reference5", "C", "", 60, ""}, {"_Reference5_VT9", "", "C", 6, "табличная часть"}},
+         "_Reference5* 66\n  _Reference5 60\n  _Reference5_VT9 6\n"},
+        {"an owner that never comes, and tables of no object",
+         {{"_Document7_VT8", "E.T", "E", 9, "табличная часть"}, {"CONFIG", "", "", 30, ""}, {"PARAMS", "", "", 20, ""}},
+         "CONFIG 30\nPARAMS 20\n_Document7_VT8 9\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::size_t> order(c.tables.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+        do {
+            std::string orderText;
+            TRowTree t;
+            for (std::size_t i : order) {
+                const TableIn& in = c.tables[i];
+                TRowRecord r = Row(in.table, in.object, in.size);
+                r.RecordLength = 10 + i;
+                r.TableIndex = static_cast<int>(i);
+                r.Naming.Role = in.role;
+                t.AddTableRow(r, in.owner);
+                orderText += std::string(in.table) + " ";
+            }
+            SCOPED_TRACE(std::string(c.what) + ", added " + orderText);
+            t.Sort(colTotal, true);
+            EXPECT_EQ(Dump(t), c.dump);
+            // A group's figures are the sums of the rows right below it, at
+            // every level; its fields are its label's table, its record length
+            // the first table's of its object.
+            t.ForEach([&](const TRowNode& n, int) {
+                if (!n.Row.IsGroup) return;
+                TRowRecord sum;
+                uint64_t total = 0;
+                for (const auto& child : n.Children) {
+                    sum.DataSize += child->Row.DataSize;
+                    total += child->Row.TotalSize;
+                }
+                EXPECT_EQ(n.Row.DataSize, sum.DataSize) << n.Row.TableName;
+                EXPECT_EQ(n.Row.TotalSize, total) << n.Row.TableName;
+                ASSERT_GE(n.Row.TableIndex, 0);
+                EXPECT_EQ(c.tables[std::size_t(n.Row.TableIndex)].table, n.Row.TableName);
+                EXPECT_EQ(n.Row.Naming.Role, "");
+                std::size_t first = order.size();
+                for (std::size_t k = 0; k < order.size() && first == order.size(); ++k)
+                    if (c.tables[order[k]].object == n.Row.ObjectName) first = order[k];
+                EXPECT_EQ(n.Row.RecordLength, 10 + first) << n.Row.TableName;
+                EXPECT_EQ(t.FindNodeByObject(n.Row.ObjectName), &n);
+            });
+        } while (std::next_permutation(order.begin(), order.end()));
+    }
+}
+
+TEST(RowTree, AnObjectNeverGoesUnderItself) {
+    // Owners named in a circle (a damaged mapping): every table stays in the tree.
     TRowTree t;
-    t.AddTableRow(Row("_Doc1", "D", 1), "");
-    t.AddTableRow(Row("_X_VT2", "D.T", 1), "Nobody"); // no owner row: top level
-    t.AddTableRow(Row("_Doc1_VT3", "D.T", 1), "D");   // under _Doc1, before _X_VT2 depth-first
-    ASSERT_NE(t.FindNodeByObject("D.T"), nullptr);
-    EXPECT_EQ(t.FindNodeByObject("D.T")->Row.TableName, "_Doc1_VT3");
-    t.AddTableRow(Row("_Y", "D.T", 5), "");
-    // Sums go to the direct parent only.
-    EXPECT_EQ(Dump(t), "_Doc1* 2\n  _Doc1_VT3* 6\n    _Y 5\n    _Doc1_VT3 1\n  _Doc1 1\n_X_VT2 1\n");
-    EXPECT_EQ(t.FindNodeByObject(""), nullptr);
+    t.AddTableRow(Row("_A_VT1", "A", 1), "B");
+    t.AddTableRow(Row("_B_VT2", "B", 2), "A");
+    t.AddTableRow(Row("_C_VT3", "C", 4), "C");
+    t.Sort(colTotal, true);
+    EXPECT_EQ(Dump(t), "_C_VT3 4\n_A_VT1* 3\n  _B_VT2 2\n  _A_VT1 1\n");
+    EXPECT_EQ(t.NodeCount(), 4u);
 }
 
 TEST(RowTree, SumsAreSixtyFourBit) {

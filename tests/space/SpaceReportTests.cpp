@@ -109,17 +109,26 @@ TEST(SpaceReport, SummaryLine) {
     r.Tables.resize(2);
     r.Tables[0].DeletedBytes = 40960;
     r.Tables[1].FreeChunks = 16;
-    EXPECT_EQ(SpaceSummaryLine(r), "Файл: 3 817 472 байт; свободные страницы: 12 (98 304 байт, 2,6 %); "
-                                   "свободно внутри таблиц: 45 056 байт (1,2 %)");
-    EXPECT_EQ(SpaceSummaryLine(r, false), "Файл: 3817472 байт; свободные страницы: 12 (98304 байт, 2,6 %); "
-                                          "свободно внутри таблиц: 45056 байт (1,2 %)");
+    // The pages the list names, as the file's parts count them; the list's
+    // own page apart.
+    EXPECT_EQ(SpaceSummaryLine(r), "Файл: 3 817 472 байт; свободные страницы: 11 (90 112 байт, 2,4 %), "
+                                   "страницы их списка: 1; свободно внутри таблиц: 45 056 байт (1,2 %)");
+    EXPECT_EQ(SpaceSummaryLine(r, false), "Файл: 3817472 байт; свободные страницы: 11 (90112 байт, 2,4 %), "
+                                          "страницы их списка: 1; свободно внутри таблиц: 45056 байт (1,2 %)");
     // Damage shows in the line too.
     r.UnclaimedPages = {30, 31};
     r.DoubleClaims.push_back({5, "a", "b", 2});
     EXPECT_EQ(SpaceSummaryLine(r),
-              "Файл: 3 817 472 байт; свободные страницы: 12 (98 304 байт, 2,6 %); "
+              "Файл: 3 817 472 байт; свободные страницы: 11 (90 112 байт, 2,4 %), страницы их списка: 1; "
               "свободно внутри таблиц: 45 056 байт (1,2 %); страницы без владельца: 2 (16 384 байт); "
               "страницы, занятые дважды: 1");
+    // After a page walk the counts are the pages it gave out (a listed page
+    // claimed by a table first is the table's); no list page, no mention.
+    r.Owners = {{{TOwnerKind::FreePages}, 0, 9}, {{TOwnerKind::FreeObject}, 0, 1}};
+    r.UnclaimedPages.clear();
+    r.DoubleClaims.clear();
+    EXPECT_EQ(SpaceSummaryLine(r), "Файл: 3 817 472 байт; свободные страницы: 9 (73 728 байт, 1,9 %); "
+                                   "свободно внутри таблиц: 45 056 байт (1,2 %)");
 }
 
 TEST(SpaceReport, SizesPast4GiBDoNotWrap) {

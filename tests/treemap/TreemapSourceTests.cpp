@@ -62,6 +62,7 @@ TEST(TreemapSource, TableTipNamesObjectTableSizesAndShares) {
     vt.ObjectName = "Документы.Заказ.ТабличныеЧасти.Товары";
     vt.BlobSize = 4000;
     vt.TotalSize = 8000;
+    vt.DiskSize = 4096;
     rows.AddTableRow(vt, "Документы.Заказ");
     const TTreemap map = BuildTreemap(rows, TTreemapMeasure::Total);
     const TTreemapNode& goods = map.Root.Children[0].Children[0].Children[0];
@@ -73,10 +74,22 @@ TEST(TreemapSource, TableTipNamesObjectTableSizesAndShares) {
               "Размер данных: 3 000\n"
               "Размер индексов: 1 000\n"
               "Размер блобов: 4 000\n"
-              "% файла: 50,0 %\n"
+              "На диске: 4 096\n"
+              "% файла: 25,6 %\n"
+              "доля «Всего»: 50,0 % файла\n"
               "Доля картинки: 66,7 %");
+    // "% файла" of an object is its "На диске" too; on the disk picture the
+    // two shares are one.
+    const TTreemapNode& order = map.Root.Children[0].Children[0];
+    EXPECT_NE(TreemapGroupTip(order, map, 16000, true).find("\n% файла: 25,6 %\nдоля «Всего»: 75,0 % файла\n"),
+              std::string::npos)
+        << TreemapGroupTip(order, map, 16000, true);
+    const TTreemap disk = BuildTreemap(rows, TTreemapMeasure::Disk);
+    const std::string diskTip = TreemapTableTip(disk.Root.Children[0].Children[0].Children[0], disk, 16000, true);
+    EXPECT_NE(diskTip.find("\n% файла: 25,6 %\nДоля картинки: 100,0 %"), std::string::npos) << diskTip;
+    EXPECT_EQ(diskTip.find("доля"), std::string::npos) << diskTip;
     const TTreemap blobs = BuildTreemap(rows, TTreemapMeasure::Blob);
     const std::string tip = TreemapTableTip(blobs.Root.Children[0].Children[0].Children[0], blobs, 0, false);
-    EXPECT_NE(tip.find("\nРазмер блобов: 4000\nДоля картинки: 100,0 %"), std::string::npos) << tip;
+    EXPECT_NE(tip.find("\nРазмер блобов: 4000\nНа диске: 4096\nДоля картинки: 100,0 %"), std::string::npos) << tip;
     EXPECT_EQ(tip.find("% файла"), std::string::npos);
 }

@@ -9,11 +9,23 @@
 #include <QJsonObject>
 #include <QSplitter>
 #include <QTemporaryDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTimer>
 #include <QTreeView>
+#include <QTreeWidget>
+#include <cstring>
+#include <thread>
 #include <QtTest>
 #include <filesystem>
 
 #include "Comparison.h"
+#include "GrowthColours.h"
+#include "TreemapView.h"
+#include "ByteSource.h"
+#include "TreeHeader.h"
 #include "Demo.h"
 #include "DiffModel.h"
 #include "FakeDialogs.h"
@@ -160,6 +172,38 @@ private slots:
         // The per-table change the other views can colour by.
         QVERIFY(diff::FindTable(*cmp->Diff(), "params"));
 
+        // The two sides named, the older one a snapshot; the file's own
+        // changes under the table; the change on disk shown at once.
+        QVERIFY2(cmp->lblSides->text().startsWith(QStringLiteral("Было: снимок ") + QDir::toNativeSeparators(edited) +
+                                                  QStringLiteral(" (база ") + QDir::toNativeSeparators(db_) +
+                                                  QStringLiteral("), ")),
+                 qPrintable(cmp->lblSides->text()));
+        QVERIFY(cmp->lblSides->text().contains(QStringLiteral(" — Стало: ") + QDir::toNativeSeparators(db_) +
+                                               QStringLiteral(", ")));
+        QVERIFY(!cmp->pnlComparison->isHidden());
+        QVERIFY(cmp->FileChanges->topLevelItemCount() >= 2);
+        QCOMPARE(cmp->FileChanges->topLevelItem(0)->text(0), QStringLiteral("Размер файла"));
+        const int dDisk = m.ColumnOf(TDiffModel::TKind::Delta, diff::figDisk);
+        const int dShare = m.ColumnOf(TDiffModel::TKind::FileShare, diff::figDisk);
+        QCOMPARE(m.headerData(dShare, Qt::Horizontal).toString(), QStringLiteral("Δ % файла"));
+        QVERIFY(!cmp->DiffView->isColumnHidden(dDisk));
+        QVERIFY(!cmp->DiffView->isColumnHidden(dShare));
+        // It starts at the top-left: the names in view.
+        QCOMPARE(cmp->DiffView->horizontalScrollBar()->value(), 0);
+        QCOMPARE(cmp->DiffView->verticalScrollBar()->value(), 0);
+        // Header titles wrap into two lines as the tree's do.
+        QVERIFY(qobject_cast<TTreeHeader*>(cmp->DiffView->header()));
+
+        // The treemap of the newer side by growth: the new table is the
+        // largest growth (the scale's red end), PARAMS shrank (blue).
+        QVERIFY(cmp->GrowthView->Treemap());
+        QCOMPARE(cmp->GrowthOf("_COMMONSETTINGS"), int64_t(cmp->LargestGrowth()));
+        QCOMPARE(cmp->GrowthOf("PARAMS"), int64_t(-1000));
+        QCOMPARE(GrowthColour(cmp->GrowthOf("_COMMONSETTINGS"), cmp->LargestGrowth()), kMostGrowth);
+        const TRgb shrank = GrowthColour(cmp->GrowthOf("PARAMS"), cmp->LargestGrowth());
+        QVERIFY(shrank.B > shrank.R);
+        QCOMPARE(GrowthColour(cmp->GrowthOf("_Reference33"), cmp->LargestGrowth()), kNoChange);
+
         // Sorted by the change of "Всего", largest growth first; a click
         // on the header sorts the other way.
         QCOMPARE(m.NodeOf(m.index(0, 0))->Entry.Name, std::string("_COMMONSETTINGS"));
@@ -170,6 +214,10 @@ private slots:
         QTest::qWait(50);
         QVERIFY(QDir().mkpath(QStringLiteral(MORVANE_SCREENSHOT_DIR)));
         QVERIFY(w.grab().save(QStringLiteral(MORVANE_SCREENSHOT_DIR "/morvane-compare.png")));
+        cmp->tabsBelowComparison->setCurrentWidget(cmp->GrowthView);
+        QTest::qWait(50);
+        QVERIFY(w.grab().save(QStringLiteral(MORVANE_SCREENSHOT_DIR "/morvane-compare-growth.png")));
+        cmp->tabsBelowComparison->setCurrentIndex(0);
 
         // A snapshot of another format: the message, and the comparison stays.
         QFile in(saved);
@@ -195,11 +243,84 @@ private slots:
         // The treemap beside the tree comes back with it.
         if (auto* split = w.findChild<QSplitter*>(QStringLiteral("splTreemap"))) QVERIFY(!split->isHidden());
 
+        // Another database: analysed on the worker, named without "снимок".
+        QVERIFY(cmp->CompareWith(db_));
+        QVERIFY(cmp->lblSides->text().startsWith(QStringLiteral("Было: ") + QDir::toNativeSeparators(db_) +
+                                                 QStringLiteral(", ")));
+        for (const auto& e : cmp->Diff()->Tables) QCOMPARE(e.Status, diff::TStatus::Same);
+        QCOMPARE(cmp->FileChanges->topLevelItem(0)->text(3), QStringLiteral("0"));
+
         // Opening a database again ends a comparison too.
         QVERIFY(cmp->CompareWith(edited));
         w.LoadDatabase(db_);
         QVERIFY(!cmp->Comparing());
         QVERIFY(!w.Tree()->isHidden());
+    }
+
+    // The diverging scale: grey for no change, red for growth, blue for
+    // shrinkage, deeper with the size of the change.
+    void growthScale() {
+        QCOMPARE(GrowthColour(0, 1000), kNoChange);
+        QCOMPARE(GrowthColour(5, 0), kNoChange);
+        QCOMPARE(GrowthColour(1000, 1000), kMostGrowth);
+        QCOMPARE(GrowthColour(-1000, 1000), kMostShrink);
+        QCOMPARE(GrowthColour(5000, 1000), kMostGrowth); // beyond the end stays at it
+        int last = 255;
+        for (int64_t d : {1, 10, 100, 500, 1000}) {
+            const TRgb c = GrowthColour(d, 1000);
+            QVERIFY(c.R >= c.B);
+            QVERIFY(c.G <= last); // deeper with the change
+            last = c.G;
+        }
+        const auto legend = GrowthLegend(4096);
+        QCOMPARE(legend.size(), std::size_t(5));
+        QCOMPARE(legend.front().Colour, kMostShrink);
+        QCOMPARE(legend[2].Text, QStringLiteral("без изменений"));
+        QCOMPARE(legend.back().Colour, kMostGrowth);
+    }
+
+    // "Сравнить с…" on a database on a slow disk: the window answers while
+    // it is analysed, and "Отмена" stops it with nothing changed.
+    void comparedDatabaseAnalysedOnTheWorkerAndCancelled() {
+        auto dialogs = std::make_unique<TFakeDialogs>();
+        TFakeDialogs* said = dialogs.get();
+        TfrmMain w(FullVariant(), std::move(dialogs));
+        w.show();
+        w.LoadDatabase(db_);
+        auto* cmp = w.findChild<TComparison*>();
+        QFile file(db_);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        cmp->SourceFactory = [bytes](const std::string&) -> std::shared_ptr<TByteSource> {
+            struct TSlow final : TByteSource {
+                QByteArray Bytes;
+                uint64_t Size() const override { return uint64_t(Bytes.size()); }
+                std::size_t ReadAt(uint64_t offset, std::span<uint8_t> out) override {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                    if (offset >= Size()) return 0;
+                    const std::size_t n = std::min<std::size_t>(out.size(), std::size_t(Size() - offset));
+                    std::memcpy(out.data(), Bytes.constData() + offset, n);
+                    return n;
+                }
+            };
+            auto s = std::make_shared<TSlow>();
+            s->Bytes = bytes;
+            return s;
+        };
+        bool answered = false;
+        QTimer::singleShot(150, &w, [&] {
+            answered = true; // the window's loop ran during the analysis
+            QVERIFY(!w.CancelButton()->isHidden());
+            QVERIFY(!w.OpenAction()->isEnabled());
+            w.CancelButton()->click();
+        });
+        QVERIFY(!cmp->CompareWith(QStringLiteral("/slow/older.1CD")));
+        QVERIFY(answered);
+        QVERIFY(!cmp->Comparing());
+        QVERIFY(said->Errors.isEmpty());
+        QCOMPARE(w.StatusLabel()->text(), QStringLiteral("Сравнение отменено"));
+        QVERIFY(w.OpenAction()->isEnabled());
+        QVERIFY(w.CancelButton()->isHidden());
     }
 };
 

@@ -383,11 +383,18 @@ TEST(MapTexts, StatusTextsAndColours) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(MapColourOf(c.kind, c.status), c.colour) << int(c.kind) << "/" << int(c.status);
-    const TRgb maroon = RgbOf(TMapColour::Service), aqua = RgbOf(TMapColour::Header);
-    EXPECT_EQ((std::array{maroon.R, maroon.G, maroon.B}), (std::array<uint8_t, 3>{128, 0, 0}));
-    EXPECT_EQ((std::array{aqua.R, aqua.G, aqua.B}), (std::array<uint8_t, 3>{0, 255, 255}));
+    // Every colour apart from every other (the fixed colours are the
+    // Okabe-Ito palette, distinct for readers who do not tell red from green).
+    for (int a = 0; a < int(kMapColourCount); ++a)
+        for (int b = a + 1; b < int(kMapColourCount); ++b) {
+            const TMapRgb x = RgbOf(TMapColour(a)), y = RgbOf(TMapColour(b));
+            EXPECT_NE((std::array{x.R, x.G, x.B}), (std::array{y.R, y.G, y.B})) << a << " " << b;
+        }
+    const TMapRgb index = RgbOf(TMapColour::Index);
+    // Index pages stand out on white: not the pale yellow they once were.
+    EXPECT_LT(int(index.R) + index.G + index.B, 3 * 200);
     // Object header pages are never painted like free pages.
-    const TRgb head = RgbOf(TMapColour::ObjectHeader), empty = RgbOf(TMapColour::Empty);
+    const TMapRgb head = RgbOf(TMapColour::ObjectHeader), empty = RgbOf(TMapColour::Empty);
     EXPECT_NE((std::array{head.R, head.G, head.B}), (std::array{empty.R, empty.G, empty.B}));
 }
 

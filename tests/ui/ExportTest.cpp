@@ -149,7 +149,9 @@ private slots:
             // The file-level summary below the table.
             QVERIFY(bytes.indexOf("<table class=\"default summary\">") > bytes.indexOf("</tbody>"));
             QVERIFY(bytes.contains("<th scope=\"row\">Размер файла</th>"));
-            QVERIFY(bytes.endsWith("</table>\r\n</body>\r\n</html>\r\n"));
+            // The advice closes the page.
+            QVERIFY(bytes.indexOf("<h2>Что можно вернуть</h2>") > bytes.indexOf("<table class=\"default summary\">"));
+            QVERIFY(bytes.endsWith("</body>\r\n</html>\r\n"));
             // Every table of the file, with its figures as the tree shows them.
             for (const auto& t : olderLayout_.tables)
                 QVERIFY2(bytes.contains(">" + QByteArray::fromStdString(t.name) + "</td>"), t.name.c_str());

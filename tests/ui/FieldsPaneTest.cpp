@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMimeData>
@@ -135,13 +136,37 @@ private slots:
         const QStringList lines = mime->text().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 2);
         QVERIFY(lines[0].startsWith(QStringLiteral("Поле\tРеквизит\tТип")));
-        QVERIFY(lines[1].startsWith(QStringLiteral("_Code\tКод\tNVC")));
+        QVERIFY(lines[1].startsWith(QStringLiteral("_Code\tКод\tСтрока(")));
         QVERIFY(mime->html().contains(QStringLiteral("<td>Код</td>")));
 
+        // The exports ask where to save (the table's name suggested); a
+        // cancelled dialog writes nothing.
+        QStringList suggested;
+        QString answer;
+        p.AskSavePath = [&](const QString& name, const QString&) {
+            suggested << QFileInfo(name).fileName();
+            return answer.isEmpty() ? QString() : QDir(out.path()).filePath(answer);
+        };
         p.HtmlButton->click();
-        p.WordButton->click();
-        p.ExcelButton->click();
-        QCOMPARE(f.Opened->size(), 3);
+        QCOMPARE(f.Opened->size(), 0);
+        QCOMPARE(suggested, QStringList{QStringLiteral("Поля _Reference33.html")});
+        for (auto [button, name] : {std::pair{p.HtmlButton, "Fields.html"}, std::pair{p.WordButton, "Fields.RTF"},
+                                    std::pair{p.ExcelButton, "Fields.xlsx"}, std::pair{p.CsvButton, "Fields.csv"}}) {
+            answer = QString::fromLatin1(name);
+            button->click();
+        }
+        QCOMPARE(f.Opened->size(), 4);
+        const QStringList titles = {p.HtmlButton->text(), p.WordButton->text(), p.ExcelButton->text(),
+                                    p.CsvButton->text()};
+        QCOMPARE(titles, (QStringList{QStringLiteral("HTML…"), QStringLiteral("RTF…"), QStringLiteral("Excel…"),
+                                      QStringLiteral("CSV…")}));
+        {
+            QFile csv(QDir(out.path()).filePath(QStringLiteral("Fields.csv")));
+            QVERIFY(csv.open(QIODevice::ReadOnly));
+            const QByteArray bytes = csv.readAll();
+            QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+            QVERIFY(QString::fromUtf8(bytes).contains(QStringLiteral("Строка(")));
+        }
         for (const QString& name :
              {QStringLiteral("Fields.html"), QStringLiteral("Fields.RTF"), QStringLiteral("Fields.xlsx")}) {
             QFile file(QDir(out.path()).filePath(name));
@@ -153,6 +178,75 @@ private slots:
         const QString page = QString::fromUtf8(html.readAll());
         QVERIFY(page.contains(QStringLiteral("Блобы на диске")));
         QVERIFY(page.contains(QStringLiteral("Самые большие записи по блобам (20)")));
+    }
+
+    // Types by their 1C names, the storage code in the tooltip.
+    void typesByTheirNames() {
+        TForm f = MakeForm(FullVariant());
+        TfrmMain& w = *f.Window;
+        w.LoadDatabase(file_);
+        w.Tree()->setCurrentIndex(RowOf(*w.TreeModel(), "_Reference33"));
+        TFieldsModel& m = *w.FieldsPane()->FieldsModel;
+        const int code = FieldRow(m, QStringLiteral("_Code")), id = FieldRow(m, QStringLiteral("_IDRRef"));
+        QVERIFY(code >= 0 && id >= 0);
+        QVERIFY(m.CellText(code, fcType).startsWith(QStringLiteral("Строка(")));
+        QVERIFY(
+            m.data(m.index(code, fcType), Qt::ToolTipRole).toString().startsWith(QStringLiteral("Тип хранения: N")));
+        QCOMPARE(m.CellText(id, fcType), QStringLiteral("Ссылка"));
+        QCOMPARE(m.data(m.index(id, fcType), Qt::ToolTipRole).toString(), QStringLiteral("Тип хранения: B(16)"));
+    }
+
+    // The rows of the platform's file tables are named by their FILENAME;
+    // the configuration's files also by the object they belong to.
+    void fileTablesNameTheirRecords() {
+        TForm f = MakeForm(FullVariant());
+        TfrmMain& w = *f.Window;
+        w.LoadDatabase(file_);
+        const auto presentations = [&](const char* table) {
+            w.Tree()->setCurrentIndex(RowOf(*w.TreeModel(), table));
+            QStringList out;
+            const TFieldsModel& top = *w.FieldsPane()->TopModel;
+            for (int r = 0; r < top.rowCount(); ++r) out << top.CellText(r, tcPresentation);
+            return out;
+        };
+        const QStringList params = presentations("PARAMS");
+        QVERIFY(params.contains(QStringLiteral("DBNames")));
+        const QStringList config = presentations("CONFIG");
+        QVERIFY(!config.isEmpty());
+        for (const QString& p : config) QVERIFY2(!p.isEmpty(), "a CONFIG record without its file name");
+        QVERIFY(config.filter(QStringLiteral(" — Справочники.")).size() >= 1);
+        QVERIFY(config.filter(QStringLiteral(" — Документы.")).size() >= 1);
+        QVERIFY(config.filter(QStringLiteral("Конфигурация")).size() >= 1);
+    }
+
+    // Empty lists say why they are empty.
+    void emptyStates() {
+        TForm f = MakeForm(FullVariant());
+        TfrmMain& w = *f.Window;
+        w.show();
+        w.LoadDatabase(file_);
+        ShowFieldsTab(w);
+        TFieldsPane& p = *w.FieldsPane();
+        // A table without blob fields: no largest records.
+        const TRowTree& rows = w.Analysis().Rows();
+        std::string noBlobs, noRecords;
+        rows.ForEach([&](const TRowNode& n, int) {
+            if (n.Row.IsGroup || n.Row.TableIndex < 0) return;
+            if (noRecords.empty() && n.Row.RecordCount <= 1 && n.Row.DataSize == 0) noRecords = n.Row.TableName;
+            if (noBlobs.empty() && n.Row.BlobSize == 0 && n.Row.RecordCount > 2) noBlobs = n.Row.TableName;
+        });
+        QVERIFY(!noBlobs.empty());
+        w.Tree()->setCurrentIndex(RowOf(*w.TreeModel(), noBlobs));
+        QCOMPARE(p.TopEmptyText(), QStringLiteral("нет блобов"));
+        QVERIFY(p.TopEmpty->isVisible());
+        QCOMPARE(p.TopEmpty->text(), QStringLiteral("нет блобов"));
+        if (!noRecords.empty()) {
+            w.Tree()->setCurrentIndex(RowOf(*w.TreeModel(), noRecords));
+            QCOMPARE(p.TopEmptyText(), QStringLiteral("нет записей"));
+        }
+        w.Tree()->setCurrentIndex(RowOf(*w.TreeModel(), "_Reference33"));
+        QVERIFY(p.TopEmptyText().isEmpty());
+        QVERIFY(!p.TopEmpty->isVisible());
     }
 
     void plainBuildHasNoPane() {

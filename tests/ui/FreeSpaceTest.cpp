@@ -120,19 +120,34 @@ private slots:
         const TSpaceReport* space = f->Analysis().Space();
         QVERIFY(space);
         QVERIFY(!f->SpaceLabel()->isHidden());
-        QCOMPARE(f->SpaceLabel()->text(), QString::fromStdString(SpaceSummaryLine(*space, true)));
+        // What a compaction gives back first, then the file's free space.
+        const QStringList lines = f->SpaceLabel()->text().split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines[0].startsWith(QStringLiteral("Сжатие таблиц вернёт около ")), qPrintable(lines[0]));
+        QCOMPARE(lines[1], QString::fromStdString(SpaceSummaryLine(*space, true)));
         // The fixture's file: its size, 3 free pages and their list page.
         const uint64_t size = uint64_t(l.pageCount) * l.pageSize;
-        QVERIFY2(f->SpaceLabel()->text().startsWith(QStringLiteral("Файл: ") + Sep(size) + QStringLiteral(" байт")),
+        QVERIFY2(lines[1].startsWith(QStringLiteral("Файл: ") + Sep(size) + QStringLiteral(" байт")),
                  qPrintable(f->SpaceLabel()->text()));
-        QVERIFY(f->SpaceLabel()->text().contains(QStringLiteral("свободные страницы: 4 (")));
+        // The pages the list names, as the file's parts count them; the list page apart.
+        QVERIFY2(f->SpaceLabel()->text().contains(QStringLiteral("свободные страницы: 3 (")),
+                 qPrintable(f->SpaceLabel()->text()));
+        QVERIFY(f->SpaceLabel()->text().contains(QStringLiteral(", страницы их списка: 1;")));
+        bool listed = false;
+        for (const TBreakdownPart& p : f->Analysis().Breakdown()->Parts)
+            if (p.Name == "Свободные страницы") {
+                QCOMPARE(p.Bytes, space->ListedFreePageBytes());
+                listed = true;
+            }
+        QVERIFY(listed);
         // Under the tree, across the window.
         QTRY_VERIFY(f->SpaceLabel()->geometry().top() >= f->Tree()->geometry().bottom());
         QVERIFY(f->SpaceLabel()->isVisible());
 
         // Thousands follow "Разделять тысячи".
         f->ThousandsAction()->trigger();
-        QCOMPARE(f->SpaceLabel()->text(), QString::fromStdString(SpaceSummaryLine(*space, false)));
+        QCOMPARE(f->SpaceLabel()->text().section(QLatin1Char('\n'), 1),
+                 QString::fromStdString(SpaceSummaryLine(*space, false)));
         f->ThousandsAction()->trigger();
 
         // Hidden with the tree while the map is shown.
@@ -200,14 +215,17 @@ private slots:
             grid->SelectCell(page % cols, page / cols);
             QCOMPARE(f->MapPanel()->lblData->text(), QStringLiteral("Данные: Свободная страница"));
             QCOMPARE(f->MapPanel()->lblStatus->text(), QStringLiteral("Статус: Пусто"));
-            QCOMPARE(f->MapPanel()->lblOffset->text(), QStringLiteral("Смещение: ") + QString::number(page));
+            QCOMPARE(f->MapPanel()->lblOffset->text(),
+                     QStringLiteral("Страница %1 (смещение %2)")
+                         .arg(QString::fromStdString(FormatNumber(page, true)),
+                              QString::fromStdString(FormatNumber(uint64_t(page) * f->Map()->PageSize(), true))));
             QCOMPARE(grid->CellColour(page % cols, page / cols), empty);
         }
         // The list page that names them is bookkeeping, as page 1 is.
         const uint32_t list = l.freeListPages.at(0);
         grid->SelectCell(list % cols, list / cols);
         QCOMPARE(f->MapPanel()->lblData->text(), QStringLiteral("Данные: Free blocks"));
-        QCOMPARE(grid->CellColour(list % cols, list / cols), QColor(128, 0, 0));
+        QCOMPARE(grid->CellColour(list % cols, list / cols), ColourOf(DefaultMapPalette(), TMapColour::Service));
         // A table page still reads as the table's.
         const uint32_t data = l.tables[0].data.dataPages.at(0);
         grid->SelectCell(data % cols, data / cols);

@@ -32,6 +32,7 @@
 #include "ModelDump.h"
 #include "ResultTree.h"
 #include "RowModel.h"
+#include "TableNaming.h"
 #include "TreeHeader.h"
 #include "UiFixtures.h"
 
@@ -78,10 +79,25 @@ QString ExpectedDump(const fx::DbLayout& l, bool deleted, int columns) {
 }
 
 // The expected tree of a real database, from its "rows" figures.
+// The expected tree labels a group with its first table; the program labels
+// it with the object's own table: the child of the group's object without a
+// role, where there is one.
+QString GroupLabel(const QJsonObject& group) {
+    const QString object = group["object"].toString();
+    for (const QJsonValue& c : group["children"].toArray()) {
+        const QJsonObject child = c.toObject();
+        const std::string table = child["table"].toString().toStdString();
+        if (child["object"].toString() == object && !child["group"].toBool() &&
+            NameTable(table, object.toStdString(), {}).Role.empty())
+            return child["table"].toString();
+    }
+    return group["table"].toString();
+}
+
 void ExpectedRows(const QJsonArray& rows, int level, QStringList& out) {
     for (const QJsonValue& v : rows) {
         const QJsonObject r = v.toObject();
-        QStringList cells{r["table"].toString(), r["object"].toString()};
+        QStringList cells{r["group"].toBool() ? GroupLabel(r) : r["table"].toString(), r["object"].toString()};
         for (const char* key :
              {"total", "data", "index", "blob", "deleted_size", "deleted_count", "records", "record_length"})
             cells << Sep(uint64_t(r[key].toDouble()));
@@ -593,29 +609,30 @@ private slots:
         QCOMPARE(QString::fromStdString(f->Map()->FileName()), olderDb_);
         QCOMPARE(f->Map()->PageCountOf(), std::size_t(olderLayout_.pageCount));
         QCOMPARE(f->MapPanel()->dgMap->Entries(), &f->Map()->Entries());
-        // Page 0 aqua, 1 and 2 maroon, the first data page green.
+        // Page 0 the header colour, 1 and 2 service pages, then each kind of the first table.
         const auto colourOf = [&](std::size_t page) {
             const std::size_t cols = f->MapPanel()->dgMap->ColCount();
             return f->MapPanel()->dgMap->CellColour(page % cols, page / cols);
         };
-        QCOMPARE(colourOf(0), QColor(0, 255, 255));
-        QCOMPARE(colourOf(1), QColor(128, 0, 0));
-        QCOMPARE(colourOf(2), QColor(128, 0, 0));
-        QCOMPARE(colourOf(olderLayout_.tables[0].data.dataPages[0]), QColor(0, 128, 0));
-        QCOMPARE(colourOf(olderLayout_.tables[0].index.dataPages[0]), QColor(255, 255, 0));
-        QCOMPARE(colourOf(olderLayout_.tables[0].blob.dataPages[0]), QColor(128, 128, 0));
+        QCOMPARE(colourOf(0), ColourOf(DefaultMapPalette(), TMapColour::Header));
+        QCOMPARE(colourOf(1), ColourOf(DefaultMapPalette(), TMapColour::Service));
+        QCOMPARE(colourOf(2), ColourOf(DefaultMapPalette(), TMapColour::Service));
+        QCOMPARE(colourOf(olderLayout_.tables[0].data.dataPages[0]), ColourOf(DefaultMapPalette(), TMapColour::Data));
+        QCOMPARE(colourOf(olderLayout_.tables[0].index.dataPages[0]), ColourOf(DefaultMapPalette(), TMapColour::Index));
+        QCOMPARE(colourOf(olderLayout_.tables[0].blob.dataPages[0]), ColourOf(DefaultMapPalette(), TMapColour::Blob));
 
         // The map re-flows when the window changes width.
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.Window.get()));
         QTRY_COMPARE(f->MapPanel()->dgMap->ColCount(),
-                     std::size_t(f->MapPanel()->dgMap->viewport()->width() / kMapCell));
+                     std::size_t(f->MapPanel()->dgMap->viewport()->width() / f->MapPanel()->dgMap->CellSize()));
         const std::size_t wide = f->MapPanel()->dgMap->ColCount();
         f->resize(900, 600);
         QTRY_VERIFY(f->MapPanel()->dgMap->ColCount() < wide);
-        QCOMPARE(f->MapPanel()->dgMap->ColCount(), std::size_t(f->MapPanel()->dgMap->viewport()->width() / kMapCell));
-        QCOMPARE(colourOf(0), QColor(0, 255, 255));
-        QCOMPARE(colourOf(olderLayout_.tables[0].data.dataPages[0]), QColor(0, 128, 0));
+        QCOMPARE(f->MapPanel()->dgMap->ColCount(),
+                 std::size_t(f->MapPanel()->dgMap->viewport()->width() / f->MapPanel()->dgMap->CellSize()));
+        QCOMPARE(colourOf(0), ColourOf(DefaultMapPalette(), TMapColour::Header));
+        QCOMPARE(colourOf(olderLayout_.tables[0].data.dataPages[0]), ColourOf(DefaultMapPalette(), TMapColour::Data));
 
         f->MapAction()->trigger();
         QVERIFY(!f->Tree()->isHidden());

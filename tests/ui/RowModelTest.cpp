@@ -232,7 +232,7 @@ private slots:
             tree.AddTableRow(Row(("_T" + std::to_string(g)).c_str(), object.c_str(), uint64_t(g * 7919 % 2000)), {});
             for (int k = 0; k < 8; ++k) {
                 const std::string name = "_T" + std::to_string(g) + "_VT" + std::to_string(k);
-                tree.AddTableRow(Row(name.c_str(), (object + ".Т").c_str(), uint64_t(k)), object);
+                tree.AddTableRow(Row(name.c_str(), (object + ".Т" + std::to_string(k)).c_str(), uint64_t(k)), object);
             }
         }
         QCOMPARE(tree.NodeCount(), std::size_t(20000));

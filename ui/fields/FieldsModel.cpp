@@ -4,6 +4,7 @@
 
 #include "CellColours.h"
 #include "FieldColumns.h"
+#include "FieldTypes.h"
 #include "TextCollation.h"
 
 namespace morvane {
@@ -47,8 +48,16 @@ QVariant TFieldsModel::data(const QModelIndex& index, int role) const {
     const int column = index.column();
     const bool number = kind_ == TKind::Fields ? FieldColumnInfo(column).Number : TopColumnInfo(column).Number;
     switch (role) {
-    case Qt::DisplayRole:
-    case Qt::ToolTipRole: return CellText(index.row(), column);
+    case Qt::DisplayRole: return CellText(index.row(), column);
+    case Qt::ToolTipRole:
+        if (kind_ == TKind::Fields && column == fcType) {
+            // The storage code behind the type's name.
+            const TFieldRow& f = report_->Fields[order_[static_cast<std::size_t>(index.row())]];
+            if (f.Hidden) return {};
+            return QStringLiteral("Тип хранения: ") +
+                   QString::fromStdString(FieldStorageText(f.Type, f.Length, f.Precision));
+        }
+        return CellText(index.row(), column);
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::Alignment((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
     case Qt::BackgroundRole: {

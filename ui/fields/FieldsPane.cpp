@@ -3,6 +3,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <tuple>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -15,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include "Analysis.h"
+#include "ExportLocale.h"
 #include "ExportFiles.h"
 #include "FieldColumns.h"
 #include "FieldExport.h"
@@ -69,10 +76,15 @@ TFieldsPane::TFieldsPane(QWidget* parent) : QWidget(parent) {
     Caption->setObjectName(QStringLiteral("lblFields"));
     Caption->setTextInteractionFlags(Qt::TextSelectableByMouse);
     bar->addWidget(Caption, 1);
-    HtmlButton = MakeButton(this, QStringLiteral("-> html"), "btnFieldsHtml");
-    WordButton = MakeButton(this, QStringLiteral("-> Word"), "btnFieldsWord");
-    ExcelButton = MakeButton(this, QStringLiteral("-> EXCEL"), "btnFieldsExcel");
-    for (QToolButton* b : {HtmlButton, WordButton, ExcelButton}) bar->addWidget(b);
+    HtmlButton = MakeButton(this, QStringLiteral("HTML…"), "btnFieldsHtml");
+    WordButton = MakeButton(this, QStringLiteral("RTF…"), "btnFieldsWord");
+    ExcelButton = MakeButton(this, QStringLiteral("Excel…"), "btnFieldsExcel");
+    CsvButton = MakeButton(this, QStringLiteral("CSV…"), "btnFieldsCsv");
+    HtmlButton->setToolTip(QStringLiteral("Сохранить поля и записи страницей HTML"));
+    WordButton->setToolTip(QStringLiteral("Сохранить поля и записи документом RTF (Word)"));
+    ExcelButton->setToolTip(QStringLiteral("Сохранить поля и записи книгой Excel"));
+    CsvButton->setToolTip(QStringLiteral("Сохранить поля и записи файлом CSV"));
+    for (QToolButton* b : {HtmlButton, WordButton, ExcelButton, CsvButton}) bar->addWidget(b);
     layout->addLayout(bar);
 
     FieldsModel = new TFieldsModel(TFieldsModel::TKind::Fields, this);
@@ -83,9 +95,23 @@ TFieldsPane::TFieldsPane(QWidget* parent) : QWidget(parent) {
     TopView = MakeView(split, TopModel, "TopView");
     split->addWidget(FieldsView);
     split->addWidget(TopView);
+    // The largest records keep room for their names (a configuration file's
+    // name and its object are long).
     split->setStretchFactor(0, 5);
-    split->setStretchFactor(1, 2);
+    split->setStretchFactor(1, 4);
     layout->addWidget(split, 1);
+    const auto emptyLabel = [](QTableView* view, const char* name) {
+        auto* l = new QLabel(view->viewport());
+        l->setObjectName(QString::fromLatin1(name));
+        l->setAlignment(Qt::AlignCenter);
+        l->setForegroundRole(QPalette::PlaceholderText);
+        l->setAttribute(Qt::WA_TransparentForMouseEvents);
+        l->hide();
+        return l;
+    };
+    FieldsEmpty = emptyLabel(FieldsView, "lblFieldsEmpty");
+    TopEmpty = emptyLabel(TopView, "lblTopEmpty");
+    for (QTableView* v : {FieldsView, TopView}) v->viewport()->installEventFilter(this);
 
     auto* copy = new QAction(QStringLiteral("Копировать"), this);
     copy->setShortcut(QKeySequence::Copy);
@@ -97,6 +123,11 @@ TFieldsPane::TFieldsPane(QWidget* parent) : QWidget(parent) {
     connect(HtmlButton, &QToolButton::clicked, this, [this] { ExportHtml(); });
     connect(WordButton, &QToolButton::clicked, this, [this] { ExportRtf(); });
     connect(ExcelButton, &QToolButton::clicked, this, [this] { ExportXlsx(); });
+    connect(CsvButton, &QToolButton::clicked, this, [this] { ExportCsv(); });
+    lastFolder_ = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    AskSavePath = [this](const QString& suggested, const QString& filter) {
+        return QFileDialog::getSaveFileName(this, QStringLiteral("Сохранение полей таблицы"), suggested, filter);
+    };
     ShowTable(nullptr, -1);
 }
 
@@ -118,8 +149,51 @@ void TFieldsPane::ShowTable(const TAnalysis* analysis, int tableIndex) {
     for (QTableView* v : {FieldsView, TopView}) v->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     FieldsModel->SetReport(report_.get());
     TopModel->SetReport(report_.get());
-    for (QToolButton* b : {HtmlButton, WordButton, ExcelButton}) b->setEnabled(report_ != nullptr);
+    for (QToolButton* b : {HtmlButton, WordButton, ExcelButton, CsvButton}) b->setEnabled(report_ != nullptr);
     UpdateCaption();
+    UpdateEmptyStates();
+}
+
+QString TFieldsPane::FieldsEmptyText() const {
+    if (!report_ || !report_->Fields.empty()) return {};
+    return QStringLiteral("нет полей");
+}
+
+QString TFieldsPane::TopEmptyText() const {
+    if (!report_ || !report_->Top.empty()) return {};
+    if (!report_->HasFigures) return QStringLiteral("нет данных: анализ удаленных записей выключен");
+    if (report_->LiveRecords == 0) return QStringLiteral("нет записей");
+    return QStringLiteral("нет блобов");
+}
+
+void TFieldsPane::UpdateEmptyStates() {
+    for (auto [label, text, view] :
+         {std::tuple{FieldsEmpty, FieldsEmptyText(), FieldsView}, std::tuple{TopEmpty, TopEmptyText(), TopView}}) {
+        label->setText(text);
+        label->setGeometry(view->viewport()->rect());
+        label->setVisible(!text.isEmpty());
+    }
+}
+
+bool TFieldsPane::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize && (watched == FieldsView->viewport() || watched == TopView->viewport())) {
+        FieldsEmpty->setGeometry(FieldsView->viewport()->rect());
+        TopEmpty->setGeometry(TopView->viewport()->rect());
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QString TFieldsPane::ChoosePath(const QString& extension, const QString& filter) {
+    if (!report_ || !AskSavePath) return {};
+    // The table's name, made safe for a file name.
+    QString base = QString::fromStdString(report_->Table);
+    for (QChar& c : base)
+        if (!c.isLetterOrNumber() && c != QLatin1Char('_') && c != QLatin1Char('-')) c = QLatin1Char('_');
+    if (base.isEmpty()) base = QStringLiteral("Fields");
+    const QString suggested = QDir(lastFolder_).filePath(QStringLiteral("Поля ") + base + extension);
+    const QString path = AskSavePath(suggested, filter);
+    if (!path.isEmpty()) lastFolder_ = QFileInfo(path).absolutePath();
+    return path;
 }
 
 void TFieldsPane::UpdateCaption() {
@@ -164,24 +238,38 @@ void TFieldsPane::CopySelection() {
 
 void TFieldsPane::ExportHtml() {
     if (!report_ || !Export) return;
+    const QString path = ChoosePath(QStringLiteral(".html"), QStringLiteral("Страницы HTML (*.html)"));
+    if (path.isEmpty()) return;
     const std::string html = RenderFieldsHtml(*report_, separate_);
-    Export(QStringLiteral("Fields.html"),
-           [&](const QString& path, const std::string& db) { WriteExportFile(path, html, db); });
+    // An absolute path: the window writes it there and says so.
+    Export(path, [&](const QString& path, const std::string& db) { WriteExportFile(path, html, db); });
 }
 
 void TFieldsPane::ExportRtf() {
     if (!report_ || !Export) return;
+    const QString path = ChoosePath(QStringLiteral(".rtf"), QStringLiteral("Документы RTF (*.rtf)"));
+    if (path.isEmpty()) return;
     const std::string rtf = RenderFieldsRtf(*report_, separate_);
-    Export(QStringLiteral("Fields.RTF"),
-           [&](const QString& path, const std::string& db) { WriteExportFile(path, rtf, db); });
+    Export(path, [&](const QString& path, const std::string& db) { WriteExportFile(path, rtf, db); });
 }
 
 void TFieldsPane::ExportXlsx() {
     if (!report_ || !Export) return;
-    Export(QStringLiteral("Fields.xlsx"), [&](const QString& path, const std::string& db) {
-        WriteExportFileWith(path, db,
+    const QString path = ChoosePath(QStringLiteral(".xlsx"), QStringLiteral("Книги Excel (*.xlsx)"));
+    if (path.isEmpty()) return;
+    Export(path, [&](const QString& target, const std::string& db) {
+        WriteExportFileWith(target, db,
                             [&](const std::string& temporary) { WriteFieldsXlsx(*report_, separate_, temporary); });
     });
+}
+
+void TFieldsPane::ExportCsv() {
+    if (!report_ || !Export) return;
+    const QString path = ChoosePath(QStringLiteral(".csv"), QStringLiteral("Файлы CSV (*.csv)"));
+    if (path.isEmpty()) return;
+    // The list separator of the program's locale, as the window's copy uses.
+    const std::string csv = RenderFieldsCsv(*report_, ListSeparatorOf(QLocale()));
+    Export(path, [&](const QString& target, const std::string& db) { WriteExportFile(target, csv, db); });
 }
 
 } // namespace morvane

@@ -38,12 +38,22 @@ public:
                        const std::function<void(const QString& path, const std::string& databasePath)>& write)>
         Export;
 
+    // Asked for the file an export writes, with the name it suggests and the
+    // dialog's filter; empty: cancelled. The platform's save dialog (in the
+    // folder chosen last, at first the documents folder) unless tests set it.
+    std::function<QString(const QString& suggested, const QString& filter)> AskSavePath;
+
     // Ctrl+C: the selected fields (all of them when none is selected) as
     // tab-separated text and HTML.
     void CopySelection();
     void ExportHtml();
     void ExportRtf();
     void ExportXlsx();
+    void ExportCsv();
+    // What the pane says where a list is empty ("нет записей", "нет блобов",
+    // "нет полей"); empty when the list has rows.
+    QString FieldsEmptyText() const;
+    QString TopEmptyText() const;
 
     QLabel* Caption;
     QTableView* FieldsView;
@@ -53,9 +63,19 @@ public:
     QToolButton* HtmlButton;
     QToolButton* WordButton;
     QToolButton* ExcelButton;
+    QToolButton* CsvButton;
+    QLabel* FieldsEmpty; // over the lists while they are empty
+    QLabel* TopEmpty;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void UpdateCaption();
+    void UpdateEmptyStates();
+    // The path chosen for an export of this kind; empty when cancelled.
+    QString ChoosePath(const QString& extension, const QString& filter);
+    QString lastFolder_;
     std::unique_ptr<TFieldReport> report_;
     int tableIndex_ = -1;
     bool separate_ = true;
