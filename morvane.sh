@@ -51,8 +51,12 @@ case "$cmd" in
     bash scripts/windows-deps.sh build-win/deps
     gui_args=(-DMORVANE_GUI=OFF)
     if [ "${MORVANE_WINDOWS_GUI:-1}" = 1 ]; then
-      qt=$(bash scripts/windows-qt.sh | tail -1)
-      gui_args=(-DMORVANE_GUI=ON -DMORVANE_WIN_QT="$qt")
+      if qt=$(bash scripts/windows-qt.sh | tail -1); then
+        gui_args=(-DMORVANE_GUI=ON -DMORVANE_WIN_QT="$qt")
+      else
+        echo "Windows desktop programs skipped: Qt for Windows could not be built (its messages above); the command line goes on" >&2
+        MORVANE_WINDOWS_GUI=0
+      fi
     fi
     export MORVANE_WINEPREFIX="$PWD/build-win/wine"
     # One Wine server for the whole stage, the prefix made before the tests'
@@ -71,7 +75,7 @@ case "$cmd" in
       bash tests/windows/check-desktop.sh build-win ../shared/realdb
       echo "Windows programs: build-win/bin/morvane.exe, morvane-plain.exe, morvane-cli.exe; build-win/morvane-*-win64.zip, build-win/morvane-*-win64-setup.exe"
     else
-      echo "Windows program: build-win/bin/morvane-cli.exe (the desktop programs left out: MORVANE_WINDOWS_GUI=0)"
+      echo "Windows program: build-win/bin/morvane-cli.exe (the desktop programs left out)"
     fi
     ;;
   *) echo "usage: $0 demo|test|build|package|windows" >&2; exit 2 ;;
