@@ -50,6 +50,7 @@ TExportView ReportView(const TAnalysis& a, const TOptions& o, const TRunAdvice& 
     vo.WithFree = o.Free;
     vo.WithDisk = true;
     vo.WithPurpose = true;
+    vo.WithKinds = !o.Tables;
     vo.FilePath = a.LastFileName();
     vo.AnalysedAt = a.AnalysedAt();
     vo.Summary = WithReclaimLine(advice.Reclaimable, FileSummary(a.Space(), a.Breakdown()));
@@ -132,7 +133,7 @@ int Analyse(TAnalysis& a, const TOptions& o) {
     }
     if (isatty(STDERR_FILENO)) std::fprintf(stderr, "\r\033[K");
     if (!ok) {
-        std::cerr << "Ошибка чтения БД\n";
+        std::cerr << a.HeaderFailure() << "\n";
         return 1;
     }
     if (!a.Manager()->Truncation.empty()) std::cerr << a.Manager()->Truncation << "\n";
@@ -170,6 +171,7 @@ int RunReport(const TOptions& o) {
         text = RenderRtf(view, TMeasureSystem::Metric);
     else {
         text = RenderTextTable(view);
+        text += KindTotalsText(view.Kinds, o.Separate);
         // What a compaction gives back, the page findings and the free-space
         // summary line (with the scan), the file's parts, then the advice.
         if (const std::string line = ReclaimLine(advice.Reclaimable); !line.empty()) text += line + "\n";

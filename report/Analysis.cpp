@@ -11,6 +11,7 @@
 #include "HashedStringList.h"
 #include "MetaInfoMngr.h"
 #include "FileBreakdown.h"
+#include "OpenFailure.h"
 #include "OutOfMemory.h"
 #include "SharedTableRows.h"
 #include "SpaceReport.h"
@@ -52,6 +53,7 @@ bool TAnalysis::LoadDatabase(const std::string& fileName, bool analyseDeleted) {
 
 void TAnalysis::Reset(const std::string& fileName, bool analyseDeleted) {
     lastFileName_ = fileName;
+    headerFailure_.clear();
     analysedDeleted_ = analyseDeleted;
     rows_.Clear();
     space_.reset();
@@ -81,7 +83,9 @@ bool TAnalysis::LoadDatabase(std::shared_ptr<TByteSource> source, const std::str
         manager_->File().Stop = Stop;
         if (!manager_->Open()) {
             ThrowIfCancelled(Stop);
+            const std::string cause = HeaderFailureCause(manager_->File());
             Reset(fileName, analyseDeleted);
+            headerFailure_ = HeaderFailureText(fileName, cause);
             return false;
         }
         // The steps below absorb their own failures; a stop is looked for after each.

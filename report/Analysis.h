@@ -65,6 +65,9 @@ public:
     bool LoadDatabase(std::shared_ptr<TByteSource> source, const std::string& fileName, bool analyseDeleted);
 
     const std::string& LastFileName() const { return lastFileName_; }
+    // After LoadDatabase returned false: "Ошибка чтения БД" with the file and
+    // the cause ("пустой файл", "нет подписи 1CDBMSV8", ...); else empty.
+    const std::string& HeaderFailure() const { return headerFailure_; }
     // When the last run finished reading the file (0 before any run).
     std::time_t AnalysedAt() const { return analysedAt_; }
     // The file's modification time at the last run (none for a source that
@@ -107,6 +110,7 @@ private:
     void Reset(const std::string& fileName, bool analyseDeleted);
     void BuildRows();
     std::string lastFileName_;
+    std::string headerFailure_;
     std::time_t analysedAt_ = 0;
     std::optional<std::chrono::system_clock::time_point> fileTime_;
     bool analysedDeleted_ = false;

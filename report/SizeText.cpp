@@ -6,7 +6,7 @@
 namespace morvane {
 
 std::string FormatBinarySize(uint64_t bytes) {
-    static constexpr std::array<const char*, 6> kUnits{"КиБ", "МиБ", "ГиБ", "ТиБ", "ПиБ", "ЭиБ"};
+    static constexpr std::array<const char*, 6> kUnits{"КБ", "МБ", "ГБ", "ТБ", "ПБ", "ЭБ"};
     if (bytes < 1024) return std::to_string(bytes) + " байт";
     // Tenths of the unit, rounded; a value that rounds up to 1024 takes the next unit.
     std::size_t unit = 0;

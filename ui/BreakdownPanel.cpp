@@ -1,5 +1,7 @@
 #include "BreakdownPanel.h"
 
+#include <QTextDocument>
+
 #include "FileBreakdown.h"
 #include "FormatNumber.h"
 #include "SpaceText.h"
@@ -7,7 +9,7 @@
 namespace morvane {
 
 namespace {
-constexpr int kPerLine = 3; // parts side by side
+constexpr int kPerLine = 3; // parts side by side, at most
 
 QString Escaped(const std::string& text) { return QString::fromStdString(text).toHtmlEscaped(); }
 
@@ -19,14 +21,15 @@ QString Cell(const std::string& name, uint64_t bytes, uint64_t whole, bool separ
 }
 } // namespace
 
-QString BreakdownHtml(const TFileBreakdown& b, bool separate) {
+QString BreakdownHtml(const TFileBreakdown& b, bool separate, int perLine) {
+    perLine = std::clamp(perLine, 1, kPerLine);
     QString html = QStringLiteral("<table cellspacing=\"0\" cellpadding=\"0\"><tr><td colspan=\"9\"><b>") +
                    Escaped("Состав файла: " + FormatNumber(b.FileBytes, separate) + " байт") +
                    QStringLiteral("</b></td></tr>");
     int n = 0;
     for (const auto& p : b.Parts) {
         if (p.Bytes == 0) continue;
-        if (n % kPerLine == 0) html += n ? QStringLiteral("</tr><tr>") : QStringLiteral("<tr>");
+        if (n % perLine == 0) html += n ? QStringLiteral("</tr><tr>") : QStringLiteral("<tr>");
         html += Cell(p.Name, p.Bytes, b.FileBytes, separate);
         ++n;
     }
@@ -49,13 +52,40 @@ TBreakdownPanel::TBreakdownPanel(QWidget* parent) : QLabel(parent) {
 }
 
 void TBreakdownPanel::ShowBreakdown(const TFileBreakdown* b, bool separate) {
+    breakdown_ = b;
+    separate_ = separate;
     if (!b) {
         clear();
         setToolTip({});
         return;
     }
-    setText(BreakdownHtml(*b, separate));
+    perLine_ = kPerLine;
+    Reflow();
     setToolTip(QStringLiteral("<pre>") + Escaped(BreakdownText(*b, separate)) + QStringLiteral("</pre>"));
+}
+
+QSize TBreakdownPanel::minimumSizeHint() const { return {200, QLabel::minimumSizeHint().height()}; }
+
+void TBreakdownPanel::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    Reflow();
+}
+
+void TBreakdownPanel::Reflow() {
+    if (!breakdown_) return;
+    // As many parts to a line as the width takes.
+    const int room = contentsRect().width();
+    int n = kPerLine;
+    for (; n > 1; --n) {
+        QTextDocument doc;
+        doc.setDefaultFont(font());
+        doc.setDocumentMargin(0);
+        doc.setHtml(BreakdownHtml(*breakdown_, separate_, n));
+        if (doc.idealWidth() <= room) break;
+    }
+    const QString html = BreakdownHtml(*breakdown_, separate_, n);
+    perLine_ = n;
+    if (text() != html) setText(html);
 }
 
 } // namespace morvane

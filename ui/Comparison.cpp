@@ -141,17 +141,25 @@ TComparison::TComparison(TfrmMain& window) : QObject(&window), window_(window) {
             holder->layout()->addWidget(pnlComparison);
     }
 
-    AskSnapshotPath = [this] {
-        const QFileInfo db(window_.LastFileName());
-        const QString suggested =
-            db.absolutePath() + QLatin1Char('/') + db.completeBaseName() + QStringLiteral(".json");
-        return QFileDialog::getSaveFileName(&window_, QStringLiteral("Сохранение снимка"), suggested,
-                                            QStringLiteral("Снимки (*.json);;Все файлы (*)"));
+    // Each dialog starts in the folder it showed last, else the database's.
+    const auto folderOf = [this](const QString& key) {
+        const QString last = window_.LastFolder(key);
+        return last.isEmpty() ? QFileInfo(window_.LastFileName()).absolutePath() : last;
     };
-    AskComparedFile = [this] {
-        return QFileDialog::getOpenFileName(&window_, QStringLiteral("Сравнение со снимком или базой"),
-                                            QFileInfo(window_.LastFileName()).absolutePath(),
-                                            QStringLiteral("Снимки и базы (*.json *.1CD);;Все файлы (*)"));
+    AskSnapshotPath = [this, folderOf] {
+        const QString suggested = folderOf(QStringLiteral("snapshot")) + QLatin1Char('/') +
+                                  QFileInfo(window_.LastFileName()).completeBaseName() + QStringLiteral(".json");
+        const QString path = QFileDialog::getSaveFileName(&window_, QStringLiteral("Сохранение снимка"), suggested,
+                                                          QStringLiteral("Снимки (*.json);;Все файлы (*)"));
+        window_.RememberFolder(QStringLiteral("snapshot"), path);
+        return path;
+    };
+    AskComparedFile = [this, folderOf] {
+        const QString path = QFileDialog::getOpenFileName(
+            &window_, QStringLiteral("Сравнение со снимком или базой"), folderOf(QStringLiteral("compare")),
+            QStringLiteral("Снимки и базы (*.json *.1CD);;Все файлы (*)"));
+        window_.RememberFolder(QStringLiteral("compare"), path);
+        return path;
     };
     // "Разделять тысячи" applies to the comparison too.
     connect(window.ThousandsAction(), &QAction::toggled, this, [this](bool on) {
@@ -178,12 +186,14 @@ bool TComparison::SaveSnapshot(const QString& path) {
     const std::string text = RenderJsonReportWithAdvice(window_.Analysis());
     // Through the shared writer: never the database (by any link), written
     // beside and renamed over, so a failed write leaves the old file.
+    const bool replaced = QFileInfo::exists(path);
     try {
         WriteExportFile(path, text, CorePath(window_.LastFileName()));
     } catch (const std::exception& e) {
         window_.Dialogs().ShowError(&window_, QString::fromUtf8(e.what()));
         return false;
     }
+    window_.FileSaved(path, replaced);
     return true;
 }
 

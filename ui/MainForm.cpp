@@ -16,6 +16,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QSettings>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QStatusBar>
@@ -24,17 +26,20 @@
 #include "AdvicePanel.h"
 #include "BreakdownPanel.h"
 #include "ClipboardFormats.h"
+#include "ColumnFit.h"
 #include "CorePath.h"
 #include "Licences.h"
 #include "Comparison.h"
 #include "DBMap.h"
 #include "FileBreakdown.h"
+#include "FormatNumber.h"
 #include "ErrorHandler.h"
 #include "FieldsPane.h"
 #include "FieldsPaneHookup.h"
 #include "ExportLocale.h"
 #include "ExportSummary.h"
 #include "HtmlExport.h"
+#include "KindTotalsPane.h"
 #include "MapBuild.h"
 #include "MapPanel.h"
 #include "MorvaneVersion.h"
@@ -46,9 +51,12 @@
 #include "SizeText.h"
 #include "SpaceText.h"
 #include "SystemErrors.h"
+#include "TextExport.h"
 #include "TreeExport.h"
+#include "TreeFilter.h"
 #include "TreeHeader.h"
 #include "TreemapPanel.h"
+#include "TreemapView.h"
 #include "TreeState.h"
 #include "UserDialogs.h"
 #include "ViewLinks.h"
@@ -86,6 +94,11 @@ constexpr int kRunLineMs = 250;
 constexpr int kProgressMs = 40;
 // The "Таблица" column grows to its longest name, up to this width.
 constexpr int kNameColumnCap = 420;
+// The bar between the tree and the panes below it, wide enough to grab.
+constexpr int kSplitterHandle = 7;
+// How long "Файл сохранён: …" stays before the line of the run comes back.
+constexpr int kSavedLineMs = 15000;
+const QString kTitle = QStringLiteral("Размеры объектов базы");
 
 } // namespace
 
@@ -93,7 +106,7 @@ TfrmMain::TfrmMain(const TVariant& variant, std::unique_ptr<TUserDialogs> dialog
     : QMainWindow(parent), variant_(variant), dialogs_(dialogs ? std::move(dialogs) : std::make_unique<TQtDialogs>()),
       opener_(std::make_unique<TDesktopOpener>()), folders_(SystemExportFolders()) {
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(QStringLiteral("Размеры объектов базы"));
+    setWindowTitle(kTitle);
     setWindowIcon(QIcon(QStringLiteral(":/morvane/morvane.png")));
     setAcceptDrops(true);
     setMenuBar(new TMenuBar(this));
@@ -105,11 +118,15 @@ TfrmMain::TfrmMain(const TVariant& variant, std::unique_ptr<TUserDialogs> dialog
     setCentralWidget(body_);
 
     CreateTree();
+    pnlFilter = new TTreeFilter(*VST, *VSTModel, body_);
+    layout->addWidget(pnlFilter);
+    fit_ = new TColumnFit(*VST, {colObject, colPurpose}, {ColumnInfo(colObject).MaxWidth, 0});
     if (variant_.HasTreemap) {
         // The tree over the treemap of its rows and, in a tab beside it, the
         // fields of the current table; either half can be dragged shut.
-        auto* split = new QSplitter(Qt::Vertical, body_);
+        auto* split = splTree = new QSplitter(Qt::Vertical, body_);
         split->setObjectName(QStringLiteral("splTreemap"));
+        split->setHandleWidth(kSplitterHandle);
         split->addWidget(VST);
         auto* below = new QTabWidget(split);
         below->setObjectName(QStringLiteral("tabsBelowTree"));
@@ -119,24 +136,43 @@ TfrmMain::TfrmMain(const TVariant& variant, std::unique_ptr<TUserDialogs> dialog
         below->addTab(pnlTreemap, QStringLiteral("Карта размеров"));
         if (variant_.HasFieldsPane)
             below->addTab(pnlFields = MakeFieldsPane(*this, below), QStringLiteral("Поля таблицы"));
+        below->addTab(pnlKinds = new TKindTotalsPane(below), QStringLiteral("По видам"));
         split->addWidget(below);
         split->setStretchFactor(0, 1);
         split->setStretchFactor(1, 1);
         split->setSizes({1000, 1000});
         layout->addWidget(split, 1);
     } else if (variant_.HasFieldsPane) {
-        layout->addWidget(AttachFieldsPane(*this, body_, pnlFields), 1);
+        QWidget* split = AttachFieldsPane(*this, body_, pnlFields);
+        splTree = qobject_cast<QSplitter*>(split);
+        if (splTree) splTree->setHandleWidth(kSplitterHandle);
+        layout->addWidget(split, 1);
     } else {
         layout->addWidget(VST, 1);
     }
-    lblSpace = new QLabel(body_);
+    // The file's lines under the tree (free space, advice, parts) take at
+    // most a quarter of the window's height and scroll beyond it, so that
+    // the tree and the treemap keep their room on a small screen.
+    scrFileInfo = new QScrollArea(body_);
+    scrFileInfo->setObjectName(QStringLiteral("scrFileInfo"));
+    scrFileInfo->setFrameShape(QFrame::NoFrame);
+    scrFileInfo->setWidgetResizable(true);
+    scrFileInfo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* info = new QWidget(scrFileInfo);
+    auto* infoLayout = new QVBoxLayout(info);
+    infoLayout->setContentsMargins(0, 0, 0, 0);
+    infoLayout->setSpacing(0);
+    lblSpace = new QLabel(info);
     lblSpace->setObjectName(QStringLiteral("lblSpace"));
     lblSpace->setContentsMargins(6, 3, 6, 3);
     lblSpace->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblSpace->setWordWrap(true);
     lblSpace->hide();
-    layout->addWidget(lblSpace);
-    pnlBreakdown = new TBreakdownPanel(body_);
-    layout->addWidget(pnlBreakdown);
+    infoLayout->addWidget(lblSpace);
+    pnlBreakdown = new TBreakdownPanel(info);
+    infoLayout->addWidget(pnlBreakdown);
+    scrFileInfo->setWidget(info);
+    layout->addWidget(scrFileInfo);
     pnlAdvice = new TAdvicePanel(*this);
     if (variant_.HasMap) {
         pnlMap = new TMapPanel(body_);
@@ -164,15 +200,33 @@ TfrmMain::TfrmMain(const TVariant& variant, std::unique_ptr<TUserDialogs> dialog
     runTimer_.setInterval(kRunLineMs);
     connect(&runTimer_, &QTimer::timeout, this, [this] { ShowRunBytes(); });
 
-    resize(variant_.WindowSize);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame(QPoint(), variant_.WindowSize);
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    savedTimer_.setSingleShot(true);
+    savedTimer_.setInterval(kSavedLineMs);
+    connect(&savedTimer_, &QTimer::timeout, this, [this] {
+        StatusText->setText(readyText_);
+        if (readyText_.isEmpty()) statusBar()->hide();
+    });
+    if (pnlTreemap)
+        connect(pnlFilter, &TTreeFilter::FilterChanged, this, [this] {
+            pnlTreemap->View()->SetShown(
+                pnlFilter->Active()
+                    ? std::function<bool(const TRowNode*)>([this](const TRowNode* n) { return pnlFilter->Matches(n); })
+                    : std::function<bool(const TRowNode*)>());
+        });
+
+    prefs_ = DefaultWindowState(variant_);
+    ApplyWindowState(prefs_);
+    FillRecentMenu();
+}
+
+QSize TfrmMain::StartSize(const TVariant& variant, const QRect& available) {
+    // Room for the window's frame and title bar, which the size leaves out.
+    const QSize room = available.size() - QSize(16, 40);
+    return variant.WindowSize.boundedTo(room.expandedTo(QSize(640, 480)));
 }
 
 TfrmMain::~TfrmMain() {
+    SaveSettings();
     // The views stop reading the rows before the analysis goes.
     if (pnlFields) pnlFields->ShowTable(nullptr, -1);
     VSTModel->SetTree(nullptr);
@@ -216,12 +270,22 @@ void TfrmMain::CreateTree() {
 // Every item has its Alt+letter (the letter after "&").
 void TfrmMain::CreateMenu() {
     QMenuBar* bar = menuBar();
-    N1 = bar->addAction(QStringLiteral("&Открыть"));
+    // "Открыть": the open dialog, then the files opened last.
+    mnuOpen = bar->addMenu(QStringLiteral("&Открыть"));
+    mnuOpen->setObjectName(QStringLiteral("mnuOpen"));
+    N1 = mnuOpen->addAction(QStringLiteral("&Открыть файл…"));
     N1->setObjectName(QStringLiteral("N1"));
     N1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     N1->setShortcutContext(Qt::WindowShortcut);
     addAction(N1);
     connect(N1, &QAction::triggered, this, [this] { RunCommand([this] { N1Click(); }); });
+    mniClearRecent = new QAction(QStringLiteral("О&чистить список"), this);
+    mniClearRecent->setObjectName(QStringLiteral("mniClearRecent"));
+    connect(mniClearRecent, &QAction::triggered, this, [this] {
+        prefs_.RecentFiles.clear();
+        FillRecentMenu();
+        SaveSettings();
+    });
 
     N2 = bar->addMenu(QStringLiteral("&Настройки"));
     N2->setObjectName(QStringLiteral("N2"));
@@ -241,15 +305,22 @@ void TfrmMain::CreateMenu() {
     mniShowFree->setCheckable(true);
     mniShowFree->setChecked(false);
     connect(mniShowFree, &QAction::triggered, this, [this] { RunCommand([this] { mniShowFreeClick(); }); });
+    N2->addSeparator();
+    mniResetSettings = N2->addAction(QStringLiteral("С&бросить настройки"));
+    mniResetSettings->setObjectName(QStringLiteral("mniResetSettings"));
+    connect(mniResetSettings, &QAction::triggered, this, [this] { RunCommand([this] { ResetSettings(); }); });
 
     N3 = bar->addMenu(QStringLiteral("&Экспорт"));
     N3->setObjectName(QStringLiteral("N3"));
-    html1 = N3->addAction(QStringLiteral("-> &html"));
+    html1 = N3->addAction(QStringLiteral("&HTML…"));
     html1->setObjectName(QStringLiteral("html1"));
-    Word1 = N3->addAction(QStringLiteral("-> &Word"));
+    Word1 = N3->addAction(QStringLiteral("&RTF (Word)…"));
     Word1->setObjectName(QStringLiteral("Word1"));
-    mniExportXLS = N3->addAction(QStringLiteral("-> &EXCEL"));
+    mniExportXLS = N3->addAction(QStringLiteral("&Excel…"));
     mniExportXLS->setObjectName(QStringLiteral("mniExportXLS"));
+    mniExportCsv = N3->addAction(QStringLiteral("&CSV…"));
+    mniExportCsv->setObjectName(QStringLiteral("mniExportCsv"));
+    connect(mniExportCsv, &QAction::triggered, this, [this] { RunCommand([this] { mniExportCsvClick(); }); });
     connect(html1, &QAction::triggered, this, [this] { RunCommand([this] { html1Click(); }); });
     connect(Word1, &QAction::triggered, this, [this] { RunCommand([this] { Word1Click(); }); });
     connect(mniExportXLS, &QAction::triggered, this, [this] { RunCommand([this] { mniExportXLSClick(); }); });
@@ -280,6 +351,120 @@ void TfrmMain::CreateMenu() {
     mniCancel->setEnabled(false);
     addAction(mniCancel);
     connect(mniCancel, &QAction::triggered, this, [this] { CancelAnalysis(); });
+    mniFind = new QAction(QStringLiteral("Найти"), this);
+    mniFind->setObjectName(QStringLiteral("mniFind"));
+    mniFind->setShortcut(QKeySequence::Find);
+    mniFind->setShortcutContext(Qt::WindowShortcut);
+    addAction(mniFind);
+    connect(mniFind, &QAction::triggered, this, [this] { pnlFilter->Focus(); });
+}
+
+void TfrmMain::FillRecentMenu() {
+    for (QAction* a : mnuOpen->actions()) {
+        if (a == N1 || a == mniClearRecent) continue;
+        mnuOpen->removeAction(a);
+        a->deleteLater(); // the separators and the files' items are the menu's own
+    }
+    mnuOpen->removeAction(mniClearRecent);
+    if (prefs_.RecentFiles.isEmpty()) return;
+    mnuOpen->addSeparator();
+    int n = 0;
+    for (const QString& file : prefs_.RecentFiles) {
+        ++n;
+        // &1 .. &9, then 1&0; a file that is gone is named so and not offered.
+        const QString key = n < 10 ? QStringLiteral("&%1").arg(n) : QStringLiteral("1&0");
+        const bool there = QFileInfo::exists(file);
+        QString text = key + QStringLiteral("  ") + QDir::toNativeSeparators(file);
+        if (!there) text += QStringLiteral("  (файл не найден)");
+        auto* a = new QAction(text, mnuOpen);
+        a->setObjectName(QStringLiteral("mniRecent"));
+        a->setData(file);
+        a->setEnabled(there);
+        connect(a, &QAction::triggered, this, [this, file] { RunCommand([&] { LoadDatabase(file); }); });
+        mnuOpen->addAction(a);
+    }
+    mnuOpen->addSeparator();
+    mnuOpen->addAction(mniClearRecent);
+}
+
+void TfrmMain::AddRecentFile(const QString& file) {
+    prefs_.RecentFiles = WithRecentFile(prefs_.RecentFiles, file);
+    FillRecentMenu();
+    SaveSettings();
+}
+
+void TfrmMain::RememberFolder(const QString& key, const QString& file) {
+    if (file.isEmpty()) return;
+    prefs_.Folders[key] = QFileInfo(file).absolutePath();
+}
+
+void TfrmMain::SetSettings(std::shared_ptr<QSettings> settings) {
+    settings_ = std::move(settings);
+    if (!settings_) return;
+    prefs_ = ReadWindowState(*settings_, variant_);
+    ApplyWindowState(prefs_);
+    FillRecentMenu();
+}
+
+void TfrmMain::ApplyWindowState(const TWindowState& state) {
+    N4->setChecked(state.SeparateThousands);
+    VSTModel->SetSeparateThousands(state.SeparateThousands);
+    if (pnlFields) pnlFields->SetSeparateThousands(state.SeparateThousands);
+    N5->setChecked(state.AnalyseDeleted);
+    for (int c : variant_.DeletedColumns) {
+        // Columns shown at start keep their options; switched on later,
+        // they are shown as the switch shows them.
+        const bool atStart = state.AnalyseDeleted == variant_.AnalyseDeleted;
+        VSTHeader->SetColumnOptions(c, {state.AnalyseDeleted, atStart, atStart});
+    }
+    mniShowFree->setChecked(state.ShowFree);
+    mniShowFreeClick();
+    if (pnlTreemap) pnlTreemap->SetMeasure(static_cast<TTreemapMeasure>(std::clamp(state.Measure, 0, 2)));
+    if (state.Geometry.isEmpty() || !restoreGeometry(state.Geometry)) {
+        const QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+        if (!screen) screen = QGuiApplication::primaryScreen();
+        const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
+        resize(StartSize(variant_, available));
+        QRect frame(QPoint(), size() + QSize(0, 30));
+        frame.moveCenter(available.center());
+        move(QPoint(std::max(frame.left(), available.left()), std::max(frame.top(), available.top())));
+    }
+    if (!state.State.isEmpty()) restoreState(state.State);
+    if (splTree) {
+        if (state.Splitter.isEmpty() || !splTree->restoreState(state.Splitter)) splTree->setSizes({1200, 800});
+    }
+}
+
+void TfrmMain::SaveSettings() {
+    if (!settings_) return;
+    prefs_.SeparateThousands = N4->isChecked();
+    prefs_.AnalyseDeleted = N5->isChecked();
+    prefs_.ShowFree = mniShowFree->isChecked();
+    prefs_.Geometry = saveGeometry();
+    prefs_.State = saveState();
+    if (splTree) prefs_.Splitter = splTree->saveState();
+    if (pnlTreemap) prefs_.Measure = int(pnlTreemap->Measure());
+    WriteWindowState(*settings_, prefs_);
+}
+
+void TfrmMain::ResetSettings() {
+    if (settings_) {
+        settings_->clear();
+        settings_->sync();
+    }
+    const bool deletedBefore = N5->isChecked();
+    prefs_ = DefaultWindowState(variant_);
+    ApplyWindowState(prefs_);
+    FillRecentMenu();
+    StatusText->setText(QStringLiteral("Настройки сброшены"));
+    statusBar()->show();
+    // The rows follow the deleted-record switch, as when it is switched.
+    if (N5->isChecked() != deletedBefore && !shownFileName_.isEmpty()) mniRerunClick();
+}
+
+void TfrmMain::ShowTitle(const QString& fileName) {
+    setWindowTitle(fileName.isEmpty() ? kTitle
+                                      : QStringLiteral("Размеры таблиц: ") + QDir::toNativeSeparators(fileName));
 }
 
 QString TfrmMain::AboutText() const {
@@ -335,8 +520,9 @@ void TfrmMain::OpenLater(const QString& fileName) {
 }
 
 void TfrmMain::N1Click() {
-    const QString file = dialogs_->AskDatabaseFile(this);
+    const QString file = dialogs_->AskDatabaseFile(this, LastFolder(QStringLiteral("open")));
     if (file.isEmpty()) return;
+    RememberFolder(QStringLiteral("open"), file);
     LoadDatabase(QFileInfo(file).absoluteFilePath());
 }
 
@@ -350,6 +536,17 @@ void TfrmMain::LoadDatabase(const QString& fileName) {
 
     lastFileName_ = fileName;
     const bool sameFile = !shownFileName_.isEmpty() && shownFileName_ == fileName;
+    // The file is named from the start; the previous rows stay until the new
+    // ones come, and the picture says a run goes on when it has none.
+    ShowTitle(fileName);
+    savedTimer_.stop();
+    if (pnlTreemap) pnlTreemap->SetBusy(true);
+    struct TBusy {
+        TTreemapPanel* panel;
+        ~TBusy() {
+            if (panel) panel->SetBusy(false);
+        }
+    } busy{pnlTreemap};
 
     TAnalysisRun run(sourceFactory_, fileName, N5->isChecked(), threads_);
     // Queued to run itself: what is still pending when it goes, goes with it.
@@ -395,7 +592,10 @@ void TfrmMain::LoadDatabase(const QString& fileName) {
             kept->SortColumn = sortColumn_;
             kept->SortDescending = sortDescending_;
         }
+        const qint64 ms = run.ElapsedMs();
+        AddRecentFile(fileName);
         ShowResults(run.TakeResult(), kept.get());
+        ShowReady(ms);
         return;
     }
     case TAnalysisRun::TOutcome::Running:
@@ -403,22 +603,53 @@ void TfrmMain::LoadDatabase(const QString& fileName) {
         // Nothing changes but the status line. A rerun (F5, N5) means the
         // file shown, or with none shown the file that was cancelled.
         lastFileName_ = shownFileName_.isEmpty() ? fileName : shownFileName_;
+        ShowTitle(shownFileName_);
         ProgressBar->hide();
         StatusBytes->hide();
         btnCancel->hide();
         StatusText->setText(QStringLiteral("Анализ отменён"));
         statusBar()->show();
         return;
-    case TAnalysisRun::TOutcome::BadHeader:
-        ClearResults();
-        if (pnlTreemap) pnlTreemap->ShowFailure(QStringLiteral("Ошибка чтения БД"));
-        dialogs_->ShowError(this, QStringLiteral("Ошибка чтения БД"));
+    case TAnalysisRun::TOutcome::BadHeader: {
+        const std::unique_ptr<TAnalysis> failed = run.TakeResult();
+        const std::string why = failed ? failed->HeaderFailure() : std::string();
+        KeepShownAfterFailure(fileName, why.empty() ? QStringLiteral("Ошибка чтения БД") : QString::fromStdString(why));
         return;
+    }
     case TAnalysisRun::TOutcome::Failed:
-        ClearResults();
+        KeepShownAfterFailure(fileName, QString());
         if (run.Error()) std::rethrow_exception(run.Error());
         return;
     }
+}
+
+void TfrmMain::KeepShownAfterFailure(const QString& fileName, const QString& message) {
+    // A rerun (F5, the switches) means the file shown; with none shown, the
+    // file that failed, so that it can be tried again.
+    lastFileName_ = shownFileName_.isEmpty() ? fileName : shownFileName_;
+    ShowTitle(shownFileName_);
+    ProgressBar->hide();
+    StatusBytes->hide();
+    btnCancel->hide();
+    StatusText->setText(readyText_);
+    statusBar()->setVisible(!readyText_.isEmpty());
+    if (message.isEmpty()) return; // the error box follows with the error's own text
+    if (pnlTreemap && shownFileName_.isEmpty()) pnlTreemap->ShowFailure(message);
+    dialogs_->ShowError(this, message);
+}
+
+void TfrmMain::ShowReady(qint64 ms) {
+    const std::size_t tables = analysis_.Manager() ? analysis_.Manager()->Tables().Items.size() : 0;
+    const uint64_t bytes = analysis_.Manager() ? analysis_.Manager()->File().FileSize() : 0;
+    readyText_ =
+        QStringLiteral("Готово: %1 таблиц, %2 за %3 с")
+            .arg(QString::fromStdString(FormatNumber(tables, true)), QString::fromStdString(FormatBinarySize(bytes)),
+                 QString::number(double(ms) / 1000.0, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')));
+    ProgressBar->hide();
+    StatusBytes->hide();
+    btnCancel->hide();
+    StatusText->setText(readyText_);
+    statusBar()->show();
 }
 
 void TfrmMain::CancelAnalysis() {
@@ -488,14 +719,15 @@ void TfrmMain::ShowResults(std::unique_ptr<TAnalysis> result, const TTreeState* 
     analysis_.OnProgress = {};
     analysis_.OnStatus = {};
     shownFileName_ = lastFileName_;
-    setWindowTitle(QStringLiteral("Размеры таблиц: ") + QDir::toNativeSeparators(shownFileName_));
+    ShowTitle(shownFileName_);
     VSTModel->SetTree(&analysis_.Rows());
     if (sameFile) {
         sortColumn_ = kept->SortColumn;
         sortDescending_ = kept->SortDescending;
     } else {
-        sortColumn_ = colTotal;
-        sortDescending_ = true;
+        // The sort chosen last (remembered between runs), "Всего" descending at first.
+        sortColumn_ = prefs_.SortColumn;
+        sortDescending_ = prefs_.SortDescending;
     }
     // The rows come sorted by "Всего" descending; -1 keeps that order.
     VSTModel->SortBy(sortColumn_, sortDescending_);
@@ -504,33 +736,18 @@ void TfrmMain::ShowResults(std::unique_ptr<TAnalysis> result, const TTreeState* 
         RestoreTreeState(*VST, *VSTModel, *kept);
     else
         FitNameColumn();
-    statusBar()->hide();
+    fit_->Fit();
+    pnlFilter->Apply();
+    if (pnlKinds) pnlKinds->ShowTotals(&analysis_.Rows(), N4->isChecked());
     if (mniCDmap) mniCDmap->setVisible(true);
     ShowSpaceSummary();
     MapFollowsTree();
     emit ResultsShown();
+    FitFileInfo();
     // A file cut short still shows what it holds; the tables beyond its end
     // carry their errors.
     if (analysis_.Manager() && !analysis_.Manager()->Truncation.empty())
         dialogs_->ShowMessage(this, QString::fromStdString(analysis_.Manager()->Truncation));
-}
-
-void TfrmMain::ClearResults() {
-    if (pnlFields) pnlFields->ShowTable(nullptr, -1);
-    VSTModel->SetTree(nullptr);
-    analysis_ = TAnalysis();
-    VSTModel->SetTree(&analysis_.Rows());
-    shownFileName_.clear();
-    sortColumn_ = -1;
-    sortDescending_ = false;
-    VSTHeader->setSortIndicator(-1, Qt::AscendingOrder);
-    lblSpace->clear();
-    lblSpace->hide();
-    pnlBreakdown->ShowBreakdown(nullptr, false);
-    pnlBreakdown->hide();
-    statusBar()->hide();
-    MapFollowsTree();
-    emit ResultsCleared();
 }
 
 void TfrmMain::FitNameColumn() {
@@ -591,8 +808,10 @@ void TfrmMain::ShowStatus(const QString& text) {
 
 void TfrmMain::N4Click() {
     VSTModel->SetSeparateThousands(N4->isChecked());
+    if (pnlKinds) pnlKinds->ShowTotals(VSTModel->Tree(), N4->isChecked());
     if (pnlFields) pnlFields->SetSeparateThousands(N4->isChecked());
     if (!lblSpace->text().isEmpty() || !pnlBreakdown->text().isEmpty()) ShowSpaceSummary();
+    FitFileInfo();
 }
 
 void TfrmMain::mniShowFreeClick() { VSTHeader->SetColumnOptions(colFree, {mniShowFree->isChecked(), true, true}); }
@@ -610,8 +829,18 @@ void TfrmMain::N5Click() {
 void TfrmMain::VSTHeaderClick(Qt::MouseButton button, int column) {
     if (button != Qt::LeftButton) return;
     if (column < 0 && !variant_.NoColumnClickSorts) return;
+    // The first click on a column sorts it the way one reads it: numbers
+    // largest first, names from А to Я; a click on the same column again
+    // turns it round. A click on no column turns the direction round.
+    if (column >= 0 && column != sortColumn_)
+        sortDescending_ = !IsTextColumn(column);
+    else
+        sortDescending_ = !sortDescending_;
     sortColumn_ = column;
-    sortDescending_ = !sortDescending_;
+    if (column >= 0) {
+        prefs_.SortColumn = column;
+        prefs_.SortDescending = sortDescending_;
+    }
     // A click on no column sorts with every row equal: the order stays.
     VSTModel->SortBy(column, sortDescending_);
     VSTHeader->setSortIndicator(column, sortDescending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
@@ -623,8 +852,10 @@ void TfrmMain::mniCDmapClick() {
     VST->setVisible(!shown);
     if (pnlFields && !pnlTreemap) pnlFields->parentWidget()->setVisible(!shown); // the tree's splitter
     lblSpace->setVisible(!shown && !lblSpace->text().isEmpty());
+    pnlFilter->setVisible(!shown);
     pnlBreakdown->setVisible(!shown && !pnlBreakdown->text().isEmpty());
     pnlMap->setVisible(shown);
+    FitFileInfo();
     if (!shown) return;
     // Only ever the map of the file the tree shows.
     if (shownFileName_.isEmpty()) {
@@ -738,57 +969,98 @@ QString TfrmMain::ExportPath(const QString& name, bool& fellBack) const {
     return path;
 }
 
-void TfrmMain::ExportWritten(const QString& path, bool fellBack) {
-    const QString done = exportReplaces_ ? QStringLiteral("заменён") : QStringLiteral("сохранён");
-    const QString where = QDir::toNativeSeparators(path);
+void TfrmMain::FileSaved(const QString& path, bool replaced) {
     ProgressBar->hide();
     StatusBytes->hide();
     btnCancel->hide();
-    StatusText->setText(fellBack ? QStringLiteral("Папка программы недоступна для записи, файл ") + done +
-                                       QStringLiteral(": ") + where
-                                 : QStringLiteral("Файл ") + done + QStringLiteral(": ") + where);
+    StatusText->setText((replaced ? QStringLiteral("Файл заменён: ") : QStringLiteral("Файл сохранён: ")) +
+                        QDir::toNativeSeparators(path));
     statusBar()->show();
+    // The run's line comes back after a while: the message is never stale.
+    savedTimer_.start();
+}
+
+void TfrmMain::ExportWritten(const QString& path, bool fellBack) {
+    FileSaved(path, exportReplaces_);
+    if (fellBack)
+        StatusText->setText(QStringLiteral("Папка программы недоступна для записи, файл ") +
+                            (exportReplaces_ ? QStringLiteral("заменён: ") : QStringLiteral("сохранён: ")) +
+                            QDir::toNativeSeparators(path));
     if (opener_->Open(path)) return;
     const QFileInfo info(path);
     if (dialogs_->AskYesNo(this, QStringLiteral("Нет программы, которая открыла бы файл «") + info.fileName() +
-                                     QStringLiteral("».\nОткрыть папку, в которой он сохранён?\n\n") + where))
+                                     QStringLiteral("».\nОткрыть папку, в которой он сохранён?\n\n") +
+                                     QDir::toNativeSeparators(path)))
         opener_->Open(info.absolutePath());
 }
 
+QString TfrmMain::AskExportPath(const QString& title, const QString& suffix, const QString& defaultName,
+                                const QString& filter) {
+    QString folder = LastFolder(QStringLiteral("export"));
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = ChooseExportFolder(folders_).Folder;
+    // Named after the database shown; the fixed name when there is none.
+    const QString base = QFileInfo(shownFileName_).completeBaseName();
+    const QString name = base.isEmpty() ? defaultName : base + suffix;
+    const QString path = dialogs_->AskSaveFile(this, title, QDir(folder).filePath(name), filter);
+    if (path.isEmpty()) return {};
+    RememberFolder(QStringLiteral("export"), path);
+    exportReplaces_ = QFileInfo::exists(path);
+    return path;
+}
+
 void TfrmMain::html1Click() {
-    bool fellBack = false;
-    const QString path = ExportPath(QStringLiteral("Export.html"), fellBack);
+    const QString path = AskExportPath(QStringLiteral("Экспорт в HTML"), QStringLiteral(".html"),
+                                       QStringLiteral("Export.html"), QStringLiteral("Страница HTML (*.html *.htm)"));
+    if (path.isEmpty()) return;
     TExportView view = TreeExportView(*VST, *VSTModel, ExportSettings());
     if (pnlTreemap) view.Picture = pnlTreemap->SvgPicture();
     WriteExportFile(path, RenderHtml(view), LocalPath(lastFileName_));
-    ExportWritten(path, fellBack);
+    ExportWritten(path, false);
 }
 
 void TfrmMain::Word1Click() {
-    bool fellBack = false;
-    const QString path = ExportPath(QStringLiteral("Export.RTF"), fellBack);
+    const QString path = AskExportPath(QStringLiteral("Экспорт в RTF (Word)"), QStringLiteral(".rtf"),
+                                       QStringLiteral("Export.RTF"), QStringLiteral("Документ RTF (*.rtf)"));
+    if (path.isEmpty()) return;
     WriteExportFile(path, RenderRtf(TreeExportView(*VST, *VSTModel, ExportSettings()), MeasureOf(QLocale::system())),
                     LocalPath(lastFileName_));
-    ExportWritten(path, fellBack);
+    ExportWritten(path, false);
 }
 
 void TfrmMain::mniExportXLSClick() {
     if (!VSTModel->Tree() || VSTModel->Tree()->Empty()) return;
+    const QString path = AskExportPath(QStringLiteral("Экспорт в Excel"), QStringLiteral(".xlsx"),
+                                       QStringLiteral("Export.xlsx"), QStringLiteral("Книга Excel (*.xlsx)"));
+    if (path.isEmpty()) return;
     TWaitCursor wait;
-    bool fellBack = false;
-    const QString path = ExportPath(QStringLiteral("Export.xlsx"), fellBack);
     // Written to a temporary file beside the target, which then replaces it:
     // a failed export leaves no half workbook.
     const TExportView view = TreeExportView(*VST, *VSTModel, ExportSettings());
     WriteExportFileWith(path, LocalPath(lastFileName_),
                         [&](const std::string& temporary) { WriteXlsx(view, temporary); });
     wait.Restore();
-    ExportWritten(path, fellBack);
+    ExportWritten(path, false);
+}
+
+void TfrmMain::mniExportCsvClick() {
+    const QString path = AskExportPath(QStringLiteral("Экспорт в CSV"), QStringLiteral(".csv"),
+                                       QStringLiteral("Export.csv"), QStringLiteral("Текст CSV (*.csv)"));
+    if (path.isEmpty()) return;
+    // The locale's list separator, as a spreadsheet of that locale opens it.
+    WriteExportFile(path, RenderCsvFile(TreeExportView(*VST, *VSTModel, ExportSettings()), ListSeparatorOf(QLocale())),
+                    LocalPath(lastFileName_));
+    ExportWritten(path, false);
 }
 
 void TfrmMain::CopySelection() {
-    const TExportView view = SelectionExportView(*VST, *VSTModel, ExportSettings());
+    TExportView view = SelectionExportView(*VST, *VSTModel, ExportSettings());
     if (view.Rows.empty()) return;
+    // For a spreadsheet: plain digits, the locale's decimal separator, every
+    // name in one column (no cells for the tree's depth).
+    view.Separate = false;
+    view.DecimalPoint = QLocale().decimalPoint().toStdString();
+    view.DeepestLevel = 0;
+    for (TExportRow& row : view.Rows) row.Level = 0;
     // The CSV separator follows the program's locale (the system's unless a
     // default was set), the page size the system's measurement units.
     QGuiApplication::clipboard()->setMimeData(
@@ -799,7 +1071,19 @@ void TfrmMain::SizeMapGrid() {
     if (pnlMap) pnlMap->SizeMapGrid();
 }
 
-void TfrmMain::FormResize() { SizeMapGrid(); }
+void TfrmMain::FormResize() {
+    SizeMapGrid();
+    FitFileInfo();
+}
+
+void TfrmMain::FitFileInfo() {
+    QWidget* info = scrFileInfo->widget();
+    if (!info) return;
+    info->layout()->activate();
+    const int width = scrFileInfo->viewport()->width();
+    const int wanted = info->hasHeightForWidth() ? info->heightForWidth(width) : info->sizeHint().height();
+    scrFileInfo->setFixedHeight(std::clamp(wanted, 0, std::max(height() / 4, 80)));
+}
 
 void TfrmMain::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);

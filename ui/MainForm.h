@@ -16,17 +16,24 @@
 #include "FileOpener.h"
 #include "UserDialogs.h"
 #include "Variant.h"
+#include "WindowSettings.h"
 
 class QAction;
 class QLabel;
 class QMenu;
 class QProgressBar;
 class QPushButton;
+class QScrollArea;
+class QSettings;
+class QSplitter;
 
 namespace morvane {
 
 class TBreakdownPanel;
 class TAdvicePanel;
+class TColumnFit;
+class TKindTotalsPane;
+class TTreeFilter;
 class TDBMap;
 class TFieldsPane;
 struct TTreeExportSettings;
@@ -50,7 +57,7 @@ public:
     const TVariant& Variant() const { return variant_; }
     TUserDialogs& Dialogs() const { return *dialogs_; }
     // The analysis whose rows the tree shows (an empty one before the first
-    // run and after a failed one).
+    // run; a failed run leaves the previous one).
     TAnalysis& Analysis() { return analysis_; }
     const TAnalysis& Analysis() const { return analysis_; }
     // The database the tree shows; empty when it shows none.
@@ -85,12 +92,16 @@ public:
     // "Карта 1СD" was switched: shows the map (building it for the analysed
     // file when it has none or one of another file) or the tree.
     void mniCDmapClick();
-    // "-> html", "-> Word", "-> EXCEL": write "Export.html", "Export.RTF" or
-    // "Export.xlsx" into the export folder and open it. Excel does nothing
-    // for an empty tree; the others then hold the header row only.
+    // "HTML…", "RTF (Word)…", "Excel…", "CSV…": a save dialog proposes the
+    // database's name with the format's suffix ("Export.html", "Export.RTF",
+    // "Export.xlsx", "Export.csv" with no database) in the folder saved to
+    // last (the export folder at first); the file is written and opened.
+    // Excel does nothing for an empty tree; the others then hold the header
+    // row only.
     void html1Click();
     void Word1Click();
     void mniExportXLSClick();
+    void mniExportCsvClick();
     // "Копировать" (Ctrl+C): the selected rows to the clipboard.
     void CopySelection();
     // "О программе": the program's name and version in a message box.
@@ -115,6 +126,26 @@ public:
     void SetThreads(unsigned threads) { threads_ = threads; }
     unsigned Threads() const { return threads_; }
 
+    // The settings the window reads now and writes as they change and when it
+    // closes (none: nothing is remembered, as in the tests that do not ask).
+    void SetSettings(std::shared_ptr<QSettings> settings);
+    QSettings* Settings() const { return settings_.get(); }
+    void SaveSettings();
+    // "Сбросить настройки": the settings go; the switches, the sort, the
+    // measure and the window's size are those of a first start.
+    void ResetSettings();
+    // Opened files, newest first (at most kRecentFilesMax).
+    const QStringList& RecentFiles() const { return prefs_.RecentFiles; }
+    // The folder a file dialog (key: "open", "export", "snapshot",
+    // "compare") showed last; empty when none yet.
+    QString LastFolder(const QString& key) const { return prefs_.Folders.value(key); }
+    void RememberFolder(const QString& key, const QString& file);
+    // A file was saved: the status line names it.
+    void FileSaved(const QString& path, bool replaced = false);
+    // The size the window starts with on the screen it opens on: the
+    // variant's, smaller where the screen is.
+    static QSize StartSize(const TVariant& variant, const QRect& available);
+
     // Runs a command; an error that leaves it is shown in an error box.
     void RunCommand(const std::function<void()>& command);
     // Analyses file once the message loop runs (a file named at start or
@@ -128,7 +159,15 @@ public:
     TMapPanel* MapPanel() const { return pnlMap; }
     TTreemapPanel* TreemapPanel() const { return pnlTreemap; }
     TFieldsPane* FieldsPane() const { return pnlFields; }
-    QAction* OpenAction() const { return N1; }      // "Открыть"
+    QAction* OpenAction() const { return N1; }  // "Открыть файл…" (Ctrl+O)
+    QMenu* OpenMenu() const { return mnuOpen; } // "Открыть", ending with the recent files
+    QAction* ClearRecentAction() const { return mniClearRecent; }
+    QAction* ResetSettingsAction() const { return mniResetSettings; }
+    QAction* FindAction() const { return mniFind; } // Ctrl+F
+    TTreeFilter* Filter() const { return pnlFilter; }
+    TKindTotalsPane* KindsPane() const { return pnlKinds; }
+    QSplitter* Splitter() const { return splTree; }
+    QAction* ExportCsvAction() const { return mniExportCsv; }
     QMenu* SettingsMenu() const { return N2; }      // "Настройки"
     QAction* ThousandsAction() const { return N4; } // "Разделять тысячи"
     QAction* DeletedAction() const { return N5; } // "Анализ удаленных записей (медленно!)"
@@ -154,8 +193,6 @@ signals:
     // A run's rows are shown (a new file or the same one again): views that
     // show the analysis (map, panes) take it from Analysis() here.
     void ResultsShown();
-    // The tree was emptied (a failed open).
-    void ResultsCleared();
     // After each table step (text, position, maximum); the status bar draws
     // the latest step at most every 40 ms, the first and last at once.
     void ProgressStepShown(const QString& text, int position, int maximum);
@@ -184,17 +221,30 @@ private:
     // Results of a finished run; kept the user's view when rerun on the
     // file already shown.
     void ShowResults(std::unique_ptr<TAnalysis> result, const TTreeState* kept);
-    void ClearResults();
+    // A run that did not give rows: what was shown stays (title, rows,
+    // views); message says which file and why.
+    void KeepShownAfterFailure(const QString& fileName, const QString& message);
     // The map of the shown file: dropped when the file changes, built again
     // when it is shown.
     void MapFollowsTree();
     void BuildMap();
     void FitNameColumn();
+    // The lines under the tree as high as they need, a quarter of the window at most.
+    void FitFileInfo();
     TTreeExportSettings ExportSettings() const;
     // Path of name in the export folder; fellBack when it is not the program's.
     QString ExportPath(const QString& name, bool& fellBack) const;
     void ExportWritten(const QString& path, bool fellBack);
     void ApplicationError(const QString& message);
+    // The title for the file shown or analysed ("Размеры таблиц: FILE").
+    void ShowTitle(const QString& fileName);
+    void ApplyWindowState(const TWindowState& state);
+    void FillRecentMenu();
+    void AddRecentFile(const QString& file);
+    // The export's path through the save dialog; empty when cancelled.
+    QString AskExportPath(const QString& title, const QString& suffix, const QString& defaultName,
+                          const QString& filter);
+    void ShowReady(qint64 ms);
 
     TResultTree* VST;
     TRowModel* VSTModel;
@@ -208,6 +258,16 @@ private:
     QAction* N5;
     QAction* mniShowFree;
     QMenu* N3;
+    QMenu* mnuOpen;
+    QAction* mniClearRecent;
+    QAction* mniResetSettings;
+    QAction* mniFind;
+    QAction* mniExportCsv;
+    TTreeFilter* pnlFilter = nullptr;
+    TKindTotalsPane* pnlKinds = nullptr; // with the treemap only
+    QSplitter* splTree = nullptr;        // tree over the panes below it
+    TColumnFit* fit_ = nullptr;
+    QScrollArea* scrFileInfo = nullptr;
     QAction* html1;
     QAction* Word1;
     QAction* mniExportXLS;
@@ -244,6 +304,10 @@ private:
     QString lastFileName_;
     QString shownFileName_;
     std::unique_ptr<TDBMap> map_;
+    std::shared_ptr<QSettings> settings_;
+    TWindowState prefs_; // recent files, folders and the sort a new file gets
+    QString readyText_;  // "Готово: …", back on the status line after a file saved
+    QTimer savedTimer_;
     QWidget* body_ = nullptr;
     int sortColumn_ = -1;
     bool sortDescending_ = false;

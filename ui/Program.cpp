@@ -5,6 +5,7 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QSettings>
 #include <cstdlib>
 #include <string_view>
 
@@ -102,6 +103,8 @@ int RunProgram(int argc, char** argv, const TVariant& variant) {
 
     if (variant.Skinned) ApplySkin(app);
     TfrmMain window(variant);
+    // The platform's usual place: the registry on Windows, ~/.config/Morvane/ on Linux.
+    window.SetSettings(std::make_shared<QSettings>(QStringLiteral("Morvane"), variant.DesktopName));
     // The one place the desktop programs read MORVANE_THREADS.
     window.SetThreads(WorkerThreads(std::getenv("MORVANE_THREADS")));
     window.show();

@@ -1,11 +1,14 @@
 #include "ResultTree.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QStyledItemDelegate>
 #include <functional>
 
+#include "RowModel.h"
+#include "Rows.h"
 #include "TreeHeader.h"
 
 namespace morvane {
@@ -14,6 +17,7 @@ namespace {
 const QColor kGridLine{214, 219, 229};
 const QColor kTreeLine{150, 150, 150};
 const QColor kButtonFrame{128, 128, 128};
+const QColor kShareBar{120, 160, 230, 110};
 } // namespace
 
 // Rows a little taller than the text, so letters that reach below the
@@ -25,6 +29,28 @@ public:
         QSize s = QStyledItemDelegate::sizeHint(option, index);
         s.setHeight(std::max(s.height(), option.fontMetrics.height() + 7));
         return s;
+    }
+    // "% файла": a bar as long as the share of the cell's width, under the number.
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        if (index.column() != colShare) return QStyledItemDelegate::paint(painter, option, index);
+        QStyleOptionViewItem opt(option);
+        initStyleOption(&opt, index);
+        const QString text = opt.text;
+        opt.text.clear();
+        QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+        const double share = std::clamp(index.data(kShareRole).toDouble(), 0.0, 100.0);
+        const QRect area = opt.rect.adjusted(2, 3, -3, -3);
+        if (share > 0) {
+            const int width = std::max(1, int(area.width() * share / 100.0 + 0.5));
+            painter->fillRect(QRect(area.left(), area.top(), width, area.height()), kShareBar);
+        }
+        painter->save();
+        painter->setPen(
+            opt.palette.color(opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->setFont(opt.font);
+        painter->drawText(opt.rect.adjusted(4, 0, -5, 0), int(opt.displayAlignment), text);
+        painter->restore();
     }
 };
 

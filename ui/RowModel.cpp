@@ -149,6 +149,7 @@ QVariant TRowModel::data(const QModelIndex& index, int role) const {
         }
         return VSTGetHint(node, index.column());
     case Qt::DisplayRole: return VSTGetText(node, index.column());
+    case kShareRole: return FileShare(node->Row);
     case Qt::BackgroundRole: return VSTBeforeCellPaint(node, index.column());
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(

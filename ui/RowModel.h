@@ -12,6 +12,10 @@ namespace morvane {
 class TRowTree;
 struct TRowNode;
 
+// The share of the file in percent (a double) of a row, for the bar behind
+// "% файла".
+inline constexpr int kShareRole = Qt::UserRole + 1;
+
 class TRowModel final : public QAbstractItemModel {
     Q_OBJECT
 public:
@@ -38,7 +42,7 @@ public:
     // The cell text; empty for no node or a column outside the model.
     QString VSTGetText(const TRowNode* node, int column) const;
     // The hint of a cell: its text, and for a size of a kibibyte or more the
-    // size in КиБ, МиБ or ГиБ after it: "1 234 567 (1,2 МиБ)".
+    // size in КБ, МБ or ГБ after it: "1 234 567 (1,2 МБ)".
     QString VSTGetHint(const TRowNode* node, int column) const;
     // Columns whose figures are bytes (the counts and names are not).
     static bool IsSizeColumn(int column);

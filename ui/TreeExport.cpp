@@ -60,7 +60,10 @@ TExportStyle TreeStyle(const QTreeView& view) {
 
 TExportView TreeExportView(const QTreeView& view, const TRowModel& model, const TTreeExportSettings& settings) {
     TExportView v = BaseView(view, model, settings);
-    if (model.Tree()) v.Rows = AllRows(*model.Tree());
+    if (model.Tree()) {
+        v.Rows = AllRows(*model.Tree());
+        v.Kinds = KindTotalsOf(*model.Tree());
+    }
     return v;
 }
 

@@ -118,7 +118,9 @@ void TTreemapPanel::Rebuild() {
             view_->SetTreemap(map_.get(), ours ? AnalysedFileSize(analysis_) : 0);
         }
     }
-    view_->SetMessage(!failure_.isEmpty()                         ? failure_
+    const bool empty = !map_ || map_->Empty();
+    view_->SetMessage(busy_ && empty                              ? QStringLiteral("Анализ…")
+                      : !failure_.isEmpty()                       ? failure_
                       : !rows && analysis_.LastFileName().empty() ? QStringLiteral("Откройте базу: «Открыть» (Ctrl+O)")
                                                                   : QString());
     caption_->setText(map_ ? QString::fromStdString(TreemapCaption(*map_)) : QString());
@@ -142,6 +144,13 @@ std::string TTreemapPanel::SvgPicture() const {
 
 void TTreemapPanel::ShowFailure(const QString& message) {
     failure_ = message;
+    Rebuild();
+}
+
+void TTreemapPanel::SetBusy(bool busy) {
+    if (busy == busy_) return;
+    busy_ = busy;
+    if (busy) failure_.clear();
     Rebuild();
 }
 

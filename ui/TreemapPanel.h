@@ -31,6 +31,8 @@ public:
     void Rebuild();
     // An empty picture with message (a failed analysis), until the next run.
     void ShowFailure(const QString& message);
+    // A run goes on: a picture without rows says "Анализ…".
+    void SetBusy(bool busy);
     void SetMeasure(TTreemapMeasure measure);
     TTreemapMeasure Measure() const { return measure_; }
     // The picture of the rows as the HTML export embeds it (built afresh,
@@ -60,6 +62,7 @@ private:
     TTreemapMeasure measure_ = TTreemapMeasure::Total;
     std::unique_ptr<TTreemap> map_;
     QString failure_;
+    bool busy_ = false;
     TTreemapView* view_;
     QLabel* crumbs_;
     QLabel* caption_;

@@ -334,7 +334,16 @@ void TTreemapView::paintEvent(QPaintEvent*) {
     if (imageStale_ || image_.size() != size() * devicePixelRatioF()) RenderImage();
     QPainter p(this);
     p.drawImage(0, 0, image_);
+    if (shown_ && zoom_)
+        ForEachTreemapTable(*zoom_, [&](const TTreemapNode& t) {
+            if (!shown_(t.Row)) p.fillRect(RectOf(t), QColor(255, 255, 255, 200));
+        });
     DrawHighlight(p);
+}
+
+void TTreemapView::SetShown(std::function<bool(const TRowNode*)> shown) {
+    shown_ = std::move(shown);
+    update();
 }
 
 void TTreemapView::resizeEvent(QResizeEvent* event) {

@@ -32,6 +32,9 @@ public:
     const QString& Message() const { return message_; }
     void SetSeparateThousands(bool separate) { separate_ = separate; }
 
+    // Tables whose rows shown says no to are drawn faded (a filter over the
+    // tree); none shows every table as it is.
+    void SetShown(std::function<bool(const TRowNode*)> shown);
     // Another colouring than by kind (the comparison's growth): the fill of
     // each table, the legend's swatches and texts, the hint of a table.
     // Unset (empty functions, no items) gives back the kinds.
@@ -92,6 +95,7 @@ private:
     const TTreemapNode* hover_ = nullptr;
     std::unordered_map<const TRowNode*, const TTreemapNode*> byRow_;
     QString message_;
+    std::function<bool(const TRowNode*)> shown_;
     bool separate_ = true;
     bool laidOut_ = false;
     QImage image_;

@@ -16,14 +16,17 @@ void ConfigureOpenDialog(QFileDialog& dialog) {
     dialog.setNameFilters({QStringLiteral("*.1CD (*.1CD)"), QStringLiteral("Все файлы (*)")});
 }
 
-QString TQtDialogs::AskDatabaseFile(QWidget* parent) {
+QString TQtDialogs::AskDatabaseFile(QWidget* parent, const QString& folder) {
     QFileDialog dialog(parent);
     ConfigureOpenDialog(dialog);
-    if (!lastFolder_.isEmpty()) dialog.setDirectory(lastFolder_);
+    if (!folder.isEmpty() && QFileInfo(folder).isDir()) dialog.setDirectory(folder);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    const QString file = dialog.selectedFiles().constFirst();
-    lastFolder_ = QFileInfo(file).absolutePath();
-    return file;
+    return dialog.selectedFiles().constFirst();
+}
+
+QString TQtDialogs::AskSaveFile(QWidget* parent, const QString& title, const QString& proposedPath,
+                                const QString& filter) {
+    return QFileDialog::getSaveFileName(parent, title, proposedPath, filter + QStringLiteral(";;Все файлы (*)"));
 }
 
 std::unique_ptr<QMessageBox> NewMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& text,

@@ -13,8 +13,13 @@ namespace morvane {
 class TUserDialogs {
 public:
     virtual ~TUserDialogs() = default;
-    // The open dialog of "Открыть"; empty when the user cancels.
-    virtual QString AskDatabaseFile(QWidget* parent) = 0;
+    // The open dialog of "Открыть", starting in folder (the process's
+    // working folder when empty); empty when the user cancels.
+    virtual QString AskDatabaseFile(QWidget* parent, const QString& folder) = 0;
+    // A save dialog proposing proposedPath (folder and name); filter as
+    // QFileDialog takes it ("HTML (*.html)"). Empty when the user cancels.
+    virtual QString AskSaveFile(QWidget* parent, const QString& title, const QString& proposedPath,
+                                const QString& filter) = 0;
     // A message box with the error icon and one OK button.
     virtual void ShowError(QWidget* parent, const QString& text) = 0;
     // A plain message box with one OK button.
@@ -32,17 +37,15 @@ std::unique_ptr<QMessageBox> NewMessageBox(QWidget* parent, QMessageBox::Icon ic
 // then all files.
 void ConfigureOpenDialog(QFileDialog& dialog);
 
-// The platform's dialogs. The open dialog starts in the folder of the file
-// chosen last during this run.
+// The platform's dialogs.
 class TQtDialogs final : public TUserDialogs {
 public:
-    QString AskDatabaseFile(QWidget* parent) override;
+    QString AskDatabaseFile(QWidget* parent, const QString& folder) override;
+    QString AskSaveFile(QWidget* parent, const QString& title, const QString& proposedPath,
+                        const QString& filter) override;
     void ShowError(QWidget* parent, const QString& text) override;
     void ShowMessage(QWidget* parent, const QString& text) override;
     bool AskYesNo(QWidget* parent, const QString& text) override;
-
-private:
-    QString lastFolder_;
 };
 
 } // namespace morvane

@@ -24,7 +24,8 @@ namespace {
 // Nothing modal: errors go to standard error.
 class TQuietDialogs final : public TUserDialogs {
 public:
-    QString AskDatabaseFile(QWidget*) override { return {}; }
+    QString AskDatabaseFile(QWidget*, const QString&) override { return {}; }
+    QString AskSaveFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
     void ShowError(QWidget*, const QString& text) override { std::fprintf(stderr, "error: %s\n", qPrintable(text)); }
     void ShowMessage(QWidget*, const QString& text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
     bool AskYesNo(QWidget*, const QString&) override { return false; }

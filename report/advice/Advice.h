@@ -74,7 +74,7 @@ struct TAdviceResult {
 
 // Thresholds of the compaction rule: a share of the file or a size.
 inline constexpr uint64_t kCompactionPercent = 5;
-inline constexpr uint64_t kCompactionBytes = 100ull << 20; // 100 МиБ
+inline constexpr uint64_t kCompactionBytes = 100ull << 20; // 100 МБ
 // The blob rule: blobs over this fraction of the file (1/3).
 inline constexpr uint64_t kBlobFileDivisor = 3;
 

@@ -27,7 +27,7 @@ struct TRunAdvice {
 };
 TRunAdvice AdviseOn(const TAnalysis& analysis);
 
-// "Сжатие таблиц вернёт около 1,5 МиБ (2,6 % файла)"; empty when the figure
+// "Сжатие таблиц вернёт около 1,5 МБ (2,6 % файла)"; empty when the figure
 // is unknown (no deleted-record scan).
 std::string ReclaimLine(const TReclaimable& r);
 

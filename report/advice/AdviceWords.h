@@ -11,9 +11,9 @@
 
 namespace morvane {
 
-// "1,5 МиБ"
+// "1,5 МБ"
 std::string SizeOf(uint64_t bytes);
-// "1,5 МиБ (2,6 % файла)"
+// "1,5 МБ (2,6 % файла)"
 std::string SizeAndShare(uint64_t bytes, uint64_t fileBytes);
 // "1 234"
 std::string Count(uint64_t n);

@@ -16,6 +16,15 @@ std::string SummaryText(const TSummaryLine& line, bool separate) {
     return out;
 }
 
+std::string ViewCellText(const TExportView& view, const TRowRecord& row, int column, bool separate) {
+    std::string text = CellText(row, column, separate);
+    if (column == colShare && !view.DecimalPoint.empty()) {
+        const auto comma = text.find(',');
+        if (comma != std::string::npos) text.replace(comma, 1, view.DecimalPoint);
+    }
+    return text;
+}
+
 std::string FileNameOf(std::string_view path) {
     const std::size_t slash = path.find_last_of("/\\");
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
@@ -44,6 +53,7 @@ TExportView MakeExportView(const TRowTree& tree, const TViewOptions& options) {
     view.FilePath = options.FilePath;
     view.AnalysedAt = options.AnalysedAt;
     view.Summary = options.Summary;
+    if (options.WithKinds) view.Kinds = KindTotalsOf(tree);
 
     // The plain build has no record-count and record-length columns.
     for (int c : InitialColumnOrder()) {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "KindTotals.h"
 #include "Rows.h"
 
 namespace morvane {
@@ -76,6 +77,9 @@ struct TExportView {
     int TreeColumn = colTable;
     // Thousands separated in number cells.
     bool Separate = true;
+    // The decimal separator of shares ("% файла") where the reader's locale
+    // decides it (the clipboard); empty: each format's own.
+    std::string DecimalPoint{};
     // The plain build's variant of the renderings.
     bool Plain = false;
     // The database file shown, as given: the HTML page names it in its body
@@ -85,6 +89,9 @@ struct TExportView {
     std::time_t AnalysedAt = 0;
     // The file-level summary written after the table; none without one.
     std::vector<TSummaryLine> Summary{};
+    // Totals by kind of object, a section after the table in the exports of
+    // the whole tree; none for copied rows.
+    TKindTotals Kinds{};
     // The closing section after the summary: its heading and entries; none
     // when the heading is empty.
     std::string NotesHeading{};
@@ -105,11 +112,17 @@ struct TViewOptions {
     bool WithDisk = false;
     // "Назначение" after "Объект 1С".
     bool WithPurpose = false;
+    // The totals by kind after the table (Kinds).
+    bool WithKinds = false;
     bool Plain = false;
     std::string FilePath{};
     std::time_t AnalysedAt = 0;
     std::vector<TSummaryLine> Summary{};
 };
+
+// A cell's text as the view shows it: CellText with the view's thousands
+// switch, a share with the view's decimal separator when it has one.
+std::string ViewCellText(const TExportView& view, const TRowRecord& row, int column, bool separate);
 
 // Every row of the tree depth-first, groups expanded. The rows point into the
 // tree, so a temporary tree is refused.

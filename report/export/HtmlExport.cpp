@@ -125,7 +125,7 @@ std::string RenderHtmlTable(const TExportView& view) {
             h += AlignAttr(col.Align);
             if (tree && row.Level < deepest) h += " colspan=\"" + Num(deepest - row.Level + 1) + "\"";
             h += ">";
-            h += HtmlEscape(CellText(row.Node->Row, col.Column, view.Separate));
+            h += HtmlEscape(ViewCellText(view, row.Node->Row, col.Column, view.Separate));
             h += "</td>";
         }
         h += " </tr>";
@@ -203,12 +203,27 @@ std::string RenderHtml(const TExportView& view) {
             h += alignClass(col.Align);
             h += "\"";
             if (tree && row.Level < deepest) h += " colspan=\"" + Num(deepest - row.Level + 1) + "\"";
-            h += ">" + HtmlEscape(CellText(row.Node->Row, col.Column, view.Separate)) + "</td>";
+            h += ">" + HtmlEscape(ViewCellText(view, row.Node->Row, col.Column, view.Separate)) + "</td>";
         }
         line(" </tr>");
     }
     line("</tbody>");
     line("</table>");
+
+    if (!view.Kinds.Kinds.empty()) {
+        line(std::string("<table class=\"default kinds\">"));
+        h += "<caption>" + HtmlEscape(kKindTotalsTitle) + "</caption><thead><tr>";
+        for (const char* title : kKindTotalsColumns)
+            h += "<th class=\"kind\" scope=\"col\">" + HtmlEscape(title) + "</th>";
+        line("</tr></thead><tbody>");
+        for (const auto& cells : KindTotalsCells(view.Kinds, view.Separate)) {
+            h += "<tr><th class=\"kind\" scope=\"row\">" + HtmlEscape(cells[0]) + "</th>";
+            for (std::size_t c = 1; c < cells.size(); ++c) h += "<td class=\"r\">" + HtmlEscape(cells[c]) + "</td>";
+            line("</tr>");
+        }
+        line("</tbody>");
+        line("</table>");
+    }
 
     if (!view.Summary.empty()) {
         line("<table class=\"default summary\">");

@@ -188,6 +188,15 @@ std::string RenderRtf(const TExportView& view, TMeasureSystem measure) {
         body += eol;
     }
     body += "\\pard\\par";
+    // Totals by kind, one paragraph each.
+    for (const auto& cells : KindTotalsCells(view.Kinds, view.Separate)) {
+        runs.Run(body,
+                 cells[0] + ": таблиц " + cells[1] + ", всего " + cells[2] + ", на диске " + cells[3] + " (" +
+                     cells[4] + " % файла)",
+                 cellFont);
+        body += "\\par";
+        body += eol;
+    }
     // The file-level summary, one paragraph per line.
     for (const TSummaryLine& line : view.Summary) {
         runs.Run(body, SummaryText(line, view.Separate), cellFont);

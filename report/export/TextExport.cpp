@@ -38,8 +38,9 @@ std::string Delimited(const TExportView& view, std::string_view separator, bool 
     for (const TExportRow& row : view.Rows)
         line(
             [&](int column) {
-                std::string text = CellText(row.Node->Row, column, separate);
-                if (column == colShare && !decimalComma) std::replace(text.begin(), text.end(), ',', '.');
+                std::string text = ViewCellText(view, row.Node->Row, column, separate);
+                if (column == colShare && view.DecimalPoint.empty() && !decimalComma)
+                    std::replace(text.begin(), text.end(), ',', '.');
                 return text;
             },
             row.Level);
@@ -86,6 +87,16 @@ std::string RenderCsvFile(const TExportView& view, std::string_view separator) {
         out += kEol;
         for (const TSummaryLine& s : view.Summary)
             cellsLine({s.Label, s.Value ? FormatNumber(*s.Value, false) : std::string(), s.Unit, s.Note});
+    }
+    // Totals by kind, after an empty line: a table of their own.
+    if (!view.Kinds.Kinds.empty()) {
+        out += kEol;
+        const auto& t = kKindTotalsColumns;
+        cellsLine({t[0], t[1], t[2], t[3], t[4]});
+        for (auto c : KindTotalsCells(view.Kinds, false)) {
+            if (sep != ";") std::replace(c[4].begin(), c[4].end(), ',', '.');
+            cellsLine({c[0], c[1], c[2], c[3], c[4]});
+        }
     }
     // The closing section: a heading line, then "title, text" per entry.
     if (!view.NotesHeading.empty()) {

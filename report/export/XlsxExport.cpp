@@ -313,6 +313,23 @@ void WriteXlsx(const TExportView& view, const std::string& path) {
         text(summary, s, 3, line.Note, nullptr);
         ++s;
     }
+    if (!view.Kinds.Kinds.empty()) {
+        ++s;
+        for (lxw_col_t c = 0; c < std::size(kKindTotalsColumns); ++c)
+            text(summary, s, c, kKindTotalsColumns[c], nullptr);
+        ++s;
+        for (const TKindTotal& k : view.Kinds.Kinds) {
+            text(summary, s, 0, k.Kind, nullptr);
+            labels = std::max(labels, Utf8Length(k.Kind));
+            check(worksheet_write_number(summary, s, 1, double(k.Tables), number));
+            check(worksheet_write_number(summary, s, 2, double(k.Total), number));
+            check(worksheet_write_number(summary, s, 3, double(k.Disk), number));
+            const double share =
+                view.Kinds.FileBytes ? std::round(1000.0 * double(k.Disk) / double(view.Kinds.FileBytes)) / 10.0 : 0.0;
+            check(worksheet_write_number(summary, s, 4, share, nullptr));
+            ++s;
+        }
+    }
     // The closing section: the heading, then per entry its title and, on the
     // row below, its text (running on over the empty cells to its right).
     if (!view.NotesHeading.empty()) {

@@ -67,12 +67,6 @@ uint64_t TreemapMeasureOf(const TRowRecord& row, TTreemapMeasure m) {
     }
 }
 
-std::string KindOfObject(std::string_view objectName) {
-    const auto dot = objectName.find('.');
-    if (objectName.empty() || dot == std::string_view::npos || dot == 0) return std::string(kPlatformKind);
-    return std::string(objectName.substr(0, dot));
-}
-
 TTreemap::TTreemap(TTreemap&& o) noexcept
     : Root(std::move(o.Root)), Measure(o.Measure), Kinds(std::move(o.Kinds)), Tables(o.Tables),
       EmptyTables(o.EmptyTables), FailedTables(o.FailedTables) {

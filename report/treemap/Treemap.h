@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "KindTotals.h"
 #include "Rows.h"
 #include "Squarify.h"
 
@@ -24,11 +25,7 @@ std::optional<TTreemapMeasure> ParseTreemapMeasure(std::string_view key);
 const char* TreemapMeasureTitle(TTreemapMeasure measure);
 uint64_t TreemapMeasureOf(const TRowRecord& row, TTreemapMeasure measure);
 
-// The kind of the platform's own tables, which have no configuration object.
-inline constexpr std::string_view kPlatformKind = "Платформа";
-// The kind word of an object name: the text before its first "."; the
-// platform's kind for an empty name or one without a point.
-std::string KindOfObject(std::string_view objectName);
+// The kind word of an object name: KindOfObject and kPlatformKind (KindTotals.h).
 
 enum class TTreemapLevel { Root, Kind, Object, Table };
 

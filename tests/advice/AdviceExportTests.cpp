@@ -36,7 +36,7 @@ TExportView View() {
     return v;
 }
 
-const std::string kReclaim = "Сжатие таблиц вернёт около 1,0 КиБ (50,0 % файла)";
+const std::string kReclaim = "Сжатие таблиц вернёт около 1,0 КБ (50,0 % файла)";
 
 // Each needle found after the one before it.
 void InOrder(const std::string& text, std::initializer_list<std::string> needles) {
@@ -80,14 +80,14 @@ std::string RtfText(const std::string& rtf) {
 
 TEST(AdviceExport, NotesFollowTheSummaryInEveryTextFormat) {
     const TExportView v = View();
-    EXPECT_EQ(v.Notes[0].Title, "Compaction: 1 024 байт (1,0 КиБ)");
+    EXPECT_EQ(v.Notes[0].Title, "Compaction: 1 024 байт (1,0 КБ)");
     InOrder(RenderHtml(v), {"<th scope=\"row\">" + kReclaim + "</th>", "Размер файла", "<h2>Что можно вернуть</h2>",
-                            "<h3>Compaction: 1 024 байт (1,0 КиБ)</h3>", "<p>free &lt;pages&gt; &amp; {more}</p>",
+                            "<h3>Compaction: 1 024 байт (1,0 КБ)</h3>", "<p>free &lt;pages&gt; &amp; {more}</p>",
                             "<h3>Totals", "</body>"});
     // CSV: the reclaimable line as the summary's first cell, the entries as
     // "title,text", a formula-like text guarded.
     InOrder(RenderCsvFile(v), {"\r\n\r\n\"" + kReclaim + "\",,,\r\nРазмер файла", "\r\n\r\nЧто можно вернуть\r\n",
-                               "\"Compaction: 1 024 байт (1,0 КиБ)\",free <pages> & {more}\r\n",
+                               "\"Compaction: 1 024 байт (1,0 КБ)\",free <pages> & {more}\r\n",
                                "Totals: 512 байт (512 байт),'=SUM(A1) rebuilt\r\n"});
     // RTF: braces of a text escaped, the entries after the summary.
     InOrder(RtfText(RenderRtf(v)), {kReclaim, "Размер файла", "Что можно вернуть", "Compaction: 1 024 байт",
@@ -115,6 +115,6 @@ TEST(AdviceExport, WorkbookSummarySheetEndsWithTheNotes) {
     }
     std::string joined;
     for (const auto& c : column) joined += c + "\n";
-    InOrder(joined, {kReclaim + "\n", "Размер файла\n", "Что можно вернуть\n", "Compaction: 1 024 байт (1,0 КиБ)\n",
+    InOrder(joined, {kReclaim + "\n", "Размер файла\n", "Что можно вернуть\n", "Compaction: 1 024 байт (1,0 КБ)\n",
                      "free <pages> & {more}\n", "Totals"});
 }

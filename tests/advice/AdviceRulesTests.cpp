@@ -65,7 +65,7 @@ struct TCase {
 
 const TCase kCases[] = {
     {"clean", [](TAdviceInput&) {}, {}, {}},
-    // compaction: 5 % of the file, or 100 МиБ.
+    // compaction: 5 % of the file, or 100 МБ.
     {"compaction just under 5 %", [](TAdviceInput& in) { in.Reclaimable.FreePagesBytes = 499'999; }, {}, {}},
     {"compaction at 5 %",
      [](TAdviceInput& in) {
@@ -251,7 +251,7 @@ TEST(AdviceRules, ReclaimLineNamesSizeAndShare) {
     r.FileBytes = 4 * 1024 * 1024;
     r.FreePagesBytes = 1024 * 1024;
     r.FreeInsideTablesBytes = 512 * 1024;
-    EXPECT_EQ(ReclaimLine(r), "Сжатие таблиц вернёт около 1,5 МиБ (37,5 % файла)");
+    EXPECT_EQ(ReclaimLine(r), "Сжатие таблиц вернёт около 1,5 МБ (37,5 % файла)");
     r.FreeInsideTablesBytes.reset();
     EXPECT_EQ(ReclaimLine(r), "");
 }

@@ -89,7 +89,7 @@ class ExportTest : public QObject {
 private slots:
     void initTestCase() {
         olderDb_ = QString::fromStdString(
-            WriteTempFile(fx::BuildImage(SampleDb(fx::Layout::Older), &olderLayout_), "export.1CD"));
+            WriteTempFile(fx::BuildImage(SampleDb(fx::Layout::Older), &olderLayout_), "Export.1CD"));
         dir_ = std::make_unique<QTemporaryDir>();
         QVERIFY(dir_->isValid());
     }
@@ -103,9 +103,11 @@ private slots:
         QTest::newRow("html") << "html1"
                               << "Export.html";
         QTest::newRow("Word") << "Word1"
-                              << "Export.RTF";
+                              << "Export.rtf";
         QTest::newRow("Excel") << "mniExportXLS"
                                << "Export.xlsx";
+        QTest::newRow("CSV") << "mniExportCsv"
+                             << "Export.csv";
     }
 
     void eachExportWritesItsFileAndOpensIt() {
@@ -157,7 +159,7 @@ private slots:
                 QVERIFY2(bytes.contains(">" + QByteArray::fromStdString(t.name) + "</td>"), t.name.c_str());
             const uint64_t data = olderLayout_.tables[1].data.length;
             QVERIFY(bytes.contains(">" + QByteArray::fromStdString(FormatNumber(data, true)) + "</td>"));
-        } else if (file.endsWith(QStringLiteral(".RTF"))) {
+        } else if (file.endsWith(QStringLiteral(".rtf"))) {
             QVERIFY(bytes.startsWith("{\\rtf1\\ansi"));
             QVERIFY(bytes.contains("\\pard\\par"));
             QVERIFY(bytes.endsWith("\\par\r\n}"));
@@ -169,6 +171,13 @@ private slots:
             const bool letter = MeasureOf(QLocale::system()) == TMeasureSystem::US;
             QVERIFY(bytes.contains(letter ? "\\paperw15840\\paperh12240" : "\\paperw16840\\paperh11907"));
             QVERIFY(bytes.contains(QByteArray::fromStdString(RtfEscape("Справочник"))));
+        } else if (file.endsWith(QStringLiteral(".csv"))) {
+            // UTF-8 with its mark, the Russian locale's ";" and plain digits.
+            QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+            QVERIFY(bytes.contains("Таблица;"));
+            const uint64_t data = olderLayout_.tables[1].data.length;
+            QVERIFY(bytes.contains(";" + QByteArray::number(qulonglong(data)) + ";"));
+            QCOMPARE(Count(bytes, "\r\n") >= rows + 1, true);
         } else {
             QVERIFY(bytes.startsWith("PK\x03\x04"));
             const auto unzip = Unzip();
@@ -227,7 +236,7 @@ private slots:
         QCOMPARE(html.contains(">Свободно</th>"), free);
         QCOMPARE(html.contains(">Размер удал-х</th>"), deleted);
         QCOMPARE(html.contains(">Кол-во записей</th>"), full && deleted);
-        const QByteArray rtf = ReadAll(QDir(folder).filePath(QStringLiteral("Export.RTF")));
+        const QByteArray rtf = ReadAll(QDir(folder).filePath(QStringLiteral("Export.rtf")));
         QCOMPARE(Count(rtf, "\\cellx"), 2 * cells);
         QCOMPARE(rtf.contains(QByteArray::fromStdString(RtfEscape("Свободно") + "\\b0\\cell")), free);
     }
@@ -244,7 +253,7 @@ private slots:
         const QByteArray html = ReadAll(QDir(folder).filePath(QStringLiteral("Export.html")));
         QVERIFY(html.startsWith("<!DOCTYPE html>\r\n"));
         QVERIFY(!html.contains("<style type=\"text/css\">"));
-        const QByteArray rtf = ReadAll(QDir(folder).filePath(QStringLiteral("Export.RTF")));
+        const QByteArray rtf = ReadAll(QDir(folder).filePath(QStringLiteral("Export.rtf")));
         QVERIFY(rtf.startsWith("{\\rtf1"));
         QVERIFY(!rtf.contains("\\paperw"));
         QVERIFY(!rtf.contains("\\row\r\n"));
@@ -315,7 +324,7 @@ private slots:
         QTest::newRow("html") << "html1"
                               << "Export.html";
         QTest::newRow("Word") << "Word1"
-                              << "Export.RTF";
+                              << "Export.rtf";
         QTest::newRow("Excel") << "mniExportXLS"
                                << "Export.xlsx";
     }
@@ -347,7 +356,7 @@ private slots:
             QTest::newRow(qPrintable(QStringLiteral("html, ") + how)) << "html1"
                                                                       << "Export.html" << hard;
             QTest::newRow(qPrintable(QStringLiteral("Word, ") + how)) << "Word1"
-                                                                      << "Export.RTF" << hard;
+                                                                      << "Export.rtf" << hard;
             QTest::newRow(qPrintable(QStringLiteral("Excel, ") + how)) << "mniExportXLS"
                                                                        << "Export.xlsx" << hard;
         }
@@ -372,6 +381,7 @@ private slots:
         QVERIFY2(!linked, linked.message().c_str());
         TForm f = MakeForm(FullVariant(), folder);
         f->LoadDatabase(db);
+        f.Dialogs->SaveAnswers = {path};
         f->findChild<QAction*>(action)->trigger();
         QCOMPARE(f.Dialogs->Errors.size(), 1);
         QVERIFY2(f.Dialogs->Errors[0].contains(QStringLiteral("это файл базы данных")),
@@ -440,24 +450,23 @@ private slots:
             for (const char* format : {"text/plain", "text/html", "text/csv", "application/rtf", "text/rtf"})
                 QVERIFY2(mime->hasFormat(QString::fromLatin1(format)), format);
 
-            // Tree order (the child's group comes first); the tree column
-            // takes two cells: the child's name in the second, the top
-            // row's in the first.
-            QCOMPARE(
-                mime->text(),
-                QStringLiteral("Таблица\t\tОбъект 1С\tВсего\tРазмер данных\tРазмер индексов\tРазмер блобов\r\n"
-                               "\t_Document12_VT30\tДокумент.Заказ.Товары; склад\t1 238 067\t3 000\t500\t1 234 567\r\n"
-                               "CONFIG\t\t\"Справочник \"\"Цены\"\"\"\t111 182\t21 070\t12 288\t77 824\r\n"));
+            // Tree order (the child's group comes first); every name in one
+            // column, plain digits in every text target, tabs in the plain one.
+            QCOMPARE(mime->text(),
+                     QStringLiteral("Таблица\tОбъект 1С\tВсего\tРазмер данных\tРазмер индексов\tРазмер блобов\r\n"
+                                    "_Document12_VT30\tДокумент.Заказ.Товары; склад\t1238067\t3000\t500\t1234567\r\n"
+                                    "CONFIG\t\"Справочник \"\"Цены\"\"\"\t111182\t21070\t12288\t77824\r\n"));
             QCOMPARE(QString::fromUtf8(mime->data(QStringLiteral("text/csv"))),
-                     QStringLiteral("Таблица;;Объект 1С;Всего;Размер данных;Размер индексов;Размер блобов\r\n"
-                                    ";_Document12_VT30;\"Документ.Заказ.Товары; склад\";1238067;3000;500;1234567\r\n"
-                                    "CONFIG;;\"Справочник \"\"Цены\"\"\";111182;21070;12288;77824\r\n"));
+                     QStringLiteral("Таблица;Объект 1С;Всего;Размер данных;Размер индексов;Размер блобов\r\n"
+                                    "_Document12_VT30;\"Документ.Заказ.Товары; склад\";1238067;3000;500;1234567\r\n"
+                                    "CONFIG;\"Справочник \"\"Цены\"\"\";111182;21070;12288;77824\r\n"));
             const QString html = mime->html();
             QCOMPARE(html.count(QStringLiteral("<th ")), 6);
             QCOMPARE(html.count(QStringLiteral(" <tr class=\"default\">")), 2);
             QVERIFY(html.contains(QStringLiteral(">Справочник &quot;Цены&quot;</td>")));
-            QVERIFY(
-                html.contains(QStringLiteral("&nbsp;</td> <td class=\"normalborder\"  height="))); // the child's indent
+            QVERIFY(html.contains(QStringLiteral(">1238067</td>")));
+            QVERIFY(!html.contains(QStringLiteral("&nbsp;</td>"))); // no cell for the depth
+            QVERIFY(!html.contains(QStringLiteral("colspan")));
             const QByteArray rtf = mime->data(QStringLiteral("application/rtf"));
             QVERIFY(rtf.startsWith("{\\rtf1"));
             QCOMPARE(rtf, mime->data(QStringLiteral("text/rtf")));
@@ -470,9 +479,29 @@ private slots:
         f->ThousandsAction()->trigger();
         f->CopyAction()->trigger();
         const QString csv = QString::fromUtf8(clipboard->mimeData()->data(QStringLiteral("text/csv")));
-        QVERIFY2(
-            csv.contains(QStringLiteral(",_Document12_VT30,Документ.Заказ.Товары; склад,1238067,3000,500,1234567\r\n")),
-            qPrintable(csv));
+        QVERIFY2(csv.contains(
+                     QStringLiteral("\r\n_Document12_VT30,Документ.Заказ.Товары; склад,1238067,3000,500,1234567\r\n")),
+                 qPrintable(csv));
+
+        // A share carries the locale's decimal separator in every text target.
+        f->TreeHeader()->setSectionHidden(colShare, false);
+        const TRowNode* config = f->TreeModel()->NodeOf(top);
+        const QString share = QString::fromStdString(CellText(config->Row, colShare, false));
+        QVERIFY(share.contains(QLatin1Char(',')));
+        for (const bool russian : {false, true}) {
+            QLocale::setDefault(russian ? QLocale(QLocale::Russian, QLocale::Russia)
+                                        : QLocale(QLocale::English, QLocale::UnitedStates));
+            f->CopyAction()->trigger();
+            const QString shown = russian ? share : QString(share).replace(QLatin1Char(','), QLatin1Char('.'));
+            const QMimeData* mime = clipboard->mimeData();
+            QVERIFY2(mime->text().contains(QLatin1Char('\t') + shown + QLatin1Char('\t')), qPrintable(mime->text()));
+            QVERIFY(mime->html().contains(QLatin1Char('>') + shown + QStringLiteral("</td>")));
+            const QString cells = QString::fromUtf8(mime->data(QStringLiteral("text/csv")));
+            QVERIFY2(cells.contains((russian ? QStringLiteral(";") : QStringLiteral(",")) + shown +
+                                    (russian ? QStringLiteral(";") : QStringLiteral(","))) ||
+                         cells.contains(QLatin1Char('"') + shown + QLatin1Char('"')),
+                     qPrintable(cells));
+        }
     }
 };
 

@@ -13,15 +13,25 @@ namespace morvane::uitest {
 class TFakeDialogs final : public TUserDialogs {
 public:
     QStringList Answers; // files the open dialog returns in turn; "" cancels
+    QStringList Folders; // the folder each open dialog started in
+    // Files the save dialog returns in turn ("" cancels); with none left it
+    // takes the proposed path.
+    QStringList SaveAnswers;
+    QStringList Proposed; // the path each save dialog proposed
     QStringList Errors;
     QStringList Messages;
     QStringList Questions;
     bool YesAnswer = true; // what AskYesNo answers
     int Asked = 0;
 
-    QString AskDatabaseFile(QWidget*) override {
+    QString AskDatabaseFile(QWidget*, const QString& folder) override {
         ++Asked;
+        Folders << folder;
         return Answers.isEmpty() ? QString() : Answers.takeFirst();
+    }
+    QString AskSaveFile(QWidget*, const QString&, const QString& proposedPath, const QString&) override {
+        Proposed << proposedPath;
+        return SaveAnswers.isEmpty() ? proposedPath : SaveAnswers.takeFirst();
     }
     void ShowError(QWidget*, const QString& text) override { Errors << text; }
     void ShowMessage(QWidget*, const QString& text) override { Messages << text; }

@@ -100,12 +100,13 @@ private slots:
         QCOMPARE(w.FieldsPane()->TopModel->rowCount(), 0);
 
         // A run again on the same file keeps the current row, and the pane
-        // shows that table from the new run; a failed open empties it.
+        // shows that table from the new run; a failed open keeps it.
         w.LoadDatabase(file_);
         QVERIFY(w.FieldsPane()->Report());
         QCOMPARE(w.FieldsPane()->Report()->Table, std::string("_Reference33_VT35"));
         w.RunCommand([&] { w.LoadDatabase(QStringLiteral("/nonexistent/folder/1Cv8.1CD")); });
-        QVERIFY(!w.FieldsPane()->Report());
+        QVERIFY(w.FieldsPane()->Report());
+        QCOMPARE(w.FieldsPane()->Report()->Table, std::string("_Reference33_VT35"));
     }
 
     void sortsCopiesAndExports() {

@@ -98,9 +98,8 @@ private slots:
                         f->TreeHeader()->height() / 2);
         QTest::mouseClick(f->TreeHeader()->viewport(), Qt::LeftButton, {}, at);
         QCOMPARE(f->SortColumn(), int(colFree));
-        QVERIFY(!f->SortDescending());
-        QCOMPARE(f->TreeModel()->index(f->TreeModel()->rowCount() - 1, 0).data().toString(),
-                 QString::fromStdString(t.name));
+        QVERIFY(f->SortDescending()); // a number column: largest first
+        QCOMPARE(f->TreeModel()->index(0, 0).data().toString(), QString::fromStdString(t.name));
 
         f->ShowFreeAction()->trigger();
         QVERIFY(f->TreeHeader()->isSectionHidden(colFree));
@@ -141,7 +140,8 @@ private slots:
             }
         QVERIFY(listed);
         // Under the tree, across the window.
-        QTRY_VERIFY(f->SpaceLabel()->geometry().top() >= f->Tree()->geometry().bottom());
+        QTRY_VERIFY(f->SpaceLabel()->mapTo(f.Window.get(), QPoint()).y() >=
+                    f->Tree()->mapTo(f.Window.get(), QPoint(0, f->Tree()->height())).y());
         QVERIFY(f->SpaceLabel()->isVisible());
 
         // Thousands follow "Разделять тысячи".
@@ -161,7 +161,7 @@ private slots:
         QVERIFY(parts);
         QVERIFY(!f->BreakdownPanel()->isHidden());
         QTRY_VERIFY(f->BreakdownPanel()->geometry().top() >= f->SpaceLabel()->geometry().bottom());
-        QCOMPARE(f->BreakdownPanel()->text(), BreakdownHtml(*parts, true));
+        QCOMPARE(f->BreakdownPanel()->text(), BreakdownHtml(*parts, true, f->BreakdownPanel()->PartsPerLine()));
         QVERIFY(f->BreakdownPanel()->text().contains(QStringLiteral("Состав файла: ") + Sep(size) +
                                                      QStringLiteral(" байт")));
         QVERIFY(f->BreakdownPanel()->text().contains(QStringLiteral("Свободные страницы")));
@@ -179,16 +179,18 @@ private slots:
         QVERIFY(f->SpaceLabel()->isHidden());
         QVERIFY(f->SpaceLabel()->text().isEmpty());
         QVERIFY(!f->BreakdownPanel()->isHidden());
-        QCOMPARE(f->BreakdownPanel()->text(), BreakdownHtml(*f->Analysis().Breakdown(), true));
+        QCOMPARE(f->BreakdownPanel()->text(),
+                 BreakdownHtml(*f->Analysis().Breakdown(), true, f->BreakdownPanel()->PartsPerLine()));
         f->DeletedAction()->trigger();
         QVERIFY(!f->SpaceLabel()->isHidden());
 
-        // A failed run leaves no line behind.
+        // A failed run leaves the lines of the file shown.
         const QString bad = QString::fromStdString(WriteTempFile(fx::Bytes(3 * 4096, 'x'), "free-bad.1CD"));
         f->LoadDatabase(bad);
-        QCOMPARE(f.Dialogs->Errors, QStringList{"Ошибка чтения БД"});
-        QVERIFY(f->SpaceLabel()->isHidden());
-        QVERIFY(f->BreakdownPanel()->isHidden());
+        QCOMPARE(f.Dialogs->Errors.size(), 1);
+        QVERIFY(f.Dialogs->Errors[0].startsWith(QStringLiteral("Ошибка чтения БД")));
+        QVERIFY(!f->SpaceLabel()->isHidden());
+        QVERIFY(!f->BreakdownPanel()->isHidden());
 
         // The plain build starts without the scan: no line after a run.
         TForm plain = MakeForm(PlainVariant());

@@ -6,6 +6,9 @@
 #include <QFileInfo>
 #include <QFileDialog>
 #include <QJsonArray>
+#include <QRegularExpression>
+#include <QScreen>
+#include <cstring>
 #include <QLabel>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -184,13 +187,20 @@ private slots:
         const TVariant& v = full ? FullVariant() : PlainVariant();
         TForm f = MakeForm(v);
         QCOMPARE(f->windowTitle(), QStringLiteral("Размеры объектов базы"));
-        QCOMPARE(f->size(), full ? QSize(1221, 727) : QSize(1009, 727));
+        // The variant's size where the screen has room for it.
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        QCOMPARE(f->size(), TfrmMain::StartSize(v, available));
+        QCOMPARE(TfrmMain::StartSize(v, QRect(0, 0, 1920, 1040)), full ? QSize(1221, 727) : QSize(1009, 727));
+        QCOMPARE(TfrmMain::StartSize(v, QRect(0, 0, 1024, 728)).width(), 1008);
         QStringList menu;
         for (QAction* a : f->menuBar()->actions()) {
             QVERIFY(a->text().contains('&'));
             menu << Caption(a);
         }
         QStringList expectedMenu{"Открыть", "Настройки", "Экспорт"};
+        // "Открыть" opens the dialog first; the recent files follow it.
+        QCOMPARE(f->OpenMenu()->actions().constFirst(), f->OpenAction());
+        QCOMPARE(Caption(f->OpenAction()), QStringLiteral("Открыть файл…"));
         if (full) expectedMenu << "Карта 1СD";
         expectedMenu << "О программе";
         QCOMPARE(menu, expectedMenu);
@@ -209,7 +219,7 @@ private slots:
             QVERIFY(a->isEnabled() || (!a->isVisible() && a->objectName() == QStringLiteral("mniEndCompare")));
         }
         // The three exports, then (after a separator) the snapshot and comparison items.
-        QCOMPARE(exports, (QStringList{"-> html", "-> Word", "-> EXCEL", "Сохранить снимок…", "Сравнить с…",
+        QCOMPARE(exports, (QStringList{"HTML…", "RTF (Word)…", "Excel…", "CSV…", "Сохранить снимок…", "Сравнить с…",
                                        "Закончить сравнение"}));
         QCOMPARE(f->MapAction() != nullptr, full);
         QCOMPARE(f->MapPanel() != nullptr, full);
@@ -218,6 +228,7 @@ private slots:
 
         QStringList settings;
         for (QAction* a : f->SettingsMenu()->actions()) {
+            if (a->isSeparator()) continue;
             QVERIFY(a->text().contains('&'));
             settings << Caption(a);
         }
@@ -235,7 +246,7 @@ private slots:
         QCOMPARE(f->CancelAction()->shortcut(), QKeySequence(Qt::Key_Escape));
         QVERIFY(!f->CancelAction()->isEnabled());
         QCOMPARE(settings, (QStringList{"Разделять тысячи", "Анализ удаленных записей (медленно!)",
-                                        "Показывать свободное место"}));
+                                        "Показывать свободное место", "Сбросить настройки"}));
         QVERIFY(f->ShowFreeAction()->isCheckable() && !f->ShowFreeAction()->isChecked());
 
         // Column identities stay those of the full build: the plain build's
@@ -340,7 +351,12 @@ private slots:
 
         QCOMPARE(f->windowTitle(), QStringLiteral("Размеры таблиц: ") + olderDb_);
         QCOMPARE(Absolute(f->LastFileName()), Absolute(olderDb_));
-        QVERIFY(f->statusBar()->isHidden());
+        // The status line tells what the run did.
+        QVERIFY(!f->statusBar()->isHidden() && f->Progress()->isHidden());
+        QVERIFY2(QRegularExpression(QStringLiteral("^Готово: 4 таблиц, \\d+,\\d (байт|КБ|МБ) за \\d+,\\d с$"))
+                     .match(f->StatusLabel()->text())
+                     .hasMatch(),
+                 qPrintable(f->StatusLabel()->text()));
         QVERIFY(f->MapAction()->isVisible());
         QCOMPARE(f->TreeHeader()->sortIndicatorSection(), 2);
         QCOMPARE(f->TreeHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
@@ -377,18 +393,27 @@ private slots:
         const QAbstractItemModel& m = *f->TreeModel();
         QVERIFY(SortedBy(m, colTotal, true));
 
-        // First click on any column after the run: ascending.
+        // The first click on a number column: largest first.
         ClickHeader(*f.Window, SectionCentre(f->TreeHeader(), colData));
         QCOMPARE(f->SortColumn(), int(colData));
-        QVERIFY(!f->SortDescending());
-        QCOMPARE(f->TreeHeader()->sortIndicatorSection(), int(colData));
-        QCOMPARE(f->TreeHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
-        QVERIFY(SortedBy(m, colData, false));
-        // Again: descending.
-        ClickHeader(*f.Window, SectionCentre(f->TreeHeader(), colData));
         QVERIFY(f->SortDescending());
-        QVERIFY(SortedBy(m, colData, true));
+        QCOMPARE(f->TreeHeader()->sortIndicatorSection(), int(colData));
         QCOMPARE(f->TreeHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+        QVERIFY(SortedBy(m, colData, true));
+        // Again: smallest first.
+        ClickHeader(*f.Window, SectionCentre(f->TreeHeader(), colData));
+        QVERIFY(!f->SortDescending());
+        QVERIFY(SortedBy(m, colData, false));
+        QCOMPARE(f->TreeHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
+        // Another column: its own order again, whatever the last direction.
+        ClickHeader(*f.Window, SectionCentre(f->TreeHeader(), colTotal));
+        QVERIFY(f->SortDescending());
+        QVERIFY(SortedBy(m, colTotal, true));
+        // A text column's first click: from А to Я.
+        ClickHeader(*f.Window, SectionCentre(f->TreeHeader(), colObject));
+        QVERIFY(!f->SortDescending());
+        QVERIFY(SortedBy(m, colObject, false));
+        ClickHeader(*f.Window, SectionCentre(f->TreeHeader(), colData));
         // Another mouse button does nothing.
         ClickHeader(*f.Window, SectionCentre(f->TreeHeader(), colTable), Qt::RightButton);
         QCOMPARE(f->SortColumn(), int(colData));
@@ -402,7 +427,10 @@ private slots:
         QVERIFY(!f->SortDescending());
         QCOMPARE(f->TreeHeader()->sortIndicatorSection(), -1);
         QCOMPARE(TopColumn(m, colTable), before);
-        // The next click on a column therefore sorts descending.
+        // The next click on a column sorts it its own way; the one after turns it round.
+        ClickHeader(*f.Window, SectionCentre(f->TreeHeader(), colTable));
+        QVERIFY(!f->SortDescending());
+        QVERIFY(SortedBy(m, colTable, false));
         ClickHeader(*f.Window, SectionCentre(f->TreeHeader(), colTable));
         QVERIFY(f->SortDescending());
         QVERIFY(SortedBy(m, colTable, true));
@@ -470,7 +498,7 @@ private slots:
         // A clickable column works as in the full build.
         ClickHeader(*f.Window, SectionCentre(f->TreeHeader(), colBlob));
         QCOMPARE(f->SortColumn(), int(colBlob));
-        QVERIFY(!f->SortDescending());
+        QVERIFY(f->SortDescending());
     }
 
     void thousandsSwitchReformats() {
@@ -511,40 +539,56 @@ private slots:
         for (int c = 6; c <= 9; ++c) QVERIFY(f->TreeHeader()->isSectionHidden(c));
     }
 
-    void badHeaderShowsReadError() {
-        TForm f = MakeForm(FullVariant());
-        f.Dialogs->Answers = {badDb_};
-        f->OpenAction()->trigger();
-        QCOMPARE(f.Dialogs->Errors, QStringList{"Ошибка чтения БД"});
-        QCOMPARE(f->TreeModel()->rowCount(), 0);
-        // The title names the last database that opened: none yet.
-        QCOMPARE(f->windowTitle(), QStringLiteral("Размеры объектов базы"));
-        QCOMPARE(Absolute(f->LastFileName()), Absolute(badDb_));
-        QVERIFY(!f->MapAction()->isVisible());
-        QCOMPARE(QApplication::overrideCursor(), nullptr);
-        // The switch retries the same file.
-        f->DeletedAction()->trigger();
-        QCOMPARE(f.Dialogs->Errors, (QStringList{"Ошибка чтения БД", "Ошибка чтения БД"}));
+    // A file that is not a database says which file and why; what was shown
+    // stays: rows, sort, title, map.
+    void badHeaderNamesTheFileAndKeepsWhatWasShown() {
+        const QString empty = QString::fromStdString(WriteTempFile(fx::Bytes(), "empty.1CD"));
+        const QString text = QString::fromStdString(WriteTempFile(fx::Bytes(2000, 'a'), "text.1CD"));
+        fx::Bytes cut(12, 0);
+        std::memcpy(cut.data(), "1CDBMSV8", 8);
+        const QString shortHeader = QString::fromStdString(WriteTempFile(cut, "short.1CD"));
+        struct Case {
+            QString file, cause;
+        };
+        const Case cases[] = {
+            {badDb_, QStringLiteral("не является базой 1С:Предприятия: нет подписи 1CDBMSV8")},
+            {text, QStringLiteral("не является базой 1С:Предприятия: нет подписи 1CDBMSV8")},
+            {empty, QStringLiteral("пустой файл")},
+            {shortHeader, QStringLiteral("обрезан: заголовок занимает 12 байт из 20")},
+        };
+        for (const Case& c : cases) {
+            TForm f = MakeForm(FullVariant());
+            f.Dialogs->Answers = {c.file};
+            f->OpenAction()->trigger();
+            QCOMPARE(f.Dialogs->Errors,
+                     QStringList{QStringLiteral("Ошибка чтения БД \"") + c.file + QStringLiteral("\": ") + c.cause});
+            QCOMPARE(f->TreeModel()->rowCount(), 0);
+            QCOMPARE(f->windowTitle(), QStringLiteral("Размеры объектов базы"));
+            QCOMPARE(Absolute(f->LastFileName()), Absolute(c.file)); // nothing shown: the switch retries it
+            QVERIFY(!f->MapAction()->isVisible());
+            QCOMPARE(QApplication::overrideCursor(), nullptr);
+        }
 
-        // After a database that opened: the tree goes with its sort mark,
-        // the title keeps that database, the map goes too.
+        TForm f = MakeForm(FullVariant());
         f->LoadDatabase(olderDb_);
         f->MapAction()->trigger();
         QVERIFY(f->Map());
         f->MapAction()->trigger();
-        QCOMPARE(f->TreeHeader()->sortIndicatorSection(), int(colTotal));
+        const QString before = TreeDump(*f.Window);
         f->LoadDatabase(badDb_);
-        QCOMPARE(f.Dialogs->Errors.size(), 3);
-        QCOMPARE(f->TreeModel()->rowCount(), 0);
-        QCOMPARE(f->TreeHeader()->sortIndicatorSection(), -1);
-        QCOMPARE(f->SortColumn(), -1);
+        QCOMPARE(f.Dialogs->Errors.size(), 1);
+        QVERIFY(f.Dialogs->Errors[0].contains(badDb_));
+        QCOMPARE(TreeDump(*f.Window), before);
+        QCOMPARE(f->TreeHeader()->sortIndicatorSection(), int(colTotal));
         QCOMPARE(f->windowTitle(), QStringLiteral("Размеры таблиц: ") + olderDb_);
-        QVERIFY(f->ShownFileName().isEmpty());
-        QVERIFY(!f->Map());
-        QVERIFY(f->SpaceLabel()->isHidden());
-        // The map command has no file to show now.
-        f->MapAction()->trigger();
-        QCOMPARE(f.Dialogs->Messages, QStringList{"Вначале нужно открыть базу"});
+        QCOMPARE(f->ShownFileName(), olderDb_);
+        QCOMPARE(Absolute(f->LastFileName()), Absolute(olderDb_)); // F5 and the switches mean the file shown
+        QVERIFY(f->Map());
+        QVERIFY(!f->SpaceLabel()->isHidden());
+        // The switch reruns the file shown, not the failed one.
+        f->DeletedAction()->trigger();
+        QCOMPARE(f.Dialogs->Errors.size(), 1);
+        QCOMPARE(f->ShownFileName(), olderDb_);
     }
 
     void otherErrorsReachTheErrorBoxAndTheProgramGoesOn() {
@@ -563,7 +607,7 @@ private slots:
     }
 
     // A FIFO picked as the database is refused at once, saying what it is,
-    // and the previous file's rows go.
+    // and the previous file's rows stay.
     void aFifoIsRefusedWithoutWaiting() {
 #ifdef _WIN32
         QSKIP("Windows has no FIFO; its file source refuses pipes and devices (WinPlatformTests)");
@@ -592,8 +636,9 @@ private slots:
         QVERIFY2(f.Dialogs->Errors[0].contains(QStringLiteral("именованный канал (FIFO)")),
                  qPrintable(f.Dialogs->Errors[0]));
         QVERIFY2(f.Dialogs->Errors[0].contains(fifo), qPrintable(f.Dialogs->Errors[0]));
-        QCOMPARE(f->TreeModel()->rowCount(), 0);
-        QCOMPARE(f->LastFileName(), fifo);
+        // The rows of the file shown stay.
+        QCOMPARE(f->TreeModel()->rowCount(), int(olderLayout_.tables.size()));
+        QCOMPARE(Absolute(f->LastFileName()), Absolute(olderDb_));
 #endif
     }
 

@@ -65,7 +65,7 @@ private slots:
                     want += QStringLiteral(" (") + QString::fromStdString(FormatBinarySize(v)) + QLatin1Char(')');
                 QCOMPARE(i.data(Qt::ToolTipRole).toString(), want);
             }
-        QCOMPARE(model.index(2, colTotal).data(Qt::ToolTipRole).toString(), QStringLiteral("111 182 (108,6 КиБ)"));
+        QCOMPARE(model.index(2, colTotal).data(Qt::ToolTipRole).toString(), QStringLiteral("111 182 (108,6 КБ)"));
         QCOMPARE(model.index(2, colDeletedCount).data(Qt::ToolTipRole).toString(), QStringLiteral("7"));
         // Without a node or outside the columns: empty.
         const TRowNode* first = model.NodeOf(model.index(0, 0));
@@ -73,7 +73,7 @@ private slots:
         QCOMPARE(model.VSTGetText(first, -1), QString());
         QCOMPARE(model.VSTGetText(first, 10), QString());
         QCOMPARE(model.VSTGetText(nullptr, 2), QString());
-        QCOMPARE(model.VSTGetHint(first, 2), QStringLiteral("1 241 067 (1,2 МиБ)"));
+        QCOMPARE(model.VSTGetHint(first, 2), QStringLiteral("1 241 067 (1,2 МБ)"));
         QCOMPARE(model.VSTGetHint(first, 7), QStringLiteral("1"));
         QVERIFY(!model.index(0, 10).isValid());
 
@@ -101,7 +101,7 @@ private slots:
                                                                 "PARAMS | 6000000000 | 0 | 5000000000"));
         model.SetSeparateThousands(true);
         QCOMPARE(model.index(3, 2).data().toString(), QStringLiteral("6 000 000 000"));
-        QCOMPARE(model.index(3, 2).data(Qt::ToolTipRole).toString(), QStringLiteral("6 000 000 000 (5,6 ГиБ)"));
+        QCOMPARE(model.index(3, 2).data(Qt::ToolTipRole).toString(), QStringLiteral("6 000 000 000 (5,6 ГБ)"));
     }
 
     void backgrounds_data() {

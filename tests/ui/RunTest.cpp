@@ -201,7 +201,7 @@ private slots:
         UseSlowDisk(*f.Window, 0);
         f->LoadDatabase(slowDb_);
         QCOMPARE(f->TreeModel()->rowCount(), 60);
-        QVERIFY(f->statusBar()->isHidden());
+        QVERIFY(f->StatusLabel()->text().startsWith(QStringLiteral("Готово: 60 таблиц, ")));
     }
 
     void closingDuringARunStopsItAndCloses() {
@@ -238,7 +238,7 @@ private slots:
             f->LoadDatabase(demoDb_);
             TRowModel& m = *f->TreeModel();
             // Open every group, select two rows, sort by "Размер данных"
-            // ascending, scroll down.
+            // (largest first), scroll down.
             QStringList groups;
             for (int r = 0; r < m.rowCount(); ++r)
                 if (m.hasChildren(m.index(r, 0))) {
@@ -249,7 +249,7 @@ private slots:
             QTest::mouseClick(f->TreeHeader()->viewport(), Qt::LeftButton, {},
                               {f->TreeHeader()->sectionViewportPosition(colData) + 20, f->TreeHeader()->height() / 2});
             QCOMPARE(f->SortColumn(), int(colData));
-            QVERIFY(!f->SortDescending());
+            QVERIFY(f->SortDescending());
             f->Tree()->collapse(m.index(0, 0)); // the first row after sorting, whatever it is
             f->Tree()->selectionModel()->select(m.index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
             f->Tree()->selectionModel()->setCurrentIndex(m.index(4, 0),
@@ -272,13 +272,13 @@ private slots:
             QCOMPARE(after.Current, before.Current);
             QCOMPARE(after.Top, before.Top);
             QCOMPARE(f->SortColumn(), int(colData));
-            QVERIFY(!f->SortDescending());
+            QVERIFY(f->SortDescending());
             QCOMPARE(f->TreeHeader()->sortIndicatorSection(), int(colData));
             QCOMPARE(DumpModel(m, {colTable}), order);
 
-            // Another file starts afresh: sorted by "Всего", nothing open.
+            // Another file: nothing open, in the sort chosen last.
             f->LoadDatabase(smallDb_);
-            QCOMPARE(f->SortColumn(), int(colTotal));
+            QCOMPARE(f->SortColumn(), int(colData));
             QVERIFY(SaveTreeState(*f->Tree(), m).Expanded.isEmpty());
         }
     }
@@ -453,7 +453,8 @@ private slots:
         TForm f = MakeForm(FullVariant());
         f->SetExportFolders({out.path(), {}});
         f->LoadDatabase(smallDb_);
-        const QString path = QDir(out.path()).filePath(QStringLiteral("Export.html"));
+        const QString path =
+            QDir(out.path()).filePath(QFileInfo(smallDb_).completeBaseName() + QStringLiteral(".html"));
         // No program for the file: the folder is offered, and opened on "Да".
         *f.NoProgram = true;
         f->ExportHtmlAction()->trigger();

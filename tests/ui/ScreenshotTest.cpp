@@ -17,6 +17,10 @@
 #include "ResultTree.h"
 #include "RowModel.h"
 #include "Skin.h"
+#include "KindTotalsPane.h"
+#include "TreeFilter.h"
+#include <QTabWidget>
+#include <QLineEdit>
 
 using namespace morvane;
 using namespace morvane::uitest;
@@ -103,6 +107,41 @@ private slots:
         QCOMPARE(w.StatusLabel()->text(), QStringLiteral("Анализ отменён"));
         QTest::qWait(50);
         Save(w, QStringLiteral("morvane-cancelled.png"));
+    }
+
+    // Both builds as a maximised window on three common screens, the
+    // breakdown reflowed, the find bar in use on the largest.
+    void screenSizes() {
+        for (const QSize size : {QSize(1024, 768), QSize(1366, 768), QSize(1920, 1080)})
+            for (const bool full : {true, false}) {
+                if (!full) {
+                    qApp->setStyleSheet(QString());
+                    qApp->setPalette(qApp->style()->standardPalette());
+                } else {
+                    ApplySkin(*qApp);
+                }
+                TfrmMain w(full ? FullVariant() : PlainVariant(), std::make_unique<TFakeDialogs>());
+                // The screen less a task bar and the window's title bar.
+                w.resize(size - QSize(0, 70));
+                w.show();
+                QVERIFY(QTest::qWaitForWindowExposed(&w));
+                w.LoadDatabase(file_);
+                OpenFirstGroup(w);
+                if (size.width() == 1920 && full) w.Filter()->Field()->setText(QStringLiteral("справочник"));
+                QTest::qWait(50);
+                QVERIFY(w.minimumSizeHint().width() <= size.width());
+                Save(w, QStringLiteral("%1-%2x%3.png")
+                            .arg(full ? QStringLiteral("morvane") : QStringLiteral("morvane-plain"))
+                            .arg(size.width())
+                            .arg(size.height()));
+                if (full && size.width() == 1366) {
+                    auto* tabs = qobject_cast<QTabWidget*>(w.KindsPane()->parentWidget()->parentWidget());
+                    QVERIFY(tabs);
+                    tabs->setCurrentWidget(w.KindsPane());
+                    QTest::qWait(50);
+                    Save(w, QStringLiteral("morvane-kinds.png"));
+                }
+            }
     }
 
     void plainBuild() {

@@ -193,10 +193,18 @@ private slots:
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write("this is not a database");
         out.close();
+        // The picture of the file shown stays.
         f->LoadDatabase(bad);
-        QCOMPARE(f->TreemapPanel()->View()->Message(), QStringLiteral("Ошибка чтения БД"));
-        QVERIFY(!f->TreemapPanel()->Treemap());
-        QVERIFY(f->TreemapPanel()->Caption()->text().isEmpty());
+        QVERIFY(f->TreemapPanel()->Treemap());
+        QVERIFY(f->TreemapPanel()->View()->Message().isEmpty());
+        // With nothing shown the picture says why, naming the file.
+        TForm fresh = MakeForm(FullVariant());
+        fresh->LoadDatabase(bad);
+        QVERIFY(fresh->TreemapPanel()->View()->Message().startsWith(QStringLiteral("Ошибка чтения БД")));
+        QVERIFY(fresh->TreemapPanel()->View()->Message().contains(bad));
+        QVERIFY(!fresh->TreemapPanel()->Treemap());
+        QVERIFY(fresh->TreemapPanel()->Caption()->text().isEmpty());
+        f = std::move(fresh);
         // A file that cannot be opened: the error's own message.
         f->RunCommand([&] { f->LoadDatabase(dir_.filePath(QStringLiteral("none.1CD"))); });
         QVERIFY(!f->TreemapPanel()->View()->Message().isEmpty());

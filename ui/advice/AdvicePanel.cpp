@@ -48,7 +48,7 @@ TAdvicePanel::TAdvicePanel(TfrmMain& window) : QWidget(window.BreakdownPanel()->
     });
     connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { SelectTables(list_->row(item)); });
     connect(&window, &TfrmMain::ResultsShown, this, [this] { Fill(); });
-    connect(&window, &TfrmMain::ResultsCleared, this, [this] { Clear(); });
+    // A failed run keeps the analysis shown, and so the advice about it.
     // Shown with the tree only (the page map takes its place).
     window.Tree()->installEventFilter(this);
 }
