@@ -3,6 +3,8 @@
 # page cache, written to BENCHMARKS.md at the top of the repository.
 #
 #   bench/run.sh            build, write the big databases once, measure
+#   bench/run.sh --short    small databases, few runs, no targets: the form CI
+#                           runs (the report goes to the build folder)
 #
 # Environment (all optional):
 #   MORVANE_BENCH_BUILD   build directory        (default: ../build-bench beside the repository)
@@ -11,15 +13,25 @@
 #   MORVANE_BENCH_PROFILE 0 skips the perf profiles of missed targets
 set -euo pipefail
 
+SHORT=0
+if [ "${1:-}" = "--short" ]; then SHORT=1; fi
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD=${MORVANE_BENCH_BUILD:-$(dirname "$ROOT")/build-bench}
-DBDIR=${MORVANE_BIGDB_DIR:-$(dirname "$ROOT")/bigdb}
-REPORT=${MORVANE_BENCH_REPORT:-$ROOT/BENCHMARKS.md}
-PROFILE=${MORVANE_BENCH_PROFILE:-1}
-BIN=$BUILD/bin
 WORK=$BUILD/bench-run
+if [ $SHORT = 1 ]; then
+  DBDIR=${MORVANE_BIGDB_DIR:-$BUILD/bigdb-short}
+  REPORT=${MORVANE_BENCH_REPORT:-$WORK/BENCHMARKS-short.md}
+  PROFILE=0
+else
+  DBDIR=${MORVANE_BIGDB_DIR:-$(dirname "$ROOT")/bigdb}
+  REPORT=${MORVANE_BENCH_REPORT:-$ROOT/BENCHMARKS.md}
+  PROFILE=${MORVANE_BENCH_PROFILE:-1}
+fi
+BIN=$BUILD/bin
 BIG=$DBDIR/big.1CD
 ERP=$DBDIR/erp.1CD
+# The analysis's own number of worker threads, given to the references too.
+THREADS=${MORVANE_THREADS:-$(( $(nproc) < 8 ? $(nproc) : 8 ))}
 
 log() { printf '\n== %s\n' "$*" >&2; }
 need() { command -v "$1" >/dev/null || { echo "run.sh: $1 is needed ($2)" >&2; exit 1; }; }
@@ -31,6 +43,7 @@ need cmake "apt-get install cmake"
 started=$(date +%s)
 rm -rf "$WORK"
 mkdir -p "$WORK" "$DBDIR"
+cut -d' ' -f1-3 /proc/loadavg >"$WORK/load-start.txt"
 
 log "build ($BUILD)"
 if [ ! -f "$BUILD/CMakeCache.txt" ]; then
@@ -54,32 +67,62 @@ make_db() {
   echo "$stamp" >"$file.stamp"
 }
 df -h "$DBDIR" >&2
-make_db "$BIG" --preset big
-make_db "$ERP" --preset erp
-# The 20,000-table database of the treemap benchmark, when it is built.
+# The 20,000-table database: the configuration, diff, memory and treemap figures.
 TREEMAP_DB=$DBDIR/erp20k.1CD
-if [ -x "$BIN/treemap-bench" ]; then make_db "$TREEMAP_DB" --preset erp --config-objects 15000; fi
+if [ $SHORT = 1 ]; then
+  make_db "$BIG" --preset big --tables 300 --records 1000000
+  make_db "$ERP" --preset erp --config-objects 600 --config-mb 12
+  make_db "$TREEMAP_DB" --preset erp --config-objects 900 --config-mb 18
+else
+  make_db "$BIG" --preset big
+  make_db "$ERP" --preset erp
+  make_db "$TREEMAP_DB" --preset erp --config-objects 15000
+fi
+E20=$TREEMAP_DB
 cp "$BIG.summary" "$WORK/big.summary"
 cp "$ERP.summary" "$WORK/erp.summary"
+cp "$E20.summary" "$WORK/e20k.summary"
 
 log "warming the page cache"
-for f in "$BIG" "$ERP"; do cat "$f" >/dev/null; cat "$f" >/dev/null; done
+for f in "$BIG" "$ERP" "$E20"; do cat "$f" >/dev/null; cat "$f" >/dev/null; done
 
 CLI=$BIN/morvane-cli
 CMD_CAT="cat $BIG > /dev/null"
+CMD_READ="$BIN/read-all $BIG --threads $THREADS"
 CMD_FULL="$CLI report $BIG"
 CMD_NODEL="$CLI report $BIG --no-deleted"
 # The per-field figures and largest records of every table, in JSON.
 CMD_FIELDS="$CLI report $BIG --json --fields -o /dev/null"
 CMD_NAIVE="$BIN/naive-scan $BIG"
 CMD_INFLATE="$BIN/inflate-all $ERP"
+CMD_INFLATE_MT="$BIN/inflate-all $ERP --threads $THREADS"
 CMD_ERP="$CLI report $ERP --no-deleted"
 CMD_MAP="$BIN/map-build $BIG"
+CMD_20K_INFLATE="$BIN/inflate-all $E20 --threads $THREADS"
+CMD_20K="$CLI report $E20 --no-deleted"
+CMD_20K_JSON="$CLI report $E20 --json -o /dev/null"
+CMD_20K_FIELDS="$CLI report $E20 --json --fields -o /dev/null"
+# Two saved reports of the 20,000-table and the ERP database, compared.
+OLD_JSON=$WORK/erp-report.json
+NEW_JSON=$WORK/e20k-report.json
+CMD_DIFF_CAT="cat $OLD_JSON $NEW_JSON > /dev/null"
+CMD_DIFF="$CLI diff $OLD_JSON $NEW_JSON"
 
-HF_BIG=(hyperfine --style basic --warmup 2 --runs 10 --export-json "$WORK/big.json"
-        -n cat -n full -n no-deleted -n fields "$CMD_CAT" "$CMD_FULL" "$CMD_NODEL" "$CMD_FIELDS")
-HF_ERP=(hyperfine --style basic --warmup 1 --runs 3 --export-json "$WORK/erp.json"
-        -n inflate-all -n erp-no-deleted "$CMD_INFLATE" "$CMD_ERP")
+if [ $SHORT = 1 ]; then RUNS=3 WARMUP=1 RUNS_ERP=2; else RUNS=10 WARMUP=2 RUNS_ERP=5; fi
+# hyperfine gives the mean user and system time beside the wall time.
+HF_BIG=(hyperfine --style basic --warmup $WARMUP --runs $RUNS --export-json "$WORK/big.json"
+        -n cat -n read-mt -n full -n no-deleted -n fields "$CMD_CAT" "$CMD_READ" "$CMD_FULL" "$CMD_NODEL" "$CMD_FIELDS")
+HF_ERP=(hyperfine --style basic --warmup 1 --runs $RUNS_ERP --export-json "$WORK/erp.json"
+        -n inflate-all -n inflate-mt -n erp-no-deleted "$CMD_INFLATE" "$CMD_INFLATE_MT" "$CMD_ERP")
+HF_20K=(hyperfine --style basic --warmup 1 --runs $RUNS_ERP --export-json "$WORK/e20k.json"
+        -n 20k-inflate-mt -n 20k-no-deleted -n 20k-json "$CMD_20K_INFLATE" "$CMD_20K" "$CMD_20K_JSON")
+HF_DIFF=(hyperfine --style basic --warmup 1 --runs $RUNS --export-json "$WORK/diff.json"
+         -n diff-cat -n diff "$CMD_DIFF_CAT" "$CMD_DIFF")
+# Thread scaling of the full analysis.
+HF_SCALE=(hyperfine --style basic --warmup 1 --runs $(( RUNS / 2 > 2 ? RUNS / 2 : 2 )) --export-json "$WORK/scale.json"
+          --parameter-list threads 1,2,4,8,15 -n 'full-{threads}' "MORVANE_THREADS={threads} $CMD_FULL")
+CANCEL=("$BIN/cancel-sweep" "$E20" --points $(( SHORT ? 4 : 12 )))
+CANCEL_BIG=("$BIN/cancel-sweep" "$BIG" --points $(( SHORT ? 4 : 12 )))
 HF_NAIVE=(hyperfine --style basic --runs 1 --output "$WORK/naive.out" --export-json "$WORK/naive.json"
           -n naive-scan "$CMD_NAIVE")
 # Five repetitions each; the report takes their median.
@@ -91,16 +134,28 @@ FIRST=("$BIN/first-rows" "$BIG" --runs 5)
 MAPPAUSE=("$BIN/map-pause" "$BIG" --json "$WORK/map-pause.json")
 FIRST_ERP=("$BIN/first-rows" "$ERP" --runs 3)
 
-log "4 GiB database: cat, full analysis, --no-deleted, --json --fields"
+log "4 GiB database: cat, a read on $THREADS threads, full analysis, --no-deleted, --json --fields"
 "${HF_BIG[@]}" >&2
-log "ERP configuration: inflate-all, --no-deleted"
+log "ERP configuration: inflate-all on 1 and $THREADS threads, --no-deleted"
 "${HF_ERP[@]}" >&2
-log "naive slot scan (one run)"
-"${HF_NAIVE[@]}" >&2
+log "20,000 tables: inflate-all on $THREADS threads, --no-deleted, --json"
+"${HF_20K[@]}" >&2
+log "thread scaling of the full analysis"
+"${HF_SCALE[@]}" >&2
+if [ $SHORT = 0 ]; then
+  log "naive slot scan (one run)"
+  "${HF_NAIVE[@]}" >&2
+fi
 
 log "checks: the baseline counts what the analysis counts; tables are named"
 "$CLI" report "$BIG" --json -o "$WORK/big-report.json"
 "$CLI" report "$ERP" --json --no-deleted -o "$WORK/erp-report.json"
+"$CLI" report "$E20" --json --no-deleted -o "$WORK/e20k-report.json"
+log "diff of two saved reports (real command)"
+"${HF_DIFF[@]}" >&2
+log "a stop asked at evenly spread moments of a run"
+"${CANCEL[@]}" >"$WORK/cancel.out"
+"${CANCEL_BIG[@]}" >"$WORK/cancel-big.out"
 
 log "peak memory"
 /usr/bin/time -f '%M' -o "$WORK/rss-full.txt" $CMD_FULL >/dev/null
@@ -109,6 +164,40 @@ log "peak memory"
 # The ERP run in full (-v): its "Maximum resident set size" is the figure.
 /usr/bin/time -v -o "$WORK/time-erp.txt" $CMD_ERP >/dev/null
 sed -n 's/^[[:space:]]*Maximum resident set size (kbytes): //p' "$WORK/time-erp.txt" >"$WORK/rss-erp.txt"
+/usr/bin/time -f '%M' -o "$WORK/rss-20k-json.txt" $CMD_20K_JSON >/dev/null
+/usr/bin/time -f '%M' -o "$WORK/rss-20k-fields.txt" $CMD_20K_FIELDS >/dev/null
+/usr/bin/time -f '%M' -o "$WORK/rss-diff.txt" $CMD_DIFF >/dev/null
+
+# The machine and the load on it, for the report.
+machine() {
+  echo "cores $(nproc)"
+  echo "cpu $(lscpu | sed -n 's/^Model name: *//p' | head -1)"
+  echo "memory $(free -g | awk '/^Mem:/ {print $2 " GiB"}')"
+  echo "kernel $(uname -r)"
+  echo "load $(cut -d' ' -f1-3 /proc/loadavg)"
+  echo "load_start $(cat "$WORK/load-start.txt")"
+  echo "threads $THREADS"
+  echo "compiler $(c++ --version | head -1)"
+  echo "build $(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$BUILD/CMakeCache.txt")"
+  echo "hyperfine $(hyperfine --version | cut -d' ' -f2)"
+  echo "date $(date -u '+%Y-%m-%d %H:%M UTC')"
+}
+if [ $SHORT = 1 ]; then
+  # No targets, no GUI figures: the timings, scaling, cancel and memory only.
+  {
+    printf '%q ' "${HF_BIG[@]}"; echo
+    printf '%q ' "${HF_ERP[@]}"; echo
+    printf '%q ' "${HF_20K[@]}"; echo
+    printf '%q ' "${HF_SCALE[@]}"; echo
+    printf '%q ' "${HF_DIFF[@]}"; echo
+    printf '%q ' "${CANCEL[@]}"; echo
+  } >"$WORK/commands.txt"
+  machine >"$WORK/machine.txt"
+  echo "$(( $(date +%s) - started ))" >"$WORK/elapsed.txt"
+  python3 "$ROOT/bench/summarize.py" "$WORK" "$REPORT" --short
+  echo "written $REPORT" >&2
+  exit 0
+fi
 
 log "sorting the result tree"
 if [ -x "$BIN/sort-bench" ]; then "${SORT[@]}" >/dev/null; fi
@@ -133,11 +222,19 @@ fi
 {
   printf '%q ' "${HF_BIG[@]}"; echo
   printf '%q ' "${HF_ERP[@]}"; echo
+  printf '%q ' "${HF_20K[@]}"; echo
+  printf '%q ' "${HF_SCALE[@]}"; echo
+  printf '%q ' "${HF_DIFF[@]}"; echo
+  printf '%q ' "${CANCEL[@]}"; echo
+  printf '%q ' "${CANCEL_BIG[@]}"; echo
   printf '%q ' "${HF_NAIVE[@]}"; echo
   echo "/usr/bin/time -f %M $CMD_FULL"
   echo "/usr/bin/time -f %M $CMD_FIELDS"
   echo "/usr/bin/time -f %M $CMD_MAP"
   echo "/usr/bin/time -v $CMD_ERP"
+  echo "/usr/bin/time -f %M $CMD_20K_JSON"
+  echo "/usr/bin/time -f %M $CMD_20K_FIELDS"
+  echo "/usr/bin/time -f %M $CMD_DIFF"
   [ -x "$BIN/sort-bench" ] && { printf '%q ' "${SORT[@]}"; echo; }
   [ -x "$BIN/sort-bench-qt" ] && { printf '%q ' "${SORTQT[@]}"; echo; }
   [ -x "$BIN/sort-bench-model" ] && { printf '%q ' "${SORTMODEL[@]}"; echo; }
@@ -147,17 +244,7 @@ fi
   [ -x "$BIN/first-rows" ] && { printf 'QT_QPA_PLATFORM=offscreen '; printf '%q ' "${FIRST_ERP[@]}"; echo; }
 } >"$WORK/commands.txt"
 
-{
-  echo "cores $(nproc)"
-  echo "cpu $(lscpu | sed -n 's/^Model name: *//p' | head -1)"
-  echo "memory $(free -g | awk '/^Mem:/ {print $2 " GiB"}')"
-  echo "kernel $(uname -r)"
-  echo "load $(cut -d' ' -f1-3 /proc/loadavg)"
-  echo "compiler $(c++ --version | head -1)"
-  echo "build $(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$BUILD/CMakeCache.txt")"
-  echo "hyperfine $(hyperfine --version | cut -d' ' -f2)"
-  echo "date $(date -u '+%Y-%m-%d %H:%M UTC')"
-} >"$WORK/machine.txt"
+machine >"$WORK/machine.txt"
 
 python3 "$ROOT/bench/summarize.py" "$WORK" "$REPORT" --pass1 >"$WORK/missed.txt"
 

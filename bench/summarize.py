@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Turns the measurements of bench/run.sh into BENCHMARKS.md.
 
-usage: summarize.py WORKDIR REPORT [--pass1]
+usage: summarize.py WORKDIR REPORT [--pass1 | --short]
 
 With --pass1 nothing is written: the names of the timed measurements that
 miss their target are printed, one a line, so that run.sh can profile them.
+With --short the report holds the timings only, without targets (the short
+form of run.sh, on small databases).
 """
 import json
 import os
@@ -37,7 +39,7 @@ def pairs(text):
 
 def timings(work):
     out = {}
-    for name in ("big", "erp", "naive"):
+    for name in ("big", "erp", "e20k", "diff", "naive"):
         path = os.path.join(work, name + ".json")
         if os.path.exists(path):
             for r in load(path)["results"]:
@@ -101,6 +103,35 @@ def first_rows(work, name="first-rows"):
     return out
 
 
+def scaling(work):
+    """The full analysis by thread count: [(threads, result)]."""
+    path = os.path.join(work, "scale.json")
+    if not os.path.exists(path):
+        return []
+    out = []
+    for r in load(path)["results"]:
+        threads = int((r.get("parameters") or {}).get("threads", 0))
+        out.append((threads, r))
+    return out
+
+
+def cpu(r):
+    """Mean CPU time (user and system) of a hyperfine result, in seconds."""
+    return (r.get("user") or 0) + (r.get("system") or 0)
+
+
+def cancel_sweep(work, name="cancel"):
+    """cancel-sweep's lines: [(at_ms, step, ended_ms)], the whole run's length."""
+    stops, run = [], None
+    for line in read(os.path.join(work, name + ".out")).splitlines():
+        parts = line.split()
+        if parts[:1] == ["run_ms"]:
+            run = float(parts[1])
+        elif parts[:1] == ["stop"] and parts[-1] != "finished-first":
+            stops.append((float(parts[1]), " ".join(parts[2:-1]), float(parts[-1])))
+    return stops, run
+
+
 def ms(seconds):
     return f"{seconds * 1000:.0f} ms" if seconds < 10 else f"{seconds:.1f} s"
 
@@ -122,8 +153,8 @@ def evaluate(work):
     s = Targets()
     if {"cat", "full"} <= mean.keys():
         r = mean["full"] / mean["cat"]
-        s.add("full analysis with the deleted-record scan / `cat FILE > /dev/null`", f"{r:.2f} ×", "≤ 1.3 ×",
-              r <= 1.3, "full", f"{r / 1.3:.1f} × over" if r > 1.3 else "")
+        s.add("full analysis with the deleted-record scan / `cat FILE > /dev/null`", f"{r:.2f} ×", "≤ 0.3 ×",
+              r <= 0.3, "full", f"{r / 0.3:.1f} × over" if r > 0.3 else "")
     if {"cat", "fields"} <= mean.keys():
         r = mean["fields"] / mean["cat"]
         s.add("full analysis with per-field figures (`report --json --fields`) / `cat FILE > /dev/null`",
@@ -136,10 +167,28 @@ def evaluate(work):
         r = mean["no-deleted"] / mean["cat"]
         s.add("analysis with `--no-deleted` / `cat FILE > /dev/null`", f"{r:.2f} ×", "≤ 0.1 ×", r <= 0.1,
               "no-deleted", f"{r / 0.1:.1f} × over" if r > 0.1 else "")
-    if {"inflate-all", "erp-no-deleted"} <= mean.keys():
-        r = mean["erp-no-deleted"] / mean["inflate-all"]
-        s.add("ERP configuration: `report --no-deleted` / inflate-all", f"{r:.2f} ×", "≤ 1.5 ×", r <= 1.5,
-              "erp-no-deleted", f"{r / 1.5:.1f} × over" if r > 1.5 else "")
+    # The configuration against the unpacking of the same files on as many
+    # threads as the analysis has: CPU time and wall time.
+    for ref, cmd, db in (("inflate-mt", "erp-no-deleted", "ERP configuration (10,000 objects)"),
+                         ("20k-inflate-mt", "20k-no-deleted", "20,000-table configuration (15,000 objects)")):
+        if {ref, cmd} <= t.keys() and cpu(t[ref]) > 0:
+            r = cpu(t[cmd]) / cpu(t[ref])
+            s.add(f"{db}: CPU time of `report --no-deleted` / CPU time of inflate-all on the same threads",
+                  f"{r:.2f} ×", "≤ 1.5 ×", r <= 1.5, cmd, f"{r / 1.5:.1f} × over" if r > 1.5 else "")
+            r = mean[cmd] / mean[ref]
+            s.add(f"{db}: wall time of `report --no-deleted` / wall time of inflate-all on the same threads",
+                  f"{r:.2f} ×", "≤ 2 ×", r <= 2, cmd, f"{r / 2:.1f} × over" if r > 2 else "")
+    if "diff" in mean:
+        v = mean["diff"]
+        s.add("`morvane-cli diff` of two saved reports (13,494 and 20,261 tables), wall", f"{v * 1000:.0f} ms",
+              "≤ 200 ms", v <= 0.2, None, f"{v / 0.2:.1f} × over" if v > 0.2 else "")
+    for name, db in (("cancel", "the 20,000-table database"), ("cancel-big", "the 4 GiB database")):
+        stops, _ = cancel_sweep(work, name)
+        if stops:
+            worst = max(stops, key=lambda x: x[2])
+            s.add(f"a stop at any moment of a run on {db} until the run has ended (worst of {len(stops)}; "
+                  f"in «{worst[1]}»)", f"{worst[2]:.0f} ms", "≤ 200 ms", worst[2] <= 200, None,
+                  f"{worst[2] / 200:.1f} × over" if worst[2] > 200 else "")
 
     rss_full = read(os.path.join(work, "rss-full.txt")).strip()
     if rss_full:
@@ -165,6 +214,14 @@ def evaluate(work):
         b = int(rss_erp) * 1024
         s.add("peak memory of `report --no-deleted` on the ERP database", f"{b / MB:.1f} MB", "≤ 150 MB",
               b <= 150 * MB, None, f"{b / (150 * MB):.1f} × over" if b > 150 * MB else "")
+    for name, what, limit in (("rss-20k-json", "`report --json` on the 20,000-table database", 100),
+                              ("rss-20k-fields", "`report --json --fields` on the 20,000-table database", 160),
+                              ("rss-diff", "`diff` of two saved reports (13,494 and 20,261 tables)", 120)):
+        v = read(os.path.join(work, name + ".txt")).strip()
+        if v:
+            b = int(v) * 1024
+            s.add(f"peak memory of {what}", f"{b / MB:.1f} MB", f"≤ {limit} MB", b <= limit * MB, None,
+                  f"{b / (limit * MB):.1f} × over" if b > limit * MB else "")
 
     for name, db in (("first-rows", "the 4 GiB database"), ("first-rows-erp", "the ERP database")):
         fr = first_rows(work, name)
@@ -240,12 +297,12 @@ def checks(work):
     return lines
 
 
-def write_report(work, path):
+def write_report(work, path, short=False):
     t, sorts, s = evaluate(work)
     machine = pairs(read(os.path.join(work, "machine.txt")))
     out = []
     w = out.append
-    w("# Benchmarks\n")
+    w("# Benchmarks" + (" (short form, small databases, no targets)" if short else "") + "\n")
     w(f"Written by `bench/run.sh` on {machine.get('date', '?')}; every figure below comes from that one run, "
       "on a warm page cache. Ratios compare commands measured minutes apart in the same run, so they hold "
       "better than the absolute times on a shared machine. How long the whole run took: "
@@ -253,28 +310,74 @@ def write_report(work, path):
     w("## Machine\n")
     w("| | |\n|---|---|")
     for key, title in (("cores", "Cores (nproc)"), ("cpu", "CPU"), ("memory", "Memory"), ("kernel", "Kernel"),
-                       ("load", "Load average at the end (other work on the machine)"), ("compiler", "Compiler"),
+                       ("load_start", "Load average at the start (other work on the machine)"),
+                       ("load", "Load average at the end"), ("threads", "Worker threads of the analysis and the references"),
+                       ("compiler", "Compiler"),
                        ("build", "Build type"), ("hyperfine", "hyperfine")):
         w(f"| {title} | {machine.get(key, '?')} |")
     w("")
-    w("## Targets\n")
-    w("| Measurement | Figure | Target | Met |\n|---|---|---|---|")
-    for what, figure, target, met, by in s.rows:
-        verdict = "yes" if met else f"**no** ({by})" if by else "**no**"
-        w(f"| {what} | {figure} | {target} | {verdict} |")
-    w("")
+    if not short:
+        w("## Targets\n")
+        w("| Measurement | Figure | Target | Met |\n|---|---|---|---|")
+        for what, figure, target, met, by in s.rows:
+            verdict = "yes" if met else f"**no** ({by})" if by else "**no**"
+            w(f"| {what} | {figure} | {target} | {verdict} |")
+        w("")
     w("## Timings\n")
-    w("| Measurement | Command | Mean | σ | Min | Runs |\n|---|---|---|---|---|---|")
-    names = {"cat": "read the file", "full": "full analysis", "no-deleted": "analysis without the scan",
-             "naive-scan": "literal slot scan", "inflate-all": "unpack CONFIG and DBNames",
+    w("Every command is a real program run as a user runs it (`morvane-cli report`, `morvane-cli diff`) or its "
+      "physical reference measured in the same hyperfine run, next to it: `cat`, the same file read on "
+      f"{machine.get('threads', '?')} threads (`read-all`), the configuration unpacked on one and on "
+      f"{machine.get('threads', '?')} threads (`inflate-all`). CPU is the mean user plus system time.\n")
+    w("| Measurement | Command | Mean | σ | Min | CPU | Runs |\n|---|---|---|---|---|---|---|")
+    names = {"cat": "read the file", "read-mt": "read the file on several threads", "full": "full analysis",
+             "no-deleted": "analysis without the scan", "naive-scan": "literal slot scan",
+             "inflate-all": "unpack CONFIG and DBNames, one thread",
+             "inflate-mt": "unpack CONFIG and DBNames, several threads",
              "erp-no-deleted": "analysis of the ERP database without the scan",
-             "fields": "full analysis with per-field figures, JSON"}
-    for key in ("cat", "full", "no-deleted", "fields", "naive-scan", "inflate-all", "erp-no-deleted"):
+             "fields": "full analysis with per-field figures, JSON",
+             "20k-inflate-mt": "20,000 tables: unpack CONFIG and DBNames, several threads",
+             "20k-no-deleted": "20,000 tables: analysis without the scan",
+             "20k-json": "20,000 tables: full analysis, JSON",
+             "diff-cat": "read both saved reports (`cat`)", "diff": "`morvane-cli diff` of the saved reports"}
+    for key in names:
         if key in t:
             r = t[key]
             sd = r.get("stddev") or 0
-            w(f"| {names[key]} | `{key}` | {ms(r['mean'])} | {ms(sd)} | {ms(r['min'])} | {len(r['times'])} |")
+            w(f"| {names[key]} | `{key}` | {ms(r['mean'])} | {ms(sd)} | {ms(r['min'])} | {ms(cpu(r))} | "
+              f"{len(r['times'])} |")
     w("")
+    ratios = []
+    for a, b in (("full", "cat"), ("full", "read-mt"), ("no-deleted", "read-mt"), ("read-mt", "cat")):
+        if {a, b} <= t.keys():
+            ratios.append(f"`{a}` / `{b}` {t[a]['mean'] / t[b]['mean']:.2f} ×")
+    if ratios:
+        w("Ratios of the means: " + "; ".join(ratios) + ".\n")
+    big = "small database of the big preset" if short else "4 GiB database"
+    sc = scaling(work)
+    if sc:
+        one = next((r["mean"] for n, r in sc if n == 1), None)
+        w(f"Thread scaling of the full analysis of the {big} (`MORVANE_THREADS=N morvane-cli report FILE`):\n")
+        w("| Threads | Mean | σ | CPU | Speed-up over one thread |\n|---|---|---|---|---|")
+        for n, r in sc:
+            up = f"{one / r['mean']:.2f} ×" if one else ""
+            w(f"| {n} | {ms(r['mean'])} | {ms(r.get('stddev') or 0)} | {ms(cpu(r))} | {up} |")
+        w("")
+    for name, db in (("cancel", "20,000-table database" if not short else "small ERP database"), ("cancel-big", big)):
+        stops, run = cancel_sweep(work, name)
+        if stops:
+            w(f"A stop at evenly spread moments of a run on the {db} (`cancel-sweep`: the analysis on a worker "
+              f"thread as the desktop program runs it; a whole run took {run:.0f} ms), from the request until "
+              "the run has ended and its results are dropped:\n")
+            w("| Stop asked at | Step under way | Ended after |\n|---|---|---|")
+            for at, step, ended in stops:
+                w(f"| {at:.0f} ms | {step} | {ended:.1f} ms |")
+            w("")
+    if short:
+        w("## Commands\n")
+        w("```\n" + read(os.path.join(work, "commands.txt")).rstrip() + "\n```\n")
+        with open(path, "w", encoding="utf-8") as f:
+            f.write("\n".join(out).rstrip() + "\n")
+        return
     if sorts:
         w("Sorting the result tree (Google Benchmark, wall time per re-sort from the order of another column, "
           "median of five repetitions):\n")
@@ -311,7 +414,8 @@ def write_report(work, path):
     w("")
     w("## Databases\n")
     for name, title in (("big", "4 GiB database (`make-big-db FILE --preset big`)"),
-                        ("erp", "ERP-sized configuration (`make-big-db FILE --preset erp`)")):
+                        ("erp", "ERP-sized configuration (`make-big-db FILE --preset erp`)"),
+                        ("e20k", "20,000-table configuration (`make-big-db FILE --preset erp --config-objects 15000`)")):
         text = read(os.path.join(work, name + ".summary")).strip()
         if text:
             w(f"{title}:\n\n```\n{text}\n```\n")
@@ -340,6 +444,11 @@ def write_report(work, path):
       "from the core. It is run once (it takes tens of seconds).")
     w("- `inflate-all` reads and unpacks every CONFIG file and the DBNames row and does nothing else: the "
       "floor under configuration loading, which also parses what it unpacks and builds the catalogue.")
+    w("- `read-all FILE --threads N` reads the whole file with N threads at once, 1 MiB per `pread`: the fastest "
+      "the file comes from the page cache. `inflate-all FILE --threads N` shares the files out among N threads.")
+    w("- `cancel-sweep` runs the analysis on a worker thread as the desktop program does (reads through the "
+      "watched source, the stop token handed over), once untimed for the length of a run, then asks for a stop "
+      "at evenly spread moments of later runs and times each until the run has ended.")
     w("- `first-rows` opens the 4 GiB database in the desktop program's window (full build, offscreen) as "
       "\"Открыть\" does and times the command until the rows are shown; a 10 ms timer on the window's "
       "event loop records its longest pause meanwhile, and five more runs are cancelled half-way.")
@@ -367,7 +476,7 @@ def main():
         for k in dict.fromkeys(evaluate(work)[2].missed):
             print(k)
         return 0
-    write_report(work, report)
+    write_report(work, report, "--short" in sys.argv[3:])
     return 0
 
 

@@ -1,10 +1,14 @@
 #include "Demo.h"
 
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <random>
 
 #include "AsciiCase.h"
 #include "ConfigTables.h"
+#include "OutputFile.h"
 
 namespace morvane::cli {
 
@@ -253,7 +257,40 @@ fx::TableSpec SystemTable(const char* name, std::vector<fx::FieldSpec> fields) {
 
 } // namespace
 
-void MakeDemoDatabase(const std::string& path) {
+namespace {
+// What lies at path already: nothing, a 1C database (the first bytes of a
+// regular file), or something else. Only a regular file is read: a FIFO or a
+// device is never opened here.
+enum class TTarget { None, Database, Other };
+
+TTarget TargetAt(const std::string& path) {
+    const std::filesystem::path p(std::u8string(path.begin(), path.end()));
+    std::error_code ec;
+    const auto status = std::filesystem::status(p, ec);
+    if (ec || !std::filesystem::exists(status)) {
+        // A dangling symbolic link still names something.
+        return std::filesystem::is_symlink(std::filesystem::symlink_status(p, ec)) ? TTarget::Other : TTarget::None;
+    }
+    if (!std::filesystem::is_regular_file(status)) return TTarget::Other;
+    char head[8] = {};
+    std::ifstream f(p, std::ios::binary);
+    f.read(head, sizeof head);
+    return f.gcount() == 8 && std::memcmp(head, "1CDBMSV8", 8) == 0 ? TTarget::Database : TTarget::Other;
+}
+} // namespace
+
+void MakeDemoDatabase(const std::string& path, bool force) {
+    switch (TargetAt(path)) {
+    case TTarget::Database:
+        throw EOutputError("Файл \"" + path +
+                           "\" — это база данных 1С: демонстрационная база поверх неё не записывается");
+    case TTarget::Other:
+        if (!force)
+            throw EOutputError("Файл \"" + path +
+                               "\" уже есть: чтобы заменить его демонстрационной базой, добавьте --force");
+        break;
+    case TTarget::None: break;
+    }
     std::mt19937 rng(20261221);
     fx::ConfigBuilder builder;
     builder.ConfigName("ТорговляДемо").ConfigGuid(fx::MakeGuid(900001)).MainFileGuid(fx::MakeGuid(900002));
@@ -318,7 +355,9 @@ void MakeDemoDatabase(const std::string& path) {
         if (line.type == "AccumRgT" || line.type == "AccRgED") records /= 4;
         spec.tables.push_back(MakeTable(name, line.type, records, rng, fieldNo));
     }
-    fx::WriteDatabase(path, spec);
+    // Whole or not at all: a full disk leaves what was there before.
+    const fx::Bytes image = fx::BuildImage(spec);
+    WriteOutputFile(path, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()), "");
 }
 
 } // namespace morvane::cli

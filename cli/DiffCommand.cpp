@@ -9,6 +9,7 @@
 #include "DiffRender.h"
 #include "DiffTable.h"
 #include "Sides.h"
+#include "WorkbookFile.h"
 
 namespace morvane::cli {
 
@@ -50,8 +51,7 @@ int RunDiff(const TOptions& o, unsigned threads, const std::function<int(const s
     if (o.Format == "xlsx") {
         try {
             RefuseDatabase(out, o.File2);
-            WriteOutputFileWith(out, o.File,
-                                [&](const std::string& temporary) { diff::WriteDiffXlsx(table, temporary); });
+            WriteWorkbookFile(out, o.File, [&](const std::string& name) { diff::WriteDiffXlsx(table, name); });
         } catch (const std::exception& e) {
             std::cerr << e.what() << "\n";
             return 1;

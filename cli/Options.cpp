@@ -21,7 +21,8 @@ const char* const kUsage = R"(Usage:
   morvane-cli fields FILE TABLE [options]
                                       one table's fields: attribute, type, bytes in
                                       the records, blobs; and its largest records
-  morvane-cli make-demo FILE          write a demonstration database to FILE
+  morvane-cli make-demo FILE [--force]
+                                      write a demonstration database to FILE
   morvane-cli --help | --version
   morvane-cli COMMAND --help          the options of one command)";
 
@@ -119,8 +120,9 @@ CLI::App& AddFields(CLI::App& main, TOptions& o) {
 CLI::App& AddMakeDemo(CLI::App& main, TOptions& o) {
     CLI::App& c = *main.add_subcommand("make-demo", "write a demonstration database to FILE");
     AddHelpFlag(c, o, TCommand::MakeDemo);
-    SetUsage(c, "Usage: morvane-cli make-demo FILE", "morvane-cli make-demo FILE");
-    c.add_option("FILE", o.File, "the database file to write")->type_name("");
+    SetUsage(c, "Usage: morvane-cli make-demo FILE [--force]", "morvane-cli make-demo FILE [--force]");
+    c.add_option("FILE", o.File, "the database file to write (a new one)")->type_name("");
+    Flag(c, "--force", "replace FILE when it exists (a 1C database never)", [&o] { o.Force = true; });
     return c;
 }
 
@@ -131,6 +133,10 @@ struct TCommandLine {
         Main.description(kAbout);
         Main.footer(kFooter);
         Main.allow_extras();
+        // Options are --name and -x only: on Windows CLI11 would also take
+        // /name as one, and a path from the drive's root ("/Базы/1Cv8.1CD")
+        // is a file there. Commands added below inherit the setting.
+        Main.allow_windows_style_options(false);
         Main.require_subcommand(0, 1);
         AddHelpFlag(Main, o, TCommand::Help);
         SetUsage(Main, kUsage, "");

@@ -29,6 +29,7 @@ struct TOptions {
     bool WithFields = false;    // report --json --fields: each table's fields and largest records
     std::string Table;          // fields FILE TABLE
     uint32_t Top = 20;          // --top N: largest records per table
+    bool Force = false;         // make-demo --force: replace an existing file (never a database)
 };
 
 // Parses argv after the program name; on a usage error returns none and sets error.

@@ -30,10 +30,12 @@
 #include "RtfExport.h"
 #include "SpaceText.h"
 #include "TextExport.h"
+#include "TerminalText.h"
 #include "TextTable.h"
 #include "Threads.h"
 #include "TreemapSource.h"
 #include "TreemapSvg.h"
+#include "WorkbookFile.h"
 #include "XlsxExport.h"
 
 using namespace morvane;
@@ -90,7 +92,8 @@ int WriteOutput(const TOptions& o, const std::string& text) {
         // The comparison reads two files: neither may be its output.
         if (!o.File2.empty() && !o.Output.empty() && o.Output != "-") RefuseDatabase(o.Output, o.File2);
         if (o.Output.empty() || o.Output == "-") {
-            WriteOutputStream(stdout, text, o.File);
+            // Names from the file reach a terminal without their escape codes.
+            WriteOutputStream(stdout, isatty(STDOUT_FILENO) ? TerminalSafe(text) : text, o.File);
             CloseStandardOutput();
         } else {
             WriteOutputFile(o.Output, text, o.File);
@@ -115,11 +118,11 @@ int Analyse(TAnalysis& a, const TOptions& o) {
     a.Threads = AnalysisThreads();
     if (isatty(STDERR_FILENO)) {
         a.OnProgress = [](const std::string& text, int32_t pos, int32_t max) {
-            std::fprintf(stderr, "\r\033[K%d/%d %s", pos + 1, max + 1, text.c_str());
+            std::fprintf(stderr, "\r\033[K%d/%d %s", pos + 1, max + 1, TerminalSafe(text).c_str());
             std::fflush(stderr);
         };
         a.OnStatus = [](const std::string& text) {
-            std::fprintf(stderr, "\r\033[K%s", text.c_str());
+            std::fprintf(stderr, "\r\033[K%s", TerminalSafe(text).c_str());
             std::fflush(stderr);
         };
     }
@@ -137,6 +140,8 @@ int Analyse(TAnalysis& a, const TOptions& o) {
         return 1;
     }
     if (!a.Manager()->Truncation.empty()) std::cerr << a.Manager()->Truncation << "\n";
+    // A file written during the run still gets its report (exit 0), with the warning.
+    if (a.FileChange().Changed()) std::cerr << FileChangeWarning(a.LastFileName(), a.FileChange()) << "\n";
     return 0;
 }
 
@@ -153,9 +158,7 @@ int RunReport(const TOptions& o) {
     if (o.Format == "xlsx") {
         const std::string out = o.Output.empty() || o.Output == "-" ? "Export.xlsx" : o.Output;
         try {
-            WriteOutputFileWith(out, o.File, [&](const std::string& temporary) {
-                WithNarrowName(temporary, [&](const std::string& name) { WriteXlsx(view, name); });
-            });
+            WriteWorkbookFile(out, o.File, [&](const std::string& name) { WriteXlsx(view, name); });
         } catch (const std::exception& e) {
             std::cerr << e.what() << "\n";
             return 1;
@@ -225,6 +228,7 @@ int OutOfMemoryGuarded(const TOptions& o, int (*command)(const TOptions&)) {
 int main(int argc, char** argv) {
     const TConsoleSession console; // UTF-8 on the Windows console, put back at the end
     GuardStandardStreams();
+    RemoveTemporaryFilesOnSignals();
     LimitAllocatorArenas();
     const std::vector<std::string> args = ProgramArguments(argc, argv);
     std::string error;
@@ -240,12 +244,15 @@ int main(int argc, char** argv) {
     case TCommand::Diff:
         return RunDiff(*opts, AnalysisThreads(), [&](const std::string& text) { return WriteOutput(*opts, text); });
     case TCommand::Fields: return OutOfMemoryGuarded(*opts, RunFields);
-    case TCommand::MakeDemo: try { MakeDemoDatabase(opts->File);
+    case TCommand::MakeDemo: try { MakeDemoDatabase(opts->File, opts->Force);
+        } catch (const std::bad_alloc&) {
+            std::cerr << "Недостаточно памяти для демонстрационной базы \"" << opts->File << "\"\n";
+            return 1;
         } catch (const std::exception& e) {
             std::cerr << e.what() << "\n";
             return 1;
         }
-        std::cout << "written: " << opts->File << "\n";
+        std::cout << "Записана демонстрационная база: " << opts->File << "\n";
         return 0;
     }
     return 2;

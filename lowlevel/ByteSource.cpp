@@ -26,6 +26,16 @@ const char* KindOf(mode_t mode) {
     return "это не обычный файл";
 }
 
+TFileState StateOf(const struct stat& st) {
+    TFileState s;
+    s.Size = static_cast<uint64_t>(st.st_size);
+    s.Modified = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    s.Changed = int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    s.Device = static_cast<uint64_t>(st.st_dev);
+    s.Index = static_cast<uint64_t>(st.st_ino);
+    return s;
+}
+
 std::string NotADatabase(mode_t mode) { return std::string(KindOf(mode)) + ", а не файл базы данных"; }
 
 [[noreturn]] void OpenFailed(const std::string& path, const std::string& reason) {
@@ -33,7 +43,7 @@ std::string NotADatabase(mode_t mode) { return std::string(KindOf(mode)) + ", а
 }
 } // namespace
 
-TFileSource::TFileSource(const std::string& path) : id_(NewSourceId()) {
+TFileSource::TFileSource(const std::string& path) : id_(NewSourceId()), path_(path) {
     // O_RDONLY only: the database is never opened for writing, and no lock is
     // taken, so other programs may go on reading it. O_NONBLOCK keeps the open
     // itself from waiting: a FIFO with no writer, or a terminal, would block a
@@ -61,6 +71,19 @@ TFileSource::TFileSource(const std::string& path) : id_(NewSourceId()) {
     const int flags = ::fcntl(fd_, F_GETFL);
     if (flags >= 0) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
     size_ = static_cast<uint64_t>(st.st_size);
+    openState_ = StateOf(st);
+}
+
+std::optional<TFileState> TFileSource::CurrentState() const {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return std::nullopt;
+    return StateOf(st);
+}
+
+std::optional<TFileState> TFileSource::StateByName() const {
+    struct stat st {};
+    if (::stat(path_.c_str(), &st) != 0) return std::nullopt;
+    return StateOf(st);
 }
 
 TFileSource::~TFileSource() {

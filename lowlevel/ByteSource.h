@@ -10,7 +10,10 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <optional>
 #include <vector>
+
+#include "FileState.h"
 
 namespace morvane {
 
@@ -29,6 +32,15 @@ public:
     // System read calls made so far (0 for memory): lets tests check that a
     // scan reads pages, not records.
     virtual uint64_t ReadCalls() const { return 0; }
+
+    // A file on disk tells how it looked when it was opened, how it looks
+    // now through the open descriptor, and what its name now leads to
+    // (none for a source that is not a file, or when the name is gone).
+    virtual std::optional<TFileState> OpenState() const { return std::nullopt; }
+    virtual std::optional<TFileState> CurrentState() const { return std::nullopt; }
+    virtual std::optional<TFileState> StateByName() const { return std::nullopt; }
+    // Reads past any cache, as the file holds the bytes now.
+    virtual std::size_t ReadFresh(uint64_t offset, std::span<uint8_t> out) { return ReadAt(offset, out); }
 };
 
 // pread-backed file with a small block cache, so the many small reads of
@@ -47,6 +59,12 @@ public:
     uint64_t ReadCalls() const override { return calls_; }
     // Hints sequential access for a scan of the whole file.
     void AdviseSequential();
+    std::optional<TFileState> OpenState() const override { return openState_; }
+    std::optional<TFileState> CurrentState() const override;
+    std::optional<TFileState> StateByName() const override;
+    std::size_t ReadFresh(uint64_t offset, std::span<uint8_t> out) override {
+        return RawRead(offset, out.data(), out.size());
+    }
 
 private:
     std::size_t RawRead(uint64_t offset, uint8_t* dst, std::size_t n);
@@ -54,6 +72,8 @@ private:
     uint64_t size_ = 0;
     uint64_t id_ = 0; // tells this source's cached blocks from another's
     std::atomic<uint64_t> calls_{0};
+    std::string path_;
+    TFileState openState_;
 };
 
 class TMemorySource final : public TByteSource {

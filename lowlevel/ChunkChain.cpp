@@ -9,13 +9,17 @@ namespace morvane {
 
 std::vector<uint8_t> ReadChunkChain(const TObjectStream& object, uint32_t first, uint64_t limit) {
     std::vector<uint8_t> out;
-    const uint64_t chunks = object.Length() / kChunkSize;
-    uint64_t visited = 0;
+    // The next chunk depends only on the chunk's number, so a damaged chain
+    // either ends or runs into a loop; Brent's cycle finding sees the loop
+    // within twice the chain's distinct chunks, in constant memory, however
+    // long the object claims to be: a marker chunk is compared with each
+    // next one and moved there at every power of two steps.
+    uint32_t marker = first;
+    uint64_t power = 1, steps = 0;
     uint32_t i = first;
     uint8_t chunk[kChunkSize];
     while (out.size() < limit) {
         if (uint64_t(i) * kChunkSize + 6 > object.Length()) throw EDB8Exception(kMsgBadOffset);
-        if (++visited > chunks) throw EDB8Exception("Цепочка блоков блоба зациклена [" + std::to_string(first) + "]");
         const uint64_t at = uint64_t(i) * kChunkSize;
         const std::size_t avail = static_cast<std::size_t>(std::min<uint64_t>(kChunkSize, object.Length() - at));
         object.ReadAt(at, std::span<uint8_t>(chunk, avail));
@@ -26,6 +30,12 @@ std::vector<uint8_t> ReadChunkChain(const TObjectStream& object, uint32_t first,
         const std::size_t take = static_cast<std::size_t>(std::min<uint64_t>(n, limit - out.size()));
         out.insert(out.end(), chunk + 6, chunk + 6 + take);
         if (next == 0) break;
+        if (next == marker) throw EDB8Exception("Цепочка блоков блоба зациклена [" + std::to_string(first) + "]");
+        if (++steps == power) {
+            marker = next;
+            power *= 2;
+            steps = 0;
+        }
         i = next;
     }
     return out;

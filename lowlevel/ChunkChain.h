@@ -19,7 +19,8 @@ inline constexpr uint32_t kChunkSize = 256;
 inline constexpr uint32_t kChunkData = 250;
 
 // Reads the chain from chunk first, collecting at most limit bytes; stops at
-// next = 0. A chain longer than the object has chunks (a loop), a chunk that
+// next = 0. A chain that comes back to a chunk it passed (found in constant
+// memory within twice the chain's length), a chunk that
 // claims more than 250 data bytes, or an index outside the object fail with
 // EDB8Exception.
 std::vector<uint8_t> ReadChunkChain(const TObjectStream& object, uint32_t first, uint64_t limit);

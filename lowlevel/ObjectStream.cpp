@@ -15,6 +15,21 @@ TObjectStream::TObjectStream(const TDBFile& file, uint32_t headerPage) : file_(f
         ReadV838();
     else
         ReadLegacy();
+    RefuseRepeatedPages(headerPage_, allocPages_, pages_);
+}
+
+void RefuseRepeatedPages(uint32_t headerPage, const TPages& allocation, const TPages& data) {
+    TPages all;
+    all.reserve(1 + allocation.size() + data.size());
+    all.push_back(headerPage);
+    for (const TPages* list : {&allocation, &data})
+        for (uint32_t p : *list)
+            if (p != 0) all.push_back(p);
+    std::sort(all.begin(), all.end());
+    const auto twice = std::adjacent_find(all.begin(), all.end());
+    if (twice != all.end())
+        throw EDB8Exception("Объект на странице " + std::to_string(headerPage) + ": страница " +
+                            std::to_string(*twice) + " указана в его списке страниц дважды");
 }
 
 void TObjectStream::ReadLegacy() {
@@ -37,14 +52,21 @@ void TObjectStream::ReadLegacy() {
     }
     if (length_ == 0) return;
 
+    // Only the pages the length needs are read, and never more than the file
+    // holds: a damaged list (one allocation page named in every slot) costs
+    // no more than the object's own size.
+    const uint64_t needed = (length_ + file_.PageSize - 1) / file_.PageSize;
+    if (needed > file_.FilePages()) throw EDB8Exception(kMsgShortRead);
+    pages_.reserve(static_cast<std::size_t>(needed));
     for (uint32_t ap : allocPages_) {
+        if (pages_.size() >= needed) break;
         const uint64_t at = SeekPage(file_, ap, kMsgBadOffset);
         uint8_t cnt[4];
         file_.ReadExact(at, cnt);
-        const uint64_t n = Le32(cnt);
         // The count is taken as stored, but never beyond what the file can
         // back: a damaged count gives the short-read message, not a huge
         // allocation.
+        const uint64_t n = std::min<uint64_t>(Le32(cnt), needed - pages_.size());
         if (at + 4 + n * 4 > file_.FileSize()) throw EDB8Exception(kMsgShortRead);
         const std::size_t old = pages_.size();
         pages_.resize(old + n);

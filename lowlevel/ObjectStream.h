@@ -32,9 +32,18 @@ using TPages = std::vector<uint32_t>;
 // the list and kMsgShortRead where the file ends first.
 void ReadPagedBytes(const TDBFile& file, const TPages& pages, uint64_t offset, std::span<uint8_t> out);
 
+// Refuses a page list that names a page twice (the header page, allocation
+// or map pages and data pages of one object together; page 0 entries of a
+// list that stands for unused slots are skipped): a damaged list that
+// repeats one page would make the object read the same bytes over and over.
+// Throws EDB8Exception naming the object's header page and the page.
+void RefuseRepeatedPages(uint32_t headerPage, const TPages& allocation, const TPages& data);
+
 class TObjectStream {
 public:
-    // Reads the header page and the whole page list; throws EDB8Exception.
+    // Reads the header page and the page list as far as the length needs
+    // (never more pages than the file holds); throws EDB8Exception, also for
+    // a list that names a page twice.
     TObjectStream(const TDBFile& file, uint32_t headerPage);
 
     uint64_t Length() const { return length_; }

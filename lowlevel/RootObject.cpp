@@ -10,6 +10,14 @@
 
 namespace morvane {
 
+namespace {
+// A table count the root object has no room for: damage, not a list to read.
+EDB8Exception TableCountError(uint64_t count, uint64_t room) {
+    return EDB8Exception("в корневом объекте указано таблиц: " + std::to_string(count) + ", а места в нём для " +
+                         std::to_string(room));
+}
+} // namespace
+
 TOlderRootReader::TOlderRootReader(const TDBFile& file, uint32_t version) : file_(file) {
     const uint64_t base = file_.PageOffset(2);
     uint8_t head[28];
@@ -24,8 +32,11 @@ TOlderRootReader::TOlderRootReader(const TDBFile& file, uint32_t version) : file
     const uint64_t at = SeekPage(file_, allocPage_, kMsgBadOffset);
     uint8_t cnt[4];
     file_.ReadExact(at, cnt);
-    const uint64_t n = Le32(cnt);
+    // An allocation table holds at most (page size - 4) / 4 entries, and the
+    // length never needs more pages than the file holds.
+    const uint64_t n = std::min<uint64_t>(Le32(cnt), (file_.PageSize - 4) / 4);
     const uint64_t needed = (length_ + file_.PageSize - 1) / file_.PageSize;
+    if (needed > file_.FilePages()) throw EDB8Exception(kMsgShortRead);
     // Entries past what the length can reach are never used.
     for (uint64_t k = 0; k < std::min(n, needed); ++k) {
         uint8_t e[4];
@@ -36,6 +47,7 @@ TOlderRootReader::TOlderRootReader(const TDBFile& file, uint32_t version) : file
     }
     // Zero entries stand for page 0; only the ones the length can reach matter.
     if (pages_.size() < std::min(n, needed)) pages_.resize(std::min(n, needed), 0);
+    RefuseRepeatedPages(2, {allocPage_}, pages_);
 
     const std::size_t L = version == kVersion805 ? 8 : 32;
     Seek(0);
@@ -46,6 +58,7 @@ TOlderRootReader::TOlderRootReader(const TDBFile& file, uint32_t version) : file
     Read(std::span<uint8_t>(c4, 4));
     const uint32_t c = Le32(c4);
     for (uint32_t i = 0; i < c; ++i) {
+        if (position_ + 4 > length_) throw TableCountError(c, (length_ - L - 4) / 4);
         Read(std::span<uint8_t>(c4, 4));
         const uint32_t page = Le32(c4);
         if (page == 0) break;
@@ -93,7 +106,7 @@ TDBRootObject838::TDBRootObject838(const TDBFile& file) : object_(file, 2) {
     language_ = language_.substr(0, language_.find('\0'));
     const uint32_t c = Le32(&list[32]);
     for (uint64_t i = 0; i < c; ++i) {
-        if (36 + 4 * (i + 1) > list.size()) throw EDB8Exception(kMsgShortRead);
+        if (36 + 4 * (i + 1) > list.size()) throw TableCountError(c, (list.size() - 36) / 4);
         const uint32_t idx = Le32(&list[36 + 4 * i]);
         if (idx == 0) break;
         tablePages_.push_back(idx);

@@ -19,6 +19,10 @@ public:
     uint64_t Size() const override { return inner_->Size(); }
     std::size_t ReadAt(uint64_t offset, std::span<uint8_t> out) override;
     uint64_t ReadCalls() const override { return inner_->ReadCalls(); }
+    std::optional<TFileState> OpenState() const override { return inner_->OpenState(); }
+    std::optional<TFileState> CurrentState() const override { return inner_->CurrentState(); }
+    std::optional<TFileState> StateByName() const override { return inner_->StateByName(); }
+    std::size_t ReadFresh(uint64_t offset, std::span<uint8_t> out) override { return inner_->ReadFresh(offset, out); }
 
     // From now on no stop request reaches the readers: for a finished run
     // whose file goes on being read. Not while a read is under way.

@@ -1,5 +1,6 @@
 #include "MetaInfoMngr.h"
 
+#include "Cancel.h"
 #include "MetaFile.h"
 #include "MetaKindList.h"
 #include "ObjectFilePrefetch.h"
@@ -8,8 +9,30 @@
 
 namespace morvane {
 
+namespace {
+// The catalogue's view of its source: every file it asks for first looks at
+// the stop, so a stop ends the catalogue within one file.
+class TStopWatchingSource final : public IConfigFileSource {
+public:
+    TStopWatchingSource(IConfigFileSource& inner, std::stop_token stop) : inner_(inner), stop_(std::move(stop)) {}
+    std::optional<std::vector<uint8_t>> ReadFile(std::string_view name) override {
+        ThrowIfCancelled(stop_);
+        return inner_.ReadFile(name);
+    }
+    bool TakeParsed(std::string_view name, TParsedConfigFile& parsed) override {
+        ThrowIfCancelled(stop_);
+        return inner_.TakeParsed(name, parsed);
+    }
+
+private:
+    IConfigFileSource& inner_;
+    std::stop_token stop_;
+};
+} // namespace
+
 TMetaInfoMngr::TMetaInfoMngr(std::string_view rootText, IConfigFileSource& source, const TGuidSet* wantedAttributes,
-                             unsigned threads) {
+                             unsigned threads, std::stop_token stop) {
+    ThrowIfCancelled(stop);
     TMetaStringTree tree;
     tree.Parse(rootText);
     const TTextTreeNode& top = NodeAt(TreeRoot(tree), {0});
@@ -21,8 +44,8 @@ TMetaInfoMngr::TMetaInfoMngr(std::string_view rootText, IConfigFileSource& sourc
     if (files.size() > 1 && threads > 1)
         prefetch = std::make_unique<TObjectFilePrefetch>(
             source, std::move(files), threads,
-            wantedAttributes && !wantedAttributes->Empty() ? wantedAttributes : nullptr);
-    IConfigFileSource& reader = prefetch ? static_cast<IConfigFileSource&>(*prefetch) : source;
+            wantedAttributes && !wantedAttributes->Empty() ? wantedAttributes : nullptr, stop);
+    TStopWatchingSource reader(prefetch ? static_cast<IConfigFileSource&>(*prefetch) : source, stop);
 
     const TAttributeCollector attributes{wantedAttributes, &attributes_};
     for (const TMetaKindInfo& kind : MetaKinds()) {

@@ -6,6 +6,7 @@
 // whole or throws; the source is used only while the constructor runs.
 #include <array>
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -30,9 +31,10 @@ public:
     // names of the parts whose GUIDs are wanted (the fields the database's
     // list of names numbers) are kept for GetAttributeName. With threads
     // above 1 the object files are read and parsed ahead on that many worker
-    // threads.
+    // threads. A stop request ends the construction with EAnalysisCancelled:
+    // looked at before each object file, on every thread.
     TMetaInfoMngr(std::string_view rootText, IConfigFileSource& source, const TGuidSet* wantedAttributes = nullptr,
-                  unsigned threads = 1);
+                  unsigned threads = 1, std::stop_token stop = {});
     TMetaInfoMngr(const TMetaInfoMngr&) = delete;
     TMetaInfoMngr& operator=(const TMetaInfoMngr&) = delete;
 

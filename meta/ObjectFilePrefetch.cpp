@@ -1,5 +1,6 @@
 #include "ObjectFilePrefetch.h"
 
+#include "Cancel.h"
 #include "ConfigText.h"
 
 #include <algorithm>
@@ -7,11 +8,21 @@
 namespace morvane {
 
 TObjectFilePrefetch::TObjectFilePrefetch(IConfigFileSource& source, std::vector<std::string> names, unsigned threads,
-                                         const TGuidSet* wanted)
-    : source_(source), wanted_(wanted), names_(std::move(names)), slots_(names_.size()),
-      window_(std::size_t(std::max(2u, threads)) * kBatch * 2), threads_(std::max(1u, threads)) {}
+                                         const TGuidSet* wanted, std::stop_token stop)
+    : source_(source), wanted_(wanted), cancel_(std::move(stop)), names_(std::move(names)), slots_(names_.size()),
+      window_(std::size_t(std::max(2u, threads)) * kBatch * 2), threads_(std::max(1u, threads)) {
+    onCancel_.emplace(cancel_, [this] {
+        {
+            std::lock_guard lock(m_);
+            stop_ = true;
+        }
+        workCv_.notify_all();
+        readyCv_.notify_all();
+    });
+}
 
 TObjectFilePrefetch::~TObjectFilePrefetch() {
+    onCancel_.reset();
     {
         std::lock_guard lock(m_);
         stop_ = true;
@@ -35,6 +46,7 @@ void TObjectFilePrefetch::Work() {
             claimed_ = last;
         }
         for (std::size_t i = first; i < last; ++i) {
+            if (cancel_.stop_requested()) return;
             TSlot slot;
             try {
                 if (auto bytes = source_.ReadFile(names_[i])) {
@@ -96,7 +108,8 @@ bool TObjectFilePrefetch::TakeParsed(std::string_view name, TParsedConfigFile& p
     std::unique_lock lock(m_);
     if (consumed_ >= names_.size() || names_[consumed_] != name) return false;
     const std::size_t i = consumed_;
-    readyCv_.wait(lock, [&] { return slots_[i].ready; });
+    readyCv_.wait(lock, [&] { return slots_[i].ready || cancel_.stop_requested(); });
+    if (!slots_[i].ready) throw EAnalysisCancelled();
     TSlot slot = std::move(slots_[i]);
     ++consumed_;
     ++served_.ByWorkers;

@@ -6,9 +6,11 @@
 // its own order, so every name, error and registration stays as it was.
 #include <condition_variable>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,9 +27,10 @@ public:
     // names: the files in the order they will be taken. The source must
     // allow concurrent ReadFile calls once one call has returned.
     // With wanted, the names of those parts of each file are gathered too
-    // (AttributePairs), by whoever parses the file.
+    // (AttributePairs), by whoever parses the file. Once a stop is asked the
+    // workers take no further file: the one they hold is their last.
     TObjectFilePrefetch(IConfigFileSource& source, std::vector<std::string> names, unsigned threads,
-                        const TGuidSet* wanted = nullptr);
+                        const TGuidSet* wanted = nullptr, std::stop_token stop = {});
     ~TObjectFilePrefetch() override;
     TObjectFilePrefetch(const TObjectFilePrefetch&) = delete;
     TObjectFilePrefetch& operator=(const TObjectFilePrefetch&) = delete;
@@ -69,6 +72,9 @@ private:
 
     IConfigFileSource& source_;
     const TGuidSet* wanted_;
+    std::stop_token cancel_;
+    // Wakes the workers and the catalogue when a stop is asked.
+    std::optional<std::stop_callback<std::function<void()>>> onCancel_;
     std::vector<std::string> names_;
     std::vector<TSlot> slots_;
     std::size_t window_;

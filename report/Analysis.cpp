@@ -11,6 +11,7 @@
 #include "HashedStringList.h"
 #include "MetaInfoMngr.h"
 #include "FileBreakdown.h"
+#include "FreeAside.h"
 #include "OpenFailure.h"
 #include "OutOfMemory.h"
 #include "SharedTableRows.h"
@@ -28,6 +29,12 @@ std::optional<std::chrono::system_clock::time_point> ModificationTime(const std:
     const auto t = std::filesystem::last_write_time(path, ec);
     if (ec) return std::nullopt;
     return std::chrono::time_point_cast<std::chrono::system_clock::duration>(std::chrono::file_clock::to_sys(t));
+}
+// The header page's fixed part as the file holds it now.
+std::string FreshHeader(TByteSource& source) {
+    std::string bytes(24, '\0');
+    bytes.resize(source.ReadFresh(0, std::span<uint8_t>(reinterpret_cast<uint8_t*>(bytes.data()), bytes.size())));
+    return bytes;
 }
 } // namespace
 
@@ -65,12 +72,16 @@ void TAnalysis::Reset(const std::string& fileName, bool analyseDeleted) {
     fieldNames_->Clear();
     config_ = {};
     fileTime_.reset();
+    fileChange_ = {};
     analysedAt_ = 0;
     manager_.reset();
 }
 
 bool TAnalysis::LoadDatabase(std::shared_ptr<TByteSource> source, const std::string& fileName, bool analyseDeleted) {
     Reset(fileName, analyseDeleted);
+    // The file as the run found it, to tell at the end whether it changed.
+    const std::shared_ptr<TByteSource> watched = source;
+    const std::string headerAtOpen = FreshHeader(*watched);
     // A run that fails leaves the analysis empty, never half of two files.
     // A read stopped half-way may surface as any failure (a header that did
     // not read, a damaged root): once a stop was asked, it is the stop.
@@ -100,16 +111,36 @@ bool TAnalysis::LoadDatabase(std::shared_ptr<TByteSource> source, const std::str
         ThrowIfCancelled(Stop);
         BuildRows();
         analysedAt_ = std::time(nullptr);
+        fileChange_ = CheckFileChange(*watched, headerAtOpen);
+        // A file cut short that grew back meanwhile was being written, not
+        // cut: the change says so, the truncation would mislead.
+        for (const auto& item : fileChange_.Items)
+            if (item.What == "size" || item.What == "header") manager_->Truncation.clear();
     } catch (const std::bad_alloc&) {
         Reset(fileName, analyseDeleted);
         ThrowIfCancelled(Stop);
         throw EOutOfMemory(fileName);
+    } catch (const EDB8Exception& e) {
+        // A file written while it was read fails in ways that look like
+        // damage: the message says the file changed.
+        Reset(fileName, analyseDeleted);
+        ThrowIfCancelled(Stop);
+        const TFileChange change = CheckFileChange(*watched, headerAtOpen);
+        if (change.Changed()) throw EDB8Exception(std::string(e.what()) + "\n" + FileChangeWarning(fileName, change));
+        throw;
     } catch (...) {
+        if (Stop.stop_requested() && manager_) FreeAside(std::move(manager_));
         Reset(fileName, analyseDeleted);
         ThrowIfCancelled(Stop);
         throw;
     }
     return true;
+}
+
+TFileChange TAnalysis::CheckFileChange(TByteSource& source, const std::string& headerAtOpen) const {
+    const auto atOpen = source.OpenState();
+    if (!atOpen) return {};
+    return CompareFileStates(*atOpen, source.CurrentState(), source.StateByName(), headerAtOpen, FreshHeader(source));
 }
 
 std::string TAnalysis::OwnerText(const std::string& tableName) const {
@@ -134,6 +165,7 @@ void TAnalysis::BuildRows() {
     naming_.clear();
     tableIndex_.clear();
     for (std::size_t i = 0; i < tables.Count(); ++i) {
+        ThrowIfCancelled(Stop);
         const TV8Table& t = tables[i];
         tableIndex_.emplace(t.Name, i);
         naming_.push_back(NameTable(t.Name, FindObjectName(t.Name),

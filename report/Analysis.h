@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include "FieldNumbers.h"
+#include "FileState.h"
 #include "Manager.h"
 #include "Rows.h"
 
@@ -74,6 +75,11 @@ public:
     // is not a file on disk): a saved report records it.
     std::optional<std::chrono::system_clock::time_point> FileTime() const { return fileTime_; }
     T1CDManager* Manager() const { return manager_.get(); }
+    // What changed in the file between the start and the end of the last
+    // run (its size, times, identity or header): the platform wrote it while
+    // it was read. Empty for an unchanged file and for a source that is not
+    // a file on disk.
+    const TFileChange& FileChange() const { return fileChange_; }
     const TMetaInfoMngr* MetaManager() const { return metaManager_.get(); }
     TRowTree& Rows() { return rows_; }
     const TRowTree& Rows() const { return rows_; }
@@ -109,7 +115,10 @@ private:
     // Drops every result of the previous run in one place.
     void Reset(const std::string& fileName, bool analyseDeleted);
     void BuildRows();
+    // Compares the file with how it was at the start of the run.
+    TFileChange CheckFileChange(TByteSource& source, const std::string& headerAtOpen) const;
     std::string lastFileName_;
+    TFileChange fileChange_;
     std::string headerFailure_;
     std::time_t analysedAt_ = 0;
     std::optional<std::chrono::system_clock::time_point> fileTime_;

@@ -4,6 +4,7 @@
 #include "OutOfMemory.h"
 
 #include "Analysis.h"
+#include "Cancel.h"
 #include "ConfigRows.h"
 #include "ConfigText.h"
 #include "DBNames.h"
@@ -104,19 +105,20 @@ void TAnalysis::LoadConfiguration() {
             try {
                 auto stored = readFile(*i);
                 if (stored) {
-                    std::vector<uint8_t> container = InflateRaw(*stored);
+                    std::vector<uint8_t> container = InflateRaw(*stored, kInflateLimit, Stop);
                     auto root = FindContainerFile(container, "root");
                     if (root) {
                         packedMain = ParseRootFile(*root);
                         auto main = FindContainerFile(container, packedMain);
                         if (main) {
                             TStorageReader reader(std::move(container));
-                            packed =
-                                std::make_unique<TMetaInfoMngr>(ConfigTextFromUtf8(*main), reader, &wanted, Threads);
+                            packed = std::make_unique<TMetaInfoMngr>(ConfigTextFromUtf8(*main), reader, &wanted,
+                                                                     Threads, Stop);
                         }
                     }
                 }
             } catch (const std::exception& e) {
+                ThrowIfCancelled(Stop);
                 config_.Error = ErrorText(e);
                 packed.reset();
             }
@@ -130,6 +132,7 @@ void TAnalysis::LoadConfiguration() {
                     if (stored) rowsMain = ParseRootFile(InflateRaw(*stored));
                 }
             } catch (const std::exception& e) {
+                ThrowIfCancelled(Stop);
                 config_.Error = ErrorText(e);
             }
             if (!rowsMain.empty()) {
@@ -137,11 +140,12 @@ void TAnalysis::LoadConfiguration() {
                     try {
                         auto stored = readFile(*m);
                         if (stored) {
-                            const std::string text = ConfigTextFromUtf8(InflateRaw(*stored));
+                            const std::string text = ConfigTextFromUtf8(InflateRaw(*stored, kInflateLimit, Stop));
                             TTableStorageReader reader(file, *table);
-                            byRows = std::make_unique<TMetaInfoMngr>(text, reader, &wanted, Threads);
+                            byRows = std::make_unique<TMetaInfoMngr>(text, reader, &wanted, Threads, Stop);
                         }
                     } catch (const std::exception& e) {
+                        ThrowIfCancelled(Stop);
                         config_.Error = ErrorText(e);
                         byRows.reset();
                     }
@@ -172,6 +176,7 @@ void TAnalysis::LoadConfiguration() {
     } catch (const std::exception& e) {
         metaManager_.reset();
         config_ = {};
+        ThrowIfCancelled(Stop);
         config_.Error = ErrorText(e);
     }
 }

@@ -15,4 +15,11 @@ std::string FormatNumber(uint64_t value, bool separate) {
     return out;
 }
 
+const char* RussianPlural(uint64_t n, const char* one, const char* few, const char* many) {
+    const uint64_t m10 = n % 10, m100 = n % 100;
+    if (m10 == 1 && m100 != 11) return one;
+    if (m10 >= 2 && m10 <= 4 && (m100 < 12 || m100 > 14)) return few;
+    return many;
+}
+
 } // namespace morvane

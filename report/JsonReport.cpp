@@ -117,6 +117,19 @@ std::string RenderJsonReport(const TAnalysis& a, bool withFields, const TJsonRep
     w.Key("page_size").Number(m ? m->File().PageSize : 0);
     w.Key("page_count").Number(m && m->Header() ? m->Header()->PageCount : 0);
     w.Key("analyse_deleted").Bool(a.AnalysedDeleted());
+    // The file was written while it was read: what changed, so that a reader
+    // of the snapshot knows its figures are of no single moment.
+    w.Key("file_changed").Bool(a.FileChange().Changed());
+    if (a.FileChange().Changed()) {
+        w.Key("file_changes").BeginArray();
+        for (const auto& item : a.FileChange().Items) {
+            w.BeginObject();
+            w.Key("what").String(item.What);
+            w.Key("text").String(item.Text);
+            w.EndObject();
+        }
+        w.EndArray();
+    }
     const TSpaceReport* space = a.Pages();
     w.Key("tables").BeginArray();
     if (m) {

@@ -18,7 +18,9 @@ std::string HeaderFailureCause(const TDBFile& file) {
     const std::size_t needed = v838 ? 24 : 20;
     if (got < needed)
         return "обрезан: заголовок занимает " + std::to_string(got) + " байт из " + std::to_string(needed);
-    if (v838) return "неверный размер страницы в заголовке: " + std::to_string(Le32(h + 20));
+    if (v838)
+        return "неверный размер страницы в заголовке: " + std::to_string(Le32(h + 20)) +
+               " (ожидается степень двойки от 4096 до 65536)";
     return "заголовок не читается";
 }
 

@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include "Cancel.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -26,7 +28,7 @@ std::string LimitMessage(uint64_t limit) {
 
 } // namespace
 
-std::vector<uint8_t> InflateRaw(std::span<const uint8_t> input, uint64_t maxOutput) {
+std::vector<uint8_t> InflateRaw(std::span<const uint8_t> input, uint64_t maxOutput, const std::stop_token& stop) {
     InflateStream s;
     // The first guess is the input size rounded up to 256; the buffer then
     // doubles, so a high packing ratio costs few reallocations.
@@ -36,7 +38,9 @@ std::vector<uint8_t> InflateRaw(std::span<const uint8_t> input, uint64_t maxOutp
     // most files need no growing.
     out.resize(std::min(step * 4, maxOutput));
 
-    const uInt kMaxChunk = std::numeric_limits<uInt>::max();
+    // With a stop to heed, inflate gets a few megabytes of room per call and
+    // the stop is looked at between calls; the output is the same.
+    const uInt maxChunk = stop.stop_possible() ? uInt(8) << 20 : std::numeric_limits<uInt>::max();
     const uint8_t* in = input.data();
     uint64_t inLeft = input.size();
     uint64_t produced = 0;
@@ -44,7 +48,7 @@ std::vector<uint8_t> InflateRaw(std::span<const uint8_t> input, uint64_t maxOutp
     for (;;) {
         if (s.z.avail_in == 0 && inLeft > 0) {
             s.z.next_in = const_cast<Bytef*>(in);
-            s.z.avail_in = uInt(std::min<uint64_t>(inLeft, kMaxChunk));
+            s.z.avail_in = uInt(std::min<uint64_t>(inLeft, maxChunk));
         }
         // At the ceiling inflate still runs with no output room: it may yet
         // reach the stream's end without producing another byte.
@@ -56,7 +60,7 @@ std::vector<uint8_t> InflateRaw(std::span<const uint8_t> input, uint64_t maxOutp
                 full = true;
         }
         s.z.next_out = full ? &noRoom : out.data() + produced;
-        s.z.avail_out = full ? 0 : uInt(std::min<uint64_t>(out.size() - produced, kMaxChunk));
+        s.z.avail_out = full ? 0 : uInt(std::min<uint64_t>(out.size() - produced, maxChunk));
         const uInt inBefore = s.z.avail_in;
         const uInt outBefore = s.z.avail_out;
 
@@ -67,6 +71,7 @@ std::vector<uint8_t> InflateRaw(std::span<const uint8_t> input, uint64_t maxOutp
         inLeft -= consumed;
         produced += outBefore - s.z.avail_out;
         if (rc == Z_STREAM_END) break;
+        ThrowIfCancelled(stop);
         if (full && rc == Z_BUF_ERROR) // output pending and nowhere to put it
             throw EZDecompressionError(Z_MEM_ERROR, LimitMessage(maxOutput));
         if (rc == Z_NEED_DICT) // raw deflate has no dictionary id; cannot happen

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 #include <stdexcept>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,9 @@ inline constexpr uint64_t kInflateLimit = uint64_t(1) << 30;
 
 // Unpacks the whole deflate stream of input; bytes behind the stream's end are
 // ignored. Input that ends early, bad data, or output above maxOutput bytes
-// throw EZDecompressionError (the last with code Z_MEM_ERROR).
-std::vector<uint8_t> InflateRaw(std::span<const uint8_t> input, uint64_t maxOutput = kInflateLimit);
+// throw EZDecompressionError (the last with code Z_MEM_ERROR). A stop request
+// ends a long unpacking within a few megabytes of output (EAnalysisCancelled).
+std::vector<uint8_t> InflateRaw(std::span<const uint8_t> input, uint64_t maxOutput = kInflateLimit,
+                                const std::stop_token& stop = {});
 
 } // namespace morvane

@@ -10,8 +10,13 @@
 #include "AsciiCase.h"
 #include "Cancel.h"
 #include "DBException.h"
+#include "FreeAside.h"
 
 namespace morvane {
+
+namespace {
+constexpr uint32_t kMinPageCount = 4;
+} // namespace
 
 TV8TableList::TV8TableList(const TDBFile& file, const TRootReader& root, bool analyseDeleted,
                            const TTableInfoArray& pages, const TProgressEvent& progress, const TTableLogEvent& log,
@@ -99,7 +104,10 @@ TV8TableList::TV8TableList(const TDBFile& file, const TRootReader& root, bool an
         Items.clear();
         std::rethrow_exception(failure);
     }
-    ThrowIfCancelled(stop);
+    if (stop.stop_requested()) {
+        FreeAside(std::move(Items)); // the tables built so far
+        throw EAnalysisCancelled();
+    }
 }
 
 TV8Table* TV8TableList::TableByName(std::string_view name) const {
@@ -120,21 +128,26 @@ bool T1CDManager::Open() {
     header_ = std::make_unique<TDBFileHeader>(*file_);
     if (!header_->ReadHeader()) return false;
     Truncation.clear();
+    // Pages 0 to 2 (header, free pages, root) and at least one page of the
+    // root's content.
+    if (file_->PageCount < kMinPageCount)
+        throw EDB8Exception("Файл \"" + FileName +
+                            "\": в заголовке указано страниц: " + std::to_string(file_->PageCount) +
+                            ", а в базе их не меньше " + std::to_string(kMinPageCount) +
+                            " (заголовок, свободные страницы, корневой объект и его содержимое)");
     const uint64_t promised = uint64_t(file_->PageCount) * file_->PageSize;
     if (file_->FileSize() < promised)
         Truncation = "Файл \"" + FileName + "\" обрезан: заголовок обещает " + std::to_string(file_->PageCount) +
                      " страниц, в файле " + std::to_string(file_->FileSize() / file_->PageSize);
     try {
         root_ = OpenRoot(*file_);
-    } catch (const EDB8Exception& e) {
-        // The list of tables lies (partly) in the missing part: nothing to report.
-        if (Truncation.empty()) throw;
-        throw EDB8Exception(Truncation + "; список таблиц не читается: " + e.what());
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception& e) {
-        if (Truncation.empty()) throw;
-        throw EDB8Exception(Truncation + "; список таблиц не читается: " + e.what());
+        // The list of tables lies (partly) in the missing part, or is damaged:
+        // the message names the file before the reason.
+        const std::string file = Truncation.empty() ? "Файл \"" + FileName + "\"" : Truncation;
+        throw EDB8Exception(file + (Truncation.empty() ? ": " : "; ") + "список таблиц не читается: " + e.what());
     }
     TTableLogEvent relay = [this](const std::string& text, const TV8Table& table) {
         if (OnLog) OnLog(text, table);

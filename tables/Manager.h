@@ -38,7 +38,8 @@ public:
                 TProgressEvent onProgress);
 
     void SetAnalyseDeleted(bool value) { AnalyseDeleted = value; }
-    // False only for a bad header page; a damaged root throws EDB8Exception.
+    // False only for a bad header page; a damaged root throws EDB8Exception
+    // naming the file and the cause.
     bool Open();
 
     std::string FileName;

@@ -25,6 +25,7 @@
 
 #include "AdvicePanel.h"
 #include "BreakdownPanel.h"
+#include "ChangeNotice.h"
 #include "ClipboardFormats.h"
 #include "ColumnFit.h"
 #include "CorePath.h"
@@ -116,6 +117,8 @@ TfrmMain::TfrmMain(const TVariant& variant, std::unique_ptr<TUserDialogs> dialog
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     setCentralWidget(body_);
+    pnlChange = new TChangeNotice(body_);
+    layout->addWidget(pnlChange);
 
     CreateTree();
     pnlFilter = new TTreeFilter(*VST, *VSTModel, body_);
@@ -180,6 +183,7 @@ TfrmMain::TfrmMain(const TVariant& variant, std::unique_ptr<TUserDialogs> dialog
         layout->addWidget(pnlMap, 1);
     }
     CreateMenu();
+    connect(pnlChange, &TChangeNotice::Retry, mniRerun, &QAction::trigger);
     new TComparison(*this);
     new TViewLinks(*this); // the tree, the treemap and the page map in step
     CreateStatusBar();
@@ -641,10 +645,11 @@ void TfrmMain::KeepShownAfterFailure(const QString& fileName, const QString& mes
 void TfrmMain::ShowReady(qint64 ms) {
     const std::size_t tables = analysis_.Manager() ? analysis_.Manager()->Tables().Items.size() : 0;
     const uint64_t bytes = analysis_.Manager() ? analysis_.Manager()->File().FileSize() : 0;
-    readyText_ =
-        QStringLiteral("Готово: %1 таблиц, %2 за %3 с")
-            .arg(QString::fromStdString(FormatNumber(tables, true)), QString::fromStdString(FormatBinarySize(bytes)),
-                 QString::number(double(ms) / 1000.0, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')));
+    readyText_ = QStringLiteral("Готово: %1 %2, %3 за %4 с")
+                     .arg(QString::fromStdString(FormatNumber(tables, true)),
+                          QString::fromUtf8(RussianPlural(tables, "таблица", "таблицы", "таблиц")),
+                          QString::fromStdString(FormatBinarySize(bytes)),
+                          QString::number(double(ms) / 1000.0, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')));
     ProgressBar->hide();
     StatusBytes->hide();
     btnCancel->hide();
@@ -744,6 +749,9 @@ void TfrmMain::ShowResults(std::unique_ptr<TAnalysis> result, const TTreeState* 
     MapFollowsTree();
     emit ResultsShown();
     FitFileInfo();
+    pnlChange->ShowNotice(analysis_.FileChange().Changed() ? QString::fromStdString(FileChangeWarning(
+                                                                 analysis_.LastFileName(), analysis_.FileChange()))
+                                                           : QString());
     // A file cut short still shows what it holds; the tables beyond its end
     // carry their errors.
     if (analysis_.Manager() && !analysis_.Manager()->Truncation.empty())

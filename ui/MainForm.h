@@ -31,6 +31,7 @@ namespace morvane {
 
 class TBreakdownPanel;
 class TAdvicePanel;
+class TChangeNotice;
 class TColumnFit;
 class TKindTotalsPane;
 class TTreeFilter;
@@ -277,6 +278,7 @@ private:
     QAction* mniRerun;             // F5, a window shortcut
     QAction* mniCancel;            // Esc while a run goes on
     QLabel* lblSpace;              // the file's free-space line under the tree
+    TChangeNotice* pnlChange;      // above the tree: the file changed during the run
     TBreakdownPanel* pnlBreakdown; // the file's parts under it
     TAdvicePanel* pnlAdvice;       // "Что можно вернуть", above the parts
     QLabel* StatusText;

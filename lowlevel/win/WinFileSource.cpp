@@ -14,11 +14,24 @@ namespace {
 [[noreturn]] void OpenFailed(const std::string& path, const std::string& reason) {
     throw EFileOpenError("Не удалось открыть файл \"" + path + "\": " + reason);
 }
+// Size, times and identity of an open handle; none when the system cannot tell.
+std::optional<TFileState> StateOf(HANDLE h) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(h, &info)) return std::nullopt;
+    TFileState s;
+    s.Size = (uint64_t(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    s.Modified = int64_t((uint64_t(info.ftLastWriteTime.dwHighDateTime) << 32) | info.ftLastWriteTime.dwLowDateTime);
+    FILE_BASIC_INFO basic{};
+    if (::GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic)) s.Changed = basic.ChangeTime.QuadPart;
+    s.Device = info.dwVolumeSerialNumber;
+    s.Index = (uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    return s;
+}
 } // namespace
 
 namespace win {
 
-TWinFileSource::TWinFileSource(const std::string& utf8Path) : id_(NewSourceId()) {
+TWinFileSource::TWinFileSource(const std::string& utf8Path) : id_(NewSourceId()), path_(utf8Path) {
     const std::wstring wide = LongPathForm(Utf8ToWide(utf8Path));
     // GENERIC_READ only, and every kind of sharing: the database is never
     // opened for writing and never keeps anybody else from it.
@@ -44,6 +57,20 @@ TWinFileSource::TWinFileSource(const std::string& utf8Path) : id_(NewSourceId())
         OpenFailed(utf8Path, "это папка, а не файл базы данных");
     }
     size_ = (uint64_t(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    openState_ = StateOf(h).value_or(TFileState{});
+}
+
+std::optional<TFileState> TWinFileSource::CurrentState() const { return StateOf(static_cast<HANDLE>(handle_)); }
+
+std::optional<TFileState> TWinFileSource::StateByName() const {
+    // No access asked for: only the file's information is read.
+    HANDLE h = ::CreateFileW(LongPathForm(Utf8ToWide(path_)).c_str(), 0,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                             FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+    auto s = StateOf(h);
+    ::CloseHandle(h);
+    return s;
 }
 
 TWinFileSource::~TWinFileSource() {

@@ -18,6 +18,12 @@ public:
     uint64_t Size() const override { return size_; }
     std::size_t ReadAt(uint64_t offset, std::span<uint8_t> out) override;
     uint64_t ReadCalls() const override { return calls_; }
+    std::optional<TFileState> OpenState() const override { return openState_; }
+    std::optional<TFileState> CurrentState() const override;
+    std::optional<TFileState> StateByName() const override;
+    std::size_t ReadFresh(uint64_t offset, std::span<uint8_t> out) override {
+        return RawRead(offset, out.data(), out.size());
+    }
 
 private:
     std::size_t RawRead(uint64_t offset, uint8_t* dst, std::size_t n);
@@ -25,6 +31,8 @@ private:
     uint64_t size_ = 0;
     uint64_t id_ = 0;
     std::atomic<uint64_t> calls_{0};
+    std::string path_;
+    TFileState openState_;
 };
 
 } // namespace morvane::win

@@ -10,16 +10,30 @@
 namespace morvane::diff {
 
 TSideKind KindOf(const std::string& path) {
+    // What is no regular file here (missing, a folder, a FIFO, whose open
+    // would wait for a writer) goes to the database reader, which names the
+    // reason (or to a source of the caller's own).
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(std::filesystem::path(std::u8string(path.begin(), path.end())), ec))
+        return TSideKind::Database;
     std::ifstream f(path, std::ios::binary);
     char head[64] = {};
     f.read(head, sizeof head);
     const std::size_t n = static_cast<std::size_t>(f.gcount());
     if (n >= 8 && std::memcmp(head, "1CDBMSV8", 8) == 0) return TSideKind::Database;
+    // An empty file, or one in UTF-16, is a snapshot gone wrong (the reader
+    // says what is wrong with it), not a database.
+    if (!f.is_open()) return TSideKind::Database;
+    if (n == 0) return TSideKind::Snapshot;
+    if (n >= 2 && ((head[0] == '\xFF' && head[1] == '\xFE') || (head[0] == '\xFE' && head[1] == '\xFF') ||
+                   ((head[0] == '{' || head[0] == '[') && head[1] == '\0')))
+        return TSideKind::Snapshot;
     std::size_t i = 0;
     // A byte-order mark, then white space.
     if (n >= 3 && std::memcmp(head, "\xEF\xBB\xBF", 3) == 0) i = 3;
     while (i < n && (head[i] == ' ' || head[i] == '\t' || head[i] == '\r' || head[i] == '\n')) ++i;
-    return i < n && head[i] == '{' ? TSideKind::Snapshot : TSideKind::Database;
+    if (i == n && n < sizeof head) return TSideKind::Snapshot; // white space only
+    return i < n && (head[i] == '{' || head[i] == '[') ? TSideKind::Snapshot : TSideKind::Database;
 }
 
 TSnapshot ReadSide(const std::string& path, bool analyseDeleted, unsigned threads) {

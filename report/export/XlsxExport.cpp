@@ -44,6 +44,14 @@ std::string CellString(std::string_view text) {
     return out;
 }
 
+// A custom property holds at most 255 characters (a longer one fails the
+// whole workbook): a long path is cut, at a character's start, to 255 bytes.
+std::string PropertyText(const std::string& text) {
+    std::size_t cut = std::min<std::size_t>(text.size(), 255);
+    while (cut > 0 && cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return text.substr(0, cut);
+}
+
 std::string Message(const std::string& path, lxw_error error) {
     return "Ошибка записи книги Excel [" + path + "]: " + lxw_strerror(error);
 }
@@ -360,7 +368,7 @@ void WriteXlsx(const TExportView& view, const std::string& path) {
     props.created = analysed;
     check(workbook_set_properties(book.get(), &props));
     if (!view.FilePath.empty())
-        check(workbook_set_custom_property_string(book.get(), "База данных", view.FilePath.c_str()));
+        check(workbook_set_custom_property_string(book.get(), "База данных", PropertyText(view.FilePath).c_str()));
     check(workbook_set_custom_property_datetime(book.get(), "Время анализа", &at));
     check(workbook_set_custom_property_string(book.get(), "Программа", generator.c_str()));
 

@@ -1,7 +1,11 @@
 #include "OutputFile.h"
 #include "StreamWrite.h"
+#include "SystemReason.h"
 
+#include <atomic>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fcntl.h>
@@ -15,7 +19,7 @@ namespace fs = std::filesystem;
 namespace {
 
 [[noreturn]] void Fail(const char* what, const std::string& path, int err) {
-    throw EOutputError(std::string(what) + " \"" + path + "\": " + std::strerror(err));
+    throw EOutputError(std::string(what) + " \"" + path + "\": " + SystemReason(err));
 }
 
 [[noreturn]] void FailText(const char* what, const std::string& path, const std::string& reason) {
@@ -64,6 +68,8 @@ mode_t ModeFor(const struct stat* existing) {
 // a FIFO with no reader fail (ENXIO) instead of waiting for one.
 void WriteInPlace(const std::string& target, const std::string& shown, std::string_view bytes) {
     const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0 && errno == ENXIO)
+        FailText("Не удалось открыть для записи", shown, "это именованный канал (FIFO), и его никто не читает");
     if (fd < 0) Fail("Не удалось открыть для записи", shown, errno);
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
@@ -75,6 +81,44 @@ void WriteInPlace(const std::string& target, const std::string& shown, std::stri
     if (::close(fd) != 0) Fail("Не удалось записать файл", shown, errno);
 }
 
+// The temporary file of the write under way, for a signal handler to remove:
+// a plain buffer and a flag, as a handler may touch nothing else. One write
+// at a time registers here (the command line writes one file at a time);
+// another while one is registered goes unguarded.
+char gTemporaryPath[PATH_MAX + 1];
+std::atomic<bool> gTemporaryRegistered{false};
+std::atomic<bool> gRegistryBusy{false};
+
+bool RegisterTemporary(const std::string& path) {
+    if (path.size() > PATH_MAX || gRegistryBusy.exchange(true)) return false;
+    std::memcpy(gTemporaryPath, path.c_str(), path.size() + 1);
+    gTemporaryRegistered.store(true);
+    return true;
+}
+
+void UnregisterTemporary() {
+    gTemporaryRegistered.store(false);
+    gRegistryBusy.store(false);
+}
+
+extern "C" void RemoveTemporaryAndDie(int signal) {
+    if (gTemporaryRegistered.load()) ::unlink(gTemporaryPath);
+    // The default action ends the program as the signal would have.
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
+
+// The target's name as the temporary name carries it: whole when "." and
+// ".XXXXXX" still fit a file name's 255 bytes, else cut (at a character's
+// start), so that a target of any valid name can be written.
+std::string BoundedStem(const std::string& name) {
+    constexpr std::size_t kRoom = NAME_MAX - 8;
+    if (name.size() <= kRoom) return name;
+    std::size_t cut = kRoom;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    return name.substr(0, cut);
+}
+
 // A temporary file beside the target, removed unless Commit renames it over
 // the target.
 class TTemporaryFile {
@@ -82,16 +126,18 @@ public:
     TTemporaryFile(const std::string& target, const std::string& shown, const struct stat* existing) : shown_(shown) {
         const fs::path t(target);
         const fs::path folder = t.has_parent_path() ? t.parent_path() : fs::path(".");
-        std::string pattern = (folder / ("." + t.filename().string() + ".XXXXXX")).string();
+        std::string pattern = (folder / ("." + BoundedStem(t.filename().string()) + ".XXXXXX")).string();
         fd_ = ::mkstemp(pattern.data());
         if (fd_ < 0) Fail("Не удалось создать файл", shown_, errno);
         path_ = pattern;
+        registered_ = RegisterTemporary(path_);
         ::fcntl(fd_, F_SETFD, FD_CLOEXEC);
         ::fchmod(fd_, ModeFor(existing));
     }
     ~TTemporaryFile() {
         if (fd_ >= 0) ::close(fd_);
         if (!path_.empty()) ::unlink(path_.c_str());
+        if (registered_) UnregisterTemporary();
     }
     TTemporaryFile(const TTemporaryFile&) = delete;
     TTemporaryFile& operator=(const TTemporaryFile&) = delete;
@@ -116,12 +162,15 @@ public:
         if (fd_ >= 0) Close();
         if (::rename(path_.c_str(), target.c_str()) != 0) Fail("Не удалось записать файл", shown_, errno);
         path_.clear();
+        if (registered_) UnregisterTemporary();
+        registered_ = false;
     }
 
 private:
     std::string shown_;
     std::string path_;
     int fd_ = -1;
+    bool registered_ = false;
 };
 
 // What is at the target: nothing (false), or its status.
@@ -196,6 +245,18 @@ void WriteOutputStream(std::FILE* stream, std::string_view bytes, const std::str
         throw EOutputError("Стандартный вывод — это файл базы данных \"" + databasePath +
                            "\": в него ничего не записывается");
     WriteStreamChecked(stream, bytes);
+}
+
+void RemoveTemporaryFilesOnSignals() {
+    struct sigaction action {};
+    action.sa_handler = RemoveTemporaryAndDie;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        // A signal the caller's parent chose to ignore (nohup) stays ignored.
+        struct sigaction old {};
+        if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+        ::sigaction(signal, &action, nullptr);
+    }
 }
 
 void GuardStandardStreams() {

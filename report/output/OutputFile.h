@@ -50,6 +50,14 @@ void WriteOutputStream(std::FILE* stream, std::string_view bytes, const std::str
 // by /dev/null opened for reading, so writes to it still fail and are reported.
 void GuardStandardStreams();
 
+// From now on SIGINT, SIGTERM and SIGHUP remove the temporary file of a
+// write under way before the program ends by the signal (its exit status
+// 128 + the signal's number: 130, 143, 129), so the previous target stays as
+// it was and nothing is left beside it. Call once, early in main. On
+// Windows it does nothing yet: a console Ctrl+C there may leave the
+// temporary file beside the target (the target itself stays as it was).
+void RemoveTemporaryFilesOnSignals();
+
 // Closes standard output and reports what the close finds (a write held back
 // by the system until then); throws EOutputError.
 void CloseStandardOutput();

@@ -4,6 +4,7 @@
 // beside the target and moved over it (MoveFileEx replacing the target).
 #include "OutputFile.h"
 #include "StreamWrite.h"
+#include "SystemReason.h"
 
 #include <cerrno>
 #include <cstring>
@@ -40,10 +41,14 @@ public:
         const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
         std::random_device random;
         for (int attempt = 0; attempt < 100 && !file_; ++attempt) {
-            path_ = folder / (L"." + target.filename().wstring() + L"." + std::to_wstring(random()) + L".tmp");
+            // The name beside the target: cut so that the random part and
+            // ".tmp" still fit the 255 characters of a file name.
+            std::wstring stem = target.filename().wstring();
+            if (stem.size() > 255 - 16) stem.resize(255 - 16);
+            path_ = folder / (L"." + stem + L"." + std::to_wstring(random()) + L".tmp");
             file_ = ::_wfopen(path_.c_str(), L"wbx");
         }
-        if (!file_) Fail("Не удалось создать файл", shown_, std::strerror(errno));
+        if (!file_) Fail("Не удалось создать файл", shown_, SystemReason(errno));
     }
     ~TTemporaryFile() {
         if (file_) std::fclose(file_);
@@ -59,7 +64,7 @@ public:
     }
     void Write(std::string_view bytes) {
         if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
-            Fail("Не удалось записать файл", shown_, std::strerror(errno));
+            Fail("Не удалось записать файл", shown_, SystemReason(errno));
     }
     void Close() {
         std::FILE* f = file_;
@@ -67,7 +72,7 @@ public:
         const bool flushed = std::fflush(f) == 0 && ::_commit(::_fileno(f)) == 0;
         const int err = errno;
         if (std::fclose(f) != 0 || !flushed)
-            Fail("Не удалось записать файл", shown_, std::strerror(flushed ? errno : err));
+            Fail("Не удалось записать файл", shown_, SystemReason(flushed ? errno : err));
     }
     void Commit(const fs::path& target) {
         if (file_) Close();
@@ -123,5 +128,7 @@ void WriteOutputStream(std::FILE* stream, std::string_view bytes, const std::str
 }
 
 void GuardStandardStreams() {}
+
+void RemoveTemporaryFilesOnSignals() {}
 
 } // namespace morvane

@@ -1,4 +1,5 @@
 #include "StreamWrite.h"
+#include "SystemReason.h"
 
 #include <cerrno>
 #include <cstring>
@@ -15,7 +16,7 @@ void WriteStreamChecked(std::FILE* stream, std::string_view bytes) {
     if (n != bytes.size() || std::fflush(stream) != 0 || std::ferror(stream)) {
         const int err = errno ? errno : EIO;
         std::clearerr(stream);
-        throw EOutputError("Не удалось записать в " + name + ": " + std::strerror(err));
+        throw EOutputError("Не удалось записать в " + name + ": " + SystemReason(err));
     }
 }
 
@@ -23,7 +24,7 @@ void CloseStandardOutput() {
     errno = 0;
     if (std::fclose(stdout) != 0) {
         const int err = errno ? errno : EIO;
-        throw EOutputError(std::string("Не удалось записать в стандартный вывод: ") + std::strerror(err));
+        throw EOutputError(std::string("Не удалось записать в стандартный вывод: ") + SystemReason(err));
     }
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Bracketed.h"
+#include "Cancel.h"
 #include "Manager.h"
 
 namespace morvane {
@@ -48,7 +49,9 @@ public:
     void Pages(const TPageOwner& o, std::span<const uint32_t> pages) { Claim(Owner(o), TPageRole::Content, pages); }
 
     // One object: header page and allocation pages, then its content pages.
+    // A stop is no failure of the object: it ends the walk.
     void Object(TPageOwner o, uint32_t headerPage) {
+        ThrowIfCancelled(file_.Stop);
         try {
             const TObjectStream object(file_, headerPage);
             o.Length = object.Length();
@@ -58,6 +61,8 @@ public:
             Claim(id, TPageRole::Bookkeeping, object.AllocationPages());
             Claim(id, TPageRole::Content, object.Pages());
             for (TPageSink* s : sinks_) s->Opened(id, o, object);
+        } catch (const EAnalysisCancelled&) {
+            throw;
         } catch (const std::exception& e) {
             for (TPageSink* s : sinks_) s->Failed(o, e.what());
         }

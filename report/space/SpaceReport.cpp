@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "Bracketed.h"
+#include "Cancel.h"
 #include "ChunkChain.h"
 #include "DBException.h"
 #include "ObjectStream.h"
@@ -53,6 +54,8 @@ public:
             case TObjectKind::Index: WalkFreeIndexBlocks(object, ts.IndexBlockSize, ts.FreeIndexBlocks); return;
             default: return;
             }
+        } catch (const EAnalysisCancelled&) {
+            throw;
         } catch (const std::exception& e) {
             Failed(o, e.what());
         }

@@ -11,9 +11,7 @@ namespace {
 
 // Russian plural of a count: 1 таблица, 2 таблицы, 5 таблиц.
 std::string Tables(std::size_t n, const char* one, const char* few, const char* many) {
-    const std::size_t m10 = n % 10, m100 = n % 100;
-    const char* word = (m10 == 1 && m100 != 11) ? one : (m10 >= 2 && m10 <= 4 && (m100 < 12 || m100 > 14)) ? few : many;
-    return std::to_string(n) + " " + word;
+    return std::to_string(n) + " " + RussianPlural(n, one, few, many);
 }
 
 std::string WithComma(double v, int decimals) {

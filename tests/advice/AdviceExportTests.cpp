@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "AdviceReport.h"
 #include "HtmlExport.h"
 #include "RtfExport.h"
@@ -105,7 +107,7 @@ TEST(AdviceExport, NoNotesNoSection) {
 
 TEST(AdviceExport, WorkbookSummarySheetEndsWithTheNotes) {
     if (!test::UnzipTool()) GTEST_SKIP() << "unzip is not installed: the workbook cannot be read back";
-    const std::string path = ::testing::TempDir() + "advice-export.xlsx";
+    const std::string path = ::testing::TempDir() + "advice-export-" + std::to_string(std::random_device{}()) + ".xlsx";
     WriteXlsx(View(), path);
     const test::TXlsxSheet sheet = test::ReadXlsx(path, 2);
     std::vector<std::string> column;

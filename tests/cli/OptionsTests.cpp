@@ -47,6 +47,7 @@ void ExpectSame(const TOptions& want, const TOptions& got, const char* line) {
     EXPECT_EQ(want.ChangedOnly, got.ChangedOnly);
     EXPECT_EQ(want.WithFields, got.WithFields);
     EXPECT_EQ(want.Top, got.Top);
+    EXPECT_EQ(want.Force, got.Force);
 }
 
 } // namespace
@@ -69,6 +70,13 @@ TEST(CliOptions, GoodCommandLines) {
         {"report a.1CD --output out.html", With(C::Report, "a.1CD", [](TOptions& o) { o.Output = "out.html"; })},
         {"report a.1CD -o -", With(C::Report, "a.1CD", [](TOptions& o) { o.Output = "-"; })},
         {"report - ", With(C::Report, "-")},
+        // A path from the root of the current drive on Windows, or one that
+        // looks like a Windows-style switch, is a file on every system.
+        {"report /data/base.1CD", With(C::Report, "/data/base.1CD")},
+        {"report /json", With(C::Report, "/json")},
+        {"report a.1CD -o /out.json", With(C::Report, "a.1CD", [](TOptions& o) { o.Output = "/out.json"; })},
+        {"fields /a.1CD /T", With(C::Fields, "/a.1CD", [](TOptions& o) { o.Table = "/T"; })},
+        {"make-demo /demo.1CD --force", With(C::MakeDemo, "/demo.1CD", [](TOptions& o) { o.Force = true; })},
         {"report a.1CD --format csv --separator tab",
          With(C::Report, "a.1CD", [](TOptions& o) { o.Format = "csv", o.Separator = "\t"; })},
         {"report a.1CD --separator=;", With(C::Report, "a.1CD", [](TOptions& o) { o.Separator = ";"; })},

@@ -152,7 +152,7 @@ TEST(Manager, HeaderAndRootFailures) {
         {"16 bytes only", [](fx::Bytes& b, const fx::DbLayout&) { b.resize(16); }, false, nullptr},
         {"garbage on page 2",
          [](fx::Bytes& b, const fx::DbLayout&) { std::fill(b.begin() + 8192, b.begin() + 8200, 'x'); }, true,
-         "Неверная сигнатура в заголовке страницы данных"},
+         "Файл \"image\": список таблиц не читается: Неверная сигнатура в заголовке страницы данных"},
         // A file cut short names itself and its page counts before the reason.
         {"file ends before page 2", [](fx::Bytes& b, const fx::DbLayout&) { b.resize(8192 + 4); }, true,
          "Файл \"image\" обрезан: заголовок обещает 11 страниц, в файле 2; список таблиц не читается: "
@@ -164,14 +164,14 @@ TEST(Manager, HeaderAndRootFailures) {
              const uint32_t far = 0x00FFFFFF;
              std::memcpy(&b[std::size_t(l.root.tablePages.at(0)) * 4096 + 4], &far, 4);
          },
-         true, "Не удалось прочитать заданное кол-во байт"},
+         true, "Файл \"image\": список таблиц не читается: Не удалось прочитать заданное кол-во байт"},
         // An allocation page the header does not count.
         {"root allocation page past the page count",
          [](fx::Bytes& b, const fx::DbLayout& l) {
              const uint32_t far = l.pageCount;
              std::memcpy(&b[8192 + 24], &far, 4);
          },
-         true, "Попытка использовать неверное смещение в файле"},
+         true, "Файл \"image\": список таблиц не читается: Попытка использовать неверное смещение в файле"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

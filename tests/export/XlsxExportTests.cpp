@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <random>
 
 #include "ExportError.h"
 #include "SheetName.h"
@@ -19,7 +20,8 @@ protected:
     void SetUp() override {
         if (!test::UnzipTool()) GTEST_SKIP() << "unzip is not installed: the workbook cannot be read back";
         dir_ = fs::path(::testing::TempDir()) /
-               ("morvane-xlsx-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("morvane-xlsx-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                std::to_string(std::random_device{}()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }

@@ -55,12 +55,12 @@ unchanged same-file
 # Write failures: standard output full or closed, a -o file on a full device
 # or in a folder that does not exist.
 check stdout-full 1 sh -c '"$0" report "$1" >/dev/full' "$cli" "$tmp/base.1CD"
-contains stdout-full-message "$tmp/err" "Не удалось записать в стандартный вывод: No space left on device"
+contains stdout-full-message "$tmp/err" "Не удалось записать в стандартный вывод: на диске нет места (No space left on device)"
 check stdout-closed 1 sh -c '"$0" report "$1" >&-' "$cli" "$tmp/base.1CD"
 contains stdout-closed-message "$tmp/err" "Не удалось записать в стандартный вывод"
 check json-stdout-full 1 sh -c '"$0" report "$1" --json >/dev/full' "$cli" "$tmp/base.1CD"
 check output-full 1 "$cli" report "$tmp/base.1CD" --format csv -o /dev/full
-contains output-full-message "$tmp/err" "\"/dev/full\": No space left on device"
+contains output-full-message "$tmp/err" "\"/dev/full\": на диске нет места (No space left on device)"
 check output-no-folder 1 "$cli" report "$tmp/base.1CD" --format xlsx -o "$tmp/none/x.xlsx"
 contains output-no-folder-message "$tmp/err" "$tmp/none/x.xlsx"
 unchanged write-failures
@@ -71,6 +71,48 @@ check output-replaced 0 "$cli" report "$tmp/base.1CD" -o "$tmp/out.txt"
 contains output-replaced-text "$tmp/out.txt" "Размер индексов"
 leftovers=$(find "$tmp" -maxdepth 1 -name '.*' ! -name . | wc -l)
 [ "$leftovers" = 0 ] && echo "ok no-temporary-files" || { echo "FAIL temporary files left: $leftovers"; fail=1; }
+
+# Long paths: a database path past 255 characters in a workbook's
+# properties, output names of 248 to 255 bytes (the longest a name may be).
+long_dir="$tmp/$(printf 'd%.0s' $(seq 200))/$(printf 'e%.0s' $(seq 100))"
+mkdir -p "$long_dir"
+cp "$tmp/base.1CD" "$long_dir/base.1CD"
+check long-database-path-xlsx 0 "$cli" report "$long_dir/base.1CD" --format xlsx -o "$tmp/long.xlsx"
+[ -s "$tmp/long.xlsx" ] && echo "ok long-database-path-xlsx-written" || { echo "FAIL long-database-path-xlsx: nothing written"; fail=1; }
+rm -rf "$tmp/$(printf 'd%.0s' $(seq 200))" "$tmp/long.xlsx"
+for n in 248 255; do
+  name=$(printf 'x%.0s' $(seq $((n - 5)))).xlsx
+  for fmt in csv xlsx; do
+    check "long-output-name-$n-$fmt" 0 "$cli" report "$tmp/base.1CD" --format "$fmt" -o "$tmp/$name"
+    rm -f "$tmp/$name"
+  done
+done
+check too-long-output-name 1 "$cli" report "$tmp/base.1CD" --format csv -o "$tmp/$(printf 'x%.0s' $(seq 256))"
+contains too-long-output-name-message "$tmp/err" "слишком длинное имя файла"
+
+# make-demo never replaces a database (by its name or a hard link), replaces
+# another existing file only with --force, and never waits on a FIFO.
+for target in base.1CD hardlink.1CD; do
+  for force in "" --force; do
+    check "demo-refuses-database-$target$force" 1 "$cli" make-demo "$tmp/$target" $force
+    contains "demo-refuses-database-$target$force-message" "$tmp/err" "это база данных 1С"
+  done
+done
+unchanged make-demo
+echo "notes" >"$tmp/notes.txt"
+check demo-refuses-existing 1 "$cli" make-demo "$tmp/notes.txt"
+contains demo-refuses-existing-message "$tmp/err" "уже есть: чтобы заменить его демонстрационной базой, добавьте --force"
+contains demo-refuses-existing-kept "$tmp/notes.txt" "notes"
+check demo-force 0 "$cli" make-demo "$tmp/notes.txt" --force
+contains demo-force-written "$tmp/notes.txt" "1CDBMSV8"
+check demo-fifo 1 "$cli" make-demo "$tmp/fifo.1CD"
+check demo-fifo-force 1 "$cli" make-demo "$tmp/fifo.1CD" --force
+contains demo-fifo-force-message "$tmp/err" "его никто не читает"
+check demo-no-folder 1 "$cli" make-demo "$tmp/none/demo.1CD"
+contains demo-no-folder-message "$tmp/err" "Не удалось создать файл \"$tmp/none/demo.1CD\": файл или папка не найдены"
+check demo-full 1 "$cli" make-demo /dev/full --force
+contains demo-full-message "$tmp/err" "на диске нет места"
+rm -f "$tmp/notes.txt"
 
 # A real sample cut short: the header's page count against the pages there,
 # figures for the tables in the part that is there, an error for the others.

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
+#include "Cancel.h"
 #include "MetaError.h"
 #include "ObjectFilePrefetch.h"
 #include "TestConfig.h"
@@ -190,4 +192,50 @@ TEST(Prefetch, TheCatalogueTakesItsFilesFromTheWorkers) {
             EXPECT_EQ(source.OffOwnThread(), 0u);
         }
     }
+}
+
+namespace {
+// Asks for a stop while serving read number stopAt (from any thread) and
+// counts every read.
+class TStopAtRead final : public IConfigFileSource {
+public:
+    TStopAtRead(const std::map<std::string, std::vector<std::uint8_t>>& files, std::stop_source stop,
+                std::size_t stopAt)
+        : inner_(files), stop_(std::move(stop)), stopAt_(stopAt) {}
+    std::optional<std::vector<std::uint8_t>> ReadFile(std::string_view name) override {
+        if (++reads_ == stopAt_) stop_.request_stop();
+        return inner_.ReadFile(name);
+    }
+    std::size_t Reads() const { return reads_; }
+
+private:
+    MapFileSource inner_;
+    std::stop_source stop_;
+    std::size_t stopAt_;
+    std::atomic<std::size_t> reads_{0};
+};
+} // namespace
+
+// A stop while the catalogue is built ends it with EAnalysisCancelled, and
+// every thread takes at most the file it holds after the stop.
+TEST(Prefetch, AStopEndsTheCatalogueWithinAFilePerThread) {
+    const ConfigFiles files = LargeConfig(300);
+    for (const unsigned threads : {1u, 4u}) {
+        for (const std::size_t at : {std::size_t(1), std::size_t(20), std::size_t(40), std::size_t(250)}) {
+            SCOPED_TRACE("threads " + std::to_string(threads) + ", stop at read " + std::to_string(at));
+            std::stop_source stop;
+            TStopAtRead source(files.files, stop, at);
+            EXPECT_THROW(
+                TMetaInfoMngr(ConfigTextFromUtf8(files.MainText()), source, nullptr, threads, stop.get_token()),
+                EAnalysisCancelled);
+            EXPECT_LE(source.Reads(), at + threads);
+        }
+    }
+    // Asked before it starts: no file is read.
+    std::stop_source stop;
+    stop.request_stop();
+    TStopAtRead source(files.files, stop, 0);
+    EXPECT_THROW(TMetaInfoMngr(ConfigTextFromUtf8(files.MainText()), source, nullptr, 4, stop.get_token()),
+                 EAnalysisCancelled);
+    EXPECT_EQ(source.Reads(), 0u);
 }

@@ -1,12 +1,14 @@
 // Stopping a run: whatever read a stop request comes at, with one thread or
 // several, the run ends with EAnalysisCancelled and never with an error or a
 // half result; the watched source counts bytes and refuses reads once asked.
+#include <chrono>
 #include <stop_token>
 
 #include <gtest/gtest.h>
 
 #include "Analysis.h"
 #include "Cancel.h"
+#include "ConfigTables.h"
 #include "DbWriter.h"
 #include "WatchedSource.h"
 
@@ -104,4 +106,68 @@ TEST(Cancel, WatchedSourceCountsAndRefusesOnceStopped) {
     // A finished run's file goes on being read whatever the stop says.
     src.Disarm();
     EXPECT_EQ(src.ReadAt(0, buf), 4096u);
+}
+
+namespace {
+// A configuration of many objects, one row each, whose files are large
+// enough for the read-ahead's threads, beside one data table.
+fx::Bytes ConfiguredImage() {
+    fx::ConfigBuilder b;
+    for (uint32_t i = 0; i < 240; ++i)
+        b.Add(i % 2 ? fx::ConfigKind::Catalogs : fx::ConfigKind::Documents,
+              fx::ConfigObject("Объект" + std::to_string(i), fx::MakeGuid(5000 + i)));
+    fx::ConfigFiles files = b.Build();
+    for (auto& [name, bytes] : files.files)
+        if (name != "root" && name != files.mainFileName) bytes.insert(bytes.end(), 40 * 1024, ' ');
+    fx::DbSpec spec;
+    spec.tables.push_back(fx::ConfigTable(files, fx::ConfigLayout::Rows));
+    spec.tables.push_back(fx::ParamsTable(files));
+    fx::TableSpec t;
+    t.name = files.KeyOf(fx::MakeGuid(5001), "Reference");
+    t.fields = {{"_IDRRef", "B", false, 16}};
+    t.bulk = fx::BulkRecords{100, 0, {}, {}};
+    spec.tables.push_back(std::move(t));
+    return fx::BuildImage(spec);
+}
+} // namespace
+
+// A stop asked half-way through the configuration's object files ends the
+// run within a file or two on every thread, also when the reads themselves
+// do not look at the stop: far fewer reads than the rest of the files take.
+TEST(Cancel, AStopDuringTheConfigurationEndsItPromptly) {
+    const fx::Bytes image = ConfiguredImage();
+    for (const unsigned threads : {1u, 4u}) {
+        SCOPED_TRACE("threads " + std::to_string(threads));
+        // Unstopped: the reads from the start of the configuration to the end.
+        uint64_t before = 0;
+        auto whole = std::make_shared<TStopAt>(image, std::stop_source(), 0);
+        {
+            TAnalysis a;
+            a.Threads = threads;
+            a.OnStatus = [&](const std::string& text) {
+                if (text == "Чтение конфигурации 1С") before = whole->Reads();
+            };
+            ASSERT_TRUE(a.LoadDatabase(whole, "conf.1CD", true));
+            ASSERT_TRUE(a.Config().Loaded) << a.Config().Error;
+            ASSERT_GT(a.Config().Objects, 240u);
+        }
+        const uint64_t configReads = whole->Reads() - before;
+        ASSERT_GT(configReads, 480u); // at least two reads per object file
+
+        std::stop_source stop;
+        const uint64_t at = before + configReads / 2;
+        auto src = std::make_shared<TStopAt>(image, stop, at);
+        TAnalysis a;
+        a.Threads = threads;
+        a.Stop = stop.get_token();
+        std::string step;
+        a.OnStatus = [&](const std::string& text) { step = text; };
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_THROW(a.LoadDatabase(src, "conf.1CD", true), EAnalysisCancelled);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+        EXPECT_EQ(step, "Чтение конфигурации 1С");
+        EXPECT_TRUE(a.Rows().Empty());
+        EXPECT_FALSE(a.Config().Loaded);
+        EXPECT_LT(src->Reads() - at, configReads / 10);
+    }
 }

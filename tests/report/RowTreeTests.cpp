@@ -195,6 +195,14 @@ TEST(FormatNumber, Separators) {
     }
 }
 
+TEST(FormatNumber, RussianPluralOfACount) {
+    const std::pair<uint64_t, const char*> cases[] = {
+        {0, "таблиц"},   {1, "таблица"},  {2, "таблицы"},   {4, "таблицы"},    {5, "таблиц"},
+        {11, "таблиц"},  {12, "таблиц"},  {14, "таблиц"},   {21, "таблица"},   {22, "таблицы"},
+        {111, "таблиц"}, {112, "таблиц"}, {101, "таблица"}, {1004, "таблицы"}, {4294967297ull, "таблиц"}};
+    for (const auto& [n, word] : cases) EXPECT_STREQ(RussianPlural(n, "таблица", "таблицы", "таблиц"), word) << n;
+}
+
 // Every figure a group row carries is the sum of its children's; one case per
 // figure, so a figure left out of the sum fails by name.
 TEST(RowTree, GroupRowsSumEveryFigure) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <stop_token>
+
+#include "Cancel.h"
 #include "Deflate.h"
 #include "Inflate.h"
 #include "TestSupport.h"
@@ -32,6 +35,20 @@ TEST(InflateRaw, UnpacksWhatDeflateRawPacked) {
             EXPECT_EQ(InflateRaw(fixtures::DeflateRaw(c.data, level)), c.data);
         }
     }
+}
+
+// With a stop to heed, the output comes in pieces of a few megabytes: the
+// same bytes while nobody stops, EAnalysisCancelled once a stop was asked.
+TEST(InflateRaw, AStopEndsALongUnpacking) {
+    std::vector<uint8_t> data = RandomBytes(1 << 20, 7);
+    data.resize(40 << 20, 'a'); // far more than one piece
+    const std::vector<uint8_t> packed = fixtures::DeflateRaw(data, 6);
+    std::stop_source stop;
+    EXPECT_EQ(InflateRaw(packed, kInflateLimit, stop.get_token()), data);
+    stop.request_stop();
+    EXPECT_THROW(InflateRaw(packed, kInflateLimit, stop.get_token()), EAnalysisCancelled);
+    EXPECT_EQ(InflateRaw(fixtures::DeflateRaw(Bytes("small"), 6), kInflateLimit, stop.get_token()), Bytes("small"))
+        << "a stream that ends in its first piece is whole";
 }
 
 TEST(InflateRaw, BytesBehindTheStreamEndAreIgnored) {

@@ -353,7 +353,7 @@ private slots:
         QCOMPARE(Absolute(f->LastFileName()), Absolute(olderDb_));
         // The status line tells what the run did.
         QVERIFY(!f->statusBar()->isHidden() && f->Progress()->isHidden());
-        QVERIFY2(QRegularExpression(QStringLiteral("^Готово: 4 таблиц, \\d+,\\d (байт|КБ|МБ) за \\d+,\\d с$"))
+        QVERIFY2(QRegularExpression(QStringLiteral("^Готово: 4 таблицы, \\d+,\\d (байт|КБ|МБ) за \\d+,\\d с$"))
                      .match(f->StatusLabel()->text())
                      .hasMatch(),
                  qPrintable(f->StatusLabel()->text()));

@@ -1,0 +1,75 @@
+// SIGINT, SIGTERM and SIGHUP during a write: the temporary file goes, the
+// previous target stays as it was, and the program ends by the signal (the
+// shell's exit status 130, 143 or 129).
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "OutputFile.h"
+#include "TempFolder.h"
+
+namespace morvane::hostile {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> Entries(const TTempFolder& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir.Path())) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(Signals, ASignalDuringAWriteRemovesTheTemporaryFile) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        for (bool withWriter : {false, true}) {
+            TTempFolder dir;
+            const std::string target = dir / "report.txt";
+            WriteText(target, "previous");
+            int ready[2];
+            ASSERT_EQ(::pipe(ready), 0);
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                ::close(ready[0]);
+                RemoveTemporaryFilesOnSignals();
+                // The write stops half-way: the temporary file exists, the
+                // target is not replaced yet; the parent's signal comes now.
+                auto wait = [&] {
+                    const char c = 'r';
+                    if (::write(ready[1], &c, 1) != 1) ::_exit(3);
+                    for (;;) ::pause();
+                };
+                try {
+                    if (withWriter)
+                        WriteOutputFileWith(target, "", [&](const std::string& temporary) {
+                            WriteText(temporary, "half a workbook");
+                            wait();
+                        });
+                    else
+                        WriteOutputFileWith(target, "", [&](const std::string&) { wait(); });
+                } catch (...) {}
+                ::_exit(4);
+            }
+            ::close(ready[1]);
+            char c = 0;
+            ASSERT_EQ(::read(ready[0], &c, 1), 1);
+            ::close(ready[0]);
+            EXPECT_EQ(Entries(dir).size(), 2u) << "the temporary file is there during the write";
+            ::kill(child, signal);
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFSIGNALED(status)) << status;
+            EXPECT_EQ(WTERMSIG(status), signal);
+            EXPECT_EQ(Entries(dir), std::vector<std::string>{"report.txt"});
+            EXPECT_EQ(ReadText(target), "previous");
+        }
+    }
+}
+
+} // namespace
+} // namespace morvane::hostile
