@@ -2,7 +2,8 @@
 # Installs the Debian 12 packages the build needs, when they are missing.
 #   scripts/setup.sh                the build's packages
 #   scripts/setup.sh package        the tools of the Debian package (./morvane.sh package)
-#   scripts/setup.sh windows        the MinGW-w64 cross toolchain, the target's zlib, CLI11 and Wine
+#   scripts/setup.sh windows        the MinGW-w64 cross toolchain, the target's zlib, CLI11, Wine, Qt's
+#                                   host tools and translations, NSIS, Xvfb and the screenshot tools
 #                                   (./morvane.sh windows); also enables Debian's source
 #                                   lists, from which the target's other libraries are built
 #   scripts/setup.sh PACKAGE...     only the ones named
@@ -15,7 +16,8 @@ case "${1:-}" in
           libxml2-dev) ;;
   package) pkgs=(help2man lintian dpkg-dev) ;;
   windows)
-    pkgs=(cmake ninja-build dpkg-dev g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev libcli11-dev wine64)
+    pkgs=(cmake ninja-build dpkg-dev g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev libcli11-dev wine64
+          qt6-base-dev-tools qt6-translations-l10n nsis zip xvfb x11-utils imagemagick fonts-dejavu-core python3)
     sources=1 ;;
   *) pkgs=("$@") ;;
 esac

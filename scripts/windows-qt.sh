@@ -35,6 +35,7 @@ options=(-xplatform win32-g++ -device-option CROSS_COMPILE=x86_64-w64-mingw32- -
 key=$(printf '%s\n' "$version" "${options[@]}" | sha256sum | cut -c1-12)
 prefix=$cache/qt-${version%%+*}-win64-$key
 if [ -f "$prefix/.built" ]; then
+  [ "${1:-}" = --print-prefix ] || echo "Qt for Windows: built before, in $prefix" >&2
   echo "$prefix"
   exit 0
 fi

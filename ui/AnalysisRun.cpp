@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "Cancel.h"
+#include "CorePath.h"
 #include "WatchedSource.h"
 
 namespace morvane {
@@ -51,7 +52,7 @@ void TAnalysisRun::Work(std::stop_token stop) {
         emit ProgressStep(QString::fromStdString(text), position, maximum);
     };
     analysis->OnStatus = [this](const std::string& text) { emit StatusStep(QString::fromStdString(text)); };
-    const std::string path = QFile::encodeName(fileName_).toStdString();
+    const std::string path = CorePath(fileName_);
     TOutcome outcome = TOutcome::Failed;
     try {
         auto source = std::make_shared<TWatchedSource>(factory_(path), stop);

@@ -23,6 +23,7 @@
 
 #include "AdviceReport.h"
 #include "AnalysisRun.h"
+#include "CorePath.h"
 #include "DiffModel.h"
 #include "DiffTable.h"
 #include "ExportFiles.h"
@@ -40,7 +41,7 @@
 namespace morvane {
 
 namespace {
-std::string LocalPath(const QString& f) { return QFile::encodeName(f).toStdString(); }
+std::string LocalPath(const QString& f) { return CorePath(f); }
 } // namespace
 
 TComparison::TComparison(TfrmMain& window) : QObject(&window), window_(window) {
@@ -187,7 +188,7 @@ bool TComparison::SaveSnapshot(const QString& path) {
     // beside and renamed over, so a failed write leaves the old file.
     const bool replaced = QFileInfo::exists(path);
     try {
-        WriteExportFile(path, text, QFile::encodeName(window_.LastFileName()).toStdString());
+        WriteExportFile(path, text, CorePath(window_.LastFileName()));
     } catch (const std::exception& e) {
         window_.Dialogs().ShowError(&window_, QString::fromUtf8(e.what()));
         return false;

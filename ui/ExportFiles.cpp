@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
+#include "CorePath.h"
 #include "OutputFile.h"
 
 namespace morvane {
@@ -14,7 +16,16 @@ namespace {
 bool WritableFolder(const QString& folder) {
     if (folder.isEmpty()) return false;
     const QFileInfo info(folder);
+#ifdef Q_OS_WIN
+    // Windows' answer to "writable?" looks at the read-only attribute only,
+    // not at the folder's permissions (Program Files) or a read-only share:
+    // a file made and removed there tells.
+    if (!info.isDir()) return false;
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral("morvane-XXXXXX.tmp")));
+    return probe.open();
+#else
     return info.isDir() && info.isWritable();
+#endif
 }
 
 } // namespace
@@ -37,12 +48,12 @@ TExportTarget ChooseExportFolder(const TExportFolders& folders) {
 }
 
 void WriteExportFile(const QString& path, std::string_view bytes, const std::string& databasePath) {
-    WriteOutputFile(QFile::encodeName(path).toStdString(), bytes, databasePath);
+    WriteOutputFile(CorePath(path), bytes, databasePath);
 }
 
 void WriteExportFileWith(const QString& path, const std::string& databasePath,
                          const std::function<void(const std::string& temporaryPath)>& write) {
-    WriteOutputFileWith(QFile::encodeName(path).toStdString(), databasePath, write);
+    WriteOutputFileWith(CorePath(path), databasePath, write);
 }
 
 } // namespace morvane

@@ -28,6 +28,8 @@
 #include "ChangeNotice.h"
 #include "ClipboardFormats.h"
 #include "ColumnFit.h"
+#include "CorePath.h"
+#include "Licences.h"
 #include "Comparison.h"
 #include "DBMap.h"
 #include "FileBreakdown.h"
@@ -82,7 +84,7 @@ private:
     bool active_ = true;
 };
 
-std::string LocalPath(const QString& fileName) { return QFile::encodeName(fileName).toStdString(); }
+std::string LocalPath(const QString& fileName) { return CorePath(fileName); }
 
 bool IsDatabaseFile(const QUrl& url) {
     return url.isLocalFile() && url.toLocalFile().endsWith(QStringLiteral(".1CD"), Qt::CaseInsensitive);
@@ -469,12 +471,13 @@ void TfrmMain::ResetSettings() {
 }
 
 void TfrmMain::ShowTitle(const QString& fileName) {
-    setWindowTitle(fileName.isEmpty() ? kTitle : QStringLiteral("Размеры таблиц: ") + fileName);
+    setWindowTitle(fileName.isEmpty() ? kTitle
+                                      : QStringLiteral("Размеры таблиц: ") + QDir::toNativeSeparators(fileName));
 }
 
 QString TfrmMain::AboutText() const {
     return variant_.ProgramName + QStringLiteral(" ") + QStringLiteral(MORVANE_VERSION) +
-           QStringLiteral("\nРазмеры объектов файловой базы 1С:Предприятия 8 (*.1CD)");
+           QStringLiteral("\nРазмеры объектов файловой базы 1С:Предприятия 8 (*.1CD)\n\n") + LicenceText();
 }
 
 void TfrmMain::mniAboutClick() { dialogs_->ShowMessage(this, AboutText()); }

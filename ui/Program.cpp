@@ -17,6 +17,9 @@
 #include "SystemErrors.h"
 #include "Translations.h"
 #include "UserDialogs.h"
+#ifdef Q_OS_WIN
+#include "WinDesktop.h"
+#endif
 
 namespace morvane {
 
@@ -72,6 +75,15 @@ int RunProgram(int argc, char** argv, const TVariant& variant) {
         QCoreApplication::setApplicationVersion(QStringLiteral(MORVANE_VERSION));
         QCommandLineParser parser;
         DescribeOptions(parser, variant);
+#ifdef Q_OS_WIN
+        if (parser.parse(core.arguments())) {
+            const QString text = parser.isSet(QStringLiteral("version"))
+                                     ? QCoreApplication::applicationName() + QLatin1Char(' ') +
+                                           QCoreApplication::applicationVersion() + QLatin1Char('\n')
+                                     : parser.helpText();
+            if (win::WriteTextOutput(text)) return 0;
+        }
+#endif
         parser.process(core); // prints the text and ends the program
         return 0;
     }
@@ -81,6 +93,9 @@ int RunProgram(int argc, char** argv, const TVariant& variant) {
     QApplication::setApplicationVersion(QStringLiteral(MORVANE_VERSION));
     QGuiApplication::setDesktopFileName(variant.DesktopName);
     LoadQtTranslations(app);
+#ifdef Q_OS_WIN
+    win::UseSystemFont(app);
+#endif
 
     QCommandLineParser parser;
     DescribeOptions(parser, variant);

@@ -19,7 +19,9 @@ constexpr TKnownError kKnown[] = {
     {EISDIR, "это папка, а не файл"},
     {ENOTDIR, "часть пути не является папкой"},
     {ENOSPC, "на диске нет места"},
+#ifdef EDQUOT // not in the Windows C runtime
     {EDQUOT, "превышена квота диска"},
+#endif
     {EROFS, "файловая система доступна только для чтения"},
     {EIO, "ошибка ввода-вывода"},
     {ENXIO, "устройство недоступно"},

@@ -32,7 +32,7 @@ std::optional<TFileState> StateOf(HANDLE h) {
 namespace win {
 
 TWinFileSource::TWinFileSource(const std::string& utf8Path) : id_(NewSourceId()), path_(utf8Path) {
-    const std::wstring wide = Utf8ToWide(utf8Path);
+    const std::wstring wide = LongPathForm(Utf8ToWide(utf8Path));
     // GENERIC_READ only, and every kind of sharing: the database is never
     // opened for writing and never keeps anybody else from it.
     HANDLE h = ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -64,8 +64,9 @@ std::optional<TFileState> TWinFileSource::CurrentState() const { return StateOf(
 
 std::optional<TFileState> TWinFileSource::StateByName() const {
     // No access asked for: only the file's information is read.
-    HANDLE h = ::CreateFileW(Utf8ToWide(path_).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                             nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE h = ::CreateFileW(LongPathForm(Utf8ToWide(path_)).c_str(), 0,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                             FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE) return std::nullopt;
     auto s = StateOf(h);
     ::CloseHandle(h);

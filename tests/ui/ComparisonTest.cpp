@@ -19,7 +19,7 @@
 #include <cstring>
 #include <thread>
 #include <QtTest>
-#include <unistd.h>
+#include <filesystem>
 
 #include "Comparison.h"
 #include "GrowthColours.h"
@@ -113,7 +113,9 @@ private slots:
         QCOMPARE(QFileInfo(db_).size(), QFileInfo(dir_.filePath(QStringLiteral("Demo.1CD"))).size());
         // Nor over a hard link to it.
         const QString hard = dir_.filePath(QStringLiteral("hard-link.json"));
-        QCOMPARE(::link(QFile::encodeName(db_).constData(), QFile::encodeName(hard).constData()), 0);
+        std::error_code linked;
+        std::filesystem::create_hard_link(db_.toStdU16String(), hard.toStdU16String(), linked);
+        QVERIFY2(!linked, linked.message().c_str());
         const QByteArray before = [&] {
             QFile f(db_);
             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();

@@ -13,6 +13,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <filesystem>
 #include <memory>
 #include <unistd.h>
 
@@ -374,8 +375,14 @@ private slots:
         QVERIFY(QFile::copy(olderDb_, db));
         const QByteArray before = ReadAll(db);
         const QString path = QDir(folder).filePath(file);
-        const QByteArray from = QFile::encodeName(db), to = QFile::encodeName(path);
-        QCOMPARE(hard ? ::link(from.constData(), to.constData()) : ::symlink(from.constData(), to.constData()), 0);
+#ifdef _WIN32
+        // Windows lets only administrators make symbolic links.
+        if (!hard) QSKIP("symbolic links need administrator rights on Windows");
+#endif
+        std::error_code linked;
+        const std::filesystem::path from = db.toStdU16String(), to = path.toStdU16String();
+        hard ? std::filesystem::create_hard_link(from, to, linked) : std::filesystem::create_symlink(from, to, linked);
+        QVERIFY2(!linked, linked.message().c_str());
         TForm f = MakeForm(FullVariant(), folder);
         f->LoadDatabase(db);
         f.Dialogs->SaveAnswers = {path};

@@ -3,6 +3,7 @@
 // command and the plain build's differences.
 #include <QAbstractItemModelTester>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QJsonArray>
 #include <QRegularExpression>
@@ -42,6 +43,9 @@ using namespace morvane;
 using namespace morvane::uitest;
 
 namespace {
+
+// One spelling of a file's path (Windows writes it with either separator).
+QString Absolute(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
 
 QString WriteDb(const fx::DbSpec& dbDesc, const std::string& name, fx::DbLayout* layout = nullptr) {
     return QString::fromStdString(WriteTempFile(fx::BuildImage(dbDesc, layout), name));
@@ -289,6 +293,11 @@ private slots:
         const QString first = f.Dialogs->Messages.first().section('\n', 0, 0);
         QCOMPARE(first, (full ? QStringLiteral("Morvane ") : QStringLiteral("MorvanePlain ")) +
                             QStringLiteral(MORVANE_VERSION));
+        // The licence, and every library linked in with its own.
+        const QString& text = f.Dialogs->Messages.first();
+        for (const char* named :
+             {"GPL-3.0-or-later", "Qt 6", "zlib", "libxlsxwriter", "simdjson", "nlohmann-json", "CLI11"})
+            QVERIFY2(text.contains(QLatin1String(named)), named);
         QVERIFY(f.Dialogs->Errors.isEmpty());
     }
 
@@ -341,7 +350,7 @@ private slots:
         QCOMPARE(statuses, (QStringList{"Чтение конфигурации 1С", "Чтение схемы данных"}));
 
         QCOMPARE(f->windowTitle(), QStringLiteral("Размеры таблиц: ") + olderDb_);
-        QCOMPARE(f->LastFileName(), olderDb_);
+        QCOMPARE(Absolute(f->LastFileName()), Absolute(olderDb_));
         // The status line tells what the run did.
         QVERIFY(!f->statusBar()->isHidden() && f->Progress()->isHidden());
         QVERIFY2(QRegularExpression(QStringLiteral("^Готово: 4 таблицы, \\d+,\\d (байт|КБ|МБ) за \\d+,\\d с$"))
@@ -555,7 +564,7 @@ private slots:
                      QStringList{QStringLiteral("Ошибка чтения БД \"") + c.file + QStringLiteral("\": ") + c.cause});
             QCOMPARE(f->TreeModel()->rowCount(), 0);
             QCOMPARE(f->windowTitle(), QStringLiteral("Размеры объектов базы"));
-            QCOMPARE(f->LastFileName(), c.file); // nothing shown: the switch retries it
+            QCOMPARE(Absolute(f->LastFileName()), Absolute(c.file)); // nothing shown: the switch retries it
             QVERIFY(!f->MapAction()->isVisible());
             QCOMPARE(QApplication::overrideCursor(), nullptr);
         }
@@ -573,7 +582,7 @@ private slots:
         QCOMPARE(f->TreeHeader()->sortIndicatorSection(), int(colTotal));
         QCOMPARE(f->windowTitle(), QStringLiteral("Размеры таблиц: ") + olderDb_);
         QCOMPARE(f->ShownFileName(), olderDb_);
-        QCOMPARE(f->LastFileName(), olderDb_); // F5 and the switches mean the file shown
+        QCOMPARE(Absolute(f->LastFileName()), Absolute(olderDb_)); // F5 and the switches mean the file shown
         QVERIFY(f->Map());
         QVERIFY(!f->SpaceLabel()->isHidden());
         // The switch reruns the file shown, not the failed one.
@@ -590,7 +599,7 @@ private slots:
         QCOMPARE(f.Dialogs->Errors.size(), 1);
         QVERIFY(f.Dialogs->Errors[0] != QStringLiteral("Ошибка чтения БД"));
         QVERIFY(!f.Dialogs->Errors[0].isEmpty());
-        QCOMPARE(f->LastFileName(), missing);
+        QCOMPARE(Absolute(f->LastFileName()), Absolute(missing));
         QCOMPARE(QApplication::overrideCursor(), nullptr);
         f->OpenAction()->trigger();
         QCOMPARE(f.Dialogs->Errors.size(), 1);
@@ -600,6 +609,9 @@ private slots:
     // A FIFO picked as the database is refused at once, saying what it is,
     // and the previous file's rows stay.
     void aFifoIsRefusedWithoutWaiting() {
+#ifdef _WIN32
+        QSKIP("Windows has no FIFO; its file source refuses pipes and devices (WinPlatformTests)");
+#else
         QTemporaryDir dir;
         const QString fifo = dir.filePath(QStringLiteral("fifo.1CD"));
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
@@ -626,7 +638,8 @@ private slots:
         QVERIFY2(f.Dialogs->Errors[0].contains(fifo), qPrintable(f.Dialogs->Errors[0]));
         // The rows of the file shown stay.
         QCOMPARE(f->TreeModel()->rowCount(), int(olderLayout_.tables.size()));
-        QCOMPARE(f->LastFileName(), olderDb_);
+        QCOMPARE(Absolute(f->LastFileName()), Absolute(olderDb_));
+#endif
     }
 
     void mapFollowsTheAnalysedFile() {
@@ -707,7 +720,7 @@ private slots:
         QVERIFY(enter.isAccepted());
         QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
         QApplication::sendEvent(f.Window.get(), &drop);
-        QTRY_COMPARE(f->LastFileName(), olderDb_);
+        QTRY_COMPARE(Absolute(f->LastFileName()), Absolute(olderDb_));
         QCOMPARE(f->TreeModel()->rowCount(), int(olderLayout_.tables.size()));
     }
 };

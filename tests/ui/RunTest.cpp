@@ -22,6 +22,7 @@
 #include <chrono>
 #include <thread>
 
+#include "CorePath.h"
 #include "DBMap.h"
 #include "Demo.h"
 #include "FormFixture.h"
@@ -103,7 +104,7 @@ class RunTest : public QObject {
     // The window reads slowDb_ through the slow source, every other file as usual.
     void UseSlowDisk(TfrmMain& w, int delayMs) {
         auto image = slowImage_;
-        const std::string slow = slowDb_.toStdString();
+        const std::string slow = CorePath(slowDb_);
         w.SetSourceFactory([image, slow, delayMs](const std::string& path) -> std::shared_ptr<TByteSource> {
             if (path == slow) return std::make_shared<TSlowSource>(image, std::chrono::milliseconds(delayMs));
             return OpenFileSource(path);
@@ -219,8 +220,12 @@ private slots:
         f.Dialogs->Answers = {QStringLiteral("/nonexistent/folder/1Cv8.1CD")};
         f->OpenAction()->trigger();
         QCOMPARE(f.Dialogs->Errors.size(), 1);
-        QVERIFY2(f.Dialogs->Errors[0].contains(QStringLiteral("файл или папка не найдены (No such file or directory)")),
-                 qPrintable(f.Dialogs->Errors[0]));
+#ifdef _WIN32
+        const QString reason = QStringLiteral("путь не найден");
+#else
+        const QString reason = QStringLiteral("файл или папка не найдены (No such file or directory)");
+#endif
+        QVERIFY2(f.Dialogs->Errors[0].contains(reason), qPrintable(f.Dialogs->Errors[0]));
         QVERIFY(!f->Running());
     }
 
@@ -316,7 +321,7 @@ private slots:
         auto image = std::make_shared<const fx::Bytes>(fx::BuildImage(SampleDb(fx::Layout::Older), &layout));
         const QString onlyThere = QStringLiteral("/served/by/the/run/only.1CD");
         TForm f = MakeForm(FullVariant());
-        const std::string path = onlyThere.toStdString();
+        const std::string path = CorePath(onlyThere);
         f->SetSourceFactory([image, path](const std::string& p) -> std::shared_ptr<TByteSource> {
             if (p == path) return std::make_shared<TMemorySource>(*image);
             return OpenFileSource(p);

@@ -201,7 +201,7 @@ private slots:
         TForm fresh = MakeForm(FullVariant());
         fresh->LoadDatabase(bad);
         QVERIFY(fresh->TreemapPanel()->View()->Message().startsWith(QStringLiteral("Ошибка чтения БД")));
-        QVERIFY(fresh->TreemapPanel()->View()->Message().contains(bad));
+        QVERIFY(fresh->TreemapPanel()->View()->Message().contains(QDir::toNativeSeparators(bad)));
         QVERIFY(!fresh->TreemapPanel()->Treemap());
         QVERIFY(fresh->TreemapPanel()->Caption()->text().isEmpty());
         f = std::move(fresh);

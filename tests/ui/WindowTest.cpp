@@ -213,7 +213,7 @@ private slots:
             f->CancelAnalysis();
         });
         f->LoadDatabase(demo_);
-        QCOMPARE(title, QStringLiteral("Размеры таблиц: ") + demo_);
+        QCOMPARE(title, QStringLiteral("Размеры таблиц: ") + QDir::toNativeSeparators(demo_));
         QCOMPARE(picture, QStringLiteral("Анализ…"));
         // Cancelled with nothing shown: the title and the picture as before.
         QCOMPARE(f->windowTitle(), QStringLiteral("Размеры объектов базы"));

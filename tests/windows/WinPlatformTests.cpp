@@ -123,6 +123,57 @@ TEST(WinFileSource, RefusesWhatIsNoDatabaseFile) {
     }
 }
 
+// 1C:Enterprise in exclusive mode opens its file sharing nothing: the
+// refusal says so in Russian, with the system's own text after it.
+TEST(WinFileSource, AFileHeldWithoutSharingIsNamedSo) {
+    TSample s;
+    HANDLE exclusive = ::CreateFileW(s.file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(exclusive, INVALID_HANDLE_VALUE);
+    try {
+        OpenFileSource(s.utf8);
+        ADD_FAILURE() << "opened a file held without sharing";
+    } catch (const EFileOpenError& e) {
+        const std::string text = e.what();
+        EXPECT_NE(text.find("другая программа открыла его без совместного доступа"), std::string::npos) << text;
+        EXPECT_NE(text.find(s.utf8), std::string::npos) << text;
+    }
+    ::CloseHandle(exclusive);
+    EXPECT_EQ(ReadAll(*OpenFileSource(s.utf8)), s.bytes);
+}
+
+// Folders nested past 260 characters, as a deep file-server tree has them.
+TEST(WinFileSource, ReadsAFileBeyond260Characters) {
+    TSample s;
+    std::wstring folder = L"\\\\?\\" + s.folder.wstring();
+    for (int i = 0; i < 8; ++i) {
+        folder += L"\\" + Utf8ToWide("Отдел бухгалтерии и учёта, подпапка " + std::to_string(i));
+        ASSERT_TRUE(::CreateDirectoryW(folder.c_str(), nullptr) || ::GetLastError() == ERROR_ALREADY_EXISTS)
+            << SystemMessage(::GetLastError());
+    }
+    const std::wstring file = folder + L"\\1Cv8.1CD";
+    ASSERT_TRUE(::CopyFileW(s.file.c_str(), file.c_str(), FALSE)) << SystemMessage(::GetLastError());
+    const std::string plain = WideToUtf8(file.substr(4));
+    ASSERT_GT(file.size(), 300u);
+    EXPECT_EQ(ReadAll(*OpenFileSource(plain)), s.bytes);
+}
+
+TEST(LongPathForm, PrefixesOnlyLongPaths) {
+    const std::wstring deep(300, L'п');
+    struct Case {
+        std::wstring in, out;
+    };
+    const Case cases[] = {
+        {L"C:\\Базы\\1Cv8.1CD", L"C:\\Базы\\1Cv8.1CD"},
+        {L"C:\\" + deep + L"\\1Cv8.1CD", L"\\\\?\\C:\\" + deep + L"\\1Cv8.1CD"},
+        {L"C:/" + deep + L"/1Cv8.1CD", L"\\\\?\\C:\\" + deep + L"\\1Cv8.1CD"},
+        {L"\\\\server\\share\\" + deep + L"\\1Cv8.1CD", L"\\\\?\\UNC\\server\\share\\" + deep + L"\\1Cv8.1CD"},
+        {L"\\\\?\\C:\\" + deep, L"\\\\?\\C:\\" + deep},
+        {L"\\\\server\\share\\Бухгалтерия\\1Cv8.1CD", L"\\\\server\\share\\Бухгалтерия\\1Cv8.1CD"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(WideToUtf8(LongPathForm(c.in)), WideToUtf8(c.out)) << WideToUtf8(c.in);
+}
+
 TEST(ConsoleSession, SwitchesTheConsoleToUtf8AndPutsItBack) {
     // With its output redirected the test may have no console: make one.
     if (::GetConsoleOutputCP() == 0) ::AllocConsole();

@@ -19,7 +19,7 @@ without_file() { python3 -c '
 import re, sys
 data = open(sys.argv[1], "rb").read()
 for key in (rb"file", rb"analysed_at"):
-    data = re.sub(rb"^ \"" + key + rb"\": \"(?:[^\"\\\\]|\\\\.)*\",\n", b"", data, count=1, flags=re.M)
+    data = re.sub(rb"^ \"" + key + rb"\": \"(?:[^\"\\]|\\.)*\",\n", b"", data, count=1, flags=re.M)
 sys.stdout.buffer.write(data)' "$1"; }
 
 # One .exe that runs on a clean Windows: it imports from the system's own
@@ -97,5 +97,24 @@ else bad "folder: exit $rc"; cat "$tmp/err"; fi
 "$wine" "$exe" report "$(winpath "$db")" --json -o "$(winpath "$tmp/нет папки/r.json")" >"$tmp/out" 2>"$tmp/err"; rc=$?
 if [ $rc -eq 1 ] && [ -s "$tmp/err" ]; then ok "write failure reported: exit 1"
 else bad "write failure: exit $rc"; fi
+
+# The usual place of a shared file database: a UNC path on a file server.
+# Wine serves \\SERVER\SHARE from its prefix's dosdevices/unc/SERVER/SHARE,
+# here a link to a folder with a Cyrillic name.
+prefix=${WINEPREFIX:-${MORVANE_WINEPREFIX:-}}
+if [ -n "$prefix" ] && [ -d "$prefix/dosdevices" ]; then
+  mkdir -p "$prefix/dosdevices/unc/fileserver"
+  ln -sfn "$tmp/Базы 1С" "$prefix/dosdevices/unc/fileserver/1c"
+  unc='\\fileserver\1c\Бухгалтерия предприятия\Рабочая база.1CD'
+  if "$wine" "$exe" report "$unc" --json -o "$(winpath "$tmp/unc.json")" 2>"$tmp/err" &&
+     cmp -s <(without_file "$tmp/linux.json") <(without_file "$tmp/unc.json"); then
+    ok 'UNC path \\fileserver\1c\...: same report as Linux'
+  else
+    bad "UNC path"; cat "$tmp/err"; diff <(without_file "$tmp/linux.json") <(without_file "$tmp/unc.json") | head -5
+  fi
+  rm -f "$prefix/dosdevices/unc/fileserver/1c"
+else
+  echo "no Wine prefix named (MORVANE_WINEPREFIX): the UNC check is skipped"
+fi
 echo "$passed passed, $failed failed"
 [ $failed -eq 0 ]
