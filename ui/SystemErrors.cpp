@@ -4,37 +4,13 @@
 #include <cstring>
 #include <utility>
 
+#include "SystemReason.h"
+
 namespace morvane {
-
-namespace {
-struct TKnownError {
-    int Code;
-    const char* Russian;
-};
-
-constexpr TKnownError kKnown[] = {
-    {ENOENT, "файл или папка не найдены"},
-    {EACCES, "нет прав доступа"},
-    {EPERM, "операция не разрешена"},
-    {EISDIR, "это папка, а не файл"},
-    {ENOTDIR, "часть пути не является папкой"},
-    {ENOSPC, "на диске нет места"},
-#ifdef EDQUOT // not in the Windows C runtime
-    {EDQUOT, "превышена квота диска"},
-#endif
-    {EROFS, "файловая система доступна только для чтения"},
-    {EIO, "ошибка ввода-вывода"},
-    {ENXIO, "устройство недоступно"},
-    {ENAMETOOLONG, "слишком длинное имя файла"},
-    {EMFILE, "открыто слишком много файлов"},
-    {EBUSY, "файл занят"},
-    {ETXTBSY, "файл занят"},
-};
-} // namespace
 
 QString RussianSystemErrors(const QString& message) {
     QString out = message;
-    for (const TKnownError& e : kKnown) {
+    for (const TKnownSystemError& e : KnownSystemErrors()) {
         const QString system = QString::fromLocal8Bit(std::strerror(e.Code));
         const QString russian = QString::fromUtf8(e.Russian) + QStringLiteral(" (") + system + QLatin1Char(')');
         // Once per text, and never twice over.

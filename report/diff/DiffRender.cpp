@@ -12,6 +12,7 @@
 #include "HtmlPage.h"
 #include "TextExport.h"
 #include "Utf8.h"
+#include "SheetWidth.h"
 
 namespace morvane::diff {
 
@@ -242,21 +243,6 @@ std::string RenderDiffHtml(const TDiffTable& t) {
     return h;
 }
 
-namespace {
-// Widths in Excel's unit (one digit of the standard font): letters a tenth
-// wider, bold a fifth, and about one of padding.
-double SheetWidth(std::size_t chars, bool bold = false) { return double(chars) * (bold ? 1.2 : 1.1) + 1; }
-
-std::size_t LongestWord(std::string_view text) {
-    std::size_t longest = 0, run = 0;
-    for (char32_t c : DecodeUtf8(text)) {
-        run = c == U' ' ? 0 : run + 1;
-        longest = std::max(longest, run);
-    }
-    return longest;
-}
-} // namespace
-
 // Two sheets: "Файл" (the two sides and the file-level lines) first, then
 // "Сравнение" (the rows) with its titles frozen and filtered, printed
 // landscape one page wide with the titles on every page.
@@ -340,9 +326,9 @@ void WriteDiffXlsx(const TDiffTable& t, const std::string& path) {
         ++r;
     }
     // The sides' titles run on over the empty cells to their right.
-    check(worksheet_set_column(file, 0, 0, SheetWidth(fileChars[0]), nullptr));
+    check(worksheet_set_column(file, 0, 0, SheetTextWidth(fileChars[0]), nullptr));
     for (lxw_col_t c = 1; c < 5; ++c)
-        check(worksheet_set_column(file, c, c, std::max(12.0, SheetWidth(fileChars[c], true)), nullptr));
+        check(worksheet_set_column(file, c, c, std::max(12.0, SheetTextWidth(fileChars[c], true)), nullptr));
     worksheet_set_landscape(file);
     worksheet_fit_to_pages(file, 1, 0);
 
@@ -357,7 +343,7 @@ void WriteDiffXlsx(const TDiffTable& t, const std::string& path) {
     std::vector<double> widths(col, 6);
     for (std::size_t i = 0; i < t.Columns.size(); ++i) {
         text(rows, 0, first[i], t.Columns[i].Title, title);
-        widths[first[i]] = std::max(widths[first[i]], SheetWidth(LongestWord(t.Columns[i].Title), true));
+        widths[first[i]] = std::max(widths[first[i]], SheetTextWidth(LongestWord(t.Columns[i].Title), true));
     }
     r = 1;
     for (std::size_t n = 0; n < t.Rows.size(); ++n) {
@@ -367,7 +353,7 @@ void WriteDiffXlsx(const TDiffTable& t, const std::string& path) {
             const lxw_col_t at = first[i] + (i == 0 ? level : 0);
             cell(rows, r, at, row.Cells[i], t.Columns[i].Kind, row.Group);
             const double need = RightAligned(t.Columns[i].Kind) ? double(Utf8Length(row.Cells[i].Text)) + 2
-                                                                : SheetWidth(Utf8Length(row.Cells[i].Text));
+                                                                : SheetTextWidth(Utf8Length(row.Cells[i].Text));
             widths[at] = std::max(widths[at], std::min(need, 120.0));
         }
         if (row.Level > 0) {

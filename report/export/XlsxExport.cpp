@@ -14,6 +14,7 @@
 #include "FormatNumber.h"
 #include "SheetName.h"
 #include "Utf8.h"
+#include "SheetWidth.h"
 
 namespace morvane {
 
@@ -85,19 +86,6 @@ private:
 } // namespace
 
 namespace {
-// Widths in Excel's unit, the width of one digit of the standard font:
-// letters are taken a tenth wider, and a cell pads its text by about one.
-double TextWidth(std::size_t chars, bool bold = false) { return double(chars) * (bold ? 1.2 : 1.1) + 1; }
-
-std::size_t LongestWord(std::string_view text) {
-    std::size_t longest = 0, run = 0;
-    for (char32_t c : DecodeUtf8(text)) {
-        run = c == U' ' ? 0 : run + 1;
-        longest = std::max(longest, run);
-    }
-    return longest;
-}
-
 // Lines a wrapped title takes in a column of the given width.
 int WrappedLines(std::string_view title, double width) {
     const double room = std::max(1.0, (width - 1) / 1.2);
@@ -156,7 +144,7 @@ TSheetLayout Layout(const TExportView& view, int deepest) {
         // title with one is given its whole width on one line.
         const std::string_view title = ExportColumnTitle(column);
         const bool hyphen = title.find('-') != std::string_view::npos;
-        l.Widths[at] = std::max(l.Widths[at], TextWidth(hyphen ? Utf8Length(title) : LongestWord(title), true));
+        l.Widths[at] = std::max(l.Widths[at], SheetTextWidth(hyphen ? Utf8Length(title) : LongestWord(title), true));
         if (column == view.TreeColumn) {
             std::vector<std::size_t> longest(deepest + 1, 0);
             for (const TExportRow& row : view.Rows) {
@@ -165,7 +153,7 @@ TSheetLayout Layout(const TExportView& view, int deepest) {
             }
             double after = 0;
             for (int level = deepest; level >= 0; --level) {
-                const double need = longest[level] ? TextWidth(longest[level]) - after : 0;
+                const double need = longest[level] ? SheetTextWidth(longest[level]) - after : 0;
                 l.Widths[at + level] = std::max(l.Widths[at + level], need);
                 after += l.Widths[at + level];
             }
@@ -175,7 +163,7 @@ TSheetLayout Layout(const TExportView& view, int deepest) {
                 longest = std::max(longest, Utf8Length(ExportCellText(view, row.Node->Row, column, false)));
             // Names have no spaces to wrap at: only prose ("Назначение") wraps.
             const double most = column == colPurpose ? kMaxTextWidth : kMaxWidth;
-            const double need = TextWidth(longest);
+            const double need = SheetTextWidth(longest);
             l.Wraps[i] = need > most;
             l.Widths[at] = std::max(l.Widths[at], std::min(need, most));
         } else {
@@ -379,7 +367,7 @@ void WriteXlsx(const TExportView& view, const std::string& path) {
             text(summary, s++, 0, n.Text, nullptr);
         }
     }
-    check(worksheet_set_column(summary, 0, 0, std::min(TextWidth(labels), kMaxWidth), nullptr));
+    check(worksheet_set_column(summary, 0, 0, std::min(SheetTextWidth(labels), kMaxWidth), nullptr));
     check(worksheet_set_column(summary, 1, 1, 20, nullptr));
     // The path runs on over the empty cells to its right: printed on one
     // page wide with it.
