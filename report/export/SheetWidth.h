@@ -10,9 +10,7 @@
 
 namespace morvane {
 
-inline double SheetTextWidth(std::size_t chars, bool bold = false) {
-    return double(chars) * (bold ? 1.2 : 1.1) + 1;
-}
+inline double SheetTextWidth(std::size_t chars, bool bold = false) { return double(chars) * (bold ? 1.2 : 1.1) + 1; }
 
 // The longest run of characters without a space: the narrowest a wrapped
 // cell can be.

@@ -14,27 +14,9 @@ build=$(cd "${1:-$top/build}" && pwd)
 cli=$build/bin/morvane-cli
 [ -x "$cli" ] || { echo "no $cli: build first"; exit 2; }
 
-sudo_cmd=""; [ "$(id -u)" -ne 0 ] && sudo_cmd=sudo
-missing=()
-command -v chromium >/dev/null || missing+=(chromium)
-command -v pdftotext >/dev/null || missing+=(poppler-utils)
-command -v npm >/dev/null || missing+=(npm)
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "installing ${missing[*]}"
-  if ! { $sudo_cmd apt-get -o DPkg::Lock::Timeout=900 update -qq &&
-         DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get -o DPkg::Lock::Timeout=900 install -y -qq "${missing[@]}" >/dev/null; }; then
-    echo "browser checks skipped: ${missing[*]} could not be installed"
-    exit 0
-  fi
-fi
-tools=$build/e2e-tools
-validator=$tools/node_modules/.bin/html-validate
-if [ ! -x "$validator" ]; then
-  echo "installing html-validate into $tools"
-  mkdir -p "$tools"
-  npm install --silent --no-audit --no-fund --save-exact --prefix "$tools" html-validate@9.7.1 >/dev/null ||
-    { echo "browser checks skipped: html-validate could not be installed from npm"; exit 0; }
-fi
+. "$(dirname "$0")/readers.sh"
+need_packages "browser checks" chromium=chromium pdftotext=poppler-utils npm=npm
+need_validator "browser checks" "$build"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -14,28 +14,9 @@ build=$(cd "${1:-$top/build}" && pwd)
 cli=$build/bin/morvane-cli
 [ -x "$cli" ] || { echo "no $cli: build first"; exit 2; }
 
-sudo_cmd=""; [ "$(id -u)" -ne 0 ] && sudo_cmd=sudo
-missing=()
-command -v soffice >/dev/null || missing+=(libreoffice-calc-nogui libreoffice-writer-nogui)
-command -v pdftotext >/dev/null || missing+=(poppler-utils)
-command -v npm >/dev/null || missing+=(npm)
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "installing ${missing[*]}"
-  if ! { $sudo_cmd apt-get -o DPkg::Lock::Timeout=900 update -qq &&
-         DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get -o DPkg::Lock::Timeout=900 install -y -qq "${missing[@]}" >/dev/null; }; then
-    echo "office checks skipped: ${missing[*]} could not be installed"
-    exit 0
-  fi
-fi
-# The validator: a pinned release that runs on Debian 12's Node 18 and later.
-tools=$build/e2e-tools
-validator=$tools/node_modules/.bin/html-validate
-if [ ! -x "$validator" ]; then
-  echo "installing html-validate into $tools"
-  mkdir -p "$tools"
-  npm install --silent --no-audit --no-fund --save-exact --prefix "$tools" html-validate@9.7.1 >/dev/null ||
-    { echo "office checks skipped: html-validate could not be installed from npm"; exit 0; }
-fi
+. "$(dirname "$0")/readers.sh"
+need_packages "office checks" soffice=libreoffice-calc-nogui,libreoffice-writer-nogui pdftotext=poppler-utils npm=npm
+need_validator "office checks" "$build"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -1,5 +1,6 @@
 // The panel "Что можно вернуть": filled after a run in both builds, a click
 // on an entry selects its tables in the tree, hidden with the tree.
+#include <QDir>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QListWidget>
@@ -80,6 +81,7 @@ private slots:
         QVERIFY(panel->isHidden());
         f->MapAction()->trigger();
         QVERIFY(panel->isVisible());
+        QVERIFY(QDir().mkpath(QStringLiteral(MORVANE_SCREENSHOT_DIR)));
         QVERIFY(f.Window->grab().save(QStringLiteral(MORVANE_SCREENSHOT_DIR "/advice-panel.png")));
     }
 };
