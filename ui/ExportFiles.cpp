@@ -9,6 +9,7 @@
 
 #include "CorePath.h"
 #include "OutputFile.h"
+#include "WorkbookFile.h"
 
 namespace morvane {
 
@@ -53,7 +54,7 @@ void WriteExportFile(const QString& path, std::string_view bytes, const std::str
 
 void WriteExportFileWith(const QString& path, const std::string& databasePath,
                          const std::function<void(const std::string& temporaryPath)>& write) {
-    WriteOutputFileWith(CorePath(path), databasePath, write);
+    WriteWorkbookFile(CorePath(path), databasePath, write);
 }
 
 } // namespace morvane

@@ -34,7 +34,9 @@ TExportTarget ChooseExportFolder(const TExportFolders& folders);
 void WriteExportFile(const QString& path, std::string_view bytes, const std::string& databasePath);
 
 // The same for a writer that needs a file name of its own (the workbook):
-// write(temporaryPath) fills the file that then replaces path.
+// write(temporaryPath) fills the file that then replaces path; the name it
+// gets is one the library's narrow calls spell right on Windows too, and its
+// failures name path, never the temporary file.
 void WriteExportFileWith(const QString& path, const std::string& databasePath,
                          const std::function<void(const std::string& temporaryPath)>& write);
 

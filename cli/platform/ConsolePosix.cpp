@@ -11,13 +11,3 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) { return {argv 
 std::filesystem::path Utf8Path(const std::string& name) { return std::filesystem::path(name); }
 
 } // namespace morvane::cli
-
-#include "NarrowName.h"
-
-namespace morvane::cli {
-
-void WithNarrowName(const std::string& target, const std::function<void(const std::string& name)>& write) {
-    write(target);
-}
-
-} // namespace morvane::cli

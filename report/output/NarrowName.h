@@ -9,8 +9,8 @@
 #include <functional>
 #include <string>
 
-namespace morvane::cli {
+namespace morvane {
 
 void WithNarrowName(const std::string& target, const std::function<void(const std::string& name)>& write);
 
-} // namespace morvane::cli
+} // namespace morvane

@@ -8,7 +8,7 @@
 
 #include "WinText.h"
 
-namespace morvane::cli {
+namespace morvane {
 
 namespace {
 
@@ -63,4 +63,4 @@ void WithNarrowName(const std::string& target, const std::function<void(const st
     remove.keep = true;
 }
 
-} // namespace morvane::cli
+} // namespace morvane

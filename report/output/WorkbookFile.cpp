@@ -5,7 +5,7 @@
 #include "NarrowName.h"
 #include "OutputFile.h"
 
-namespace morvane::cli {
+namespace morvane {
 
 namespace {
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
@@ -31,4 +31,4 @@ void WriteWorkbookFile(const std::string& target, const std::string& databasePat
     });
 }
 
-} // namespace morvane::cli
+} // namespace morvane

@@ -6,10 +6,10 @@
 #include <functional>
 #include <string>
 
-namespace morvane::cli {
+namespace morvane {
 
 // Throws EOutputError (or what write throws for memory).
 void WriteWorkbookFile(const std::string& target, const std::string& databasePath,
                        const std::function<void(const std::string& name)>& write);
 
-} // namespace morvane::cli
+} // namespace morvane
