@@ -1,7 +1,5 @@
 #include "MapBuild.h"
 
-#include <QMetaObject>
-
 #include "Manager.h"
 
 namespace morvane {
@@ -35,8 +33,9 @@ void TMapBuild::Start() {
             outcome = TOutcome::Failed;
         }
         outcome_.store(outcome);
-        QMetaObject::invokeMethod(
-            this, [this] { emit Finished(); }, Qt::QueuedConnection);
+        // Emitted on this thread: its receivers live on the window's thread,
+        // so Qt queues the call to them there.
+        emit Finished();
     });
 }
 
