@@ -27,6 +27,7 @@ else
   REPORT=${MORVANE_BENCH_REPORT:-$ROOT/BENCHMARKS.md}
   PROFILE=${MORVANE_BENCH_PROFILE:-1}
 fi
+export DBDIR  # bench/summarize.py writes it as $DBDIR in the commands
 BIN=$BUILD/bin
 BIG=$DBDIR/big.1CD
 ERP=$DBDIR/erp.1CD

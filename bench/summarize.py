@@ -297,6 +297,18 @@ def checks(work):
     return lines
 
 
+
+def portable_commands(work):
+    """The commands of the run with the machine's own folders written as
+    $BUILD (the benchmark build) and $DBDIR (the generated databases)."""
+    text = read(os.path.join(work, "commands.txt")).rstrip()
+    build = os.path.dirname(os.path.abspath(work))
+    dbdir = os.environ.get("DBDIR", "")
+    for folder, name in ((dbdir, "$DBDIR"), (build, "$BUILD")):
+        if folder:
+            text = text.replace(folder.rstrip("/") + "/", name + "/")
+    return text
+
 def write_report(work, path, short=False):
     t, sorts, s = evaluate(work)
     machine = pairs(read(os.path.join(work, "machine.txt")))
@@ -373,8 +385,8 @@ def write_report(work, path, short=False):
                 w(f"| {at:.0f} ms | {step} | {ended:.1f} ms |")
             w("")
     if short:
-        w("## Commands\n")
-        w("```\n" + read(os.path.join(work, "commands.txt")).rstrip() + "\n```\n")
+        w("## Commands\n\n$BUILD is the benchmark build folder, $DBDIR the folder of the generated databases.\n\n")
+        w("```\n" + portable_commands(work) + "\n```\n")
         with open(path, "w", encoding="utf-8") as f:
             f.write("\n".join(out).rstrip() + "\n")
         return
@@ -434,8 +446,8 @@ def write_report(work, path, short=False):
             w(f"`{k}`, self:\n\n```\n{own}\n```\n")
             if inclusive:
                 w(f"`{k}`, with callees:\n\n```\n{inclusive}\n```\n")
-    w("## Commands\n")
-    w("```\n" + read(os.path.join(work, "commands.txt")).rstrip() + "\n```\n")
+    w("## Commands\n\n$BUILD is the benchmark build folder, $DBDIR the folder of the generated databases.\n\n")
+    w("```\n" + portable_commands(work) + "\n```\n")
     w("## How the measurements are made\n")
     w("- `cat FILE > /dev/null` is the time to read every byte of the file once; the analysis reads only "
       "header pages, table descriptions, the record data (for the deleted-record scan) and the configuration.")
