@@ -4,6 +4,7 @@
 #include <string>
 
 #include "AsciiCase.h"
+#include "ConfigText.h"
 #include "HashedStringList.h"
 #include "MetaParser.h"
 
@@ -95,33 +96,39 @@ void CollectAttributeNames(std::string_view text, const TAttributeCollector& col
     for (auto& [guid, name] : AttributePairs(text, *collector.Wanted)) collector.Out->Add(guid, name);
 }
 
+void AttributePairAt(std::string_view text, std::size_t p, const TGuidSet& wanted, TAttributePairs& out) {
+    // "{1,0," or "{0,0,", 36 characters, "}": 42 characters in all.
+    if (p + 42 > text.size()) return;
+    if ((text[p + 1] != '0' && text[p + 1] != '1') || text.compare(p + 2, 3, ",0,") != 0 || text[p + 41] != '}')
+        return;
+    const std::string_view guid = text.substr(p + 5, 36);
+    if (!wanted.Contains(guid)) return;
+    // Before it: "{" item 0 "," — the GUID group is item 1 of its group.
+    std::size_t b = p;
+    while (b > 0 && IsSpace(text[b - 1])) --b;
+    if (b == 0 || text[b - 1] != ',') return;
+    --b;
+    while (b > 0 && text[b - 1] != '{' && text[b - 1] != '}' && text[b - 1] != ',' && text[b - 1] != '"') --b;
+    if (b == 0 || text[b - 1] != '{') return;
+    // After it: "," then the quoted name, item 2.
+    std::size_t a = p + 42;
+    while (a < text.size() && IsSpace(text[a])) ++a;
+    if (a >= text.size() || text[a] != ',') return;
+    ++a;
+    while (a < text.size() && IsSpace(text[a])) ++a;
+    const auto name = QuotedAt(text, a);
+    if (!name || name->empty()) return;
+    // The name as the program holds text: a byte-order mark or a broken
+    // sequence reads as "?" (both ends of the name are next to quotes, so no
+    // character is cut).
+    out.emplace_back(AsciiUpper(guid), ConfigTextFromUtf8(*name));
+}
+
 TAttributePairs AttributePairs(std::string_view text, const TGuidSet& wanted) {
     TAttributePairs out;
     if (wanted.Empty()) return out;
-    // "{1,0," or "{0,0,", 36 characters, "}": 42 characters in all.
-    for (std::size_t p = text.find('{'); p != std::string_view::npos && p + 42 <= text.size();
-         p = text.find('{', p + 1)) {
-        if ((text[p + 1] != '0' && text[p + 1] != '1') || text.compare(p + 2, 3, ",0,") != 0 || text[p + 41] != '}')
-            continue;
-        const std::string_view guid = text.substr(p + 5, 36);
-        if (!wanted.Contains(guid)) continue;
-        // Before it: "{" item 0 "," — the GUID group is item 1 of its group.
-        std::size_t b = p;
-        while (b > 0 && IsSpace(text[b - 1])) --b;
-        if (b == 0 || text[b - 1] != ',') continue;
-        --b;
-        while (b > 0 && text[b - 1] != '{' && text[b - 1] != '}' && text[b - 1] != ',' && text[b - 1] != '"') --b;
-        if (b == 0 || text[b - 1] != '{') continue;
-        // After it: "," then the quoted name, item 2.
-        std::size_t a = p + 42;
-        while (a < text.size() && IsSpace(text[a])) ++a;
-        if (a >= text.size() || text[a] != ',') continue;
-        ++a;
-        while (a < text.size() && IsSpace(text[a])) ++a;
-        const auto name = QuotedAt(text, a);
-        if (!name || name->empty()) continue;
-        out.emplace_back(AsciiUpper(guid), std::move(*name));
-    }
+    for (std::size_t p = text.find('{'); p != std::string_view::npos; p = text.find('{', p + 1))
+        AttributePairAt(text, p, wanted, out);
     return out;
 }
 

@@ -60,5 +60,10 @@ void CollectAttributeNames(std::string_view text, const TAttributeCollector& col
 // object files ahead gather, so that the scan runs beside the parsing.
 using TAttributePairs = std::vector<std::pair<std::string, std::string>>;
 TAttributePairs AttributePairs(std::string_view text, const TGuidSet& wanted);
+// The pair of the part whose GUID group opens at text[p] (a "{"), added to
+// out when it is wanted: the step AttributePairs takes at every brace, for a
+// reader that passes the braces anyway. The text may be the stored UTF-8:
+// the name comes out as ConfigTextFromUtf8 gives it.
+void AttributePairAt(std::string_view text, std::size_t p, const TGuidSet& wanted, TAttributePairs& out);
 
 } // namespace morvane

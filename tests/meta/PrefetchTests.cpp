@@ -154,7 +154,7 @@ TEST(Prefetch, WorkersServeTheFilesOnceTheyProveLarge) {
         for (const std::string& name : names) {
             TParsedConfigFile parsed;
             ASSERT_TRUE(prefetch.TakeParsed(name, parsed)) << name;
-            ASSERT_TRUE(parsed.Tree && parsed.Tree->Root()) << name;
+            ASSERT_TRUE(parsed.File && parsed.File->View().HasRoot()) << name;
             EXPECT_FALSE(parsed.Missing);
             EXPECT_FALSE(parsed.Attributes); // nothing wanted
         }
