@@ -38,9 +38,9 @@ private:
     struct THash {
         std::size_t operator()(const TKey& k) const { return std::size_t(k.first * 0x9E3779B97F4A7C15ull ^ k.second); }
     };
-    static constexpr uint32_t kFilterBits = 1u << 16;
+    static constexpr uint32_t kFilterBits = 1u << 20; // 128 KB
     std::unordered_set<TKey, THash> set_;
-    std::array<uint64_t, kFilterBits / 64> filter_{};
+    std::vector<uint64_t> filter_ = std::vector<uint64_t>(kFilterBits / 64);
 };
 
 // Where the names of a configuration's parts go: only the wanted GUIDs are

@@ -7,8 +7,7 @@ namespace morvane {
 namespace {
 
 template <class T>
-std::optional<std::vector<T>> ReadPieces(const TConfigFile& file, std::string_view guid,
-                                         IConfigFileSource& source) {
+std::optional<std::vector<T>> ReadPieces(const TConfigFile& file, std::string_view guid, IConfigFileSource& source) {
     const std::optional<TBraceNode> node = FindChildByGuid(NodeAt(TreeRoot(file), {0}), guid);
     if (!node) return std::nullopt;
     std::vector<T> out;

@@ -18,8 +18,8 @@ void HookAttributes(void* context, std::string_view text, std::size_t at) {
 } // namespace
 
 TConfigFile::TConfigFile(std::vector<uint8_t> bytes, const TGuidSet* wanted)
-    : Attributes(wanted ? std::optional<TAttributePairs>(std::in_place) : std::nullopt), bytes_(std::move(bytes)),
-      hookContext_{wanted, Attributes ? &*Attributes : nullptr},
+    : Attributes(wanted ? std::optional<TAttributePairs>(std::in_place) : std::nullopt),
+      bytes_(std::move(bytes)), hookContext_{wanted, Attributes ? &*Attributes : nullptr},
       view_(std::string_view(reinterpret_cast<const char*>(bytes_.data()), bytes_.size()),
             wanted && !wanted->Empty() ? TBraceView::TBraceHook{&HookAttributes, &hookContext_}
                                        : TBraceView::TBraceHook{}) {}
@@ -27,8 +27,7 @@ TConfigFile::TConfigFile(std::vector<uint8_t> bytes, const TGuidSet* wanted)
 std::unique_ptr<TConfigFile> ObjectFileFromBytes(std::vector<uint8_t> bytes, std::string_view fileName,
                                                  const TGuidSet* wanted) {
     auto file = std::make_unique<TConfigFile>(std::move(bytes), wanted);
-    if (!file->View().HasRoot())
-        throw EMetaError("Пустой файл объекта конфигурации [" + std::string(fileName) + "]");
+    if (!file->View().HasRoot()) throw EMetaError("Пустой файл объекта конфигурации [" + std::string(fileName) + "]");
     return file;
 }
 

@@ -6,6 +6,7 @@
 #include "ObjectFilePrefetch.h"
 
 #include <algorithm>
+#include <future>
 
 namespace morvane {
 
@@ -64,8 +65,10 @@ TMetaInfoMngr::TMetaInfoMngr(std::string_view rootText, IConfigFileSource& sourc
         names_.Add(configGuid_, "Конфигурация.МодульВнешнегоСоединения");
         owners_.Add(configGuid_, "Конфигурация");
     }
+    // The two lists sort side by side: the catalogue's last step, on one thread.
+    auto owners = std::async(std::launch::async, [this] { owners_.Sort(); });
     names_.Sort();
-    owners_.Sort();
+    owners.get();
 }
 
 std::string TMetaInfoMngr::GetAttributeName(std::string_view guid) const { return attributes_.Value(guid); }

@@ -25,7 +25,8 @@ std::unique_ptr<TMetaObject> CreateFromFile(const TMetaKindInfo& kind, std::stri
     }
     if (!parsed.Object) parsed.Object = kind.MakeObject(kind, fileName, *parsed.File, source);
     // A file handed over without the names (read ahead with nothing wanted).
-    if (wanted && !parsed.Attributes && parsed.File) parsed.Attributes = AttributePairs(parsed.File->View().Bytes(), *wanted);
+    if (wanted && !parsed.Attributes && parsed.File)
+        parsed.Attributes = AttributePairs(parsed.File->View().Bytes(), *wanted);
     if (wanted && attributes->Out && parsed.Attributes)
         for (auto& [guid, name] : *parsed.Attributes) attributes->Out->Add(guid, name);
     return std::move(parsed.Object);

@@ -28,8 +28,7 @@ TObjectFilePrefetch::TObjectFilePrefetch(IConfigFileSource& source, std::vector<
                                          std::vector<const TMetaKindInfo*> kinds)
     : source_(source), wanted_(wanted), cancel_(std::move(stop)), names_(std::move(names)),
       kinds_(kinds.size() == names_.size() ? std::move(kinds) : std::vector<const TMetaKindInfo*>()),
-      slots_(names_.size()),
-      window_(std::size_t(std::max(2u, threads)) * kBatch * 2), threads_(std::max(1u, threads)) {
+      slots_(names_.size()), window_(std::size_t(std::max(2u, threads)) * kBatch * 2), threads_(std::max(1u, threads)) {
     onCancel_.emplace(cancel_, [this] {
         {
             std::lock_guard lock(m_);
@@ -120,12 +119,18 @@ bool TObjectFilePrefetch::TakeParsed(std::string_view name, TParsedConfigFile& p
             if (wanted_) parsed.Attributes = std::move(parsed.File->Attributes);
         }
         if (consumed_ == kProbe && probedBytes_ >= kProbe * kWorthyFileSize && consumed_ < names_.size()) {
-            // A parsed file takes several times its text in memory: the
-            // window ahead holds about kAheadBytes of text, however large the
-            // files are, and never less than two files per thread.
+            // Files read ahead wait in memory: the window ahead holds about
+            // kAheadBytes of text, however large the files are, and never less
+            // than two files per thread. Built objects are small, their files
+            // already let go: the window then only keeps a worker held up by a
+            // large file from stopping the others.
             const std::size_t average = probedBytes_ / kProbe;
-            window_ = std::clamp<std::size_t>(kAheadBytes / average, std::size_t(threads_) * 2, window_);
+            if (kinds_.empty())
+                window_ = std::clamp<std::size_t>(kAheadBytes / average, std::size_t(threads_) * 2, window_);
+            else
+                window_ = std::max<std::size_t>(window_, kObjectWindow);
             batch_ = std::clamp<std::size_t>(window_ / (std::size_t(threads_) * 2), 1, kBatch);
+            if (!kinds_.empty()) batch_ = std::min(batch_, kObjectBatch);
             claimed_ = consumed_;
             for (unsigned t = 0; t < threads_; ++t) workers_.emplace_back([this] { Work(); });
         }

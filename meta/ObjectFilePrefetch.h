@@ -73,6 +73,9 @@ private:
     static constexpr std::size_t kWorthyFileSize = 32 * 1024;
     // Text of the files read ahead, at most.
     static constexpr std::size_t kAheadBytes = 6u << 20;
+    // Objects built ahead, at most, and the files a worker claims at once then.
+    static constexpr std::size_t kObjectWindow = 4096;
+    static constexpr std::size_t kObjectBatch = 4;
 
     IConfigFileSource& source_;
     const TGuidSet* wanted_;

@@ -121,7 +121,9 @@ TBraceView::TBraceView(std::string_view text, TBraceHook hook) : text_(text) {
             p = at.Next();
             if (p >= len) break;
             const char ch = text[p];
-            if (ch == '{' && hook.Call) hook.Call(hook.Context, text, p);
+            if (ch == '{' && hook.Call && p + 42 <= len && text[p + 41] == '}' && text[p + 2] == ',' &&
+                text[p + 3] == '0' && text[p + 4] == ',' && (text[p + 1] == '0' || text[p + 1] == '1'))
+                hook.Call(hook.Context, text, p);
             if (ch == '"') {
                 quoted = !quoted;
             } else if (!quoted) {
@@ -135,7 +137,8 @@ TBraceView::TBraceView(std::string_view text, TBraceHook hook) : text_(text) {
                 } else {
                     if (!inside) throw EParserError("Ошибка разбора метаданных");
                     if (depth == 2 && firstTop)
-                        firstChildren_.push_back(TBraceNode(this, TBraceNode::TKind::Nested, childOpen + 1, p, 0, true));
+                        firstChildren_.push_back(
+                            TBraceNode(this, TBraceNode::TKind::Nested, childOpen + 1, p, 0, true));
                     if (--depth == 0) {
                         closed = true;
                         end = p;

@@ -60,7 +60,8 @@ private:
     bool closed_ = false;
 };
 
-// Called for every "{" of the text, quoted or not, with its position.
+// Called, with its position, for every "{" of the text, quoted or not, that
+// opens the shape of a GUID group: "{0,0," or "{1,0,", 36 characters, "}".
 struct TBraceHook {
     void (*Call)(void* context, std::string_view text, std::size_t at) = nullptr;
     void* Context = nullptr;
