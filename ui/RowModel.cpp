@@ -65,7 +65,7 @@ QModelIndex TRowModel::IndexOf(const TRowNode* node, int column) const {
     return createIndex(node->IndexInParent, column, const_cast<TRowNode*>(node));
 }
 
-QString TRowModel::VSTGetText(const TRowNode* node, int column) const {
+QString TRowModel::DisplayText(const TRowNode* node, int column) const {
     if (!node || column < 0 || column >= columnCount_) return {};
     return QString::fromStdString(CellText(node->Row, column, separate_));
 }
@@ -83,8 +83,8 @@ bool TRowModel::IsSizeColumn(int column) {
     }
 }
 
-QString TRowModel::VSTGetHint(const TRowNode* node, int column) const {
-    QString text = VSTGetText(node, column);
+QString TRowModel::ToolTipText(const TRowNode* node, int column) const {
+    QString text = DisplayText(node, column);
     if (!node || !IsSizeColumn(column) || column >= columnCount_) return text;
     const uint64_t bytes = ColumnValue(node->Row, column);
     if (bytes >= 1024)
@@ -92,7 +92,7 @@ QString TRowModel::VSTGetHint(const TRowNode* node, int column) const {
     return text;
 }
 
-QColor TRowModel::VSTBeforeCellPaint(const TRowNode* node, int column) const {
+QColor TRowModel::Background(const TRowNode* node, int column) const {
     if (!node) return {};
     return CellBackground(node->Row, node->IndexInParent, column);
 }
@@ -143,14 +143,14 @@ QVariant TRowModel::data(const QModelIndex& index, int role) const {
     case Qt::ToolTipRole:
         // What a shared table holds, one name a line.
         if (index.column() == colPurpose && !node->Row.Naming.Holds.empty()) {
-            QString tip = VSTGetText(node, index.column());
+            QString tip = DisplayText(node, index.column());
             for (const auto& h : node->Row.Naming.Holds) tip += QLatin1Char('\n') + QString::fromStdString(h);
             return tip;
         }
-        return VSTGetHint(node, index.column());
-    case Qt::DisplayRole: return VSTGetText(node, index.column());
+        return ToolTipText(node, index.column());
+    case Qt::DisplayRole: return DisplayText(node, index.column());
     case kShareRole: return FileShare(node->Row);
-    case Qt::BackgroundRole: return VSTBeforeCellPaint(node, index.column());
+    case Qt::BackgroundRole: return Background(node, index.column());
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(
             Qt::Alignment((ColumnInfo(index.column()).RightAlign ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));

@@ -70,11 +70,11 @@ private slots:
         // Without a node or outside the columns: empty.
         const TRowNode* first = model.NodeOf(model.index(0, 0));
         QVERIFY(first);
-        QCOMPARE(model.VSTGetText(first, -1), QString());
-        QCOMPARE(model.VSTGetText(first, 10), QString());
-        QCOMPARE(model.VSTGetText(nullptr, 2), QString());
-        QCOMPARE(model.VSTGetHint(first, 2), QStringLiteral("1 241 067 (1,2 МБ)"));
-        QCOMPARE(model.VSTGetHint(first, 7), QStringLiteral("1"));
+        QCOMPARE(model.DisplayText(first, -1), QString());
+        QCOMPARE(model.DisplayText(first, 10), QString());
+        QCOMPARE(model.DisplayText(nullptr, 2), QString());
+        QCOMPARE(model.ToolTipText(first, 2), QStringLiteral("1 241 067 (1,2 МБ)"));
+        QCOMPARE(model.ToolTipText(first, 7), QStringLiteral("1"));
         QVERIFY(!model.index(0, 10).isValid());
 
         model.SetTree(nullptr);

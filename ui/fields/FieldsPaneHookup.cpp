@@ -4,16 +4,16 @@
 #include <QSplitter>
 
 #include "FieldsPane.h"
-#include "MainForm.h"
+#include "MainWindow.h"
 #include "ResultTree.h"
 #include "RowModel.h"
 #include "Rows.h"
 
 namespace morvane {
 
-QWidget* AttachFieldsPane(TfrmMain& form, QWidget* parent, TFieldsPane*& pane) {
+QWidget* AttachFieldsPane(MainWindow& form, QWidget* parent, TFieldsPane*& pane) {
     auto* split = new QSplitter(Qt::Vertical, parent);
-    split->setObjectName(QStringLiteral("splTreeFields"));
+    split->setObjectName(QStringLiteral("treeFieldsSplitter"));
     split->setChildrenCollapsible(false);
     form.Tree()->setParent(split);
     split->addWidget(form.Tree());
@@ -24,9 +24,9 @@ QWidget* AttachFieldsPane(TfrmMain& form, QWidget* parent, TFieldsPane*& pane) {
     return split;
 }
 
-TFieldsPane* MakeFieldsPane(TfrmMain& form, QWidget* parent) {
+TFieldsPane* MakeFieldsPane(MainWindow& form, QWidget* parent) {
     auto* p = new TFieldsPane(parent);
-    TfrmMain* f = &form;
+    MainWindow* f = &form;
     QObject::connect(form.Tree()->selectionModel(), &QItemSelectionModel::currentChanged, p,
                      [f, p](const QModelIndex& current) {
                          const TRowNode* node = f->TreeModel()->NodeOf(current);
