@@ -97,21 +97,6 @@ QColor TRowModel::Background(const TRowNode* node, int column) const {
     return CellBackground(node->Row, node->IndexInParent, column);
 }
 
-int TRowModel::VSTCompareNodes(const TRowNode* node1, const TRowNode* node2, int column) const {
-    if (column <= colObject || column == colPurpose) {
-        // The no-column index -1 compares two empty texts.
-        const auto text = [column](const TRowNode* n) -> std::string {
-            if (!n || column < 0) return {};
-            if (column == colPurpose) return CellText(n->Row, column, false);
-            return column == colTable ? n->Row.TableName : n->Row.ObjectName;
-        };
-        return LocaleTextCompare()(text(node1), text(node2));
-    }
-    if (column >= columnCount_ || !node1 || !node2) return 0;
-    const uint64_t x = ColumnValue(node1->Row, column), y = ColumnValue(node2->Row, column);
-    return x < y ? -1 : (x > y ? 1 : 0);
-}
-
 QModelIndex TRowModel::index(int row, int column, const QModelIndex& parent) const {
     if (!tree_ || row < 0 || column < 0 || column >= columnCount_) return {};
     if (parent.isValid() && parent.column() != 0) return {};

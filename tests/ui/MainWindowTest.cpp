@@ -35,7 +35,9 @@
 #include "ModelDump.h"
 #include "ResultTree.h"
 #include "RowModel.h"
+#include "Rows.h"
 #include "TableNaming.h"
+#include "TextCollation.h"
 #include "TreeHeader.h"
 #include "UiFixtures.h"
 
@@ -156,7 +158,8 @@ QPoint EmptyHeaderArea(MainWindow& w) {
 bool SortedBy(const QAbstractItemModel& m, int column, bool descending) {
     const TRowModel& model = static_cast<const TRowModel&>(m);
     for (int r = 1; r < m.rowCount(); ++r) {
-        const int c = model.VSTCompareNodes(model.NodeOf(m.index(r - 1, 0)), model.NodeOf(m.index(r, 0)), column);
+        const int c = CompareRows(model.NodeOf(m.index(r - 1, 0))->Row, model.NodeOf(m.index(r, 0))->Row, column,
+                                  LocaleTextCompare());
         if (descending ? c < 0 : c > 0) return false;
     }
     return true;
