@@ -323,7 +323,7 @@ private slots:
 
     void runShowsProgressThenTheSortedRows() {
         TTestWindow f = MakeTestWindow(FullVariant());
-        QAbstractItemModelTester tester(f->TreeModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester tester(f->TreeModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
         struct Step {
             QString text;
             int position, maximum;
@@ -372,7 +372,7 @@ private slots:
         if (dir.empty()) QSKIP("real sample databases not found");
         const QDir expected(QString::fromStdString(dir) + QStringLiteral("/expected"));
         TTestWindow f = MakeTestWindow(FullVariant());
-        QAbstractItemModelTester tester(f->TreeModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester tester(f->TreeModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
         const QStringList files = expected.entryList({QStringLiteral("*.json")});
         QVERIFY(!files.isEmpty());
         for (const QString& name : files) {

@@ -42,7 +42,7 @@ private slots:
         TRowTree tree;
         FillSample(tree);
         TRowModel model(10);
-        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
         model.SetTree(&tree);
         const QString expected = QStringLiteral(
             "_Document12 | Документ.Заказ | 1 241 067 | 4 000 | 2 500 | 1 234 567 | 100 | 1 | 40 | 100\n"
@@ -86,7 +86,7 @@ private slots:
         TRowTree tree;
         FillSample(tree);
         TRowModel model(10);
-        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
         model.SetTree(&tree);
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
         model.SetSeparateThousands(false);
@@ -178,7 +178,7 @@ private slots:
         tree.AddTableRow(Row("G_VT1", "Группа.Т", 50), "Группа");
         tree.AddTableRow(Row("C", "", 5'000'000'000ULL), {});
         TRowModel model(10);
-        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
         model.SetTree(&tree);
         const auto top = [&] {
             QStringList names;
