@@ -569,12 +569,12 @@ void MainWindow::LoadDatabase(const QString& fileName) {
         TWaitCursor wait(Qt::BusyCursor);
         run_ = &run;
         struct TEnd {
-            MainWindow& form;
+            MainWindow& window;
             ~TEnd() {
-                form.run_ = nullptr;
-                form.runTimer_.stop();
-                form.progressFlush_.stop();
-                form.SetRunCommandsEnabled(true);
+                window.run_ = nullptr;
+                window.runTimer_.stop();
+                window.progressFlush_.stop();
+                window.SetRunCommandsEnabled(true);
             }
         } end{*this};
         SetRunCommandsEnabled(false);
@@ -921,13 +921,13 @@ void MainWindow::BuildMap() {
         running_ = true;
         mapBuild_ = &build;
         struct TEnd {
-            MainWindow& form;
+            MainWindow& window;
             ~TEnd() {
-                form.mapBuild_ = nullptr;
-                form.running_ = false;
-                form.SetRunCommandsEnabled(true);
-                form.progressBar_->hide();
-                form.cancelButton_->hide();
+                window.mapBuild_ = nullptr;
+                window.running_ = false;
+                window.SetRunCommandsEnabled(true);
+                window.progressBar_->hide();
+                window.cancelButton_->hide();
             }
         } end{*this};
         SetRunCommandsEnabled(false);

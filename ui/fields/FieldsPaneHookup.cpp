@@ -11,23 +11,23 @@
 
 namespace morvane {
 
-QWidget* AttachFieldsPane(MainWindow& form, QWidget* parent, TFieldsPane*& pane) {
+QWidget* AttachFieldsPane(MainWindow& window, QWidget* parent, TFieldsPane*& pane) {
     auto* split = new QSplitter(Qt::Vertical, parent);
     split->setObjectName(QStringLiteral("treeFieldsSplitter"));
     split->setChildrenCollapsible(false);
-    form.Tree()->setParent(split);
-    split->addWidget(form.Tree());
-    pane = MakeFieldsPane(form, split);
+    window.Tree()->setParent(split);
+    split->addWidget(window.Tree());
+    pane = MakeFieldsPane(window, split);
     split->addWidget(pane);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
     return split;
 }
 
-TFieldsPane* MakeFieldsPane(MainWindow& form, QWidget* parent) {
+TFieldsPane* MakeFieldsPane(MainWindow& window, QWidget* parent) {
     auto* p = new TFieldsPane(parent);
-    MainWindow* f = &form;
-    QObject::connect(form.Tree()->selectionModel(), &QItemSelectionModel::currentChanged, p,
+    MainWindow* f = &window;
+    QObject::connect(window.Tree()->selectionModel(), &QItemSelectionModel::currentChanged, p,
                      [f, p](const QModelIndex& current) {
                          const TRowNode* node = f->TreeModel()->NodeOf(current);
                          p->ShowTable(&f->Analysis(), node ? node->Row.TableIndex : -1);
