@@ -1057,8 +1057,7 @@ void TfrmMain::ExportWorkbook(const QString& title, const QString& suffix, const
     // a failed export leaves no half workbook.
     TExportView view = TreeExportView(*VST, *VSTModel, ExportSettings());
     if (flat) view = MakeFlatView(view);
-    WriteExportFileWith(path, LocalPath(lastFileName_),
-                        [&](const std::string& temporary) { WriteXlsx(view, temporary); });
+    WriteExportFileWith(path, LocalPath(lastFileName_), [&](TWorkbook& book) { WriteXlsx(view, book); });
     wait.Restore();
     ExportWritten(path, false);
 }

@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <ctime>
-#include <filesystem>
 
 #include <xlsxwriter.h>
 
-#include "ExportError.h"
 #include "ExportView.h"
 #include "HtmlExport.h"
 #include "HtmlPage.h"
@@ -60,10 +58,6 @@ std::string Aligned(const std::vector<std::vector<std::string>>& lines, const st
 }
 
 const char* const kFileHeader[] = {"Показатель", "Было", "Стало", "Изменение", "Изменение, %"};
-
-std::string Message(const std::string& path, lxw_error error) {
-    return "Ошибка записи книги Excel [" + path + "]: " + lxw_strerror(error);
-}
 } // namespace
 
 // The two sides, the file-level lines, then the tables.
@@ -246,30 +240,18 @@ std::string RenderDiffHtml(const TDiffTable& t) {
 // Two sheets: "Файл" (the two sides and the file-level lines) first, then
 // "Сравнение" (the rows) with its titles frozen and filtered, printed
 // landscape one page wide with the titles on every page.
-void WriteDiffXlsx(const TDiffTable& t, const std::string& path) {
-    // Freed without writing when anything below fails, so the file at path
-    // is left untouched.
-    struct TBook {
-        lxw_workbook* wb;
-        ~TBook() {
-            if (wb) lxw_workbook_free(wb);
-        }
-    } book{workbook_new(path.c_str())};
-    if (!book.wb) throw EExportError(Message(path, LXW_ERROR_MEMORY_MALLOC_FAILED));
-    lxw_worksheet* file = workbook_add_worksheet(book.wb, "Файл");
-    lxw_worksheet* rows = workbook_add_worksheet(book.wb, "Сравнение");
-    lxw_format* bold = workbook_add_format(book.wb);
-    lxw_format* title = workbook_add_format(book.wb);
-    lxw_format* number = workbook_add_format(book.wb);
-    lxw_format* boldNumber = workbook_add_format(book.wb);
-    lxw_format* grow = workbook_add_format(book.wb);
-    lxw_format* shrink = workbook_add_format(book.wb);
-    lxw_format* growPct = workbook_add_format(book.wb);
-    lxw_format* shrinkPct = workbook_add_format(book.wb);
-    lxw_format* pct = workbook_add_format(book.wb);
-    if (!rows || !file || !bold || !title || !number || !boldNumber || !grow || !shrink || !growPct || !shrinkPct ||
-        !pct)
-        throw EExportError(Message(path, LXW_ERROR_MEMORY_MALLOC_FAILED));
+void WriteDiffXlsx(const TDiffTable& t, TWorkbook& book) {
+    lxw_worksheet* file = book.AddSheet("Файл");
+    lxw_worksheet* rows = book.AddSheet("Сравнение");
+    lxw_format* bold = book.AddFormat();
+    lxw_format* title = book.AddFormat();
+    lxw_format* number = book.AddFormat();
+    lxw_format* boldNumber = book.AddFormat();
+    lxw_format* grow = book.AddFormat();
+    lxw_format* shrink = book.AddFormat();
+    lxw_format* growPct = book.AddFormat();
+    lxw_format* shrinkPct = book.AddFormat();
+    lxw_format* pct = book.AddFormat();
     format_set_bold(bold);
     format_set_bold(title);
     format_set_text_wrap(title);
@@ -287,10 +269,7 @@ void WriteDiffXlsx(const TDiffTable& t, const std::string& path) {
     format_set_bg_color(growPct, 0xFFD8C8);
     format_set_bg_color(shrinkPct, 0xD4E4FF);
 
-    lxw_error error = LXW_NO_ERROR;
-    auto check = [&](lxw_error e) {
-        if (error == LXW_NO_ERROR) error = e;
-    };
+    auto check = [&](lxw_error e) { book.Check(e); };
     auto text = [&](lxw_worksheet* ws, lxw_row_t r, lxw_col_t c, const std::string& s, lxw_format* f) {
         if (!s.empty()) check(worksheet_write_string(ws, r, c, ValidUtf8(s).c_str(), f));
     };
@@ -381,21 +360,12 @@ void WriteDiffXlsx(const TDiffTable& t, const std::string& path) {
     props.subject = const_cast<char*>("Изменение размеров объектов базы");
     props.comments = const_cast<char*>(subject.c_str());
     props.created = std::time(nullptr);
-    check(workbook_set_properties(book.wb, &props));
-    if (!t.OldTitle.empty()) check(workbook_set_custom_property_string(book.wb, "Было", ValidUtf8(t.OldTitle).c_str()));
+    check(workbook_set_properties(book.get(), &props));
+    if (!t.OldTitle.empty())
+        check(workbook_set_custom_property_string(book.get(), "Было", ValidUtf8(t.OldTitle).c_str()));
     if (!t.NewTitle.empty())
-        check(workbook_set_custom_property_string(book.wb, "Стало", ValidUtf8(t.NewTitle).c_str()));
-    check(workbook_set_custom_property_string(book.wb, "Программа", generator.c_str()));
-
-    if (error != LXW_NO_ERROR) throw EExportError(Message(path, error));
-    lxw_workbook* wb = book.wb;
-    book.wb = nullptr;
-    if (const lxw_error e = workbook_close(wb); e != LXW_NO_ERROR) {
-        std::error_code ignored;
-        if (e != LXW_ERROR_CREATING_XLSX_FILE && std::filesystem::is_regular_file(path, ignored))
-            std::filesystem::remove(path, ignored);
-        throw EExportError(Message(path, e));
-    }
+        check(workbook_set_custom_property_string(book.get(), "Стало", ValidUtf8(t.NewTitle).c_str()));
+    check(workbook_set_custom_property_string(book.get(), "Программа", generator.c_str()));
 }
 
 } // namespace morvane::diff
