@@ -18,6 +18,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The programs' names are UTF-8; a path made from one directly would be read
+// in the ANSI code page on Windows.
+fs::path Native(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
+
 class WorkbookFile : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -25,13 +29,14 @@ protected:
                ("morvane-workbook-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
-        target_ = (dir_ / "Отчёт.xlsx").string();
-        std::ofstream(target_) << "previous";
+        const std::u8string name = (dir_ / u8"Отчёт.xlsx").u8string();
+        target_.assign(name.begin(), name.end());
+        std::ofstream(Native(target_)) << "previous";
     }
     void TearDown() override { fs::remove_all(dir_); }
 
     std::string Kept() const {
-        std::ifstream in(target_);
+        std::ifstream in(Native(target_));
         std::string kept;
         std::getline(in, kept);
         return kept;
@@ -91,7 +96,7 @@ TEST_F(WorkbookFile, ARendererThrowingMidwayLeavesNoFileAndNoLeak) {
 
 TEST_F(WorkbookFile, AWrittenWorkbookReplacesTheTargetAlone) {
     WriteWorkbookFile(target_, "", FillHalf);
-    std::ifstream in(target_, std::ios::binary);
+    std::ifstream in(Native(target_), std::ios::binary);
     char magic[2] = {};
     in.read(magic, 2);
     EXPECT_EQ(std::string(magic, 2), "PK"); // a zip
