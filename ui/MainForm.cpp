@@ -245,9 +245,9 @@ void TfrmMain::CreateTree() {
     VST = new TResultTree(body_);
     VST->setObjectName(QStringLiteral("VST"));
     VSTHeader = VST->Header();
-    VSTModel = new TRowModel(variant_.ColumnCount, this);
+    VSTModel = new TRowModel(ColumnCount, this);
     VST->setModel(VSTModel);
-    for (int c = 0; c < variant_.ColumnCount; ++c) {
+    for (int c = 0; c < ColumnCount; ++c) {
         VSTHeader->resizeSection(c, ColumnInfo(c).Width);
         if (ColumnInfo(c).MaxWidth > 0) VSTHeader->SetMaximumSectionSize(c, ColumnInfo(c).MaxWidth);
         VSTHeader->SetColumnOptions(c, {});
@@ -260,7 +260,7 @@ void TfrmMain::CreateTree() {
     // "Назначение" after "Объект 1С", "На диске" and "% файла" after "Всего".
     const auto& order = InitialColumnOrder();
     for (int visual = 0; visual < int(order.size()); ++visual)
-        if (order[visual] < variant_.ColumnCount) VSTHeader->moveSection(VSTHeader->visualIndex(order[visual]), visual);
+        if (order[visual] < ColumnCount) VSTHeader->moveSection(VSTHeader->visualIndex(order[visual]), visual);
     VSTHeader->setSortIndicator(-1, Qt::AscendingOrder);
     connect(VSTHeader, &TTreeHeader::HeaderClick, this,
             [this](Qt::MouseButton button, int column) { RunCommand([&] { VSTHeaderClick(button, column); }); });
