@@ -279,10 +279,10 @@ void Check(od::value v) {
 std::string TopLevelMessage(const std::string& source, bool array, bool object, bool tables,
                             std::optional<int64_t> format) {
     const std::string head = "Снимок \"" + source + "\": ";
-    const std::string read = kOldestSnapshotFormat == kSnapshotFormat
-                                 ? "формат " + std::to_string(kSnapshotFormat)
-                                 : "форматы " + std::to_string(kOldestSnapshotFormat) + "–" +
-                                       std::to_string(kSnapshotFormat);
+    const std::string read =
+        kOldestSnapshotFormat == kSnapshotFormat
+            ? "формат " + std::to_string(kSnapshotFormat)
+            : "форматы " + std::to_string(kOldestSnapshotFormat) + "–" + std::to_string(kSnapshotFormat);
     if (array) return head + "это массив JSON, а не сохранённый отчёт (нет ключа \"tables\")";
     if (!object) return head + "это не объект JSON, а не сохранённый отчёт";
     if (!tables) return head + "это не сохранённый отчёт (нет ключа \"tables\")";
@@ -373,7 +373,8 @@ public:
     // (later ones are only checked); the top-level facts go to the caller.
     void Read(od::document& doc, TSnapshot& s, bool& tables, std::optional<int64_t>& format) {
         const od::json_type rootType = Take(doc.type());
-        if (rootType != od::json_type::object) throw ESnapshotError(TopLevelMessage(source_, rootType == od::json_type::array, false, false, {}));
+        if (rootType != od::json_type::object)
+            throw ESnapshotError(TopLevelMessage(source_, rootType == od::json_type::array, false, false, {}));
         od::object top = Take(doc.get_object());
         std::vector<std::string_view> seen;
         std::optional<uint64_t> fileSize, pageCount;
@@ -458,7 +459,8 @@ private:
                     t.Name = std::string(name);
                     named = true;
                 } else if (key == "object") {
-                    if (KindOf(v) != od::json_type::null) t.Object = std::string(StringView(v, where, "object", kMaxName));
+                    if (KindOf(v) != od::json_type::null)
+                        t.Object = std::string(StringView(v, where, "object", kMaxName));
                 } else if (const int fig = FigureOf(key); fig >= 0 && KindOf(v) != od::json_type::null) {
                     t.Values[fig] = Unsigned(v, where, key);
                     mine |= Bit(fig);
@@ -537,7 +539,8 @@ private:
                     Fail(where, what, "строка длиннее " + std::to_string(kMaxText) + " байт");
                 return std::string(value.value_or(std::string_view()));
             };
-            s.Groups[static_cast<std::size_t>(group)] = {name("table", badTable, table), name("object", badObject, object)};
+            s.Groups[static_cast<std::size_t>(group)] = {name("table", badTable, table),
+                                                         name("object", badObject, object)};
         }
     }
 

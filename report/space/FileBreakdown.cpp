@@ -69,8 +69,8 @@ TFileBreakdown MakeBreakdown(const TSpaceReport& s, const std::function<bool(std
     }
     const uint64_t unclaimed = s.Unclaimed() * P;
     const uint64_t beyond = s.WholePages > s.AccountedPages ? (s.WholePages - s.AccountedPages) * P : 0;
-    const uint64_t bytes[] = {configContent, platformContent, bookkeeping, descriptions, tails, root,
-                              fixed,         free,            unclaimed,   beyond,       s.TailBytes};
+    const uint64_t bytes[] = {configContent, platformContent, bookkeeping, descriptions, tails, root, fixed,
+                              free,          unclaimed,       beyond,      s.TailBytes};
     static_assert(std::size(bytes) == std::size(kParts));
     b.Parts.reserve(std::size(kParts));
     for (std::size_t i = 0; i < std::size(kParts); ++i)
