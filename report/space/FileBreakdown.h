@@ -20,7 +20,7 @@ struct TBreakdownPart {
     uint64_t Bytes = 0;
     // ASCII key of the part, fixed for good: saved reports and comparisons
     // match parts by it ("config_content", "free_pages", ...).
-    std::string Id;
+    std::string Id = {};
 };
 
 struct TFileBreakdown {
