@@ -51,9 +51,11 @@ std::size_t Characters(std::string_view text) {
     return n;
 }
 
-// Aligned lines of cells (valid UTF-8, n cells each); rule after the first line.
-std::string Aligned(const std::vector<std::string_view>& cells, std::size_t n, const std::vector<bool>& right) {
-    if (cells.empty() || n == 0) return {};
+// Aligned lines of cells (valid UTF-8, n cells each), added to out; rule
+// after the first line.
+void Aligned(std::string& out, const std::vector<std::string_view>& cells, std::size_t n,
+             const std::vector<bool>& right) {
+    if (cells.empty() || n == 0) return;
     std::vector<std::size_t> length(cells.size());
     std::vector<std::size_t> widths(n, 0);
     std::size_t bytes = 0;
@@ -64,8 +66,7 @@ std::string Aligned(const std::vector<std::string_view>& cells, std::size_t n, c
     }
     std::size_t lineWidth = 0;
     for (std::size_t i = 0; i < n; ++i) lineWidth += widths[i] + (i ? kGap.size() : 0);
-    std::string out;
-    out.reserve(bytes + (cells.size() / n + 1) * (lineWidth + 1));
+    out.reserve(out.size() + bytes + (cells.size() / n + 1) * (lineWidth + 1));
     for (std::size_t k = 0; k < cells.size(); k += n) {
         const std::size_t start = out.size();
         for (std::size_t i = 0; i < n; ++i) {
@@ -83,7 +84,6 @@ std::string Aligned(const std::vector<std::string_view>& cells, std::size_t n, c
             out += '\n';
         }
     }
-    return out;
 }
 
 const char* const kFileHeader[] = {"Показатель", "Было", "Стало", "Изменение", "Изменение, %"};
@@ -108,7 +108,7 @@ std::string RenderDiffText(const TDiffTable& t) {
     for (const TFileLineRow& l : t.FileLines)
         for (const std::string* text : {&l.Title, &l.Old.Text, &l.New.Text, &l.Delta.Text, &l.Percent.Text})
             cells.push_back(cell(*text));
-    out += Aligned(cells, std::size(kFileHeader), {false, true, true, true, true});
+    Aligned(out, cells, std::size(kFileHeader), {false, true, true, true, true});
     out += "\n";
 
     cells.clear();
@@ -129,7 +129,7 @@ std::string RenderDiffText(const TDiffTable& t) {
             cells.push_back(cell(r.Cells[i].Text, indent));
         }
     }
-    out += Aligned(cells, n, right);
+    Aligned(out, cells, n, right);
     return out;
 }
 

@@ -326,7 +326,8 @@ class TReader {
 public:
     // refuseRepeated: two tables of one name are refused (a saved snapshot);
     // the report of an analysis keeps them, as a damaged root may list them.
-    TReader(const std::string& source, bool refuseRepeated) : source_(source), refuseRepeated_(refuseRepeated) {}
+    TReader(const std::string& source, bool refuseRepeated, std::size_t textSize)
+        : source_(source), refuseRepeated_(refuseRepeated), textSize_(textSize) {}
 
     [[noreturn]] void Fail(const TWhere& where, std::string_view key, const std::string& what) const {
         throw ESnapshotError("Снимок \"" + source_ + "\": " + where.Text(key) + ": " + what);
@@ -435,6 +436,10 @@ public:
 private:
     void ReadTables(od::value& tables, TSnapshot& s) {
         if (KindOf(tables) != od::json_type::array) Fail({}, "tables", "ожидался массив");
+        // Room for as many tables as the text could hold (a saved report
+        // spends some 500 bytes on each): pages of it never used are never
+        // touched, and the list is not moved as it grows.
+        s.Tables.reserve(std::min<std::size_t>(textSize_ / 256 + 16, 1u << 20));
         TFigureMask present = ~TFigureMask(0);
         // Tables are matched by name, ASCII case ignored: two of one name
         // could not be told apart. Views into the text.
@@ -669,6 +674,7 @@ private:
 
     const std::string& source_;
     bool refuseRepeated_;
+    std::size_t textSize_;
 };
 
 // A text in UTF-16 (what Windows PowerShell 5.1's ">" writes): a
@@ -698,7 +704,7 @@ TSnapshot Parse(std::string_view padded, const std::string& source, bool refuseR
     std::optional<int64_t> format;
     try {
         od::document doc = Take(parser.iterate(text.data(), text.size(), text.size() + simdjson::SIMDJSON_PADDING));
-        TReader(source, refuseRepeated).Read(doc, s, tables, format);
+        TReader(source, refuseRepeated, text.size()).Read(doc, s, tables, format);
     } catch (const TSyntaxFault& f) {
         throw ESnapshotError(SyntaxMessage(text, source, f.Code));
     } catch (const ESnapshotError& e) {
