@@ -444,6 +444,7 @@ private:
         // Tables are matched by name, ASCII case ignored: two of one name
         // could not be told apart. Views into the text.
         std::unordered_map<std::string_view, std::size_t, TAsciiFoldHash, TAsciiFoldEqual> seen;
+        seen.reserve(s.Tables.capacity());
         std::size_t i = 0;
         for (auto item : Take(tables.get_array())) {
             od::value e = Take(std::move(item));
@@ -493,6 +494,7 @@ private:
     // belongs to it. The first "table", "object" and "children" of a row count.
     void ReadGroups(od::value& rows, TSnapshot& s, TNameMap& groupOf) {
         if (KindOf(rows) != od::json_type::array) Fail({}, "rows", "ожидался массив");
+        groupOf.reserve(s.Tables.size());
         std::size_t i = 0;
         for (auto item : Take(rows.get_array())) {
             od::value e = Take(std::move(item));
