@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <ctime>
+#include <deque>
 
+#include <simdjson.h>
 #include <xlsxwriter.h>
 
 #include "ExportView.h"
@@ -20,41 +22,66 @@ constexpr std::string_view kGap = "  ";
 
 bool RightAligned(TCellKind k) { return IsFigure(k); }
 
+// Control characters as spaces and invalid UTF-8 mended, in a copy; most
+// texts need neither.
+bool NeedsMending(std::string_view text) {
+    bool ascii = true;
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == 0x7F) return true;
+        ascii = ascii && c < 0x80;
+    }
+    return !ascii && !simdjson::validate_utf8(text.data(), text.size());
+}
+
 std::string Printable(std::string_view text) {
+    if (!NeedsMending(text)) return std::string(text);
     std::string out = ValidUtf8(text);
     for (char& c : out)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
     return out;
 }
 
-// Aligned lines of cells; rule after the first line.
-std::string Aligned(const std::vector<std::vector<std::string>>& lines, const std::vector<bool>& right) {
-    if (lines.empty()) return {};
-    const std::size_t n = lines[0].size();
+// Characters of valid UTF-8: the bytes that start one.
+std::size_t Characters(std::string_view text) {
+    std::size_t n = 0;
+    for (const char c : text) n += !IsUtf8Continuation(c);
+    return n;
+}
+
+// Aligned lines of cells (valid UTF-8, n cells each), added to out; rule
+// after the first line.
+void Aligned(std::string& out, const std::vector<std::string_view>& cells, std::size_t n,
+             const std::vector<bool>& right) {
+    if (cells.empty() || n == 0) return;
+    std::vector<std::size_t> length(cells.size());
     std::vector<std::size_t> widths(n, 0);
-    for (const auto& cells : lines)
-        for (std::size_t i = 0; i < n; ++i) widths[i] = std::max(widths[i], Utf8Length(cells[i]));
-    std::string out;
-    for (std::size_t r = 0; r < lines.size(); ++r) {
-        std::string line;
+    std::size_t bytes = 0;
+    for (std::size_t k = 0; k < cells.size(); ++k) {
+        length[k] = Characters(cells[k]);
+        widths[k % n] = std::max(widths[k % n], length[k]);
+        bytes += cells[k].size();
+    }
+    std::size_t lineWidth = 0;
+    for (std::size_t i = 0; i < n; ++i) lineWidth += widths[i] + (i ? kGap.size() : 0);
+    out.reserve(out.size() + bytes + (cells.size() / n + 1) * (lineWidth + 1));
+    for (std::size_t k = 0; k < cells.size(); k += n) {
+        const std::size_t start = out.size();
         for (std::size_t i = 0; i < n; ++i) {
-            if (i) line += kGap;
-            const std::size_t len = Utf8Length(lines[r][i]);
-            const std::size_t pad = widths[i] > len ? widths[i] - len : 0;
-            if (right[i]) line.append(pad, ' ');
-            line += lines[r][i];
-            if (!right[i]) line.append(pad, ' ');
+            if (i) out += kGap;
+            const std::size_t pad = widths[i] - length[k + i];
+            if (right[i]) out.append(pad, ' ');
+            out += cells[k + i];
+            if (!right[i]) out.append(pad, ' ');
         }
-        line.erase(line.find_last_not_of(' ') + 1);
-        out += line + "\n";
-        if (r == 0) {
-            std::size_t rule = 0;
-            for (std::size_t i = 0; i < n; ++i) rule += widths[i] + (i ? kGap.size() : 0);
-            out.append(rule, '-');
+        const std::size_t last = out.find_last_not_of(' ');
+        out.resize(last == std::string::npos || last < start ? start : last + 1);
+        out += '\n';
+        if (k == 0) {
+            out.append(lineWidth, '-');
             out += '\n';
         }
     }
-    return out;
 }
 
 const char* const kFileHeader[] = {"Показатель", "Было", "Стало", "Изменение", "Изменение, %"};
@@ -63,31 +90,40 @@ const char* const kFileHeader[] = {"Показатель", "Было", "Стал
 // The two sides, the file-level lines, then the tables.
 std::string RenderDiffText(const TDiffTable& t) {
     std::string out = "Было:  " + Printable(t.OldTitle) + "\nСтало: " + Printable(t.NewTitle) + "\n\n";
-    std::vector<std::vector<std::string>> lines;
-    lines.push_back({kFileHeader[0], kFileHeader[1], kFileHeader[2], kFileHeader[3], kFileHeader[4]});
+    // Cells view the table's texts; those mended or indented live here.
+    std::deque<std::string> own;
+    const auto cell = [&](std::string_view text, std::size_t indent = 0) -> std::string_view {
+        if (indent == 0 && !NeedsMending(text)) return text;
+        std::string& s = own.emplace_back(Printable(text));
+        s.insert(0, indent, ' ');
+        return s;
+    };
+    std::vector<std::string_view> cells(std::begin(kFileHeader), std::end(kFileHeader));
     for (const TFileLineRow& l : t.FileLines)
-        lines.push_back({l.Title, l.Old.Text, l.New.Text, l.Delta.Text, l.Percent.Text});
-    out += Aligned(lines, {false, true, true, true, true});
+        for (const std::string* text : {&l.Title, &l.Old.Text, &l.New.Text, &l.Delta.Text, &l.Percent.Text})
+            cells.push_back(cell(*text));
+    Aligned(out, cells, std::size(kFileHeader), {false, true, true, true, true});
     out += "\n";
 
-    lines.clear();
+    cells.clear();
     std::vector<bool> right;
-    std::vector<std::string> header;
     for (const TDiffColumn& c : t.Columns) {
-        header.push_back(c.Title);
+        cells.push_back(c.Title);
         right.push_back(RightAligned(c.Kind));
     }
-    lines.push_back(std::move(header));
+    const std::size_t n = t.Columns.size();
+    cells.reserve(n * (t.Rows.size() + 1));
     for (const TDiffTableRow& r : t.Rows) {
-        std::vector<std::string> cells;
-        for (std::size_t i = 0; i < r.Cells.size(); ++i) {
-            std::string text = Printable(r.Cells[i].Text);
-            if (i == 0 && r.Level > 0) text.insert(0, static_cast<std::size_t>(r.Level) * kIndent, ' ');
-            cells.push_back(std::move(text));
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i >= r.Cells.size()) {
+                cells.emplace_back();
+                continue;
+            }
+            const std::size_t indent = i == 0 && r.Level > 0 ? static_cast<std::size_t>(r.Level) * kIndent : 0;
+            cells.push_back(cell(r.Cells[i].Text, indent));
         }
-        lines.push_back(std::move(cells));
     }
-    out += Aligned(lines, right);
+    Aligned(out, cells, n, right);
     return out;
 }
 

@@ -7,6 +7,7 @@
 #include "DiffJson.h"
 #include "DiffRender.h"
 #include "DiffTable.h"
+#include "JsonReport.h"
 #include "XlsxReader.h"
 
 using namespace morvane::diff;
@@ -56,7 +57,7 @@ TDiff Sample() {
 
 TEST(DiffJson, ShapeScriptsRelyOn) {
     const auto j = nlohmann::json::parse(RenderDiffJson(Sample()));
-    EXPECT_EQ(j["format"], 1);
+    EXPECT_EQ(j["format"], morvane::kSnapshotFormat);
     EXPECT_EQ(j["old"]["file"], "old.1CD");
     EXPECT_EQ(j["new"]["file_size"], 16384);
     ASSERT_EQ(j["tables"].size(), 4u);
