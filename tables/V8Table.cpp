@@ -29,6 +29,8 @@ TV8Table::TV8Table(const TDBFile& file, const TRootReader& root, bool analyseDel
         if (Error.empty()) Error = msg;
         Log(msg);
     }
+    // Built: the event (and what it holds) goes, as the description's text did.
+    onLog_ = nullptr;
 }
 
 void TV8Table::Log(const std::string& text) const {
@@ -39,10 +41,10 @@ void TV8Table::Build(const TDBFile& file, const TRootReader& root, bool analyseD
     TTableDescription desc = root.ReadDescription(DescriptionPage);
     DescriptionLength = desc.Length;
     if (DescriptionLength == 0) return;
-    Description = std::move(desc.Text);
 
     TMetaStringTree tree;
-    tree.Parse(Description + "}");
+    desc.Text.push_back('}');
+    tree.Parse(std::move(desc.Text));
     const TTextTreeNode* group = nullptr;
     if (tree.Root() && !tree.Root()->Children.empty()) {
         group = tree.Root()->Children[0];
