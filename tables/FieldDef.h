@@ -40,7 +40,9 @@ public:
     // Builds one field per nested group of the table group's "Fields" group.
     explicit TV8FieldDefList(const TMetaStringTree& tree);
 
-    std::vector<std::unique_ptr<TV8FieldDef>> Items;
+    // In place, one block per table (a large configuration has hundreds of
+    // thousands of fields); built once, never changed, so pointers to them hold.
+    std::vector<TV8FieldDef> Items;
     std::size_t Count() const { return Items.size(); }
     TV8FieldDef* FieldByName(std::string_view name) const;
 };
