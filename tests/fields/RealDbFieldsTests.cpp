@@ -90,7 +90,11 @@ TEST(RealDbFields, FiguresEqualTheIndependentReadingAndTheChains) {
                 EXPECT_EQ(uint64_t(f.Size), ef.at("size_in_record").get<uint64_t>());
                 EXPECT_EQ(uint64_t(f.Size) * fig.LiveRecords, ef.at("record_bytes").get<uint64_t>());
                 EXPECT_EQ(ef.contains("blobs"), IsBlobField(f));
-                const TBlobFigures& b = fig.Blob[k];
+                // Kept up to the last blob field: every blob field has its figures.
+                if (IsBlobField(f)) {
+                    ASSERT_LT(k, fig.Blob.size());
+                }
+                const TBlobFigures b = k < fig.Blob.size() ? fig.Blob[k] : TBlobFigures{};
                 if (ef.contains("blobs")) {
                     EXPECT_EQ(b.Blobs, ef.at("blobs").get<uint64_t>());
                     EXPECT_EQ(b.Bytes, ef.at("blob_bytes").get<uint64_t>());
