@@ -4,7 +4,8 @@
 // the longest pause of the window's event loop while the analysis ran (a
 // 10 ms timer), and how long a cancel takes when asked half-way; and the
 // memory: what the window holds with the last run's rows shown, and the
-// process's peak (kB, from /proc/self/status; absent elsewhere).
+// process's peak (kB, from /proc/self/status; absent elsewhere; the kernel
+// brings the peak up to date lazily, so it may read a little below the held).
 //   first-rows FILE [--runs N] [--no-deleted]
 // Prints "name median min max" lines in milliseconds, then "held_kb N" and
 // "peak_kb N".
