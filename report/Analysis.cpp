@@ -173,7 +173,7 @@ void TAnalysis::BuildRows() {
         // The shared constants table: one column _FldN per constant.
         if (EqualsIgnoreAsciiCase(t.Name, "_Consts") && t.Fields)
             for (const auto& f : t.Fields->Items)
-                if (auto name = fieldNames_->Find(f->Name)) naming_.back().Holds.emplace_back(*name);
+                if (auto name = fieldNames_->Find(f.Name)) naming_.back().Holds.emplace_back(*name);
         // The shared register tables name their registers in their rows.
         if (metaManager_ &&
             (EqualsIgnoreAsciiCase(t.Name, "_AccumRgOpt") || EqualsIgnoreAsciiCase(t.Name, "_AccumRgAggDims")))

@@ -29,6 +29,8 @@ TV8Table::TV8Table(const TDBFile& file, const TRootReader& root, bool analyseDel
         if (Error.empty()) Error = msg;
         Log(msg);
     }
+    // Built: the event (and what it holds) goes, as the description's text did.
+    onLog_ = nullptr;
 }
 
 void TV8Table::Log(const std::string& text) const {
@@ -39,10 +41,10 @@ void TV8Table::Build(const TDBFile& file, const TRootReader& root, bool analyseD
     TTableDescription desc = root.ReadDescription(DescriptionPage);
     DescriptionLength = desc.Length;
     if (DescriptionLength == 0) return;
-    Description = std::move(desc.Text);
 
     TMetaStringTree tree;
-    tree.Parse(Description + "}");
+    desc.Text.push_back('}');
+    tree.Parse(std::move(desc.Text));
     const TTextTreeNode* group = nullptr;
     if (tree.Root() && !tree.Root()->Children.empty()) {
         group = tree.Root()->Children[0];
@@ -98,19 +100,19 @@ void TV8Table::Build(const TDBFile& file, const TRootReader& root, bool analyseD
 
 void TV8Table::PlaceFields() {
     TV8FieldDef* rv = nullptr;
-    for (const auto& f : Fields->Items)
-        if (f->FieldType == TV8FieldType::RV) {
-            rv = f.get();
+    for (auto& f : Fields->Items)
+        if (f.FieldType == TV8FieldType::RV) {
+            rv = &f;
             break;
         }
     int64_t offset = rv ? 1 + rv->Size : (Recordlock ? 9 : 1);
     if (rv) rv->Offset = 1;
     int64_t sum = 0;
-    for (const auto& f : Fields->Items) {
-        sum += f->Size;
-        if (f->FieldType == TV8FieldType::RV) continue;
-        f->Offset = static_cast<int32_t>(std::min<int64_t>(offset, INT32_MAX));
-        offset += f->Size;
+    for (auto& f : Fields->Items) {
+        sum += f.Size;
+        if (f.FieldType == TV8FieldType::RV) continue;
+        f.Offset = static_cast<int32_t>(std::min<int64_t>(offset, INT32_MAX));
+        offset += f.Size;
     }
     int64_t len = 1 + sum + ((Recordlock && !rv) ? 8 : 0);
     // A table with fields never has slots shorter than a free slot's link.

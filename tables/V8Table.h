@@ -35,7 +35,8 @@ public:
              TTableLogEvent onLog, uint32_t topRecords = kDefaultTopRecords);
 
     std::string Name;
-    std::string Description;
+    // The description's length; its text is read again from the root when
+    // wanted (TRootReader::ReadDescription), a table keeps what it made of it.
     uint64_t DescriptionLength = 0;
     std::unique_ptr<TV8FieldDefList> Fields; // none when the description failed
     uint32_t DescriptionPage = 0;
@@ -63,6 +64,7 @@ public:
     std::string Error;
 
     std::size_t FieldCount() const { return Fields ? Fields->Count() : 0; }
+    // Logs through the event given at construction (during the building only).
     void Log(const std::string& text) const;
 
 private:

@@ -48,7 +48,7 @@ void ParseText(std::string_view text) {
     // The field list of a table description, as the tables read it.
     try {
         const TV8FieldDefList fields(tree);
-        for (const auto& f : fields.Items) (void)f->ComputeSize();
+        for (const auto& f : fields.Items) (void)f.ComputeSize();
     } catch (const std::exception& e) {
         CheckError(e);
     }

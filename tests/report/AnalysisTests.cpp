@@ -332,3 +332,34 @@ TEST(Analysis, BadHeaderIsFalseAndJsonShape) {
     EXPECT_NE(json.find("\"page_size\": 8192"), std::string::npos);
     EXPECT_NE(json.find("\"error\": null"), std::string::npos);
 }
+
+// Written to an output, the report goes in pieces as it grows, never held
+// whole; the pieces join into exactly the text built whole, with and without
+// the fields and with additions inside "space" and at the end.
+TEST(Analysis, JsonReportInPiecesIsTheWholeText) {
+    fx::DbSpec spec;
+    spec.layout = fx::Layout::Newer;
+    for (int i = 0; i < 600; ++i) spec.tables.push_back(DataTable("_Reference" + std::to_string(i), 3));
+    auto a = Analyse(spec);
+    TJsonReportAdditions more;
+    more.InSpace = [](TJsonWriter& w) { w.Key("inside").String("space"); };
+    more.AtEnd = [](TJsonWriter& w) { w.Key("last").Number(7); };
+    for (const bool fields : {false, true}) {
+        SCOPED_TRACE(fields ? "with fields" : "without");
+        const std::string whole = RenderJsonReport(*a, fields, more);
+        ASSERT_GT(whole.size(), 3 * TJsonWriter::kPieceBytes);
+        std::vector<std::size_t> sizes;
+        std::string joined;
+        WriteJsonReport(
+            *a,
+            [&](std::string_view piece) {
+                sizes.push_back(piece.size());
+                joined.append(piece);
+            },
+            fields, more);
+        EXPECT_EQ(joined, whole);
+        ASSERT_GE(sizes.size(), 3u);
+        // One table's entry at most beyond a piece: the text is never gathered.
+        for (std::size_t s : sizes) EXPECT_LT(s, TJsonWriter::kPieceBytes + 4096);
+    }
+}
