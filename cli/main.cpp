@@ -8,6 +8,9 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "AdviceReport.h"
 #include "Analysis.h"
@@ -120,6 +123,16 @@ int WriteOutput(const TOptions& o, const std::string& text) {
     return WriteOutputPieces(o, [&text](const TPutPiece& put) { put(text); });
 }
 
+// The analysis frees most of what its workers held (the configuration's
+// text above all) in pieces scattered over the allocator's arenas; they are
+// given back to the system before the report is made, so that its own
+// memory comes on top of what is still held rather than of the run's peak.
+void ReturnFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 // The worker threads of every analysis: the one place that reads
 // MORVANE_THREADS, once.
 unsigned AnalysisThreads() {
@@ -164,6 +177,7 @@ int RunReport(const TOptions& o) {
     TAnalysis a;
     a.TopRecords = o.Top;
     if (const int rc = Analyse(a, o)) return rc;
+    ReturnFreedMemory();
     if (o.Format == "json")
         return WriteOutputPieces(o, [&](const TPutPiece& put) { WriteJsonReportWithAdvice(a, put, o.WithFields); });
     if (o.Format == "svg") return WriteOutput(o, TreemapSvg(a, o, true));

@@ -22,6 +22,16 @@ std::uint32_t NextFolded(std::string_view s, std::size_t& i) {
     return cp;
 }
 
+// FNV-1a over the key with ASCII letters folded to small ones.
+std::uint64_t FoldedHash(std::string_view key) {
+    std::uint64_t h = 0xcbf29ce484222325ULL;
+    for (char c : key) {
+        h ^= static_cast<unsigned char>(FoldLower(c));
+        h *= 0x100000001b3ULL;
+    }
+    return h;
+}
+
 } // namespace
 
 int CompareTextIgnoringCase(std::string_view a, std::string_view b) {
@@ -45,9 +55,15 @@ bool THashedStringList::Answers(const Entry& candidate, const Entry& current) co
 }
 
 void THashedStringList::Index(std::size_t i) {
-    const Entry& e = lines_[i];
-    auto [it, inserted] = index_.try_emplace(AsciiLower(std::string_view(e.Text).substr(0, e.KeyLength)), i);
-    if (!inserted && Answers(e, lines_[it->second])) it->second = i;
+    const std::string_view key = KeyOf(i);
+    const std::uint64_t hash = FoldedHash(key);
+    auto [it, end] = index_.equal_range(hash);
+    for (; it != end; ++it)
+        if (EqualsIgnoreAsciiCase(KeyOf(it->second), key)) {
+            if (Answers(lines_[i], lines_[it->second])) it->second = i;
+            return;
+        }
+    index_.emplace(hash, i);
 }
 
 void THashedStringList::Add(std::string line) {
@@ -95,8 +111,9 @@ void THashedStringList::Sort() {
 }
 
 std::optional<std::string_view> THashedStringList::Find(std::string_view key) const {
-    const auto it = index_.find(AsciiLower(key));
-    if (it == index_.end()) return std::nullopt;
+    auto [it, end] = index_.equal_range(FoldedHash(key));
+    while (it != end && !EqualsIgnoreAsciiCase(KeyOf(it->second), key)) ++it;
+    if (it == end) return std::nullopt;
     const Entry& e = lines_[it->second];
     if (e.KeyLength >= e.Text.size()) return std::string_view();
     return std::string_view(e.Text).substr(e.KeyLength + 1);

@@ -48,6 +48,9 @@ TAdviceInput MakeAdviceInput(const TAnalysis& a) {
     const TSpaceReport* pages = a.Pages();
     const bool scanned = a.AnalysedDeleted();
     const auto& tables = m->Tables();
+    // Reserved: growing by doubling would hold both the old and the new
+    // array at once, about 13 MB on 20,000 tables.
+    in.Tables.reserve(tables.Count());
     for (std::size_t i = 0; i < tables.Count(); ++i) {
         const TV8Table& t = tables[i];
         TAdviceTable at;
