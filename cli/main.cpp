@@ -73,8 +73,9 @@ TExportView ReportView(const TAnalysis& a, const TOptions& o, const TRunAdvice& 
     return view;
 }
 
-// The treemap of the run, as a file of its own or to place inside a page.
-std::string TreemapSvg(const TAnalysis& a, const TOptions& o, bool standalone) {
+// The treemap of the run, as a file of its own or to place inside a page,
+// handed to put in pieces.
+void WriteTreemap(const TAnalysis& a, const TOptions& o, bool standalone, const TPieceSink& put) {
     TTreemap map =
         BuildTreemap(a.Rows(), ParseTreemapMeasure(o.Measure).value_or(TTreemapMeasure::Total), FailedTablesOf(a));
     TSvgOptions so;
@@ -86,7 +87,7 @@ std::string TreemapSvg(const TAnalysis& a, const TOptions& o, bool standalone) {
     const std::time_t now = std::time(nullptr);
     if (std::tm tm{}; localtime_r(&now, &tm)) std::strftime(date, sizeof date, "%d.%m.%Y %H:%M", &tm);
     so.Date = date;
-    return RenderTreemapSvg(map, so);
+    WriteTreemapSvg(map, so, put);
 }
 
 // Standard output, or the -o file through the shared writer: never the
@@ -180,7 +181,7 @@ int RunReport(const TOptions& o) {
     ReturnFreedMemory();
     if (o.Format == "json")
         return WriteOutputPieces(o, [&](const TPutPiece& put) { WriteJsonReportWithAdvice(a, put, o.WithFields); });
-    if (o.Format == "svg") return WriteOutput(o, TreemapSvg(a, o, true));
+    if (o.Format == "svg") return WriteOutputPieces(o, [&](const TPutPiece& put) { WriteTreemap(a, o, true, put); });
     if (o.Flat && o.Format != "xlsx" && o.Format != "csv") {
         std::cerr << "morvane-cli: --flat needs --format xlsx or csv\n";
         return 2;
@@ -188,7 +189,7 @@ int RunReport(const TOptions& o) {
     const TRunAdvice advice = AdviseOn(a);
     if (o.Advice) return WriteOutput(o, AdviceSectionText(advice, o.Separate));
     TExportView view = ReportView(a, o, advice);
-    if (o.Format == "html") view.Picture = TreemapSvg(a, o, false);
+    if (o.Format == "html") view.WritePicture = [&](const TPieceSink& put) { WriteTreemap(a, o, false, put); };
     if (o.Format == "xlsx") {
         const std::string out = o.Output.empty() || o.Output == "-" ? "Export.xlsx" : o.Output;
         try {
@@ -199,12 +200,13 @@ int RunReport(const TOptions& o) {
         }
         return 0;
     }
-    if (o.Format == "csv") return WriteOutput(o, RenderCsvFile(view, o.Separator));
-    if (o.Format == "html") return WriteOutput(o, RenderHtml(view));
+    if (o.Format == "csv")
+        return WriteOutputPieces(o, [&](const TPutPiece& put) { WriteCsvFile(view, o.Separator, put); });
+    if (o.Format == "html") return WriteOutputPieces(o, [&](const TPutPiece& put) { WriteHtml(view, put); });
     if (o.Format == "rtf") return WriteOutput(o, RenderRtf(view, TMeasureSystem::Metric));
     // The text report section by section.
     return WriteOutputPieces(o, [&](const TPutPiece& put) {
-        put(RenderTextTable(view));
+        WriteTextTable(view, put);
         put(KindTotalsText(view.Kinds, o.Separate));
         // What a compaction gives back, the page findings and the free-space
         // summary line (with the scan), the file's parts, then the advice.

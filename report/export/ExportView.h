@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "KindTotals.h"
+#include "PieceText.h"
 #include "Rows.h"
 
 namespace morvane {
@@ -126,6 +127,9 @@ struct TExportView {
     // Markup the HTML page shows above its table (the treemap picture); the
     // table itself, and so the clipboard's HTML, never carries it.
     std::string Picture{};
+    // Or the same markup written piece by piece as the page reaches it (a
+    // picture of many tables is megabytes); used instead of Picture when set.
+    std::function<void(const TPieceSink& put)> WritePicture{};
 };
 
 struct TViewOptions {

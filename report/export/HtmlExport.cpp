@@ -76,7 +76,7 @@ enum class TTableForm { Clipboard, Page };
 // The table in either form. The tree column takes DeepestLevel + 1 cells: its
 // title spans them all, a row at level L has L indentation cells and its
 // name spans the rest.
-void AppendTable(std::string& h, const TExportView& v, TTableForm form) {
+void AppendTable(TPieceText& h, const TExportView& v, TTableForm form) {
     const TExportStyle& s = v.Style;
     const bool page = form == TTableForm::Page;
     const int deepest = v.DeepestLevel;
@@ -141,6 +141,7 @@ void AppendTable(std::string& h, const TExportView& v, TTableForm form) {
             h += ">" + HtmlEscape(ViewCellText(v, row.Node->Row, col.Column, v.Separate)) + "</td>";
         }
         line(" </tr>");
+        h.Spill();
     }
     if (open) line("</tbody>");
     h += "</table>";
@@ -150,7 +151,7 @@ void AppendTable(std::string& h, const TExportView& v, TTableForm form) {
 
 std::string RenderHtmlTable(const TExportView& view) {
     const TExportStyle& s = view.Style;
-    std::string h;
+    TPieceText h;
 
     // The full build repeats the charset inside the fragment, so that the
     // clipboard's HTML carries it too.
@@ -175,7 +176,7 @@ std::string RenderHtmlTable(const TExportView& view) {
     h += kEol;
 
     AppendTable(h, view, TTableForm::Clipboard);
-    return h;
+    return h.Take();
 }
 
 std::string HtmlPageTitle(std::string_view text) {
@@ -193,10 +194,10 @@ std::string HtmlPageTitle(std::string_view text) {
 namespace {
 class THtmlPage {
 public:
-    explicit THtmlPage(const TExportView& view) : v_(view) {}
+    THtmlPage(const TExportView& view, const TPieceSink& put) : v_(view), put_(put), h_(&put) {}
 
     // The page's parts, in the order they are written.
-    std::string Render() {
+    void Write() {
         Head();
         TitleBlock();
         Picture();
@@ -206,7 +207,7 @@ public:
         Notes();
         line("</body>");
         line("</html>");
-        return std::move(h_);
+        h_.Flush();
     }
 
 private:
@@ -261,7 +262,17 @@ private:
     }
 
     void Picture() {
-        if (!v_.Picture.empty()) line("<div>" + v_.Picture + "</div>");
+        if (v_.WritePicture) {
+            h_ += "<div>";
+            h_.Flush();
+            v_.WritePicture(put_);
+            line("</div>");
+            return;
+        }
+        if (v_.Picture.empty()) return;
+        h_ += "<div>";
+        h_ += v_.Picture;
+        line("</div>");
     }
 
     void Table() { AppendTable(h_, v_, TTableForm::Page); }
@@ -339,12 +350,19 @@ private:
     }
 
     const TExportView& v_;
-    std::string h_;
+    const TPieceSink& put_;
+    TPieceText h_;
 };
 } // namespace
 
 // The page is HTML5: the same cells as the clipboard's table, its look in
 // the style sheet instead of attributes HTML5 no longer has.
-std::string RenderHtml(const TExportView& view) { return THtmlPage(view).Render(); }
+void WriteHtml(const TExportView& view, const TPieceSink& put) { THtmlPage(view, put).Write(); }
+
+std::string RenderHtml(const TExportView& view) {
+    std::string text;
+    WriteHtml(view, [&text](std::string_view piece) { text += piece; });
+    return text;
+}
 
 } // namespace morvane

@@ -6,6 +6,7 @@
 
 #include "ExportView.h"
 #include "MarkupEscape.h"
+#include "PieceText.h"
 
 namespace morvane {
 
@@ -21,5 +22,7 @@ std::string HtmlPageTitle(std::string_view text);
 // the database's file name; its full path, the picture (when the view has one),
 // the table and the file-level summary in the body.
 std::string RenderHtml(const TExportView& view);
+// The same page handed to put in pieces of about 64 KB.
+void WriteHtml(const TExportView& view, const TPieceSink& put);
 
 } // namespace morvane

@@ -12,10 +12,9 @@ namespace {
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 constexpr std::string_view kEol = "\r\n";
 
-std::string Delimited(const TExportView& view, std::string_view separator, bool separate) {
+void Delimited(TPieceText& out, const TExportView& view, std::string_view separator, bool separate) {
     const std::string sep = separator.empty() ? std::string(",") : std::string(separator);
     const int deepest = view.DeepestLevel;
-    std::string out;
 
     auto line = [&](auto&& cellOf, int level) {
         bool first = true;
@@ -30,6 +29,7 @@ std::string Delimited(const TExportView& view, std::string_view separator, bool 
             for (int i = 0; i < after; ++i) out += sep;
         }
         out += kEol;
+        out.Spill();
     };
 
     line([](int column) { return std::string(ExportColumnTitle(column)); }, 0);
@@ -45,7 +45,12 @@ std::string Delimited(const TExportView& view, std::string_view separator, bool 
                 return text;
             },
             row.Level);
-    return out;
+}
+
+std::string Delimited(const TExportView& view, std::string_view separator, bool separate) {
+    TPieceText out;
+    Delimited(out, view, separator, separate);
+    return out.Take();
 }
 } // namespace
 
@@ -76,10 +81,11 @@ std::string QuoteCell(std::string_view text, std::string_view separator) {
 
 std::string RenderCsv(const TExportView& view, std::string_view separator) { return Delimited(view, separator, false); }
 
-std::string RenderCsvFile(const TExportView& view, std::string_view separator) {
+void WriteCsvFile(const TExportView& view, std::string_view separator, const TPieceSink& put) {
     const std::string sep = separator.empty() ? std::string(",") : std::string(separator);
-    std::string out(kBom);
-    out += Delimited(view, sep, false);
+    TPieceText out(&put);
+    out += kBom;
+    Delimited(out, view, sep, false);
     auto cellsLine = [&](std::initializer_list<std::string> cells) {
         bool first = true;
         for (const std::string& cell : cells) {
@@ -112,7 +118,13 @@ std::string RenderCsvFile(const TExportView& view, std::string_view separator) {
         cellsLine({view.NotesHeading});
         for (const TExportNote& n : view.Notes) cellsLine({n.Title, n.Text});
     }
-    return out;
+    out.Flush();
+}
+
+std::string RenderCsvFile(const TExportView& view, std::string_view separator) {
+    std::string text;
+    WriteCsvFile(view, separator, [&text](std::string_view piece) { text += piece; });
+    return text;
 }
 
 std::string RenderPlainText(const TExportView& view) { return Delimited(view, "\t", view.Separate); }

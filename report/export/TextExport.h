@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "ExportView.h"
+#include "PieceText.h"
 
 namespace morvane {
 
@@ -35,6 +36,8 @@ std::string RenderCsv(const TExportView& view, std::string_view separator = ",")
 // the ANSI code page), the rows as RenderCsv gives them, and the file-level
 // summary after an empty line, one "label, figure, unit, note" line each.
 std::string RenderCsvFile(const TExportView& view, std::string_view separator = ",");
+// The same file handed to put in pieces of about 64 KB.
+void WriteCsvFile(const TExportView& view, std::string_view separator, const TPieceSink& put);
 
 // "Plain text" / "Unicode text": tab-separated, the cell texts as the tree
 // shows them (thousands as the switch says), cells guarded.

@@ -4,10 +4,13 @@
 #include <string>
 
 #include "ExportView.h"
+#include "PieceText.h"
 
 namespace morvane {
 
 // Lines end with "\n"; no line has trailing spaces.
 std::string RenderTextTable(const TExportView& view);
+// The same text handed to put in pieces of about 64 KB.
+void WriteTextTable(const TExportView& view, const TPieceSink& put);
 
 } // namespace morvane

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "KindColours.h"
+#include "PieceText.h"
 #include "TreemapText.h"
 #include "Utf8.h"
 
@@ -49,7 +50,7 @@ std::string Text(double x, double y, double px, const std::string& fill, std::st
 struct TSvgWriter {
     TTreemap& Map;
     const TSvgOptions& O;
-    std::string Out;
+    TPieceText Out;
     std::string Labels; // drawn after the frames, over everything
 
     TRgb FillOf(const TTreemapNode& table, std::size_t objectIndex, std::size_t tableIndex) const {
@@ -104,6 +105,7 @@ struct TSvgWriter {
                 const bool covered = !plate.Empty() && t.Rect.X < plate.Right() && plate.X < t.Rect.Right() &&
                                      t.Rect.Y < plate.Bottom() && plate.Y < t.Rect.Y + kLabelPx + 5;
                 TableLabel(t, fill, covered ? plate.Bottom() - t.Rect.Y + 1 : 0);
+                Out.Spill();
             }
         }
         Out += "</g>\n";
@@ -124,7 +126,8 @@ struct TSvgWriter {
         if (!kinds.empty()) Out += "<path d=\"" + kinds + "\" fill=\"none\" stroke=\"#FFFFFF\" stroke-width=\"3\"/>\n";
     }
 
-    double Legend(double top) {
+    // The legend into out; its height.
+    double Legend(double top, std::string& out) {
         double x = kMargin, y = top + 8;
         for (std::size_t i = 0; i < Map.Root.Children.size(); ++i) {
             const TTreemapNode& k = Map.Root.Children[i];
@@ -135,9 +138,9 @@ struct TSvgWriter {
                 x = kMargin;
                 y += kLegendRow;
             }
-            Out += "<path d=\"" + Box({x, y + 3, 14, 14}) + "\" fill=\"" +
+            out += "<path d=\"" + Box({x, y + 3, 14, 14}) + "\" fill=\"" +
                    HexColour(KindColour(k.Name, static_cast<int>(i))) + "\"/>\n";
-            Out += Text(x + 20, y + 14, kLabelPx, "#303030", text);
+            out += Text(x + 20, y + 14, kLabelPx, "#303030", text);
             x += w;
         }
         return Map.Root.Children.empty() ? 0 : y + kLegendRow - top + 4;
@@ -146,22 +149,15 @@ struct TSvgWriter {
 
 } // namespace
 
-std::string RenderTreemapSvg(TTreemap& map, const TSvgOptions& o) {
+// The head needs the picture's height, and so the legend's: the legend is
+// laid out first and written last, the rest goes out as it is made.
+void WriteTreemapSvg(TTreemap& map, const TSvgOptions& o, const TPieceSink& put) {
     const TRect area{0, kSvgHeaderHeight, o.Width, o.MapHeight};
     LayoutTreemap(map.Root, area);
 
-    TSvgWriter w{map, o, {}, {}};
-    std::string body;
-    if (map.Empty()) {
-        w.Out += "<path d=\"" + Box(area) + "\" fill=\"#EEEEEE\"/>\n";
-        w.Out +=
-            Text(o.Width / 2, area.Y + o.MapHeight / 2, 15, "#606060", TreemapEmptyText(map), "text-anchor=\"middle\"");
-    } else {
-        for (const TTreemapNode& k : map.Root.Children) w.Tables(k);
-        w.Frames();
-        w.Out += w.Labels;
-    }
-    const double legend = w.Legend(area.Bottom());
+    TSvgWriter w{map, o, TPieceText(&put), {}};
+    std::string legendText;
+    const double legend = w.Legend(area.Bottom(), legendText);
     const double height = area.Bottom() + legend + 4;
 
     std::string s;
@@ -176,9 +172,26 @@ std::string RenderTreemapSvg(TTreemap& map, const TSvgOptions& o) {
     std::string sub = TreemapCaption(map);
     if (!o.Date.empty()) sub = o.Date + " · " + sub;
     s += Text(kMargin, 42, 12, "#505050", sub);
-    s += w.Out;
-    s += "</svg>\n";
-    return s;
+    w.Out += s;
+
+    if (map.Empty()) {
+        w.Out += "<path d=\"" + Box(area) + "\" fill=\"#EEEEEE\"/>\n";
+        w.Out +=
+            Text(o.Width / 2, area.Y + o.MapHeight / 2, 15, "#606060", TreemapEmptyText(map), "text-anchor=\"middle\"");
+    } else {
+        for (const TTreemapNode& k : map.Root.Children) w.Tables(k);
+        w.Frames();
+        w.Out += w.Labels;
+    }
+    w.Out += legendText;
+    w.Out += "</svg>\n";
+    w.Out.Flush();
+}
+
+std::string RenderTreemapSvg(TTreemap& map, const TSvgOptions& o) {
+    std::string text;
+    WriteTreemapSvg(map, o, [&text](std::string_view piece) { text += piece; });
+    return text;
 }
 
 } // namespace morvane

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "MarkupEscape.h"
+#include "PieceText.h"
 #include "Treemap.h"
 
 namespace morvane {
@@ -30,5 +31,7 @@ inline constexpr double kSvgHeaderHeight = 56;
 
 // Lays map out on the picture's treemap area and renders it.
 std::string RenderTreemapSvg(TTreemap& map, const TSvgOptions& options);
+// The same picture handed to put in pieces of about 64 KB.
+void WriteTreemapSvg(TTreemap& map, const TSvgOptions& options, const TPieceSink& put);
 
 } // namespace morvane
