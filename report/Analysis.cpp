@@ -177,21 +177,22 @@ private:
 void TAnalysis::BuildBeside(bool analyseDeleted) {
     // The page walk follows the tables in root order on this thread, each
     // table as soon as it is complete, while the workers scan the next ones;
-    // the configuration starts once every table has its description (it
-    // reads the rows of Config and params, which the scans do not change).
-    // Its status steps are told here, on this thread, in their usual order.
+    // the configuration and DBNames start once every table has its
+    // description (they read the rows of Config and params, which the scans
+    // do not change). The status steps are told on this thread, in their
+    // usual order: the configuration's when it starts, DBNames' once both
+    // are done.
     const std::size_t count = manager_->Root()->TablePages().size();
     TSpaceAnalysis space(manager_->File(), count, analyseDeleted, analyseDeleted);
     TBesideRun beside;
-    const auto loadNames = [this] {
-        LoadConfiguration();
-        LoadDBNames();
-    };
     TTableBuildHooks hooks;
     hooks.Described = [&] {
         space.Begin();
         if (OnStatus) OnStatus("Чтение конфигурации 1С");
-        beside.Start(loadNames);
+        beside.Start([this] {
+            LoadConfiguration();
+            LoadDBNames();
+        });
     };
     hooks.Built = [&](std::size_t i, const TV8Table& table) { space.Table(i, table); };
     hooks.Failing = [&] { beside.Join(); };

@@ -150,8 +150,8 @@ TEST(Analysis, EveryThreadCountGivesTheSameRun) {
                         continue;
                     }
                     EXPECT_EQ(json, want);
-                    // The configuration's step is told when it starts, before the
-                    // tables' progress ends; the order of each kind stays.
+                    // The configuration's step is told when it starts, beside
+                    // the tables' progress; the order of each kind stays.
                     const auto without = [](std::string s) {
                         for (const char* step : {"Чтение конфигурации 1С; ", "Чтение схемы данных; "})
                             if (const auto at = s.find(step); at != std::string::npos) s.erase(at, std::strlen(step));
@@ -159,6 +159,9 @@ TEST(Analysis, EveryThreadCountGivesTheSameRun) {
                     };
                     EXPECT_EQ(without(steps), without(wantSteps));
                     EXPECT_LT(steps.find("Чтение конфигурации 1С"), steps.find("Чтение схемы данных"));
+                    // DBNames' step comes after the last table.
+                    EXPECT_GT(steps.find("Чтение схемы данных"),
+                              steps.rfind(std::to_string(a.Manager()->Tables().Count() - 1) + " "));
                 }
             }
         }
