@@ -245,9 +245,9 @@ void MainWindow::CreateTree() {
     tree_ = new TResultTree(body_);
     tree_->setObjectName(QStringLiteral("tree"));
     treeHeader_ = tree_->Header();
-    treeModel_ = new TRowModel(variant_.ColumnCount, this);
+    treeModel_ = new TRowModel(ColumnCount, this);
     tree_->setModel(treeModel_);
-    for (int c = 0; c < variant_.ColumnCount; ++c) {
+    for (int c = 0; c < ColumnCount; ++c) {
         treeHeader_->resizeSection(c, ColumnInfo(c).Width);
         if (ColumnInfo(c).MaxWidth > 0) treeHeader_->SetMaximumSectionSize(c, ColumnInfo(c).MaxWidth);
         treeHeader_->SetColumnOptions(c, {});
@@ -260,8 +260,7 @@ void MainWindow::CreateTree() {
     // "Назначение" after "Объект 1С", "На диске" and "% файла" after "Всего".
     const auto& order = InitialColumnOrder();
     for (int visual = 0; visual < int(order.size()); ++visual)
-        if (order[visual] < variant_.ColumnCount)
-            treeHeader_->moveSection(treeHeader_->visualIndex(order[visual]), visual);
+        if (order[visual] < ColumnCount) treeHeader_->moveSection(treeHeader_->visualIndex(order[visual]), visual);
     treeHeader_->setSortIndicator(-1, Qt::AscendingOrder);
     connect(treeHeader_, &TTreeHeader::ColumnClicked, this,
             [this](Qt::MouseButton button, int column) { RunCommand([&] { HeaderClicked(button, column); }); });
@@ -1062,8 +1061,7 @@ void MainWindow::ExportWorkbook(const QString& title, const QString& suffix, con
     // a failed export leaves no half workbook.
     TExportView view = TreeExportView(*tree_, *treeModel_, ExportSettings());
     if (flat) view = MakeFlatView(view);
-    WriteExportFileWith(path, LocalPath(lastFileName_),
-                        [&](const std::string& temporary) { WriteXlsx(view, temporary); });
+    WriteExportFileWith(path, LocalPath(lastFileName_), [&](TWorkbook& book) { WriteXlsx(view, book); });
     wait.Restore();
     ExportWritten(path, false);
 }

@@ -223,14 +223,14 @@ private slots:
         QFile in(saved);
         QVERIFY(in.open(QIODevice::ReadOnly));
         QByteArray text = in.readAll();
-        text.replace("\"format\": 1", "\"format\": 7");
+        text.replace("\"format\": 2", "\"format\": 7");
         QFile v7(dir_.filePath(QStringLiteral("v7.json")));
         QVERIFY(v7.open(QIODevice::WriteOnly));
         v7.write(text);
         v7.close();
         QVERIFY(!cmp->CompareWith(v7.fileName()));
         QCOMPARE(said->Errors.size(), 1);
-        QVERIFY(said->Errors[0].contains(QStringLiteral("формат 7, а эта версия программы читает формат 1")));
+        QVERIFY(said->Errors[0].contains(QStringLiteral("формат 7, а эта версия программы читает форматы 1–2")));
         QVERIFY(cmp->Comparing());
 
         // Leaving the comparison brings the tree back as it was.

@@ -258,8 +258,7 @@ void TFieldsPane::ExportXlsx() {
     const QString path = ChoosePath(QStringLiteral(".xlsx"), QStringLiteral("Книги Excel (*.xlsx)"));
     if (path.isEmpty()) return;
     Export(path, [&](const QString& target, const std::string& db) {
-        WriteExportFileWith(target, db,
-                            [&](const std::string& temporary) { WriteFieldsXlsx(*report_, separate_, temporary); });
+        WriteExportFileWith(target, db, [&](TWorkbook& book) { WriteFieldsXlsx(*report_, separate_, book); });
     });
 }
 
