@@ -377,11 +377,14 @@ def write_report(work, path, short=False):
     sc = scaling(work)
     if sc:
         one = next((r["mean"] for n, r in sc if n == 1), None)
-        w(f"Thread scaling of the full analysis of the {big} (`MORVANE_THREADS=N morvane-cli report FILE`):\n")
-        w("| Threads | Mean | σ | CPU | Speed-up over one thread |\n|---|---|---|---|---|")
+        cat = t["cat"]["mean"] if "cat" in t else None
+        w(f"Thread scaling of the full analysis of the {big} (`MORVANE_THREADS=N morvane-cli report FILE`; "
+          "`cat` from the timings above):\n")
+        w("| Threads | Mean | σ | CPU | Speed-up over one thread | / `cat` |\n|---|---|---|---|---|---|")
         for n, r in sc:
             up = f"{one / r['mean']:.2f} ×" if one else ""
-            w(f"| {n} | {ms(r['mean'])} | {ms(r.get('stddev') or 0)} | {ms(cpu(r))} | {up} |")
+            by_cat = f"{r['mean'] / cat:.2f} ×" if cat else ""
+            w(f"| {n} | {ms(r['mean'])} | {ms(r.get('stddev') or 0)} | {ms(cpu(r))} | {up} | {by_cat} |")
         w("")
     for name, db in (("cancel", "20,000-table database" if not short else "small ERP database"), ("cancel-big", big)):
         stops, run = cancel_sweep(work, name)
