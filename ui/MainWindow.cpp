@@ -685,6 +685,10 @@ void MainWindow::SetRunCommandsEnabled(bool enabled) {
 }
 
 void MainWindow::BeginRunStatus() {
+    // The tables' steps come first; with several threads the configuration's
+    // step is announced before them, while they are read.
+    tablesUnderway_ = true;
+    heldStatus_.clear();
     statusLabel_->setText(QStringLiteral("Открытие ") + QDir::toNativeSeparators(lastFileName_));
     progressBar_->setRange(0, 1);
     progressBar_->setValue(0);
@@ -796,7 +800,9 @@ void MainWindow::ShowProgress(const QString& text, int position, int maximum) {
         FlushProgress();
     else if (!progressFlush_.isActive())
         progressFlush_.start();
+    tablesUnderway_ = position < maximum;
     emit ProgressStepShown(text, position, maximum > 0 ? std::max(maximum, 1) : maximum);
+    if (!tablesUnderway_ && !heldStatus_.isEmpty()) ShowStatus(std::exchange(heldStatus_, QString()));
 }
 
 void MainWindow::FlushProgress() {
@@ -813,6 +819,13 @@ void MainWindow::FlushProgress() {
 }
 
 void MainWindow::ShowStatus(const QString& text) {
+    if (tablesUnderway_) {
+        // The tables' steps go on: the bar keeps counting them, and this
+        // step is shown after the last of them.
+        heldStatus_ = text;
+        return;
+    }
+    heldStatus_.clear();
     progressFlush_.stop(); // the tables are done: no step is drawn after this
     progressBar_->hide();
     statusLabel_->setText(text);

@@ -321,8 +321,18 @@ private slots:
         QCOMPARE(f->TreeModel()->rowCount(), 0);
     }
 
+    void runShowsProgressThenTheSortedRows_data() {
+        QTest::addColumn<unsigned>("threads");
+        QTest::newRow("one thread") << 1u;
+        // The configuration is read beside the tables: its step still shows
+        // after the last table's, with the bar hidden.
+        QTest::newRow("four threads") << 4u;
+    }
+
     void runShowsProgressThenTheSortedRows() {
+        QFETCH(unsigned, threads);
         TTestWindow f = MakeTestWindow(FullVariant());
+        f->SetThreads(threads);
         QAbstractItemModelTester tester(f->TreeModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
         struct Step {
             QString text;
@@ -331,11 +341,13 @@ private slots:
         };
         std::vector<Step> steps;
         QStringList statuses;
+        std::vector<std::size_t> stepsBeforeStatus;
         connect(f.Window.get(), &MainWindow::ProgressStepShown, this, [&](const QString& t, int p, int m) {
             steps.push_back({t, p, m, !f->statusBar()->isHidden(), !f->Progress()->isHidden()});
         });
         connect(f.Window.get(), &MainWindow::StatusShown, this, [&](const QString& t) {
             statuses << t;
+            stepsBeforeStatus.push_back(steps.size());
             QVERIFY(f->Progress()->isHidden());
         });
         f.Dialogs->Answers = {olderDb_};
@@ -351,6 +363,9 @@ private slots:
             QVERIFY(steps[i].barShown && steps[i].progressShown);
         }
         QCOMPARE(statuses, (QStringList{"Чтение конфигурации 1С", "Чтение схемы данных"}));
+        // Each step is shown once every table is in: the label does not go
+        // back to a table's name after it.
+        QCOMPARE(stepsBeforeStatus, (std::vector<std::size_t>{std::size_t(last) + 1, std::size_t(last) + 1}));
 
         QCOMPARE(f->windowTitle(), QStringLiteral("Размеры таблиц: ") + olderDb_);
         QCOMPARE(Absolute(f->LastFileName()), Absolute(olderDb_));
