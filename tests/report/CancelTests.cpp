@@ -36,10 +36,10 @@ private:
     std::atomic<uint64_t> reads_{0};
 };
 
-fx::DbSpec ManyTables() {
-    fx::DbSpec s;
+fx::DbLayout ManyTables() {
+    fx::DbLayout s;
     for (int i = 0; i < 24; ++i) {
-        fx::TableSpec t;
+        fx::TableLayout t;
         t.name = "_Reference" + std::to_string(100 + i);
         t.fields = {{"_IDRRef", "B", false, 16}, {"_Description", "NVC", false, 40}};
         t.bulk = fx::BulkRecords{uint64_t(200 + 150 * i), 10, {}, {}};
@@ -119,15 +119,15 @@ fx::Bytes ConfiguredImage() {
     fx::ConfigFiles files = b.Build();
     for (auto& [name, bytes] : files.files)
         if (name != "root" && name != files.mainFileName) bytes.insert(bytes.end(), 40 * 1024, ' ');
-    fx::DbSpec spec;
-    spec.tables.push_back(fx::ConfigTable(files, fx::ConfigLayout::Rows));
-    spec.tables.push_back(fx::ParamsTable(files));
-    fx::TableSpec t;
+    fx::DbLayout db;
+    db.tables.push_back(fx::ConfigTable(files, fx::ConfigLayout::Rows));
+    db.tables.push_back(fx::ParamsTable(files));
+    fx::TableLayout t;
     t.name = files.KeyOf(fx::MakeGuid(5001), "Reference");
     t.fields = {{"_IDRRef", "B", false, 16}};
     t.bulk = fx::BulkRecords{100, 0, {}, {}};
-    spec.tables.push_back(std::move(t));
-    return fx::BuildImage(spec);
+    db.tables.push_back(std::move(t));
+    return fx::BuildImage(db);
 }
 } // namespace
 
