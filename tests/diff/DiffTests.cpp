@@ -146,8 +146,11 @@ TEST(Diff, SortKeys) {
 // 2^31 as negative and 2^32 as nothing).
 TEST(Diff, SortsFiguresFarApart) {
     constexpr uint64_t base = 7;
-    const std::pair<const char*, uint64_t> far[] = {
-        {"_e", base + (1ull << 32) + 1}, {"_a", base}, {"_c", base + (1ull << 31)}, {"_b", base}, {"_d", base + (1ull << 32)}};
+    const std::pair<const char*, uint64_t> far[] = {{"_e", base + (1ull << 32) + 1},
+                                                    {"_a", base},
+                                                    {"_c", base + (1ull << 31)},
+                                                    {"_b", base},
+                                                    {"_d", base + (1ull << 32)}};
     std::vector<TSnapshotTable> small, large;
     for (const auto& [name, v] : far) {
         small.push_back(Table(name, "", base));

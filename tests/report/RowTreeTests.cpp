@@ -183,8 +183,11 @@ TEST(RowTree, StableSortPerSiblingListBothDirections) {
 namespace {
 constexpr uint64_t kBase = 7;
 // Table names in the order added, and the value each carries.
-const std::pair<const char*, uint64_t> kFarApart[] = {
-    {"e", kBase + (1ull << 32) + 1}, {"a", kBase}, {"c", kBase + (1ull << 31)}, {"b", kBase}, {"d", kBase + (1ull << 32)}};
+const std::pair<const char*, uint64_t> kFarApart[] = {{"e", kBase + (1ull << 32) + 1},
+                                                      {"a", kBase},
+                                                      {"c", kBase + (1ull << 31)},
+                                                      {"b", kBase},
+                                                      {"d", kBase + (1ull << 32)}};
 
 void SetColumn(TRowRecord& r, int column, uint64_t v) {
     switch (column) {

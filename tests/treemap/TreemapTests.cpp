@@ -108,11 +108,14 @@ TEST(Treemap, KindsObjectsTables) {
 // object's tables: larger first, equal sizes by name.
 TEST(Treemap, SizesFarApartLargestFirst) {
     constexpr uint64_t base = 7;
-    const std::pair<const char*, uint64_t> far[] = {
-        {"_e", base + (1ull << 32) + 1}, {"_a", base}, {"_c", base + (1ull << 31)}, {"_b", base}, {"_d", base + (1ull << 32)}};
+    const std::pair<const char*, uint64_t> far[] = {{"_e", base + (1ull << 32) + 1},
+                                                    {"_a", base},
+                                                    {"_c", base + (1ull << 31)},
+                                                    {"_b", base},
+                                                    {"_d", base + (1ull << 32)}};
     TRowTree rows;
     for (const auto& [name, v] : far) {
-        rows.AddTableRow(Row(name, "", v), "");                               // platform tables: objects of their own
+        rows.AddTableRow(Row(name, "", v), ""); // platform tables: objects of their own
         rows.AddTableRow(Row(std::string("_Reference1") + name, "Справочники.Т", v), ""); // tables of one object
     }
     const TTreemap map = BuildTreemap(rows, TTreemapMeasure::Total);
