@@ -10,6 +10,7 @@
 #include "Cancel.h"
 #include "ConfigTables.h"
 #include "DbWriter.h"
+#include "Manager.h"
 #include "WatchedSource.h"
 
 using namespace morvane;
@@ -89,6 +90,50 @@ TEST(Cancel, AStopBeforeTheRunReadsNoTable) {
     EXPECT_THROW(a.LoadDatabase(std::make_shared<TMemorySource>(image), "many.1CD", true), EAnalysisCancelled);
     EXPECT_TRUE(progress.empty());
     EXPECT_STREQ(EAnalysisCancelled().what(), "Анализ отменён");
+}
+
+// The table list on its own, without the run's checks after it: a stop
+// asked while it is built, on one thread or several, with the deleted-record
+// scan (which looks at the stop itself) or without, ends the list with
+// EAnalysisCancelled; no table is begun after the stop.
+TEST(Cancel, AStopDuringTheTableListEndsIt) {
+    const fx::Bytes image = fx::BuildImage(ManyTables());
+    for (const bool deleted : {false, true})
+        for (const unsigned threads : {1u, 4u}) {
+            // Progress names the tables built, in table order.
+            std::vector<int32_t> shown;
+            auto open = [&](std::shared_ptr<TByteSource> src, std::stop_token stop) {
+                shown.clear();
+                auto m = std::make_unique<T1CDManager>(std::move(src), "many.1CD", TTableLogEvent{},
+                                                       [&](const std::string& name, int32_t at, int32_t) {
+                                                           EXPECT_FALSE(name.empty());
+                                                           shown.push_back(at);
+                                                       });
+                m->SetAnalyseDeleted(deleted);
+                m->Threads = threads;
+                m->File().Stop = std::move(stop);
+                return m;
+            };
+            auto whole = std::make_shared<TStopAt>(image, std::stop_source(), 0);
+            {
+                auto m = open(whole, {});
+                ASSERT_TRUE(m->Open());
+                ASSERT_EQ(m->Tables().Count(), 24u);
+            }
+            const uint64_t reads = whole->Reads();
+            for (const uint64_t at : {reads / 4, reads / 2, reads * 3 / 4}) {
+                SCOPED_TRACE((deleted ? "deleted scan, " : "") + std::to_string(threads) + " threads, stop at read " +
+                             std::to_string(at) + " of " + std::to_string(reads));
+                std::stop_source stop;
+                auto src = std::make_shared<TStopAt>(image, stop, at);
+                auto m = open(src, stop.get_token());
+                EXPECT_THROW(m->Open(), EAnalysisCancelled);
+                EXPECT_EQ(m->Tables().Count(), 0u);
+                // At most the tables under way go on to their end.
+                EXPECT_LE(src->Reads(), at + 64);
+                for (std::size_t k = 0; k < shown.size(); ++k) EXPECT_EQ(shown[k], int32_t(k));
+            }
+        }
 }
 
 TEST(Cancel, WatchedSourceCountsAndRefusesOnceStopped) {
