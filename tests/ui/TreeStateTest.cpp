@@ -66,8 +66,8 @@ private slots:
             QVERIFY(before.OwnTable().isValid());
             if (c.expand) before.view.expand(before.Group());
             const QModelIndex picked = c.pickGroup ? before.Group() : before.OwnTable();
-            before.view.selectionModel()->setCurrentIndex(
-                picked, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            before.view.selectionModel()->setCurrentIndex(picked, QItemSelectionModel::ClearAndSelect |
+                                                                      QItemSelectionModel::Rows);
             const TTreeState state = SaveTreeState(before.view, before.model);
 
             TShown after;
