@@ -4,6 +4,7 @@
 
 #include "FieldFigures.h"
 #include "Analysis.h"
+#include "FieldColumns.h"
 #include "FieldReport.h"
 #include "FixtureSupport.h"
 #include "RecordPresentation.h"
@@ -266,6 +267,33 @@ TEST(FieldReport, FieldBytesAndTheHiddenLineMakeUpTheLiveRecords) {
             EXPECT_EQ(FormatSharePercent(r.Fields[0].Share),
                       FormatSharePercent(SharePercent(r.Fields[0].Bytes(), r.Total)));
         }
+    }
+}
+
+// A blob field's share counts its blobs' chunks beside its 8 bytes in each
+// record. Four records of 1 + 16 + 8 bytes (with slot 0: 125 bytes of data)
+// and four blobs of one chunk each after chunk 0 (5 x 256 = 1,280 bytes): the
+// blob field's 32 + 1,024 bytes are 75,2 % of the table's 1,405, the id's 64
+// bytes 4,6 %.
+TEST(FieldReport, ABlobFieldsShareCountsItsBlobs) {
+    for (const auto layout : {fx::Layout::Older, fx::Layout::Newer}) {
+        SCOPED_TRACE(layout == fx::Layout::Older ? "older" : "8.3.8");
+        fx::TableLayout t;
+        t.name = "B";
+        t.fields = {{"ID", "B", false, 16}, {"DATA", "I", false, 0}};
+        for (int k = 1; k <= 4; ++k)
+            t.records.push_back({false, {fx::Raw(Filled(16, uint8_t(k))), fx::Blob(fx::Bytes(250, uint8_t(k)))}, {}});
+        fx::DbLayout db;
+        db.layout = layout;
+        db.tables.push_back(t);
+        TAnalysis a;
+        ASSERT_TRUE(a.LoadDatabase(std::make_shared<TMemorySource>(fx::BuildImage(db)), "image", true));
+        const TFieldReport r = MakeFieldReport(a, a.Manager()->Tables()[0]);
+        ASSERT_EQ(r.Total, 1405u);
+        ASSERT_EQ(r.Fields.size(), 2u);
+        EXPECT_EQ(FieldCellText(r.Fields[0], fcShare, false), "4,6 %");
+        EXPECT_EQ(FieldCellText(r.Fields[1], fcShare, false), "75,2 %");
+        EXPECT_GT(FieldColumnValue(r.Fields[1], fcShare), FieldColumnValue(r.Fields[0], fcShare));
     }
 }
 
