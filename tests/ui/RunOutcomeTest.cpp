@@ -62,10 +62,14 @@ private slots:
     }
 
     void aStopOnceDoneLeavesAResultThatReadsItsFile() {
-        TAnalysisRun run([](const std::string&) { return std::make_shared<TMemorySource>(fx::BuildImage(SampleDb(fx::Layout::Newer))); },
-                         QStringLiteral("done.1CD"), true, 2);
+        TAnalysisRun run(
+            [](const std::string&) {
+                return std::make_shared<TMemorySource>(fx::BuildImage(SampleDb(fx::Layout::Newer)));
+            },
+            QStringLiteral("done.1CD"), true, 2);
         // On the worker, right after the outcome is set.
-        connect(&run, &TAnalysisRun::Finished, &run, [&run] { run.Cancel(); }, Qt::DirectConnection);
+        connect(
+            &run, &TAnalysisRun::Finished, &run, [&run] { run.Cancel(); }, Qt::DirectConnection);
         run.Start();
         run.Wait();
         QCOMPARE(run.Outcome(), TAnalysisRun::TOutcome::Done);
