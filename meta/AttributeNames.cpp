@@ -118,7 +118,7 @@ TAttributePairs AttributePairs(std::string_view text, const TGuidSet& wanted) {
         if (a >= text.size() || text[a] != ',') continue;
         ++a;
         while (a < text.size() && IsSpace(text[a])) ++a;
-        const auto name = QuotedAt(text, a);
+        auto name = QuotedAt(text, a);
         if (!name || name->empty()) continue;
         out.emplace_back(AsciiUpper(guid), std::move(*name));
     }

@@ -66,7 +66,7 @@ private:
     // Files read on the calling thread before deciding whether threads pay off,
     // and the average size from which they do.
     static constexpr std::size_t kProbe = 32;
-    static constexpr std::size_t kWorthyFileSize = 32 * 1024;
+    static constexpr std::size_t kWorthyFileSize = std::size_t{32} * 1024;
     // Text of the files parsed ahead, at most (their trees take a few times that).
     static constexpr std::size_t kAheadBytes = 6u << 20;
 

@@ -66,7 +66,7 @@ signals:
     void Finished();
 
 private:
-    void Work(std::stop_token stop);
+    void Work(const std::stop_token& stop);
 
     TSourceFactory factory_;
     const QString fileName_;

@@ -1,5 +1,6 @@
 #include "MainForm.h"
 
+#include <cmath>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -713,7 +714,7 @@ void TfrmMain::ShowRunBytes() {
         const double left = double(size - read) / rate;
         if (run_->AnalyseDeleted() && left >= 1.0)
             line += QStringLiteral(", осталось не более %1")
-                        .arg(QString::fromStdString(FormatDuration(uint64_t(left + 0.5))));
+                        .arg(QString::fromStdString(FormatDuration(uint64_t(std::llround(left)))));
     }
     StatusBytes->setText(line);
 }
@@ -975,7 +976,7 @@ TTreeExportSettings TfrmMain::ExportSettings() const {
 QString TfrmMain::ExportPath(const QString& name, bool& fellBack) const {
     const TExportTarget target = ChooseExportFolder(folders_);
     fellBack = target.FellBack;
-    const QString path = QDir(target.Folder).filePath(name);
+    QString path = QDir(target.Folder).filePath(name);
     // An earlier export is replaced without asking; the status line says so.
     exportReplaces_ = QFileInfo::exists(path);
     return path;
@@ -1013,7 +1014,7 @@ QString TfrmMain::AskExportPath(const QString& title, const QString& suffix, con
     // Named after the database shown; the fixed name when there is none.
     const QString base = QFileInfo(shownFileName_).completeBaseName();
     const QString name = base.isEmpty() ? defaultName : base + suffix;
-    const QString path = dialogs_->AskSaveFile(this, title, QDir(folder).filePath(name), filter);
+    QString path = dialogs_->AskSaveFile(this, title, QDir(folder).filePath(name), filter);
     if (path.isEmpty()) return {};
     RememberFolder(QStringLiteral("export"), path);
     exportReplaces_ = QFileInfo::exists(path);

@@ -98,7 +98,7 @@ std::vector<FieldDef> BaseFields(Shape shape, const std::string& ownerPrefix, ui
 
 std::vector<IndexDef> Indexes(Shape shape, const std::string& tableName, const std::vector<FieldDef>& fields) {
     const std::string up = Upper(tableName);
-    auto ix = [&](int k, bool primary, std::vector<std::pair<std::string, int>> keys) {
+    auto ix = [&](int k, bool primary, const std::vector<std::pair<std::string, int>>& keys) {
         IndexDef s;
         s.name = k ? up + "_" + std::to_string(k) : "_IDRREFIDX";
         s.primary = primary;

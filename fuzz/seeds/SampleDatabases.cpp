@@ -10,7 +10,7 @@ namespace fx = morvane::fixtures;
 
 namespace {
 
-fx::TableLayout PlainTable(std::string name, int live, std::vector<int> deleted, bool withBlob) {
+fx::TableLayout PlainTable(std::string name, int live, const std::vector<int>& deleted, bool withBlob) {
     fx::TableLayout t;
     t.name = std::move(name);
     t.fields = {{"_IDRREF", "B", false, 16},
@@ -26,7 +26,7 @@ fx::TableLayout PlainTable(std::string name, int live, std::vector<int> deleted,
         fx::RecordSlot r;
         for (int d : deleted) r.deleted = r.deleted || d == k;
         r.values = {fx::Raw(fx::Bytes(16, uint8_t(k))),         fx::Text("Запись № " + std::to_string(k) + " — ёжик"),
-                    fx::Text(std::to_string(1000 + k)),         fx::Num(k * 125),
+                    fx::Text(std::to_string(1000 + k)),         fx::Num(int64_t{k} * 125),
                     fx::DateTime(2023, 1 + k % 12, 1 + k % 28), fx::Num(k % 2)};
         if (withBlob) r.values.push_back(fx::Blob(std::string(size_t(40 + 90 * k), char('a' + k % 26))));
         t.records.push_back(std::move(r));
@@ -69,7 +69,7 @@ std::vector<fx::TableLayout> ObjectTables(const fx::ConfigFiles& files) {
     for (const fx::DBNamesLine& l : files.dbNamesLines) {
         std::string name = "_" + l.type + l.number;
         if (l.type == "Document" || l.type == "Reference") owner = name;
-        if (l.type == "VT") name = owner + name;
+        if (l.type == "VT") name.insert(0, owner);
         const auto it = wanted.find(l.type);
         if (it == wanted.end() || it->second == 0) continue;
         --it->second;

@@ -71,7 +71,9 @@ TEST(StandardFields, TablesAsThePlatformLaysThemOut) {
           {"_Number", "NVC", 11, "Номер"},
           {"_Posted", "L", 0, "Проведен"}}},
         {"_Document20_VT21",
-         {{"_Document20_IDRRef", "B", 16, "Ссылка"}, {"_KeyField", "B", 4, "КлючСтроки"}, {"_LineNo22", "N", 5, "НомерСтроки"}}},
+         {{"_Document20_IDRRef", "B", 16, "Ссылка"},
+          {"_KeyField", "B", 4, "КлючСтроки"},
+          {"_LineNo22", "N", 5, "НомерСтроки"}}},
         {"_AccumRg30",
          {{"_Period", "DT", 0, "Период"},
           {"_RecorderTRef", "B", 4, "Регистратор (вид ссылки)"},
@@ -107,9 +109,11 @@ TEST(StandardFields, TablesAsThePlatformLaysThemOut) {
 // standard fields, configuration or none.
 TEST(StandardFields, TheRealSamples) {
     MORVANE_REQUIRE_REALDB();
-    const std::map<std::string, std::string> catalog = {
-        {"_IDRREF", "Ссылка"}, {"_VERSION", "ВерсияДанных"}, {"_MARKED", "ПометкаУдаления"}, {"_CODE", "Код"},
-        {"_DESCRIPTION", "Наименование"}};
+    const std::map<std::string, std::string> catalog = {{"_IDRREF", "Ссылка"},
+                                                        {"_VERSION", "ВерсияДанных"},
+                                                        {"_MARKED", "ПометкаУдаления"},
+                                                        {"_CODE", "Код"},
+                                                        {"_DESCRIPTION", "Наименование"}};
     const std::map<std::string, std::string> document = {
         {"_IDRREF", "Ссылка"}, {"_DATE_TIME", "Дата"}, {"_NUMBER", "Номер"}, {"_POSTED", "Проведен"}};
     const std::regex catalogTable("_Reference[0-9]+", std::regex::icase);
