@@ -103,8 +103,9 @@ CMD_20K_INFLATE="$BIN/inflate-all $E20 --threads $THREADS"
 CMD_20K="$CLI report $E20 --no-deleted"
 CMD_20K_JSON="$CLI report $E20 --json -o /dev/null"
 CMD_20K_FIELDS="$CLI report $E20 --json --fields -o /dev/null"
-# Two saved reports of the 20,000-table and the ERP database, compared.
-OLD_JSON=$WORK/erp-report.json
+# Two saved reports of the 20,000-table database, compared: with the
+# deleted-record scan and without it (their deleted and free figures differ).
+OLD_JSON=$WORK/e20k-full-report.json
 NEW_JSON=$WORK/e20k-report.json
 CMD_DIFF_CAT="cat $OLD_JSON $NEW_JSON > /dev/null"
 CMD_DIFF="$CLI diff $OLD_JSON $NEW_JSON"
@@ -152,6 +153,7 @@ log "checks: the baseline counts what the analysis counts; tables are named"
 "$CLI" report "$BIG" --json -o "$WORK/big-report.json"
 "$CLI" report "$ERP" --json --no-deleted -o "$WORK/erp-report.json"
 "$CLI" report "$E20" --json --no-deleted -o "$WORK/e20k-report.json"
+"$CLI" report "$E20" --json -o "$WORK/e20k-full-report.json"
 log "diff of two saved reports (real command)"
 "${HF_DIFF[@]}" >&2
 log "a stop asked at evenly spread moments of a run"

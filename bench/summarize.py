@@ -180,7 +180,7 @@ def evaluate(work):
                   f"{r:.2f} ×", "≤ 2 ×", r <= 2, cmd, f"{r / 2:.1f} × over" if r > 2 else "")
     if "diff" in mean:
         v = mean["diff"]
-        s.add("`morvane-cli diff` of two saved reports (13,494 and 20,261 tables), wall", f"{v * 1000:.0f} ms",
+        s.add("`morvane-cli diff` of two saved reports of 20,261 tables, wall", f"{v * 1000:.0f} ms",
               "≤ 200 ms", v <= 0.2, None, f"{v / 0.2:.1f} × over" if v > 0.2 else "")
     for name, db in (("cancel", "the 20,000-table database"), ("cancel-big", "the 4 GiB database")):
         stops, _ = cancel_sweep(work, name)
@@ -216,7 +216,7 @@ def evaluate(work):
               b <= 150 * MB, None, f"{b / (150 * MB):.1f} × over" if b > 150 * MB else "")
     for name, what, limit in (("rss-20k-json", "`report --json` on the 20,000-table database", 100),
                               ("rss-20k-fields", "`report --json --fields` on the 20,000-table database", 160),
-                              ("rss-diff", "`diff` of two saved reports (13,494 and 20,261 tables)", 120)):
+                              ("rss-diff", "`diff` of two saved reports of 20,261 tables", 120)):
         v = read(os.path.join(work, name + ".txt")).strip()
         if v:
             b = int(v) * 1024

@@ -51,7 +51,7 @@ int RunDiff(const TOptions& o, unsigned threads, const std::function<int(const s
     if (o.Format == "xlsx") {
         try {
             RefuseDatabase(out, o.File2);
-            WriteWorkbookFile(out, o.File, [&](const std::string& name) { diff::WriteDiffXlsx(table, name); });
+            WriteWorkbookFile(out, o.File, [&](TWorkbook& book) { diff::WriteDiffXlsx(table, book); });
         } catch (const std::exception& e) {
             std::cerr << e.what() << "\n";
             return 1;

@@ -163,7 +163,7 @@ int RunReport(const TOptions& o) {
     if (o.Format == "xlsx") {
         const std::string out = o.Output.empty() || o.Output == "-" ? "Export.xlsx" : o.Output;
         try {
-            WriteWorkbookFile(out, o.File, [&](const std::string& name) { WriteXlsx(view, name); });
+            WriteWorkbookFile(out, o.File, [&](TWorkbook& book) { WriteXlsx(view, book); });
         } catch (const std::exception& e) {
             std::cerr << e.what() << "\n";
             return 1;

@@ -81,7 +81,4 @@ private:
     std::vector<uint8_t> scratch_;
 };
 
-// The name older code and notes use.
-using TDBFileDataPage = TObjectStream;
-
 } // namespace morvane

@@ -62,9 +62,6 @@ private:
     uint64_t position_ = 0;
 };
 
-// The name older code and notes use.
-using TDBFileFirstDataPage = TOlderRootReader;
-
 class TDBRootObject838 final : public TRootReader {
 public:
     explicit TDBRootObject838(const TDBFile& file);

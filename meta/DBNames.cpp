@@ -24,31 +24,8 @@ bool IsGuid(std::string_view s) {
     return true;
 }
 
-// Decimal digits only, within the 32-bit range; leading zeros allowed.
-bool IsTableNumber(std::string_view s) {
-    if (s.empty()) return false;
-    for (char c : s)
-        if (c < '0' || c > '9') return false;
-    std::int32_t value = 0;
-    const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-    return ec == std::errc() && ptr == s.data() + s.size();
-}
-
 // Type words that name fields and indexes, never tables.
 constexpr std::array<std::string_view, 5> kNotTables = {"Fld", "LineNo", "ByOwnerField", "ByParentField", "ByField"};
-
-std::vector<std::string_view> SplitLines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r' && text[i] != '\n') continue;
-        lines.push_back(text.substr(start, i - start));
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        start = i + 1;
-    }
-    if (start < text.size()) lines.push_back(text.substr(start));
-    return lines;
-}
 
 std::string DisplayName(const TMetaInfoMngr* mngr, const std::string& guid) {
     if (!mngr) return "." + guid;
@@ -61,60 +38,79 @@ std::size_t ObjectUnderscore(std::string_view tableName) {
 
 } // namespace
 
+std::optional<TDBNamesEntry> ParseDBNamesLine(std::string_view line) {
+    const std::size_t open = line.find('{');
+    const std::size_t close = line.find('}');
+    if (open == std::string_view::npos || close == std::string_view::npos || close < open) return std::nullopt;
+    const std::string_view inner = line.substr(open + 1, close - open - 1);
+    const std::size_t comma = inner.find(',');
+    if (comma == std::string_view::npos || !IsGuid(inner.substr(0, comma))) return std::nullopt;
+    const std::string_view rest = inner.substr(comma + 1);
+    const std::size_t q1 = rest.find('"');
+    if (q1 == std::string_view::npos) return std::nullopt;
+    const std::size_t q2 = rest.find('"', q1 + 1);
+    if (q2 == std::string_view::npos) return std::nullopt;
+    // The number follows the closing quote and one more character.
+    const std::string_view number = q2 + 2 <= rest.size() ? rest.substr(q2 + 2) : std::string_view();
+    return TDBNamesEntry{inner.substr(0, comma), rest.substr(q1 + 1, q2 - q1 - 1), number};
+}
+
+std::vector<std::string_view> DBNamesLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n') continue;
+        lines.push_back(text.substr(start, i - start));
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < text.size()) lines.push_back(text.substr(start));
+    return lines;
+}
+
+bool IsDBNamesNumber(std::string_view s) {
+    if (s.empty()) return false;
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    std::int32_t value = 0;
+    const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    return ec == std::errc() && ptr == s.data() + s.size();
+}
+
+std::optional<std::uint32_t> DBNamesFieldNumber(const TDBNamesEntry& entry) {
+    if (entry.Type != "Fld" || !IsDBNamesNumber(entry.Number)) return std::nullopt;
+    std::uint32_t n = 0;
+    std::from_chars(entry.Number.data(), entry.Number.data() + entry.Number.size(), n);
+    return n;
+}
+
 void ParseDBNamesText(std::string_view text, const TMetaInfoMngr* mngr, THashedStringList& out, TDBNamesStats* stats) {
-    for (std::string_view line : SplitLines(text)) {
+    for (std::string_view line : DBNamesLines(text)) {
         if (stats) ++stats->Lines;
-        if (line.size() < 37) continue;
-        const std::size_t open = line.find('{');
-        const std::size_t close = line.find('}');
-        if (open == std::string_view::npos || close == std::string_view::npos) continue;
-        const std::string_view inner = close > open ? line.substr(open + 1, close - open - 1) : std::string_view();
-
-        const std::size_t comma = inner.find(',');
-        if (comma == std::string_view::npos || !IsGuid(inner.substr(0, comma))) continue;
-        const std::string_view rest = inner.substr(comma + 1);
-        const std::size_t q1 = rest.find('"');
-        if (q1 == std::string_view::npos) continue;
-        const std::size_t q2 = rest.find('"', q1 + 1);
-        if (q2 == std::string_view::npos) continue;
-        const std::string_view type = rest.substr(q1 + 1, q2 - q1 - 1);
-
-        TDBNamesStats::TTypeCount* count = stats ? &stats->Types[std::string(type)] : nullptr;
+        const std::optional<TDBNamesEntry> e = ParseDBNamesLine(line);
+        if (!e) continue;
+        TDBNamesStats::TTypeCount* count = stats ? &stats->Types[std::string(e->Type)] : nullptr;
         bool table = true;
         for (std::string_view word : kNotTables)
-            if (EqualsIgnoreAsciiCase(type, word)) table = false;
-        // The number follows the closing quote and one more character.
-        const std::string_view number = q2 + 2 <= rest.size() ? rest.substr(q2 + 2) : std::string_view();
-        if (!table || !IsTableNumber(number)) {
+            if (EqualsIgnoreAsciiCase(e->Type, word)) table = false;
+        if (!table || !IsDBNamesNumber(e->Number)) {
             if (count) ++count->Skipped;
             continue;
         }
-
-        const std::string guid = AsciiUpper(inner.substr(0, comma));
         std::string key;
-        key.reserve(1 + type.size() + number.size());
-        key.append("_").append(type).append(number);
-        out.Add(key, DisplayName(mngr, guid));
+        key.reserve(1 + e->Type.size() + e->Number.size());
+        key.append("_").append(e->Type).append(e->Number);
+        out.Add(key, DisplayName(mngr, AsciiUpper(e->Guid)));
         if (count) ++count->Entries;
         if (stats) ++stats->Entries;
     }
 }
 
 void ParseDBNamesFields(std::string_view text, const TMetaInfoMngr* mngr, THashedStringList& out) {
-    for (std::string_view line : SplitLines(text)) {
-        if (line.size() < 37) continue;
-        const std::size_t open = line.find('{');
-        const std::size_t close = line.find('}');
-        if (open == std::string_view::npos || close == std::string_view::npos || close < open) continue;
-        const std::string_view inner = line.substr(open + 1, close - open - 1);
-        const std::size_t comma = inner.find(',');
-        if (comma == std::string_view::npos || !IsGuid(inner.substr(0, comma))) continue;
-        const std::string_view rest = inner.substr(comma + 1);
-        if (rest.substr(0, 6) != "\"Fld\",") continue;
-        const std::string_view number = rest.substr(6);
-        if (!IsTableNumber(number)) continue;
-        const std::string guid = AsciiUpper(inner.substr(0, comma));
-        out.Add("_Fld" + std::string(number), DisplayName(mngr, guid));
+    for (std::string_view line : DBNamesLines(text)) {
+        const std::optional<TDBNamesEntry> e = ParseDBNamesLine(line);
+        if (e && DBNamesFieldNumber(*e))
+            out.Add("_Fld" + std::string(e->Number), DisplayName(mngr, AsciiUpper(e->Guid)));
     }
 }
 

@@ -6,9 +6,12 @@
 //     {GUID,"TypeWord",number}
 // and becomes the map line _<TypeWord><number>=<owner path>.<local name>.
 #include <cstddef>
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "HashedStringList.h"
 
@@ -25,6 +28,22 @@ struct TDBNamesStats {
     std::size_t Entries = 0;
     std::map<std::string, TTypeCount> Types; // by type word, as written
 };
+
+// The entry of one line, its parts as written: the GUID in either case, the
+// type word between its quotes, the number after the character that follows
+// them (not checked here). Every reader of the list takes its lines from here.
+struct TDBNamesEntry {
+    std::string_view Guid;
+    std::string_view Type;
+    std::string_view Number;
+};
+std::optional<TDBNamesEntry> ParseDBNamesLine(std::string_view line);
+// The lines of the text, split at CR, LF or CR LF.
+std::vector<std::string_view> DBNamesLines(std::string_view text);
+// Decimal digits only, within the signed 32-bit range; leading zeros allowed.
+bool IsDBNamesNumber(std::string_view number);
+// A field's entry ({GUID,"Fld",N}): its number, none for another entry.
+std::optional<std::uint32_t> DBNamesFieldNumber(const TDBNamesEntry& entry);
 
 // Appends one line to out per entry. The bytes are taken as they stand (no
 // decoding). Without a manager, a GUID's display name is "." and the GUID.

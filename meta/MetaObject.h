@@ -88,24 +88,5 @@ using TMetaBPTask = TMetaKindObject;
 using TMetaBPProcess = TMetaKindObject;
 using TMetaWebService = TMetaKindObject;
 using TMetaScheduledJob = TMetaKindObject;
-using TMetaPlanedTask = TMetaScheduledJob; // older name
-
-using TMetaSequenceList = TMetaList<TMetaSequence>;
-using TMetaInfoRegList = TMetaList<TMetaInfoRegistry>;
-using TMetaAccumRegList = TMetaList<TMetaAccumRegistry>;
-using TMetaAccntRegList = TMetaList<TMetaAccntRegistry>;
-using TMetaJournalList = TMetaList<TMetaJournal>;
-using TMetaSelCriterionList = TMetaList<TMetaSelCriterion>;
-using TMetaAccountPlanList = TMetaList<TMetaAccountPlan>;
-using TMetaEnumList = TMetaList<TMetaEnum>;
-using TMetaDataExchangeList = TMetaList<TMetaDataExchange>;
-using TMetaCalcPlanList = TMetaList<TMetaCalcPlan>;
-using TMetaInstParamsList = TMetaList<TMetaInstParam>;
-using TMetaNumeratorList = TMetaList<TMetaNumerator>;
-using TMetaBPTaskList = TMetaList<TMetaBPTask>;
-using TMetaBPProcessList = TMetaList<TMetaBPProcess>;
-using TMetaWebServiceList = TMetaList<TMetaWebService>;
-using TMetaScheduledJobList = TMetaList<TMetaScheduledJob>;
-using TMetaPlanedTaskList = TMetaScheduledJobList; // older name
 
 } // namespace morvane

@@ -23,11 +23,6 @@ public:
 };
 using TMetaTabularSectionList = TMetaList<TMetaTabularSection>;
 
-using TMetaDocTable = TMetaTabularSection;
-using TMetaRefTable = TMetaTabularSection;
-using TMetaDocTableList = TMetaTabularSectionList;
-using TMetaRefTableList = TMetaTabularSectionList;
-
 class TMetaTableOwner : public TMetaKindObject {
 public:
     // After the name: the last child of R/0 that begins with tablesGuid

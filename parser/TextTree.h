@@ -65,8 +65,4 @@ private:
     TTextTreeNode* root_ = nullptr;
 };
 
-// The names older code and notes use.
-using TZelkTree = TTextTree;
-using TZelkTreeNode = TTextTreeNode;
-
 } // namespace morvane

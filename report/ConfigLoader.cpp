@@ -185,24 +185,10 @@ void TAnalysis::LoadDBNames() {
     tableNames_->Clear();
     fieldNames_->Clear();
     if (!metaManager_) return;
-    TV8Table* table = manager_->Tables().TableByName("params");
-    if (!table) return;
     try {
-        TConfigTable rows(manager_->File(), *table);
-        if (!rows.Usable() || table->DataPage == 0) return;
-        auto i = rows.FindFirst("DBNames", true);
-        if (!i) return;
-        const TBlobRef ref = rows.Rows()[*i].Blob;
-        if (ref.Length == 0) return;
-        auto stored = TConfigBlobs(manager_->File(), *table).ReadFileBytes(rows, *i, true);
-        if (!stored) return;
-        std::vector<uint8_t> text;
-        try {
-            text = InflateRaw(*stored);
-        } catch (const EZDecompressionError&) {
-            text = std::move(*stored); // stored without compression
-        }
-        const std::string_view lines(reinterpret_cast<const char*>(text.data()), text.size());
+        const std::optional<std::vector<uint8_t>> text = DBNamesBytes(*manager_);
+        if (!text) return;
+        const std::string_view lines(reinterpret_cast<const char*>(text->data()), text->size());
         ParseDBNamesText(lines, metaManager_.get(), *tableNames_);
         ParseDBNamesFields(lines, metaManager_.get(), *fieldNames_);
     } catch (const std::exception&) {

@@ -71,6 +71,7 @@ void WriteSpace(TJsonWriter& w, const TSpaceReport& s, const TFileBreakdown* b, 
         w.Key("parts").BeginArray();
         for (const auto& p : b->Parts) {
             w.BeginObject();
+            w.Key("id").String(p.Id);
             w.Key("name").String(p.Name);
             w.Key("bytes").Number(p.Bytes);
             w.EndObject();

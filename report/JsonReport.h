@@ -7,9 +7,12 @@ namespace morvane {
 class TAnalysis;
 class TJsonWriter;
 // Number of the saved report's layout (its "format" key). A reader of saved
-// reports refuses any other number; raise it when a key changes meaning or
-// goes away, not when one is added.
-constexpr int kSnapshotFormat = 1;
+// reports reads the formats from kOldestSnapshotFormat to this one and
+// refuses any other; raise it when a key changes meaning or goes away, not
+// when one is added. Format 2 keys the parts of the file by an ASCII "id"
+// (format 1 had only their display labels).
+constexpr int kSnapshotFormat = 2;
+constexpr int kOldestSnapshotFormat = 1;
 
 // The CLI's --json report: file facts, every table in root order, the row
 // tree. Saved, it is a snapshot that a later comparison reads back.

@@ -222,28 +222,24 @@ void TRowTree::Renumber(std::vector<std::unique_ptr<TRowNode>>& list) {
     for (std::size_t i = 0; i < list.size(); ++i) list[i]->IndexInParent = static_cast<int>(i);
 }
 
+int CompareRows(const TRowRecord& a, const TRowRecord& b, int column, const TTextCompare& compare) {
+    if (column < 0 || column >= ColumnCount) return 0;
+    const auto texts = [&](std::string_view x, std::string_view y) { return compare ? compare(x, y) : x.compare(y); };
+    if (column == colPurpose) return texts(CellText(a, column, false), CellText(b, column, false));
+    if (column == colTable) return texts(a.TableName, b.TableName);
+    if (column == colObject) return texts(a.ObjectName, b.ObjectName);
+    const uint64_t x = ColumnValue(a, column), y = ColumnValue(b, column);
+    return x < y ? -1 : (x > y ? 1 : 0);
+}
+
 void TRowTree::Sort(int column, bool descending, const TTextCompare& compare) {
     if (column < 0 || column >= ColumnCount) return; // every row compares equal
-    auto cmp = [&](const std::unique_ptr<TRowNode>& a, const std::unique_ptr<TRowNode>& b) -> int {
-        if (column == colPurpose) {
-            const std::string x = CellText(a->Row, column, false), y = CellText(b->Row, column, false);
-            return compare ? compare(x, y) : x.compare(y);
-        }
-        if (column <= colObject) {
-            const std::string& x = column == colTable ? a->Row.TableName : a->Row.ObjectName;
-            const std::string& y = column == colTable ? b->Row.TableName : b->Row.ObjectName;
-            if (compare) return compare(x, y);
-            return x.compare(y);
-        }
-        const uint64_t x = ColumnValue(a->Row, column), y = ColumnValue(b->Row, column);
-        return x < y ? -1 : (x > y ? 1 : 0);
-    };
     std::vector<std::vector<std::unique_ptr<TRowNode>>*> lists{&Top};
     while (!lists.empty()) {
         auto* list = lists.back();
         lists.pop_back();
         std::stable_sort(list->begin(), list->end(), [&](const auto& a, const auto& b) {
-            const int c = cmp(a, b);
+            const int c = CompareRows(a->Row, b->Row, column, compare);
             return descending ? c > 0 : c < 0;
         });
         Renumber(*list);

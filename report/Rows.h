@@ -96,6 +96,12 @@ std::string CellText(const TRowRecord& row, int column, bool separate);
 // Compares two texts for the text columns; negative, 0 or positive.
 using TTextCompare = std::function<int(std::string_view, std::string_view)>;
 
+// The order of two rows by a column, ascending: negative when a comes first,
+// 0 for a tie. Text columns through compare (byte order when unset), numbers
+// as unsigned 64-bit values; every row ties on a column outside the table.
+// TRowTree::Sort orders by it.
+int CompareRows(const TRowRecord& a, const TRowRecord& b, int column, const TTextCompare& compare = {});
+
 class TRowTree {
 public:
     std::vector<std::unique_ptr<TRowNode>> Top;

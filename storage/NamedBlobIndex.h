@@ -32,8 +32,4 @@ private:
     std::vector<TNamedBlob> items_;
 };
 
-// The names older code and notes use ("cash" for a cache of rows).
-using TCashList = TNamedBlobIndex;
-using TCashItem = TNamedBlob;
-
 } // namespace morvane

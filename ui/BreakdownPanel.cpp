@@ -44,7 +44,7 @@ QString BreakdownHtml(const TFileBreakdown& b, bool separate, int perLine) {
 }
 
 TBreakdownPanel::TBreakdownPanel(QWidget* parent) : QLabel(parent) {
-    setObjectName(QStringLiteral("pnlBreakdown"));
+    setObjectName(QStringLiteral("breakdownPanel"));
     setContentsMargins(6, 2, 6, 4);
     setTextFormat(Qt::RichText);
     setTextInteractionFlags(Qt::TextSelectableByMouse);

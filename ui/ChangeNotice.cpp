@@ -7,7 +7,7 @@
 namespace morvane {
 
 TChangeNotice::TChangeNotice(QWidget* parent) : QFrame(parent) {
-    setObjectName(QStringLiteral("pnlChangeNotice"));
+    setObjectName(QStringLiteral("changeNotice"));
     setFrameShape(QFrame::StyledPanel);
     // A warm background, as a warning should look, whatever the style.
     setAutoFillBackground(true);
@@ -17,20 +17,20 @@ TChangeNotice::TChangeNotice(QWidget* parent) : QFrame(parent) {
     setPalette(p);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(8, 4, 8, 4);
-    lblText_ = new QLabel(this);
-    lblText_->setObjectName(QStringLiteral("lblChangeNotice"));
-    lblText_->setWordWrap(true);
-    lblText_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    row->addWidget(lblText_, 1);
-    btnRetry_ = new QPushButton(QStringLiteral("Повторить"), this);
-    btnRetry_->setObjectName(QStringLiteral("btnRetry"));
-    row->addWidget(btnRetry_, 0, Qt::AlignVCenter);
-    connect(btnRetry_, &QPushButton::clicked, this, &TChangeNotice::Retry);
+    text_ = new QLabel(this);
+    text_->setObjectName(QStringLiteral("changeNoticeText"));
+    text_->setWordWrap(true);
+    text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    row->addWidget(text_, 1);
+    retryButton_ = new QPushButton(QStringLiteral("Повторить"), this);
+    retryButton_->setObjectName(QStringLiteral("retryButton"));
+    row->addWidget(retryButton_, 0, Qt::AlignVCenter);
+    connect(retryButton_, &QPushButton::clicked, this, &TChangeNotice::Retry);
     hide();
 }
 
 void TChangeNotice::ShowNotice(const QString& text) {
-    lblText_->setText(text);
+    text_->setText(text);
     setVisible(!text.isEmpty());
 }
 

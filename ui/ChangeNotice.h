@@ -14,14 +14,14 @@ public:
     explicit TChangeNotice(QWidget* parent = nullptr);
     // Shows the bar with text, or hides it for an empty one.
     void ShowNotice(const QString& text);
-    QPushButton* RetryButton() const { return btnRetry_; }
+    QPushButton* RetryButton() const { return retryButton_; }
 
 signals:
     void Retry();
 
 private:
-    QLabel* lblText_;
-    QPushButton* btnRetry_;
+    QLabel* text_;
+    QPushButton* retryButton_;
 };
 
 } // namespace morvane

@@ -28,7 +28,7 @@
 #include "DiffTable.h"
 #include "ExportFiles.h"
 #include "JsonReport.h"
-#include "MainForm.h"
+#include "MainWindow.h"
 #include "ResultTree.h"
 #include "RowModel.h"
 #include "FormatNumber.h"
@@ -44,37 +44,38 @@ namespace {
 std::string LocalPath(const QString& f) { return CorePath(f); }
 } // namespace
 
-TComparison::TComparison(TfrmMain& window) : QObject(&window), window_(window) {
+TComparison::TComparison(MainWindow& window) : QObject(&window), window_(window) {
     setObjectName(QStringLiteral("Comparison"));
     // The menu bar stays as it is: the items go to the end of "Экспорт",
     // after a separator (a snapshot is a saved report).
-    mnuCompare = window.ExportMenu();
-    mnuCompare->addSeparator()->setObjectName(QStringLiteral("mniCompareSeparator"));
-    mniSaveSnapshot = mnuCompare->addAction(QStringLiteral("Сохранить сни&мок…"));
-    mniSaveSnapshot->setObjectName(QStringLiteral("mniSaveSnapshot"));
-    mniCompare = mnuCompare->addAction(QStringLiteral("С&равнить с…"));
-    mniCompare->setObjectName(QStringLiteral("mniCompare"));
-    mniEndCompare = mnuCompare->addAction(QStringLiteral("&Закончить сравнение"));
-    mniEndCompare->setObjectName(QStringLiteral("mniEndCompare"));
-    mniEndCompare->setVisible(false);
-    connect(mniSaveSnapshot, &QAction::triggered, this,
-            [this] { window_.RunCommand([this] { SaveSnapshotClick(); }); });
-    connect(mniCompare, &QAction::triggered, this, [this] { window_.RunCommand([this] { CompareClick(); }); });
-    connect(mniEndCompare, &QAction::triggered, this, [this] { window_.RunCommand([this] { EndComparisonClick(); }); });
+    ExportMenu = window.ExportMenu();
+    ExportMenu->addSeparator()->setObjectName(QStringLiteral("compareSeparator"));
+    SaveSnapshotAction = ExportMenu->addAction(QStringLiteral("Сохранить сни&мок…"));
+    SaveSnapshotAction->setObjectName(QStringLiteral("saveSnapshotAction"));
+    CompareAction = ExportMenu->addAction(QStringLiteral("С&равнить с…"));
+    CompareAction->setObjectName(QStringLiteral("compareAction"));
+    EndCompareAction = ExportMenu->addAction(QStringLiteral("&Закончить сравнение"));
+    EndCompareAction->setObjectName(QStringLiteral("endCompareAction"));
+    EndCompareAction->setVisible(false);
+    connect(SaveSnapshotAction, &QAction::triggered, this,
+            [this] { window_.RunCommand([this] { AskAndSaveSnapshot(); }); });
+    connect(CompareAction, &QAction::triggered, this, [this] { window_.RunCommand([this] { AskAndCompare(); }); });
+    connect(EndCompareAction, &QAction::triggered, this,
+            [this] { window_.RunCommand([this] { EndShownComparison(); }); });
 
     DiffModel = new TDiffModel(this);
-    pnlComparison = new QWidget(window.Tree()->parentWidget());
-    pnlComparison->setObjectName(QStringLiteral("pnlComparison"));
-    auto* column = new QVBoxLayout(pnlComparison);
+    ComparisonPanel = new QWidget(window.Tree()->parentWidget());
+    ComparisonPanel->setObjectName(QStringLiteral("comparisonPanel"));
+    auto* column = new QVBoxLayout(ComparisonPanel);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    lblSides = new QLabel(pnlComparison);
-    lblSides->setObjectName(QStringLiteral("lblSides"));
-    lblSides->setContentsMargins(6, 4, 6, 4);
-    lblSides->setWordWrap(true);
-    lblSides->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    column->addWidget(lblSides);
-    DiffView = new QTreeView(pnlComparison);
+    SidesLabel = new QLabel(ComparisonPanel);
+    SidesLabel->setObjectName(QStringLiteral("sidesLabel"));
+    SidesLabel->setContentsMargins(6, 4, 6, 4);
+    SidesLabel->setWordWrap(true);
+    SidesLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addWidget(SidesLabel);
+    DiffView = new QTreeView(ComparisonPanel);
     DiffView->setObjectName(QStringLiteral("DiffView"));
     // The tree's header: titles wrap into two lines, the sort mark points
     // the way the values run.
@@ -97,18 +98,18 @@ TComparison::TComparison(TfrmMain& window) : QObject(&window), window_(window) {
         DiffView->setColumnHidden(c, !col.Shown);
         DiffView->header()->resizeSection(c, c == 0 ? 170 : c == 1 ? 300 : c == 2 ? 115 : 100);
     }
-    auto* split = new QSplitter(Qt::Vertical, pnlComparison);
-    split->setObjectName(QStringLiteral("splComparison"));
+    auto* split = new QSplitter(Qt::Vertical, ComparisonPanel);
+    split->setObjectName(QStringLiteral("comparisonSplitter"));
     DiffView->setParent(split);
     split->addWidget(DiffView);
-    tabsBelowComparison = new QTabWidget(split);
-    tabsBelowComparison->setObjectName(QStringLiteral("tabsBelowComparison"));
-    tabsBelowComparison->setDocumentMode(true);
-    split->addWidget(tabsBelowComparison);
+    TabsBelow = new QTabWidget(split);
+    TabsBelow->setObjectName(QStringLiteral("tabsBelowComparison"));
+    TabsBelow->setDocumentMode(true);
+    split->addWidget(TabsBelow);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
     column->addWidget(split, 1);
-    FileChanges = new QTreeWidget(tabsBelowComparison);
+    FileChanges = new QTreeWidget(TabsBelow);
     FileChanges->setObjectName(QStringLiteral("FileChanges"));
     FileChanges->setRootIsDecorated(false);
     FileChanges->setUniformRowHeights(true);
@@ -120,12 +121,12 @@ TComparison::TComparison(TfrmMain& window) : QObject(&window), window_(window) {
         FileChanges->header()->resizeSection(c, 130);
         FileChanges->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     }
-    tabsBelowComparison->addTab(FileChanges, QStringLiteral("Изменения файла"));
-    GrowthView = new TTreemapView(tabsBelowComparison);
+    TabsBelow->addTab(FileChanges, QStringLiteral("Изменения файла"));
+    GrowthView = new TTreemapView(TabsBelow);
     GrowthView->setObjectName(QStringLiteral("GrowthView"));
-    tabsBelowComparison->addTab(GrowthView, QStringLiteral("Карта роста"));
+    TabsBelow->addTab(GrowthView, QStringLiteral("Карта роста"));
     DiffView->hide();
-    pnlComparison->hide();
+    ComparisonPanel->hide();
     // In the window's layout after the tree, or after the splitter the tree
     // shares with the treemap (which hides with the tree).
     QWidget* slot = window.Tree();
@@ -133,12 +134,12 @@ TComparison::TComparison(TfrmMain& window) : QObject(&window), window_(window) {
            (!slot->parentWidget()->layout() || slot->parentWidget()->layout()->indexOf(slot) < 0))
         slot = slot->parentWidget();
     if (QWidget* holder = slot->parentWidget()) {
-        pnlComparison->setParent(holder);
-        pnlComparison->hide();
+        ComparisonPanel->setParent(holder);
+        ComparisonPanel->hide();
         if (auto* box = qobject_cast<QBoxLayout*>(holder->layout()))
-            box->insertWidget(box->indexOf(slot) + 1, pnlComparison, 1);
+            box->insertWidget(box->indexOf(slot) + 1, ComparisonPanel, 1);
         else
-            holder->layout()->addWidget(pnlComparison);
+            holder->layout()->addWidget(ComparisonPanel);
     }
 
     // Each dialog starts in the folder it showed last, else the database's.
@@ -173,7 +174,7 @@ TComparison::TComparison(TfrmMain& window) : QObject(&window), window_(window) {
     });
 }
 
-void TComparison::SaveSnapshotClick() {
+void TComparison::AskAndSaveSnapshot() {
     if (!window_.Analysis().Manager()) {
         window_.Dialogs().ShowMessage(&window_, QStringLiteral("Сначала откройте базу"));
         return;
@@ -197,7 +198,7 @@ bool TComparison::SaveSnapshot(const QString& path) {
     return true;
 }
 
-void TComparison::CompareClick() {
+void TComparison::AskAndCompare() {
     if (!window_.Analysis().Manager()) {
         window_.Dialogs().ShowMessage(&window_, QStringLiteral("Сначала откройте базу"));
         return;
@@ -207,7 +208,7 @@ void TComparison::CompareClick() {
 }
 
 std::optional<diff::TSnapshot> TComparison::AnalyseOlder(const QString& file) {
-    TAnalysisRun run(SourceFactory, file, window_.DeletedAction()->isChecked(), window_.Threads());
+    TAnalysisRun run(SourceFactory, file, window_.DeletedScanAction()->isChecked(), window_.Threads());
     connect(&run, &TAnalysisRun::ProgressStep, &run,
             [this](const QString& text, int position, int maximum) { window_.ShowProgress(text, position, maximum); });
     connect(&run, &TAnalysisRun::StatusStep, &run,
@@ -223,7 +224,7 @@ std::optional<diff::TSnapshot> TComparison::AnalyseOlder(const QString& file) {
     };
     const QMetaObject::Connection byButton = connect(cancel, &QPushButton::clicked, &run, stop);
     const QMetaObject::Connection byKey = connect(window_.CancelAction(), &QAction::triggered, &run, stop);
-    const std::vector<QAction*> held = {window_.OpenAction(), mniCompare, mniSaveSnapshot, window_.RerunAction()};
+    const std::vector<QAction*> held = {window_.OpenAction(), CompareAction, SaveSnapshotAction, window_.RerunAction()};
     for (QAction* a : held) a->setEnabled(false);
     window_.CancelAction()->setEnabled(true);
     window_.StatusLabel()->setText(QStringLiteral("Анализ базы для сравнения: ") + QDir::toNativeSeparators(file));
@@ -365,9 +366,9 @@ bool TComparison::CompareWith(const QString& file) {
             DiffView->setColumnHidden(c, false);
     DiffView->header()->setSortIndicator(DiffModel->ColumnOf(TDiffModel::TKind::Delta, diff::figTotal),
                                          Qt::DescendingOrder);
-    lblSides->setText(SidesLine(*diff_, file, snapshot));
+    SidesLabel->setText(SidesLine(*diff_, file, snapshot));
     window_.Tree()->hide();
-    pnlComparison->show();
+    ComparisonPanel->show();
     DiffView->show();
     ShowFileChanges();
     ShowGrowthMap();
@@ -375,12 +376,12 @@ bool TComparison::CompareWith(const QString& file) {
     DiffView->scrollToTop();
     DiffView->horizontalScrollBar()->setValue(0);
     if (DiffModel->rowCount() > 0) DiffView->setCurrentIndex(DiffModel->index(0, 0));
-    mniEndCompare->setVisible(true);
+    EndCompareAction->setVisible(true);
     emit ComparisonChanged();
     return true;
 }
 
-void TComparison::EndComparisonClick() {
+void TComparison::EndShownComparison() {
     if (Comparing()) EndComparison();
 }
 
@@ -388,13 +389,13 @@ void TComparison::EndComparison() {
     GrowthView->SetTreemap(nullptr, 0);
     growthMap_.reset();
     DiffView->hide();
-    pnlComparison->hide();
+    ComparisonPanel->hide();
     FileChanges->clear();
-    lblSides->clear();
+    SidesLabel->clear();
     DiffModel->SetDiff(nullptr);
     diff_.reset();
     window_.Tree()->show();
-    mniEndCompare->setVisible(false);
+    EndCompareAction->setVisible(false);
     emit ComparisonChanged();
 }
 

@@ -26,7 +26,7 @@ namespace morvane {
 class TByteSource;
 class TDiffModel;
 class TTreemapView;
-class TfrmMain;
+class MainWindow;
 
 class TComparison final : public QObject {
     Q_OBJECT
@@ -34,7 +34,7 @@ public:
     // Adds the items to the window's "Экспорт" menu and the comparison view
     // beside the tree (hidden). "Закончить сравнение" shows only during a
     // comparison.
-    explicit TComparison(TfrmMain& window);
+    explicit TComparison(MainWindow& window);
 
     // Asked for the file to write / to compare with; empty: cancelled.
     // The platform's file dialogs unless tests set them.
@@ -43,9 +43,9 @@ public:
     // Where a compared database is read (tests give slow sources); the file itself when unset.
     std::function<std::shared_ptr<TByteSource>(const std::string& path)> SourceFactory;
 
-    void SaveSnapshotClick();
-    void CompareClick();
-    void EndComparisonClick();
+    void AskAndSaveSnapshot();
+    void AskAndCompare();
+    void EndShownComparison();
 
     // Writes the current report to path; false (with the message shown) on failure.
     bool SaveSnapshot(const QString& path);
@@ -61,19 +61,19 @@ public:
     // views (the map's colouring by growth); none outside a comparison.
     std::shared_ptr<const diff::TDiff> Diff() const { return diff_; }
 
-    QMenu* mnuCompare; // the window's "Экспорт"
-    QAction* mniSaveSnapshot;
-    QAction* mniCompare;
-    QAction* mniEndCompare;
-    QWidget* pnlComparison; // the line of the two sides, the table, the file's changes
-    QLabel* lblSides;       // "Было: …, <date> — Стало: …, <date>"
+    QMenu* ExportMenu; // the window's "Экспорт"
+    QAction* SaveSnapshotAction;
+    QAction* CompareAction;
+    QAction* EndCompareAction;
+    QWidget* ComparisonPanel; // the line of the two sides, the table, the file's changes
+    QLabel* SidesLabel;       // "Было: …, <date> — Стало: …, <date>"
     QTreeView* DiffView;
     TDiffModel* DiffModel;
     QTreeWidget* FileChanges; // the file-level lines under the table
     // The treemap of the newer side coloured by the growth of "Всего" (a
     // tab beside the file's changes), with old, new and change in its hints.
     TTreemapView* GrowthView;
-    QTabWidget* tabsBelowComparison;
+    QTabWidget* TabsBelow;
     // The change of "Всего" of a table of the newer side's picture; the
     // largest change of any table (the scale's end).
     int64_t GrowthOf(const std::string& table) const;
@@ -93,7 +93,7 @@ private:
     void ShowFileChanges();
     // The compared database analysed on a worker; throws its failure, none when cancelled.
     std::optional<diff::TSnapshot> AnalyseOlder(const QString& file);
-    TfrmMain& window_;
+    MainWindow& window_;
     void ShowGrowthMap();
     std::shared_ptr<const diff::TDiff> diff_;
     std::unique_ptr<TTreemap> growthMap_;

@@ -53,8 +53,8 @@ void WriteExportFile(const QString& path, std::string_view bytes, const std::str
 }
 
 void WriteExportFileWith(const QString& path, const std::string& databasePath,
-                         const std::function<void(const std::string& temporaryPath)>& write) {
-    WriteWorkbookFile(CorePath(path), databasePath, write);
+                         const std::function<void(TWorkbook& book)>& fill) {
+    WriteWorkbookFile(CorePath(path), databasePath, fill);
 }
 
 } // namespace morvane

@@ -10,6 +10,8 @@
 
 namespace morvane {
 
+class TWorkbook;
+
 struct TExportFolders {
     QString Program;       // tried first
     QStringList Fallbacks; // in turn, created when missing
@@ -33,11 +35,9 @@ TExportTarget ChooseExportFolder(const TExportFolders& folders);
 // message when the file cannot be created or written.
 void WriteExportFile(const QString& path, std::string_view bytes, const std::string& databasePath);
 
-// The same for a writer that needs a file name of its own (the workbook):
-// write(temporaryPath) fills the file that then replaces path; the name it
-// gets is one the library's narrow calls spell right on Windows too, and its
-// failures name path, never the temporary file.
+// The same for a workbook (WriteWorkbookFile): fill builds it, the file then
+// replaces path; its failures name path, never a temporary file.
 void WriteExportFileWith(const QString& path, const std::string& databasePath,
-                         const std::function<void(const std::string& temporaryPath)>& write);
+                         const std::function<void(TWorkbook& book)>& fill);
 
 } // namespace morvane

@@ -9,7 +9,7 @@
 namespace morvane {
 
 TKindTotalsPane::TKindTotalsPane(QWidget* parent) : QTableWidget(parent) {
-    setObjectName(QStringLiteral("tblKindTotals"));
+    setObjectName(QStringLiteral("kindTotalsTable"));
     setColumnCount(int(std::size(kKindTotalsColumns)));
     QStringList titles;
     for (const char* t : kKindTotalsColumns) titles << QString::fromUtf8(t);

@@ -26,65 +26,64 @@ QLabel* Swatch(const QColor& colour, QWidget* parent) {
 } // namespace
 
 TMapPanel::TMapPanel(QWidget* parent) : QWidget(parent), palette_(SystemMapPalette(palette())) {
-    setObjectName(QStringLiteral("pnlMap"));
+    setObjectName(QStringLiteral("mapPanel"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    lblFile = new QLabel(this);
-    lblFile->setObjectName(QStringLiteral("lblFile"));
-    lblFile->setContentsMargins(6, 3, 6, 3);
-    lblFile->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    lblFile->hide();
-    layout->addWidget(lblFile);
+    FileLabel = new QLabel(this);
+    FileLabel->setObjectName(QStringLiteral("mapFileLabel"));
+    FileLabel->setContentsMargins(6, 3, 6, 3);
+    FileLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    FileLabel->hide();
+    layout->addWidget(FileLabel);
 
-    lblHighlight = new QLabel(this);
-    lblHighlight->setObjectName(QStringLiteral("lblMapHighlight"));
-    lblHighlight->setContentsMargins(6, 2, 6, 3);
-    lblHighlight->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    lblHighlight->hide();
-    layout->addWidget(lblHighlight);
+    HighlightLabel = new QLabel(this);
+    HighlightLabel->setObjectName(QStringLiteral("mapHighlightLabel"));
+    HighlightLabel->setContentsMargins(6, 2, 6, 3);
+    HighlightLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    HighlightLabel->hide();
+    layout->addWidget(HighlightLabel);
 
-    dgMap = new TMapGrid(this);
-    dgMap->setObjectName(QStringLiteral("dgMap"));
-    dgMap->SetPalette(palette_);
+    Grid = new TMapGrid(this);
+    Grid->setObjectName(QStringLiteral("mapGrid"));
+    Grid->SetPalette(palette_);
     // The whole file beside the grid, while the grid scrolls.
-    overview_ = new TMapOverview(*dgMap, this);
+    overview_ = new TMapOverview(*Grid, this);
     overview_->hide();
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);
-    row->addWidget(dgMap, 1);
+    row->addWidget(Grid, 1);
     row->addWidget(overview_);
     layout->addLayout(row, 1);
-    connect(dgMap, &TMapGrid::PagesRecoloured, overview_, &TMapOverview::Invalidate);
-    connect(dgMap, &TMapGrid::ViewChanged, this, [this] {
-        overview_->setVisible(dgMap->Entries() && dgMap->ContentHeight() > dgMap->viewport()->height());
-    });
+    connect(Grid, &TMapGrid::PagesRecoloured, overview_, &TMapOverview::Invalidate);
+    connect(Grid, &TMapGrid::ViewChanged, this,
+            [this] { overview_->setVisible(Grid->Entries() && Grid->ContentHeight() > Grid->viewport()->height()); });
 
-    pnlInfo = new QWidget(this);
-    pnlInfo->setObjectName(QStringLiteral("pnlInfo"));
-    pnlInfo->setFixedHeight(61);
-    auto* strip = new QHBoxLayout(pnlInfo);
+    InfoPanel = new QWidget(this);
+    InfoPanel->setObjectName(QStringLiteral("infoPanel"));
+    InfoPanel->setFixedHeight(61);
+    auto* strip = new QHBoxLayout(InfoPanel);
     strip->setContentsMargins(10, 4, 10, 4);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(1);
     const TMapLabels initial = InitialMapLabels();
-    lblData = new QLabel(initial.Data, pnlInfo);
-    lblStatus = new QLabel(initial.Status, pnlInfo);
-    lblOffset = new QLabel(initial.Offset, pnlInfo);
-    for (QLabel* l : {lblData, lblStatus, lblOffset}) {
+    DataLabel = new QLabel(initial.Data, InfoPanel);
+    StatusLabel = new QLabel(initial.Status, InfoPanel);
+    OffsetLabel = new QLabel(initial.Offset, InfoPanel);
+    for (QLabel* l : {DataLabel, StatusLabel, OffsetLabel}) {
         l->setTextInteractionFlags(Qt::TextSelectableByMouse);
         texts->addWidget(l);
     }
     strip->addLayout(texts, 1);
-    legend_ = new QWidget(pnlInfo);
+    legend_ = new QWidget(InfoPanel);
     BuildLegend(legend_);
     strip->addWidget(legend_, 0, Qt::AlignRight | Qt::AlignVCenter);
-    layout->addWidget(pnlInfo);
+    layout->addWidget(InfoPanel);
 
-    connect(dgMap, &TMapGrid::CellSelected, this, &TMapPanel::dgMapSelectCell);
-    connect(dgMap, &TMapGrid::CellActivated, this, [this](std::size_t col, std::size_t row) {
+    connect(Grid, &TMapGrid::CellSelected, this, &TMapPanel::SelectCell);
+    connect(Grid, &TMapGrid::CellActivated, this, [this](std::size_t col, std::size_t row) {
         if (const int t = TableAt(col, row); t >= 0) emit TableActivated(t);
     });
 }
@@ -122,72 +121,72 @@ void TMapPanel::BuildLegend(QWidget* host) {
 
 void TMapPanel::SetMap(const TDBMap* map) {
     map_ = map;
-    dgMap->SetEntries(map ? &map->Entries() : nullptr);
+    Grid->SetEntries(map ? &map->Entries() : nullptr);
     litPages_ = firstLit_ = 0;
-    lblHighlight->clear();
-    lblHighlight->hide();
+    HighlightLabel->clear();
+    HighlightLabel->hide();
     const TMapLabels initial = InitialMapLabels();
-    lblData->setText(initial.Data);
-    lblStatus->setText(initial.Status);
-    lblOffset->setText(initial.Offset);
+    DataLabel->setText(initial.Data);
+    StatusLabel->setText(initial.Status);
+    OffsetLabel->setText(initial.Offset);
     emit MapChanged();
 }
 
 void TMapPanel::SetFileName(const QString& fileName) {
-    lblFile->setText(fileName.isEmpty() ? QString()
-                                        : QStringLiteral("Карта файла: ") + QDir::toNativeSeparators(fileName));
-    lblFile->setVisible(!fileName.isEmpty());
+    FileLabel->setText(fileName.isEmpty() ? QString()
+                                          : QStringLiteral("Карта файла: ") + QDir::toNativeSeparators(fileName));
+    FileLabel->setVisible(!fileName.isEmpty());
 }
 
 void TMapPanel::SetMapPalette(const TMapPalette& palette) {
     palette_ = palette;
-    dgMap->SetPalette(palette);
+    Grid->SetPalette(palette);
 }
 
-void TMapPanel::SizeMapGrid() { dgMap->SizeMapGrid(); }
+void TMapPanel::SizeMapGrid() { Grid->SizeMapGrid(); }
 
-void TMapPanel::dgMapSelectCell(std::size_t col, std::size_t row) {
+void TMapPanel::SelectCell(std::size_t col, std::size_t row) {
     const TPageData* entries = map_ ? &map_->Entries() : nullptr;
     TMapLabels l{QStringLiteral("Данные: "), QStringLiteral("Статус: "), QStringLiteral("Страница: ")};
     const int table = TableAt(col, row);
-    if (entries && col < dgMap->ColCount())
-        l = MapCellLabels(entries, col + row * dgMap->ColCount(), map_->PageSize(),
+    if (entries && col < Grid->ColCount())
+        l = MapCellLabels(entries, col + row * Grid->ColCount(), map_->PageSize(),
                           table >= 0 && ObjectOf ? ObjectOf(table) : QString());
-    lblData->setText(l.Data);
-    lblStatus->setText(l.Status);
-    lblOffset->setText(l.Offset);
+    DataLabel->setText(l.Data);
+    StatusLabel->setText(l.Status);
+    OffsetLabel->setText(l.Offset);
     if (table >= 0) emit TableChosen(table);
 }
 
 int TMapPanel::TableAt(std::size_t col, std::size_t row) const {
     const TPageData* entries = map_ ? &map_->Entries() : nullptr;
-    if (!entries || col >= dgMap->ColCount()) return -1;
-    const std::size_t i = col + row * dgMap->ColCount();
+    if (!entries || col >= Grid->ColCount()) return -1;
+    const std::size_t i = col + row * Grid->ColCount();
     return i < entries->size() ? entries->TableOf(entries->OwnerOf(i)) : -1;
 }
 
 void TMapPanel::ShowTables(const std::vector<int>& tables, const QString& name) {
-    dgMap->SetHighlight(tables);
+    Grid->SetHighlight(tables);
     litPages_ = 0;
     firstLit_ = 0;
-    const TPageData* entries = dgMap->Entries();
-    if (!entries || !dgMap->HasHighlight()) {
-        lblHighlight->clear();
-        lblHighlight->hide();
+    const TPageData* entries = Grid->Entries();
+    if (!entries || !Grid->HasHighlight()) {
+        HighlightLabel->clear();
+        HighlightLabel->hide();
         return;
     }
     firstLit_ = entries->size();
     for (std::size_t p = 0; p < entries->size(); ++p)
-        if (dgMap->IsLit(p)) {
+        if (Grid->IsLit(p)) {
             if (litPages_++ == 0) firstLit_ = p;
         }
     QString text = name + QStringLiteral(": страниц — ") + QString::fromStdString(FormatNumber(litPages_, true));
     if (litPages_ > 0) {
         text += QStringLiteral(", первая — ") + QString::fromStdString(FormatNumber(firstLit_, true));
-        dgMap->ScrollToPage(firstLit_);
+        Grid->ScrollToPage(firstLit_);
     }
-    lblHighlight->setText(text);
-    lblHighlight->show();
+    HighlightLabel->setText(text);
+    HighlightLabel->show();
 }
 
 } // namespace morvane

@@ -1,5 +1,5 @@
 #pragma once
-// The map panel (pnlMap): the grid, and under it a 61-pixel strip with the
+// The map panel: the grid, and under it a 61-pixel strip with the
 // three labels about the selected page and a key to the colours.
 #include <QWidget>
 #include <functional>
@@ -26,7 +26,7 @@ public:
     void SetFileName(const QString& fileName);
 
     void SizeMapGrid();
-    void dgMapSelectCell(std::size_t col, std::size_t row);
+    void SelectCell(std::size_t col, std::size_t row);
 
     // The pages of tables (indexes in the database's table list) stand out,
     // the others fade; the line above the grid names them (name), counts
@@ -39,14 +39,14 @@ public:
     // The configuration object of a table, for the line about a page.
     std::function<QString(int table)> ObjectOf;
 
-    QLabel* lblHighlight;
+    QLabel* HighlightLabel;
     TMapOverview* Overview() const { return overview_; }
-    QLabel* lblFile;
-    TMapGrid* dgMap;
-    QWidget* pnlInfo;
-    QLabel* lblData;
-    QLabel* lblStatus;
-    QLabel* lblOffset;
+    QLabel* FileLabel;
+    TMapGrid* Grid;
+    QWidget* InfoPanel;
+    QLabel* DataLabel;
+    QLabel* StatusLabel;
+    QLabel* OffsetLabel;
 
 signals:
     // A page of a table was selected (clicked, or reached with the keys).

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "ErrorHandler.h"
-#include "MainForm.h"
+#include "MainWindow.h"
 #include "MorvaneVersion.h"
 #include "Skin.h"
 #include "Threads.h"
@@ -102,7 +102,7 @@ int RunProgram(int argc, char** argv, const TVariant& variant) {
     parser.process(app);
 
     if (variant.Skinned) ApplySkin(app);
-    TfrmMain window(variant);
+    MainWindow window(variant);
     // The platform's usual place: the registry on Windows, ~/.config/Morvane/ on Linux.
     window.SetSettings(std::make_shared<QSettings>(QStringLiteral("Morvane"), variant.DesktopName));
     // The one place the desktop programs read MORVANE_THREADS.

@@ -65,7 +65,7 @@ QModelIndex TRowModel::IndexOf(const TRowNode* node, int column) const {
     return createIndex(node->IndexInParent, column, const_cast<TRowNode*>(node));
 }
 
-QString TRowModel::VSTGetText(const TRowNode* node, int column) const {
+QString TRowModel::DisplayText(const TRowNode* node, int column) const {
     if (!node || column < 0 || column >= columnCount_) return {};
     return QString::fromStdString(CellText(node->Row, column, separate_));
 }
@@ -83,8 +83,8 @@ bool TRowModel::IsSizeColumn(int column) {
     }
 }
 
-QString TRowModel::VSTGetHint(const TRowNode* node, int column) const {
-    QString text = VSTGetText(node, column);
+QString TRowModel::ToolTipText(const TRowNode* node, int column) const {
+    QString text = DisplayText(node, column);
     if (!node || !IsSizeColumn(column) || column >= columnCount_) return text;
     const uint64_t bytes = ColumnValue(node->Row, column);
     if (bytes >= 1024)
@@ -92,24 +92,9 @@ QString TRowModel::VSTGetHint(const TRowNode* node, int column) const {
     return text;
 }
 
-QColor TRowModel::VSTBeforeCellPaint(const TRowNode* node, int column) const {
+QColor TRowModel::Background(const TRowNode* node, int column) const {
     if (!node) return {};
     return CellBackground(node->Row, node->IndexInParent, column);
-}
-
-int TRowModel::VSTCompareNodes(const TRowNode* node1, const TRowNode* node2, int column) const {
-    if (column <= colObject || column == colPurpose) {
-        // The no-column index -1 compares two empty texts.
-        const auto text = [column](const TRowNode* n) -> std::string {
-            if (!n || column < 0) return {};
-            if (column == colPurpose) return CellText(n->Row, column, false);
-            return column == colTable ? n->Row.TableName : n->Row.ObjectName;
-        };
-        return LocaleTextCompare()(text(node1), text(node2));
-    }
-    if (column >= columnCount_ || !node1 || !node2) return 0;
-    const uint64_t x = ColumnValue(node1->Row, column), y = ColumnValue(node2->Row, column);
-    return x < y ? -1 : (x > y ? 1 : 0);
 }
 
 QModelIndex TRowModel::index(int row, int column, const QModelIndex& parent) const {
@@ -143,14 +128,14 @@ QVariant TRowModel::data(const QModelIndex& index, int role) const {
     case Qt::ToolTipRole:
         // What a shared table holds, one name a line.
         if (index.column() == colPurpose && !node->Row.Naming.Holds.empty()) {
-            QString tip = VSTGetText(node, index.column());
+            QString tip = DisplayText(node, index.column());
             for (const auto& h : node->Row.Naming.Holds) tip += QLatin1Char('\n') + QString::fromStdString(h);
             return tip;
         }
-        return VSTGetHint(node, index.column());
-    case Qt::DisplayRole: return VSTGetText(node, index.column());
+        return ToolTipText(node, index.column());
+    case Qt::DisplayRole: return DisplayText(node, index.column());
     case kShareRole: return FileShare(node->Row);
-    case Qt::BackgroundRole: return VSTBeforeCellPaint(node, index.column());
+    case Qt::BackgroundRole: return Background(node, index.column());
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(
             Qt::Alignment((ColumnInfo(index.column()).RightAlign ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));

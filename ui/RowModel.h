@@ -31,25 +31,23 @@ public:
     // Numbers are formatted again with or without thousands separators.
     void SetSeparateThousands(bool separate);
 
-    // Stable sort of every sibling list; a column outside the model keeps
-    // the order (every row compares equal). Text columns use the user's
-    // locale collation, case-sensitive; numbers compare as unsigned.
+    // Stable sort of every sibling list by the core's row order (CompareRows)
+    // with the user's locale collation, case-sensitive, for the text
+    // columns; a column outside the model keeps the order.
     void SortBy(int column, bool descending);
 
     const TRowNode* NodeOf(const QModelIndex& index) const;
     QModelIndex IndexOf(const TRowNode* node, int column = 0) const;
 
     // The cell text; empty for no node or a column outside the model.
-    QString VSTGetText(const TRowNode* node, int column) const;
+    QString DisplayText(const TRowNode* node, int column) const;
     // The hint of a cell: its text, and for a size of a kibibyte or more the
     // size in КБ, МБ or ГБ after it: "1 234 567 (1,2 МБ)".
-    QString VSTGetHint(const TRowNode* node, int column) const;
+    QString ToolTipText(const TRowNode* node, int column) const;
     // Columns whose figures are bytes (the counts and names are not).
     static bool IsSizeColumn(int column);
     // The background of a cell (invalid for no node).
-    QColor VSTBeforeCellPaint(const TRowNode* node, int column) const;
-    // Negative when node1 sorts before node2 in ascending order.
-    int VSTCompareNodes(const TRowNode* node1, const TRowNode* node2, int column) const;
+    QColor Background(const TRowNode* node, int column) const;
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;

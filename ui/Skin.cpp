@@ -40,7 +40,7 @@ void ApplySkin(QApplication& app) {
                        "QMenuBar::item:selected { background: #d6e2f5; }"
                        "QStatusBar { background: #e9edf3; border-top: 1px solid #d3d9e3; }"
                        "QStatusBar::item { border: none; }"
-                       "#pnlInfo { background: #e9edf3; border-top: 1px solid #d3d9e3; }") +
+                       "#infoPanel { background: #e9edf3; border-top: 1px solid #d3d9e3; }") +
         headerFont);
 }
 

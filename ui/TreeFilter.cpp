@@ -24,12 +24,12 @@ bool RowMatchesFilter(const TRowRecord& row, const QString& needle) {
 
 TTreeFilter::TTreeFilter(QTreeView& tree, TRowModel& model, QWidget* parent)
     : QWidget(parent), tree_(tree), model_(model) {
-    setObjectName(QStringLiteral("pnlFilter"));
+    setObjectName(QStringLiteral("treeFilter"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(6, 3, 6, 3);
     row->setSpacing(8);
     field_ = new QLineEdit(this);
-    field_->setObjectName(QStringLiteral("edFilter"));
+    field_->setObjectName(QStringLiteral("filterEdit"));
     field_->setPlaceholderText(QStringLiteral("Найти таблицу, объект или назначение (Ctrl+F)"));
     field_->setClearButtonEnabled(true);
     field_->setMaximumWidth(420);
@@ -38,7 +38,7 @@ TTreeFilter::TTreeFilter(QTreeView& tree, TRowModel& model, QWidget* parent)
     tree_.installEventFilter(this); // Esc in the tree clears the filter too
     row->addWidget(field_, 1);
     found_ = new QLabel(this);
-    found_->setObjectName(QStringLiteral("lblFound"));
+    found_->setObjectName(QStringLiteral("foundLabel"));
     row->addWidget(found_, 1);
     connect(field_, &QLineEdit::textChanged, this, [this](const QString& t) { SetNeedle(t); });
 }

@@ -128,7 +128,7 @@ void TTreeHeader::mouseReleaseEvent(QMouseEvent* e) {
         const int x = e->position().toPoint().x();
         const int logical = logicalIndexAt(x);
         if (e->button() == Qt::LeftButton && !OnResizeGrip(x) && (logical < 0 || !ColumnOptions(logical).Clickable))
-            emit HeaderClick(Qt::LeftButton, -1);
+            emit ColumnClicked(Qt::LeftButton, -1);
         e->accept();
         return;
     }
@@ -140,7 +140,7 @@ void TTreeHeader::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void TTreeHeader::OnSectionClicked(int logical) {
-    emit HeaderClick(Qt::LeftButton, ColumnOptions(logical).Clickable ? logical : -1);
+    emit ColumnClicked(Qt::LeftButton, ColumnOptions(logical).Clickable ? logical : -1);
 }
 
 } // namespace morvane

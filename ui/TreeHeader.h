@@ -34,7 +34,7 @@ public:
 signals:
     // Button and clicked column; -1 for a click that falls on no clickable
     // column.
-    void HeaderClick(Qt::MouseButton button, int column);
+    void ColumnClicked(Qt::MouseButton button, int column);
 
 protected:
     void initStyleOptionForIndex(QStyleOptionHeader* option, int logical) const override;

@@ -31,29 +31,29 @@ QString CrumbText(const TTreemapNode& n) {
 
 TTreemapPanel::TTreemapPanel(QTreeView& tree, TRowModel& model, const TAnalysis& analysis, QWidget* parent)
     : QWidget(parent), tree_(tree), model_(model), analysis_(analysis) {
-    setObjectName(QStringLiteral("pnlTreemap"));
+    setObjectName(QStringLiteral("treemapPanel"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
     auto* bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("pnlTreemapBar"));
+    bar->setObjectName(QStringLiteral("treemapBar"));
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(8, 3, 8, 3);
     row->setSpacing(12);
     crumbs_ = new QLabel(bar);
-    crumbs_->setObjectName(QStringLiteral("lblTreemapPath"));
+    crumbs_->setObjectName(QStringLiteral("treemapPath"));
     crumbs_->setTextFormat(Qt::RichText);
     crumbs_->setToolTip(QStringLiteral("Двойной щелчок по карте — приблизить, Backspace — назад"));
     row->addWidget(crumbs_);
     caption_ = new QLabel(bar);
-    caption_->setObjectName(QStringLiteral("lblTreemapCaption"));
+    caption_->setObjectName(QStringLiteral("treemapCaption"));
     caption_->setStyleSheet(QStringLiteral("color: #5a6270;"));
     row->addWidget(caption_, 1);
     auto* measureLabel = new QLabel(QStringLiteral("Площадь:"), bar);
     row->addWidget(measureLabel);
     measureBox_ = new QComboBox(bar);
-    measureBox_->setObjectName(QStringLiteral("cbTreemapMeasure"));
+    measureBox_->setObjectName(QStringLiteral("treemapMeasureBox"));
     for (TTreemapMeasure m : kMeasures) measureBox_->addItem(QString::fromUtf8(TreemapMeasureTitle(m)));
     measureBox_->setFocusPolicy(Qt::TabFocus);
     row->addWidget(measureBox_);

@@ -1,14 +1,11 @@
 #include "Variant.h"
 
-#include "Rows.h"
-
 namespace morvane {
 
 const TVariant& FullVariant() {
     static const TVariant v{
         .ProgramName = QStringLiteral("Morvane"),
         .DesktopName = QStringLiteral("morvane"),
-        .ColumnCount = ColumnCount,
         .AbsentColumns = {},
         .DeletedColumns = {6, 7, 8, 9},
         .WindowSize = QSize(1221, 727),
@@ -31,7 +28,6 @@ const TVariant& PlainVariant() {
     static const TVariant v{
         .ProgramName = QStringLiteral("MorvanePlain"),
         .DesktopName = QStringLiteral("morvane-plain"),
-        .ColumnCount = ColumnCount,
         .AbsentColumns = {8, 9},
         .DeletedColumns = {6, 7},
         .WindowSize = QSize(1009, 727),

@@ -10,9 +10,9 @@ namespace morvane {
 struct TVariant {
     QString ProgramName; // shown in the command-line help
     QString DesktopName; // the installed .desktop entry, without suffix
-    // Result-tree columns 0 .. ColumnCount-1 by their identity (TColumn);
-    // the absent ones are never shown, exported or copied.
-    int ColumnCount = 14;
+    // Result-tree columns by their identity (TColumn, all ColumnCount of
+    // them in both programs): the absent ones are never shown, exported or
+    // copied.
     std::vector<int> AbsentColumns;
     std::vector<int> DeletedColumns; // shown and hidden by "Анализ удаленных записей"
     QSize WindowSize;                // at start, centred on the screen

@@ -10,7 +10,7 @@
 #include <algorithm>
 
 #include "FieldsPane.h"
-#include "MainForm.h"
+#include "MainWindow.h"
 #include "MapPanel.h"
 #include "ResultTree.h"
 #include "RowModel.h"
@@ -55,24 +55,24 @@ QString RowName(const TRowNode& row) {
     return Qs(row.Row.IsGroup && !row.Row.ObjectName.empty() ? row.Row.ObjectName : row.Row.TableName);
 }
 
-TViewLinks::TViewLinks(TfrmMain& window) : QObject(&window), window_(window) {
+TViewLinks::TViewLinks(MainWindow& window) : QObject(&window), window_(window) {
     setObjectName(QStringLiteral("ViewLinks"));
     TResultTree* tree = window.Tree();
     auto* separator = new QAction(tree);
     separator->setSeparator(true);
     tree->addAction(separator);
-    mniShowFields = new QAction(QStringLiteral("Показать &поля"), tree);
-    mniShowFields->setObjectName(QStringLiteral("mniShowFields"));
-    mniShowOnMap = new QAction(QStringLiteral("Показать на &карте страниц"), tree);
-    mniShowOnMap->setObjectName(QStringLiteral("mniShowOnMap"));
-    mniCopyName = new QAction(QStringLiteral("Копировать &имя"), tree);
-    mniCopyName->setObjectName(QStringLiteral("mniCopyName"));
-    for (QAction* a : {mniShowFields, mniShowOnMap, mniCopyName}) tree->addAction(a);
-    mniShowFields->setVisible(window.FieldsPane() != nullptr);
-    mniShowOnMap->setVisible(window.MapPanel() != nullptr);
-    connect(mniShowFields, &QAction::triggered, this, [this] { window_.RunCommand([this] { ShowFieldsClick(); }); });
-    connect(mniShowOnMap, &QAction::triggered, this, [this] { window_.RunCommand([this] { ShowOnMapClick(); }); });
-    connect(mniCopyName, &QAction::triggered, this, [this] { window_.RunCommand([this] { CopyNameClick(); }); });
+    ShowFieldsAction = new QAction(QStringLiteral("Показать &поля"), tree);
+    ShowFieldsAction->setObjectName(QStringLiteral("showFieldsAction"));
+    ShowOnMapAction = new QAction(QStringLiteral("Показать на &карте страниц"), tree);
+    ShowOnMapAction->setObjectName(QStringLiteral("showOnMapAction"));
+    CopyNameAction = new QAction(QStringLiteral("Копировать &имя"), tree);
+    CopyNameAction->setObjectName(QStringLiteral("copyNameAction"));
+    for (QAction* a : {ShowFieldsAction, ShowOnMapAction, CopyNameAction}) tree->addAction(a);
+    ShowFieldsAction->setVisible(window.FieldsPane() != nullptr);
+    ShowOnMapAction->setVisible(window.MapPanel() != nullptr);
+    connect(ShowFieldsAction, &QAction::triggered, this, [this] { window_.RunCommand([this] { ShowFields(); }); });
+    connect(ShowOnMapAction, &QAction::triggered, this, [this] { window_.RunCommand([this] { ShowOnMap(); }); });
+    connect(CopyNameAction, &QAction::triggered, this, [this] { window_.RunCommand([this] { CopyName(); }); });
 
     connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { CurrentRowShown(current, !fromMap_); });
@@ -107,9 +107,9 @@ void TViewLinks::CurrentRowShown(const QModelIndex& current, bool scroll) {
         return;
     }
     // Clicked in the map: the pages light up where they are, the view stays.
-    const int keep = map->dgMap->verticalScrollBar()->value();
+    const int keep = map->Grid->verticalScrollBar()->value();
     map->ShowTables(TablesOfRow(*row), RowCaption(*row));
-    if (!scroll) map->dgMap->verticalScrollBar()->setValue(keep);
+    if (!scroll) map->Grid->verticalScrollBar()->setValue(keep);
 }
 
 bool TViewLinks::SelectTable(int table) {
@@ -125,7 +125,7 @@ bool TViewLinks::SelectTable(int table) {
     return true;
 }
 
-void TViewLinks::ShowFieldsClick() {
+void TViewLinks::ShowFields() {
     TFieldsPane* pane = window_.FieldsPane();
     if (!pane) return;
     if (window_.MapAction() && window_.MapAction()->isChecked()) window_.MapAction()->trigger();
@@ -145,7 +145,7 @@ void TViewLinks::ShowFieldsClick() {
     }
 }
 
-void TViewLinks::ShowOnMapClick() {
+void TViewLinks::ShowOnMap() {
     QAction* mapAction = window_.MapAction();
     if (!mapAction || !CurrentRow()) return;
     const QModelIndex current = window_.Tree()->currentIndex();
@@ -153,7 +153,7 @@ void TViewLinks::ShowOnMapClick() {
     CurrentRowShown(current, true);
 }
 
-void TViewLinks::CopyNameClick() {
+void TViewLinks::CopyName() {
     if (const TRowNode* row = CurrentRow()) QGuiApplication::clipboard()->setText(RowName(*row));
 }
 

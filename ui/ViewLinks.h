@@ -14,7 +14,7 @@ class QModelIndex;
 
 namespace morvane {
 
-class TfrmMain;
+class MainWindow;
 struct TRowNode;
 
 // The tables of a row (indexes in the database's table list): its own and,
@@ -29,27 +29,27 @@ QString RowName(const TRowNode& row);
 class TViewLinks final : public QObject {
     Q_OBJECT
 public:
-    explicit TViewLinks(TfrmMain& window);
+    explicit TViewLinks(MainWindow& window);
 
     // The row of the table at index table of the table list becomes the
     // tree's current row (its groups opened, scrolled into view); false when
     // no row shows that table.
     bool SelectTable(int table);
 
-    void ShowFieldsClick();
-    void ShowOnMapClick();
-    void CopyNameClick();
+    void ShowFields();
+    void ShowOnMap();
+    void CopyName();
 
-    QAction* mniShowFields;
-    QAction* mniShowOnMap;
-    QAction* mniCopyName;
+    QAction* ShowFieldsAction;
+    QAction* ShowOnMapAction;
+    QAction* CopyNameAction;
 
 private:
     // The map lights the current row's pages; scroll: to the first of them.
     void CurrentRowShown(const QModelIndex& current, bool scroll);
     const TRowNode* CurrentRow() const;
 
-    TfrmMain& window_;
+    MainWindow& window_;
     bool fromMap_ = false; // the current row is being set from a page of the map
 };
 

@@ -33,7 +33,7 @@ TWindowState ReadWindowState(QSettings& q, const TVariant& variant) {
     s.State = q.value(QStringLiteral("window/state")).toByteArray();
     s.Splitter = q.value(QStringLiteral("window/splitter")).toByteArray();
     const int column = q.value(QStringLiteral("tree/sortColumn"), s.SortColumn).toInt();
-    if (column >= -1 && column < variant.ColumnCount) s.SortColumn = column;
+    if (column >= -1 && column < ColumnCount) s.SortColumn = column;
     s.SortDescending = q.value(QStringLiteral("tree/sortDescending"), s.SortDescending).toBool();
     s.Measure = q.value(QStringLiteral("treemap/measure"), s.Measure).toInt();
     for (const QString& f : q.value(QStringLiteral("files/recent")).toStringList())

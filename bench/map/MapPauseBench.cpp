@@ -15,7 +15,7 @@
 #include <memory>
 
 #include "DBMap.h"
-#include "MainForm.h"
+#include "MainWindow.h"
 #include "MapPanel.h"
 #include "Variant.h"
 
@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     }
     TVariant variant = FullVariant();
     variant.AnalyseDeleted = false;
-    TfrmMain window(variant);
+    MainWindow window(variant);
     window.resize(1400, 900);
     window.show();
     const QString file = QFile::decodeName(argv[1]);

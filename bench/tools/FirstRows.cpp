@@ -13,7 +13,7 @@
 #include <cstring>
 #include <vector>
 
-#include "MainForm.h"
+#include "MainWindow.h"
 #include "RowModel.h"
 #include "UserDialogs.h"
 
@@ -60,16 +60,16 @@ int main(int argc, char** argv) {
     int rows = 0;
     // A new window for each run: the file is new to it, as at a first open.
     const auto newWindow = [&] {
-        auto w = std::make_unique<TfrmMain>(FullVariant(), std::make_unique<TQuietDialogs>());
+        auto w = std::make_unique<MainWindow>(FullVariant(), std::make_unique<TQuietDialogs>());
         w->show();
-        if (w->DeletedAction()->isChecked() != deleted) w->DeletedAction()->trigger();
+        if (w->DeletedScanAction()->isChecked() != deleted) w->DeletedScanAction()->trigger();
         return w;
     };
     for (int r = 0; r < runs; ++r) {
         auto window = newWindow();
         QElapsedTimer clock;
         qint64 shownAt = -1;
-        QObject::connect(window.get(), &TfrmMain::ResultsShown, [&] { shownAt = clock.elapsed(); });
+        QObject::connect(window.get(), &MainWindow::ResultsShown, [&] { shownAt = clock.elapsed(); });
         QElapsedTimer tick;
         qint64 longest = 0;
         QTimer probe;

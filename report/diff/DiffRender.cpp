@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <ctime>
-#include <filesystem>
+#include <deque>
 
+#include <simdjson.h>
 #include <xlsxwriter.h>
 
-#include "ExportError.h"
 #include "ExportView.h"
 #include "HtmlExport.h"
 #include "HtmlPage.h"
@@ -22,78 +22,108 @@ constexpr std::string_view kGap = "  ";
 
 bool RightAligned(TCellKind k) { return IsFigure(k); }
 
+// Control characters as spaces and invalid UTF-8 mended, in a copy; most
+// texts need neither.
+bool NeedsMending(std::string_view text) {
+    bool ascii = true;
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == 0x7F) return true;
+        ascii = ascii && c < 0x80;
+    }
+    return !ascii && !simdjson::validate_utf8(text.data(), text.size());
+}
+
 std::string Printable(std::string_view text) {
+    if (!NeedsMending(text)) return std::string(text);
     std::string out = ValidUtf8(text);
     for (char& c : out)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
     return out;
 }
 
-// Aligned lines of cells; rule after the first line.
-std::string Aligned(const std::vector<std::vector<std::string>>& lines, const std::vector<bool>& right) {
-    if (lines.empty()) return {};
-    const std::size_t n = lines[0].size();
+// Characters of valid UTF-8: the bytes that start one.
+std::size_t Characters(std::string_view text) {
+    std::size_t n = 0;
+    for (const char c : text) n += !IsUtf8Continuation(c);
+    return n;
+}
+
+// Aligned lines of cells (valid UTF-8, n cells each), added to out; rule
+// after the first line.
+void Aligned(std::string& out, const std::vector<std::string_view>& cells, std::size_t n,
+             const std::vector<bool>& right) {
+    if (cells.empty() || n == 0) return;
+    std::vector<std::size_t> length(cells.size());
     std::vector<std::size_t> widths(n, 0);
-    for (const auto& cells : lines)
-        for (std::size_t i = 0; i < n; ++i) widths[i] = std::max(widths[i], Utf8Length(cells[i]));
-    std::string out;
-    for (std::size_t r = 0; r < lines.size(); ++r) {
-        std::string line;
+    std::size_t bytes = 0;
+    for (std::size_t k = 0; k < cells.size(); ++k) {
+        length[k] = Characters(cells[k]);
+        widths[k % n] = std::max(widths[k % n], length[k]);
+        bytes += cells[k].size();
+    }
+    std::size_t lineWidth = 0;
+    for (std::size_t i = 0; i < n; ++i) lineWidth += widths[i] + (i ? kGap.size() : 0);
+    out.reserve(out.size() + bytes + (cells.size() / n + 1) * (lineWidth + 1));
+    for (std::size_t k = 0; k < cells.size(); k += n) {
+        const std::size_t start = out.size();
         for (std::size_t i = 0; i < n; ++i) {
-            if (i) line += kGap;
-            const std::size_t len = Utf8Length(lines[r][i]);
-            const std::size_t pad = widths[i] > len ? widths[i] - len : 0;
-            if (right[i]) line.append(pad, ' ');
-            line += lines[r][i];
-            if (!right[i]) line.append(pad, ' ');
+            if (i) out += kGap;
+            const std::size_t pad = widths[i] - length[k + i];
+            if (right[i]) out.append(pad, ' ');
+            out += cells[k + i];
+            if (!right[i]) out.append(pad, ' ');
         }
-        line.erase(line.find_last_not_of(' ') + 1);
-        out += line + "\n";
-        if (r == 0) {
-            std::size_t rule = 0;
-            for (std::size_t i = 0; i < n; ++i) rule += widths[i] + (i ? kGap.size() : 0);
-            out.append(rule, '-');
+        const std::size_t last = out.find_last_not_of(' ');
+        out.resize(last == std::string::npos || last < start ? start : last + 1);
+        out += '\n';
+        if (k == 0) {
+            out.append(lineWidth, '-');
             out += '\n';
         }
     }
-    return out;
 }
 
 const char* const kFileHeader[] = {"Показатель", "Было", "Стало", "Изменение", "Изменение, %"};
-
-std::string Message(const std::string& path, lxw_error error) {
-    return "Ошибка записи книги Excel [" + path + "]: " + lxw_strerror(error);
-}
 } // namespace
 
 // The two sides, the file-level lines, then the tables.
 std::string RenderDiffText(const TDiffTable& t) {
     std::string out = "Было:  " + Printable(t.OldTitle) + "\nСтало: " + Printable(t.NewTitle) + "\n\n";
-    std::vector<std::vector<std::string>> lines;
-    lines.push_back({kFileHeader[0], kFileHeader[1], kFileHeader[2], kFileHeader[3], kFileHeader[4]});
+    // Cells view the table's texts; those mended or indented live here.
+    std::deque<std::string> own;
+    const auto cell = [&](std::string_view text, std::size_t indent = 0) -> std::string_view {
+        if (indent == 0 && !NeedsMending(text)) return text;
+        std::string& s = own.emplace_back(Printable(text));
+        s.insert(0, indent, ' ');
+        return s;
+    };
+    std::vector<std::string_view> cells(std::begin(kFileHeader), std::end(kFileHeader));
     for (const TFileLineRow& l : t.FileLines)
-        lines.push_back({l.Title, l.Old.Text, l.New.Text, l.Delta.Text, l.Percent.Text});
-    out += Aligned(lines, {false, true, true, true, true});
+        for (const std::string* text : {&l.Title, &l.Old.Text, &l.New.Text, &l.Delta.Text, &l.Percent.Text})
+            cells.push_back(cell(*text));
+    Aligned(out, cells, std::size(kFileHeader), {false, true, true, true, true});
     out += "\n";
 
-    lines.clear();
+    cells.clear();
     std::vector<bool> right;
-    std::vector<std::string> header;
     for (const TDiffColumn& c : t.Columns) {
-        header.push_back(c.Title);
+        cells.push_back(c.Title);
         right.push_back(RightAligned(c.Kind));
     }
-    lines.push_back(std::move(header));
+    const std::size_t n = t.Columns.size();
+    cells.reserve(n * (t.Rows.size() + 1));
     for (const TDiffTableRow& r : t.Rows) {
-        std::vector<std::string> cells;
-        for (std::size_t i = 0; i < r.Cells.size(); ++i) {
-            std::string text = Printable(r.Cells[i].Text);
-            if (i == 0 && r.Level > 0) text.insert(0, static_cast<std::size_t>(r.Level) * kIndent, ' ');
-            cells.push_back(std::move(text));
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i >= r.Cells.size()) {
+                cells.emplace_back();
+                continue;
+            }
+            const std::size_t indent = i == 0 && r.Level > 0 ? static_cast<std::size_t>(r.Level) * kIndent : 0;
+            cells.push_back(cell(r.Cells[i].Text, indent));
         }
-        lines.push_back(std::move(cells));
     }
-    out += Aligned(lines, right);
+    Aligned(out, cells, n, right);
     return out;
 }
 
@@ -246,30 +276,18 @@ std::string RenderDiffHtml(const TDiffTable& t) {
 // Two sheets: "Файл" (the two sides and the file-level lines) first, then
 // "Сравнение" (the rows) with its titles frozen and filtered, printed
 // landscape one page wide with the titles on every page.
-void WriteDiffXlsx(const TDiffTable& t, const std::string& path) {
-    // Freed without writing when anything below fails, so the file at path
-    // is left untouched.
-    struct TBook {
-        lxw_workbook* wb;
-        ~TBook() {
-            if (wb) lxw_workbook_free(wb);
-        }
-    } book{workbook_new(path.c_str())};
-    if (!book.wb) throw EExportError(Message(path, LXW_ERROR_MEMORY_MALLOC_FAILED));
-    lxw_worksheet* file = workbook_add_worksheet(book.wb, "Файл");
-    lxw_worksheet* rows = workbook_add_worksheet(book.wb, "Сравнение");
-    lxw_format* bold = workbook_add_format(book.wb);
-    lxw_format* title = workbook_add_format(book.wb);
-    lxw_format* number = workbook_add_format(book.wb);
-    lxw_format* boldNumber = workbook_add_format(book.wb);
-    lxw_format* grow = workbook_add_format(book.wb);
-    lxw_format* shrink = workbook_add_format(book.wb);
-    lxw_format* growPct = workbook_add_format(book.wb);
-    lxw_format* shrinkPct = workbook_add_format(book.wb);
-    lxw_format* pct = workbook_add_format(book.wb);
-    if (!rows || !file || !bold || !title || !number || !boldNumber || !grow || !shrink || !growPct || !shrinkPct ||
-        !pct)
-        throw EExportError(Message(path, LXW_ERROR_MEMORY_MALLOC_FAILED));
+void WriteDiffXlsx(const TDiffTable& t, TWorkbook& book) {
+    lxw_worksheet* file = book.AddSheet("Файл");
+    lxw_worksheet* rows = book.AddSheet("Сравнение");
+    lxw_format* bold = book.AddFormat();
+    lxw_format* title = book.AddFormat();
+    lxw_format* number = book.AddFormat();
+    lxw_format* boldNumber = book.AddFormat();
+    lxw_format* grow = book.AddFormat();
+    lxw_format* shrink = book.AddFormat();
+    lxw_format* growPct = book.AddFormat();
+    lxw_format* shrinkPct = book.AddFormat();
+    lxw_format* pct = book.AddFormat();
     format_set_bold(bold);
     format_set_bold(title);
     format_set_text_wrap(title);
@@ -287,10 +305,7 @@ void WriteDiffXlsx(const TDiffTable& t, const std::string& path) {
     format_set_bg_color(growPct, 0xFFD8C8);
     format_set_bg_color(shrinkPct, 0xD4E4FF);
 
-    lxw_error error = LXW_NO_ERROR;
-    auto check = [&](lxw_error e) {
-        if (error == LXW_NO_ERROR) error = e;
-    };
+    auto check = [&](lxw_error e) { book.Check(e); };
     auto text = [&](lxw_worksheet* ws, lxw_row_t r, lxw_col_t c, const std::string& s, lxw_format* f) {
         if (!s.empty()) check(worksheet_write_string(ws, r, c, ValidUtf8(s).c_str(), f));
     };
@@ -381,21 +396,12 @@ void WriteDiffXlsx(const TDiffTable& t, const std::string& path) {
     props.subject = const_cast<char*>("Изменение размеров объектов базы");
     props.comments = const_cast<char*>(subject.c_str());
     props.created = std::time(nullptr);
-    check(workbook_set_properties(book.wb, &props));
-    if (!t.OldTitle.empty()) check(workbook_set_custom_property_string(book.wb, "Было", ValidUtf8(t.OldTitle).c_str()));
+    check(workbook_set_properties(book.get(), &props));
+    if (!t.OldTitle.empty())
+        check(workbook_set_custom_property_string(book.get(), "Было", ValidUtf8(t.OldTitle).c_str()));
     if (!t.NewTitle.empty())
-        check(workbook_set_custom_property_string(book.wb, "Стало", ValidUtf8(t.NewTitle).c_str()));
-    check(workbook_set_custom_property_string(book.wb, "Программа", generator.c_str()));
-
-    if (error != LXW_NO_ERROR) throw EExportError(Message(path, error));
-    lxw_workbook* wb = book.wb;
-    book.wb = nullptr;
-    if (const lxw_error e = workbook_close(wb); e != LXW_NO_ERROR) {
-        std::error_code ignored;
-        if (e != LXW_ERROR_CREATING_XLSX_FILE && std::filesystem::is_regular_file(path, ignored))
-            std::filesystem::remove(path, ignored);
-        throw EExportError(Message(path, e));
-    }
+        check(workbook_set_custom_property_string(book.get(), "Стало", ValidUtf8(t.NewTitle).c_str()));
+    check(workbook_set_custom_property_string(book.get(), "Программа", generator.c_str()));
 }
 
 } // namespace morvane::diff

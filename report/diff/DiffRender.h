@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "DiffTable.h"
+#include "WorkbookFile.h"
 
 namespace morvane::diff {
 
@@ -23,7 +24,7 @@ std::string RenderDiffHtml(const TDiffTable& table);
 // Two sheets: "Файл" (the two sides and the file-level lines) and
 // "Сравнение" (the rows: frozen titles and names, autofilter, fitted widths,
 // printed landscape one page wide), with the sides in the properties.
-// Throws EExportError; no partial file is left.
-void WriteDiffXlsx(const TDiffTable& table, const std::string& path);
+// Fills the workbook (WriteWorkbookFile writes it and reports failures).
+void WriteDiffXlsx(const TDiffTable& table, TWorkbook& book);
 
 } // namespace morvane::diff

@@ -100,7 +100,7 @@ std::string FormatPercent(const TChange& c, bool plusSign) {
     return out;
 }
 
-std::string FileLineTitle(const std::string& key) {
+std::string FileLineTitle(const std::string& key, std::string_view partLabel) {
     static const std::pair<const char*, const char*> kTitles[] = {
         {"file_size", "Размер файла"},
         {"page_count", "Страниц в файле"},
@@ -116,7 +116,8 @@ std::string FileLineTitle(const std::string& key) {
     };
     for (const auto& [k, title] : kTitles)
         if (key == k) return title;
-    if (key.starts_with("parts.")) return "Часть файла: " + key.substr(6);
+    if (key.starts_with("parts."))
+        return "Часть файла: " + (partLabel.empty() ? key.substr(6) : std::string(partLabel));
     return key;
 }
 
@@ -144,10 +145,14 @@ TDiffTable MakeDiffTable(const TDiff& d, const TDiffTableOptions& o) {
         for (const TDiffEntry& e : d.Tables)
             if (!(o.ChangedOnly && Unchanged(e))) AddRow(t, d, e, 0, o);
     }
-    for (const TFileLine& l : d.FileLines)
-        t.FileLines.push_back({FileLineTitle(l.Key), ValueCell(l.Value.Old, o.Separate),
+    for (const TFileLine& l : d.FileLines) {
+        // A part is shown as the newer side words it.
+        std::string_view label = d.New.PartLabel(l.Key);
+        if (label.empty()) label = d.Old.PartLabel(l.Key);
+        t.FileLines.push_back({FileLineTitle(l.Key, label), ValueCell(l.Value.Old, o.Separate),
                                ValueCell(l.Value.New, o.Separate), DeltaCell(l.Value, o.Separate, o.PlusSign),
                                PercentCell(l.Value, o.PlusSign)});
+    }
     return t;
 }
 

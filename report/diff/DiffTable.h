@@ -69,7 +69,8 @@ std::string FormatDelta(int64_t delta, bool separate, bool plusSign = true);
 // The change in percent of old, one decimal and a decimal comma: "+12,5 %";
 // empty when old is 0 or absent.
 std::string FormatPercent(const TChange& c, bool plusSign = true);
-// The title of a file-level figure: "Размер файла", ...
-std::string FileLineTitle(const std::string& key);
+// The title of a file-level figure: "Размер файла", ...; a part of the file
+// ("parts.ID") is shown by its label (the id when it has none).
+std::string FileLineTitle(const std::string& key, std::string_view partLabel = {});
 
 } // namespace morvane::diff

@@ -55,8 +55,14 @@ struct TSnapshot {
     std::vector<TSnapshotGroup> Groups;
     // File-level figures, in report order: file_size, page_count and, with
     // the free-space accounting, its page and byte counts and the parts of
-    // the file ("parts.NAME").
+    // the file ("parts.ID": the part's id, or for a part without one the id
+    // its label had in format 1, else the label itself).
     std::vector<std::pair<std::string, uint64_t>> FileFigures;
+    // The display label of each part ("parts.ID" -> label), as this side wrote it.
+    std::vector<std::pair<std::string, std::string>> PartLabels;
+
+    // The label of a part's key; empty when this side has none.
+    std::string_view PartLabel(std::string_view key) const;
 };
 
 // Parses a saved report. source names it in messages ("old.json").

@@ -63,11 +63,93 @@ std::string ClassRule(std::string_view name, const TExportStyle& s, bool bold) {
 std::string Padding(const TExportStyle& s) {
     return "padding-left:" + Num(s.Margin) + "px;padding-right:" + Num(s.Margin) + "px;";
 }
+
+auto AlignClass(TAlign a) { return a == TAlign::Right ? "r" : a == TAlign::Center ? "c" : "l"; }
+
+// The two forms of the tree's table. The clipboard's carries its look in
+// attributes a word processor or spreadsheet reads (sizes, alignment,
+// colours, borders); the page's carries classes its style sheet and script
+// drive (HtmlPage.h): a <thead> naming the tree column, a <tbody> per
+// top-level row, level classes on the rows below.
+enum class TTableForm { Clipboard, Page };
+
+// The table in either form. The tree column takes DeepestLevel + 1 cells: its
+// title spans them all, a row at level L has L indentation cells and its
+// name spans the rest.
+void AppendTable(std::string& h, const TExportView& v, TTableForm form) {
+    const TExportStyle& s = v.Style;
+    const bool page = form == TTableForm::Page;
+    const int deepest = v.DeepestLevel;
+    const std::string rowHeight = Num(s.RowHeight);
+    const auto line = [&h](std::string_view text) {
+        h += text;
+        h += kEol;
+    };
+    if (page) {
+        int tree = 0;
+        for (std::size_t i = 0; i < v.Columns.size(); ++i)
+            if (v.Columns[i].Column == v.TreeColumn) tree = int(i);
+        line("<table class=\"default\">");
+        line("<thead data-tree=\"" + Num(tree) + "\">");
+        h += "<tr class=\"header\">";
+    } else {
+        line("<table class=\"default\" bgcolor=" + std::string(kBackground) +
+             "  border=\"1\" frame=box cellspacing=\"0\" cellpadding=" + Num(s.Margin) + ">");
+        line("<tr class=\"header\" style=\"" + Padding(s) + "\">");
+    }
+    for (std::size_t i = 0; i < v.Columns.size(); ++i) {
+        const TExportColumn& col = v.Columns[i];
+        if (page)
+            h += "<th scope=\"col\" class=\"" + std::string(AlignClass(col.Align)) + " w" + Num(int(i)) + "\"";
+        else
+            h += "<th height=\"" + Num(s.HeaderHeight) + "px\"" + std::string(AlignAttr(col.Align));
+        if (col.Column == v.TreeColumn && deepest > 0) h += " colspan=\"" + Num(deepest + 1) + "\"";
+        if (!page) h += " bgcolor=" + std::string(kButtonFace) + " width=\"" + Num(col.Width) + "px\"";
+        h += ">" + HtmlEscape(ColumnInfo(col.Column).Title) + "</th>";
+    }
+    line("</tr>");
+    if (page) line("</thead>");
+
+    bool open = false; // a <tbody> of the page's
+    for (std::size_t r = 0; r < v.Rows.size(); ++r) {
+        const TExportRow& row = v.Rows[r];
+        if (!page) {
+            line(" <tr class=\"default\">");
+        } else {
+            if (row.Level == 0 || !open) {
+                if (open) line("</tbody>");
+                line("<tbody>");
+                open = true;
+            }
+            const bool group = row.Level == 0 && r + 1 < v.Rows.size() && v.Rows[r + 1].Level > 0;
+            line(row.Level == 0   ? (group ? " <tr class=\"default g\">" : " <tr class=\"default\">")
+                 : row.Level == 1 ? " <tr class=\"default c\">"
+                                  : " <tr class=\"default d\">");
+        }
+        for (const TExportColumn& col : v.Columns) {
+            const bool tree = col.Column == v.TreeColumn;
+            for (int i = 0; tree && i < row.Level; ++i)
+                h += page     ? (i == 0 ? " <td class=\"normalborder i\">&nbsp;</td>" : " <td class=\"i\">&nbsp;</td>")
+                     : i == 0 ? " <td height=\"" + rowHeight + "px\" class=\"normalborder\">&nbsp;</td>"
+                              : std::string(" <td>&nbsp;</td>");
+            if (page)
+                h += " <td class=\"normalborder " + std::string(AlignClass(col.Align)) +
+                     (IsTextColumn(col.Column) ? " n\"" : "\"");
+            else
+                h += " <td class=\"normalborder\"  height=\"" + rowHeight + "px\"" + std::string(AlignAttr(col.Align));
+            if (tree && row.Level < deepest) h += " colspan=\"" + Num(deepest - row.Level + 1) + "\"";
+            h += ">" + HtmlEscape(ViewCellText(v, row.Node->Row, col.Column, v.Separate)) + "</td>";
+        }
+        line(" </tr>");
+    }
+    if (open) line("</tbody>");
+    h += "</table>";
+    if (page) h += kEol;
+}
 } // namespace
 
 std::string RenderHtmlTable(const TExportView& view) {
     const TExportStyle& s = view.Style;
-    const int deepest = view.DeepestLevel;
     std::string h;
 
     // The full build repeats the charset inside the fragment, so that the
@@ -92,54 +174,9 @@ std::string RenderHtmlTable(const TExportView& view) {
     h += Padding(s) + "}</style>";
     h += kEol;
 
-    h += "<table class=\"default\" bgcolor=";
-    h += kBackground;
-    h += "  border=\"1\" frame=box cellspacing=\"0\" cellpadding=" + Num(s.Margin) + ">";
-    h += kEol;
-    h += "<tr class=\"header\" style=\"" + Padding(s) + "\">";
-    h += kEol;
-    for (const TExportColumn& col : view.Columns) {
-        h += "<th height=\"" + Num(s.HeaderHeight) + "px\"";
-        h += AlignAttr(col.Align);
-        if (col.Column == view.TreeColumn && deepest > 0) h += " colspan=\"" + Num(deepest + 1) + "\"";
-        h += " bgcolor=";
-        h += kButtonFace;
-        h += " width=\"" + Num(col.Width) + "px\">";
-        h += HtmlEscape(ColumnInfo(col.Column).Title);
-        h += "</th>";
-    }
-    h += "</tr>";
-    h += kEol;
-
-    const std::string rowHeight = Num(s.RowHeight);
-    for (const TExportRow& row : view.Rows) {
-        h += " <tr class=\"default\">";
-        h += kEol;
-        for (const TExportColumn& col : view.Columns) {
-            const bool tree = col.Column == view.TreeColumn;
-            if (tree) {
-                for (int i = 0; i < row.Level; ++i)
-                    h += i == 0 ? " <td height=\"" + rowHeight + "px\" class=\"normalborder\">&nbsp;</td>"
-                                : std::string(" <td>&nbsp;</td>");
-            }
-            h += " <td class=\"normalborder\"  height=\"" + rowHeight + "px\"";
-            h += AlignAttr(col.Align);
-            if (tree && row.Level < deepest) h += " colspan=\"" + Num(deepest - row.Level + 1) + "\"";
-            h += ">";
-            h += HtmlEscape(ViewCellText(view, row.Node->Row, col.Column, view.Separate));
-            h += "</td>";
-        }
-        h += " </tr>";
-        h += kEol;
-    }
-    h += "</table>";
+    AppendTable(h, view, TTableForm::Clipboard);
     return h;
 }
-
-namespace {
-auto AlignClass(TAlign a) { return a == TAlign::Right ? "r" : a == TAlign::Center ? "c" : "l"; }
-
-} // namespace
 
 std::string HtmlPageTitle(std::string_view text) {
     constexpr std::size_t kMax = 70;
@@ -227,54 +264,7 @@ private:
         if (!v_.Picture.empty()) line("<div>" + v_.Picture + "</div>");
     }
 
-    // Each top-level row opens a <tbody> holding the rows below it.
-    void Table() {
-        const int deepest = v_.DeepestLevel;
-        int tree = 0;
-        for (std::size_t i = 0; i < v_.Columns.size(); ++i)
-            if (v_.Columns[i].Column == v_.TreeColumn) tree = int(i);
-        line("<table class=\"default\">");
-        line("<thead data-tree=\"" + Num(tree) + "\">");
-        h_ += "<tr class=\"header\">";
-        for (std::size_t i = 0; i < v_.Columns.size(); ++i) {
-            const TExportColumn& col = v_.Columns[i];
-            h_ += "<th scope=\"col\" class=\"";
-            h_ += AlignClass(col.Align);
-            h_ += " w" + Num(int(i)) + "\"";
-            if (col.Column == v_.TreeColumn && deepest > 0) h_ += " colspan=\"" + Num(deepest + 1) + "\"";
-            h_ += ">" + HtmlEscape(ColumnInfo(col.Column).Title) + "</th>";
-        }
-        line("</tr>");
-        line("</thead>");
-        bool open = false;
-        for (std::size_t r = 0; r < v_.Rows.size(); ++r) {
-            const TExportRow& row = v_.Rows[r];
-            if (row.Level == 0 || !open) {
-                if (open) line("</tbody>");
-                line("<tbody>");
-                open = true;
-            }
-            const bool group = row.Level == 0 && r + 1 < v_.Rows.size() && v_.Rows[r + 1].Level > 0;
-            line(row.Level == 0   ? (group ? " <tr class=\"default g\">" : " <tr class=\"default\">")
-                 : row.Level == 1 ? " <tr class=\"default c\">"
-                                  : " <tr class=\"default d\">");
-            for (const TExportColumn& col : v_.Columns) {
-                const bool isTree = col.Column == v_.TreeColumn;
-                if (isTree)
-                    for (int i = 0; i < row.Level; ++i)
-                        h_ += i == 0 ? " <td class=\"normalborder i\">&nbsp;</td>" : " <td class=\"i\">&nbsp;</td>";
-                h_ += " <td class=\"normalborder ";
-                h_ += AlignClass(col.Align);
-                if (IsTextColumn(col.Column)) h_ += " n";
-                h_ += "\"";
-                if (isTree && row.Level < deepest) h_ += " colspan=\"" + Num(deepest - row.Level + 1) + "\"";
-                h_ += ">" + HtmlEscape(ViewCellText(v_, row.Node->Row, col.Column, v_.Separate)) + "</td>";
-            }
-            line(" </tr>");
-        }
-        if (open) line("</tbody>");
-        line("</table>");
-    }
+    void Table() { AppendTable(h_, v_, TTableForm::Page); }
 
     // Totals by kind of configuration object, a table of their own.
     void KindTotals() {

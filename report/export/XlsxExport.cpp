@@ -6,11 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 
 #include <xlsxwriter.h>
 
-#include "ExportError.h"
 #include "FormatNumber.h"
 #include "SheetName.h"
 #include "Utf8.h"
@@ -46,46 +44,6 @@ std::string PropertyText(const std::string& text) {
     return text.substr(0, cut);
 }
 
-std::string Message(const std::string& path, lxw_error error) {
-    return "Ошибка записи книги Excel [" + path + "]: " + lxw_strerror(error);
-}
-
-// Owns the workbook until it is written. A workbook dropped on an error is
-// freed without writing, so the file at path is left untouched.
-class TWorkbook {
-public:
-    explicit TWorkbook(const std::string& path) : path_(path), wb_(workbook_new(path.c_str())) {
-        if (!wb_) throw EExportError(Message(path, LXW_ERROR_MEMORY_MALLOC_FAILED));
-    }
-    ~TWorkbook() {
-        if (wb_) lxw_workbook_free(wb_);
-    }
-    TWorkbook(const TWorkbook&) = delete;
-    TWorkbook& operator=(const TWorkbook&) = delete;
-
-    lxw_workbook* get() const { return wb_; }
-
-    void Close() {
-        lxw_workbook* wb = wb_;
-        wb_ = nullptr;
-        const lxw_error error = workbook_close(wb);
-        if (error != LXW_NO_ERROR) {
-            // A file cut short by a failed write is of no use to anyone; when
-            // the file could not even be created, whatever is there stays.
-            std::error_code ignored;
-            if (error != LXW_ERROR_CREATING_XLSX_FILE && std::filesystem::is_regular_file(path_, ignored))
-                std::filesystem::remove(path_, ignored);
-            throw EExportError(Message(path_, error));
-        }
-    }
-
-private:
-    std::string path_;
-    lxw_workbook* wb_;
-};
-} // namespace
-
-namespace {
 // Lines a wrapped title takes in a column of the given width.
 int WrappedLines(std::string_view title, double width) {
     const double room = std::max(1.0, (width - 1) / 1.2);
@@ -203,17 +161,14 @@ void QuoteForReferences(lxw_worksheet* ws, const std::string& name) {
 }
 } // namespace
 
-void WriteXlsx(const TExportView& view, const std::string& path) {
-    TWorkbook book(path);
+void WriteXlsx(const TExportView& view, TWorkbook& book) {
     const std::string sheetName = TableSheetName(view.FilePath);
-    lxw_worksheet* ws = workbook_add_worksheet(book.get(), sheetName.c_str());
+    lxw_worksheet* ws = book.AddSheet(sheetName.c_str());
     QuoteForReferences(ws, sheetName);
-    lxw_worksheet* summary = workbook_add_worksheet(book.get(), kSummarySheet);
-    lxw_format* header = workbook_add_format(book.get());
-    lxw_format* number = workbook_add_format(book.get());
-    lxw_format* when = workbook_add_format(book.get());
-    if (!ws || !summary || !header || !number || !when)
-        throw EExportError(Message(path, LXW_ERROR_MEMORY_MALLOC_FAILED));
+    lxw_worksheet* summary = book.AddSheet(kSummarySheet);
+    lxw_format* header = book.AddFormat();
+    lxw_format* number = book.AddFormat();
+    lxw_format* when = book.AddFormat();
     format_set_bold(header);
     format_set_text_wrap(header);
     format_set_align(header, LXW_ALIGN_VERTICAL_TOP);
@@ -222,20 +177,15 @@ void WriteXlsx(const TExportView& view, const std::string& path) {
     format_set_num_format_index(number, view.Separate ? 3 : 1);
     format_set_num_format(when, "yyyy-mm-dd hh:mm:ss");
     // The share of the file: percent with one decimal.
-    lxw_format* share = workbook_add_format(book.get());
-    if (!share) throw EExportError(Message(path, LXW_ERROR_MEMORY_MALLOC_FAILED));
+    lxw_format* share = book.AddFormat();
     format_set_num_format(share, "0.0");
-    lxw_format* percent = workbook_add_format(book.get());
-    lxw_format* boldNumber = workbook_add_format(book.get());
-    if (!percent || !boldNumber) throw EExportError(Message(path, LXW_ERROR_MEMORY_MALLOC_FAILED));
+    lxw_format* percent = book.AddFormat();
+    lxw_format* boldNumber = book.AddFormat();
     format_set_num_format(percent, "0.0%");
     format_set_num_format_index(boldNumber, view.Separate ? 3 : 1);
     format_set_bold(boldNumber);
 
-    lxw_error error = LXW_NO_ERROR;
-    auto check = [&](lxw_error e) {
-        if (error == LXW_NO_ERROR) error = e;
-    };
+    auto check = [&](lxw_error e) { book.Check(e); };
     auto text = [&](lxw_worksheet* sheet, lxw_row_t r, lxw_col_t c, std::string_view s, lxw_format* f) {
         if (s.empty()) return;
         check(worksheet_write_string(sheet, r, c, CellString(s).c_str(), f));
@@ -254,12 +204,10 @@ void WriteXlsx(const TExportView& view, const std::string& path) {
     check(worksheet_set_row(ws, 0, kLineHeight * headerLines, header));
 
     // Group rows in bold; long texts wrap at the top of their cell.
-    lxw_format* groupText = workbook_add_format(book.get());
-    lxw_format* groupNumber = workbook_add_format(book.get());
-    lxw_format* groupShare = workbook_add_format(book.get());
-    lxw_format* wrapped = workbook_add_format(book.get());
-    if (!groupText || !groupNumber || !groupShare || !wrapped)
-        throw EExportError(Message(path, LXW_ERROR_MEMORY_MALLOC_FAILED));
+    lxw_format* groupText = book.AddFormat();
+    lxw_format* groupNumber = book.AddFormat();
+    lxw_format* groupShare = book.AddFormat();
+    lxw_format* wrapped = book.AddFormat();
     format_set_bold(groupText);
     format_set_bold(groupNumber);
     format_set_num_format_index(groupNumber, view.Separate ? 3 : 1);
@@ -357,8 +305,7 @@ void WriteXlsx(const TExportView& view, const std::string& path) {
     // The closing section: the heading, then per entry its title and, on the
     // row below, its text (running on over the empty cells to its right).
     if (!view.NotesHeading.empty()) {
-        lxw_format* bold = workbook_add_format(book.get());
-        if (!bold) throw EExportError(Message(path, LXW_ERROR_MEMORY_MALLOC_FAILED));
+        lxw_format* bold = book.AddFormat();
         format_set_bold(bold);
         text(summary, ++s, 0, view.NotesHeading, bold);
         ++s;
@@ -387,9 +334,6 @@ void WriteXlsx(const TExportView& view, const std::string& path) {
         check(workbook_set_custom_property_string(book.get(), "База данных", PropertyText(view.FilePath).c_str()));
     check(workbook_set_custom_property_datetime(book.get(), "Время анализа", &at));
     check(workbook_set_custom_property_string(book.get(), "Программа", generator.c_str()));
-
-    if (error != LXW_NO_ERROR) throw EExportError(Message(path, error));
-    book.Close();
 }
 
 } // namespace morvane

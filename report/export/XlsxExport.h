@@ -12,15 +12,12 @@
 // a group separator: it is drawn once at its fixed place, so 1234567 would
 // read "1234 567". Without separators the format is "0", which never turns
 // large sizes into exponent form as "General" does.
-#include <string>
-
 #include "ExportView.h"
+#include "WorkbookFile.h"
 
 namespace morvane {
 
-// Writes the workbook to path, replacing any file there. Throws EExportError
-// with the library's message when the workbook cannot be built or written;
-// no partial file is left then.
-void WriteXlsx(const TExportView& view, const std::string& path);
+// Fills the workbook (WriteWorkbookFile writes it and reports failures).
+void WriteXlsx(const TExportView& view, TWorkbook& book);
 
 } // namespace morvane

@@ -1,10 +1,8 @@
 #include "FieldExport.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <xlsxwriter.h>
 
-#include "ExportError.h"
 #include "FieldColumns.h"
 #include "FormatNumber.h"
 #include "HtmlExport.h"
@@ -163,22 +161,14 @@ std::string RenderFieldsCsv(const TFieldReport& r, std::string_view separator) {
     return out;
 }
 
-void WriteFieldsXlsx(const TFieldReport& r, bool separate, const std::string& path) {
-    auto fail = [&](lxw_error e) {
-        return EExportError("Ошибка записи книги Excel [" + path + "]: " + lxw_strerror(e));
-    };
-    lxw_workbook* wb = workbook_new(path.c_str());
-    if (!wb) throw fail(LXW_ERROR_MEMORY_MALLOC_FAILED);
-    lxw_error error = LXW_NO_ERROR;
-    auto check = [&](lxw_error e) {
-        if (error == LXW_NO_ERROR) error = e;
-    };
-    lxw_worksheet* ws = workbook_add_worksheet(wb, "Поля");
-    lxw_format* bold = workbook_add_format(wb);
+void WriteFieldsXlsx(const TFieldReport& r, bool separate, TWorkbook& book) {
+    auto check = [&](lxw_error e) { book.Check(e); };
+    lxw_worksheet* ws = book.AddSheet("Поля");
+    lxw_format* bold = book.AddFormat();
     format_set_bold(bold);
-    lxw_format* number = workbook_add_format(wb);
+    lxw_format* number = book.AddFormat();
     format_set_num_format_index(number, separate ? 3 : 1);
-    lxw_format* share = workbook_add_format(wb);
+    lxw_format* share = book.AddFormat();
     format_set_num_format(share, "0.0%");
     auto text = [&](lxw_row_t row, lxw_col_t col, const std::string& s, lxw_format* f) {
         check(worksheet_write_string(ws, row, col, ValidUtf8(s).c_str(), f));
@@ -215,17 +205,6 @@ void WriteFieldsXlsx(const TFieldReport& r, bool separate, const std::string& pa
             text(row, 2, t.Presentation, nullptr);
             ++row;
         }
-    }
-    if (error != LXW_NO_ERROR) {
-        lxw_workbook_free(wb);
-        throw fail(error);
-    }
-    const lxw_error closed = workbook_close(wb);
-    if (closed != LXW_NO_ERROR) {
-        std::error_code ignored;
-        if (closed != LXW_ERROR_CREATING_XLSX_FILE && std::filesystem::is_regular_file(path, ignored))
-            std::filesystem::remove(path, ignored);
-        throw fail(closed);
     }
 }
 

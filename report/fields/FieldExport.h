@@ -8,13 +8,14 @@
 #include <string_view>
 
 #include "FieldReport.h"
+#include "WorkbookFile.h"
 
 namespace morvane {
 
 std::string RenderFieldsHtml(const TFieldReport& report, bool separate);
 std::string RenderFieldsRtf(const TFieldReport& report, bool separate);
-// Throws EExportError when the workbook cannot be written; no partial file is left.
-void WriteFieldsXlsx(const TFieldReport& report, bool separate, const std::string& path);
+// Fills the workbook (WriteWorkbookFile writes it and reports failures).
+void WriteFieldsXlsx(const TFieldReport& report, bool separate, TWorkbook& book);
 // The CSV file: a UTF-8 byte-order mark, the heading, the fields (figures as
 // plain digits) and, after an empty line, the largest records; cells guarded
 // against formulas and quoted as the tree's CSV.

@@ -1,8 +1,33 @@
 #include "FileBreakdown.h"
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 namespace morvane {
+
+namespace {
+// The parts in report order: id, then the label shown for it.
+constexpr std::pair<std::string_view, std::string_view> kParts[] = {
+    {"config_content", "Таблицы конфигурации: данные, индексы, блобы"},
+    {"platform_content", "Таблицы платформы: данные, индексы, блобы"},
+    {"object_headers", "Заголовки и таблицы размещения объектов таблиц"},
+    {"descriptions", "Описания таблиц"},
+    {"page_tails", "Незанятые концы последних страниц объектов"},
+    {"root", "Корневой объект"},
+    {"file_header", "Заголовок файла и учёт свободных страниц"},
+    {"free_pages", "Свободные страницы"},
+    {"unclaimed", "Страницы без владельца"},
+    {"past_page_count", "Страницы сверх числа страниц в заголовке"},
+    {"partial_page", "Неполная страница в конце файла"},
+};
+} // namespace
+
+std::string_view BreakdownPartId(std::string_view label) {
+    for (const auto& [id, text] : kParts)
+        if (text == label) return id;
+    return {};
+}
 
 uint64_t TFileBreakdown::Sum() const {
     uint64_t sum = 0;
@@ -44,19 +69,12 @@ TFileBreakdown MakeBreakdown(const TSpaceReport& s, const std::function<bool(std
     }
     const uint64_t unclaimed = s.Unclaimed() * P;
     const uint64_t beyond = s.WholePages > s.AccountedPages ? (s.WholePages - s.AccountedPages) * P : 0;
-    b.Parts = {
-        {"Таблицы конфигурации: данные, индексы, блобы", configContent},
-        {"Таблицы платформы: данные, индексы, блобы", platformContent},
-        {"Заголовки и таблицы размещения объектов таблиц", bookkeeping},
-        {"Описания таблиц", descriptions},
-        {"Незанятые концы последних страниц объектов", tails},
-        {"Корневой объект", root},
-        {"Заголовок файла и учёт свободных страниц", fixed},
-        {"Свободные страницы", free},
-        {"Страницы без владельца", unclaimed},
-        {"Страницы сверх числа страниц в заголовке", beyond},
-        {"Неполная страница в конце файла", s.TailBytes},
-    };
+    const uint64_t bytes[] = {configContent, platformContent, bookkeeping, descriptions, tails, root, fixed,
+                              free,          unclaimed,       beyond,      s.TailBytes};
+    static_assert(std::size(bytes) == std::size(kParts));
+    b.Parts.reserve(std::size(kParts));
+    for (std::size_t i = 0; i < std::size(kParts); ++i)
+        b.Parts.push_back({std::string(kParts[i].second), bytes[i], std::string(kParts[i].first)});
     if (s.PageCount > s.WholePages) {
         b.MissingPages = s.PageCount - s.WholePages;
         b.Notes.push_back("Файл короче, чем указано в заголовке: не хватает страниц: " +

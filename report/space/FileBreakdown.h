@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "SpaceReport.h"
@@ -15,8 +16,11 @@
 namespace morvane {
 
 struct TBreakdownPart {
-    std::string Name;
+    std::string Name; // for display: its wording may change
     uint64_t Bytes = 0;
+    // ASCII key of the part, fixed for good: saved reports and comparisons
+    // match parts by it ("config_content", "free_pages", ...).
+    std::string Id = {};
 };
 
 struct TFileBreakdown {
@@ -34,6 +38,10 @@ struct TFileBreakdown {
 
     uint64_t Sum() const;
 };
+
+// The id of a part by its display label as reports of format 1 (which had
+// no ids) wrote it; empty for a label no part has.
+std::string_view BreakdownPartId(std::string_view label);
 
 // isPlatform(table index) tells the platform's tables from the configuration's.
 TFileBreakdown MakeBreakdown(const TSpaceReport& space, const std::function<bool(std::size_t)>& isPlatform);

@@ -108,7 +108,7 @@ TEST(AdviceExport, NoNotesNoSection) {
 TEST(AdviceExport, WorkbookSummarySheetEndsWithTheNotes) {
     if (!test::UnzipTool()) GTEST_SKIP() << "unzip is not installed: the workbook cannot be read back";
     const std::string path = ::testing::TempDir() + "advice-export-" + std::to_string(std::random_device{}()) + ".xlsx";
-    WriteXlsx(View(), path);
+    WriteWorkbookFile(path, "", [&](TWorkbook& book) { WriteXlsx(View(), book); });
     const test::TXlsxSheet sheet = test::ReadXlsx(path, 2);
     std::vector<std::string> column;
     for (int row = 1; row < 40; ++row) {

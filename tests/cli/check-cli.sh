@@ -40,7 +40,7 @@ for k in ("file", "version", "page_size", "page_count", "analyse_deleted", "tabl
     assert k in d, k
 assert d["version"] == "8.3.8.0" and d["page_size"] == 8192
 import os, re
-assert d["format"] == 1 and d["file_size"] == os.path.getsize(d["file"])
+assert d["format"] == 2 and d["file_size"] == os.path.getsize(d["file"])
 assert re.fullmatch(r"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ", d["file_mtime"]) and re.fullmatch(r"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ", d["analysed_at"])
 assert all(t["total"] == t["data_size"] + t["index_size"] + t["blob_size"] for t in d["tables"])
 assert all(t["error"] is None for t in d["tables"])
@@ -86,7 +86,7 @@ check diff-same-file 0 "$cli" diff "$tmp/demo.1CD" "$tmp/demo.1CD" --json
 python3 - "$tmp/out" <<'PY2' || fail=1
 import json, sys
 d = json.load(open(sys.argv[1], encoding="utf-8"))
-assert d["format"] == 1 and set(d) >= {"old", "new", "tables", "rows", "file_lines"}
+assert d["format"] == 2 and set(d) >= {"old", "new", "tables", "rows", "file_lines"}
 assert all(t["status"] == "same" for t in d["tables"]), "changes between a file and itself"
 assert all(l["delta"] == 0 for l in d["file_lines"])
 print("ok diff-same-file-json")
@@ -142,11 +142,11 @@ done
 python3 - "$tmp/old.json" "$tmp/v2.json" "$tmp/cut.json" <<'PY2'
 import sys
 s = open(sys.argv[1], encoding="utf-8").read()
-open(sys.argv[2], "w", encoding="utf-8").write(s.replace('"format": 1', '"format": 2', 1))
+open(sys.argv[2], "w", encoding="utf-8").write(s.replace('"format": 2', '"format": 3', 1))
 open(sys.argv[3], "w", encoding="utf-8").write(s[: len(s) // 2])
 PY2
 check diff-other-format 1 "$cli" diff "$tmp/v2.json" "$tmp/demo.1CD" -o "$tmp/never.txt"
-contains diff-other-format-message "$tmp/err" "формат 2, а эта версия программы читает формат 1"
+contains diff-other-format-message "$tmp/err" "формат 3, а эта версия программы читает форматы 1–2"
 check diff-truncated 1 "$cli" diff "$tmp/demo.1CD" "$tmp/cut.json" -o "$tmp/never.txt"
 contains diff-truncated-side "$tmp/err" "NEW"
 contains diff-truncated-position "$tmp/err" "в строке 1, столбце"

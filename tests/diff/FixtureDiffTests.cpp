@@ -6,10 +6,12 @@
 #include <fstream>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "Analysis.h"
 #include "ConfigTables.h"
 #include "Diff.h"
+#include "FileBreakdown.h"
 #include "DiffJson.h"
 #include "JsonReport.h"
 #include "Sides.h"
@@ -219,6 +221,36 @@ TEST_F(FixtureDiff, AFailingSideIsNamed) {
             EXPECT_EQ(std::string(e.what()).rfind(c.Want, 0), 0u) << e.what();
         }
     }
+}
+
+// The saved report names each part of the file by its id; the same report
+// in format 1 (labels alone, as older versions wrote it) compares with it
+// part for part.
+TEST_F(FixtureDiff, PartsOfTheFileByIdInBothFormats) {
+    std::ifstream in(Path("new.json"), std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto json = nlohmann::ordered_json::parse(text);
+    EXPECT_EQ(json["format"], 2);
+    const auto& parts = json["space"]["parts"];
+    ASSERT_EQ(parts.size(), 11u);
+    auto older = json;
+    older["format"] = 1;
+    for (auto& p : older["space"]["parts"]) {
+        EXPECT_EQ(p.begin().key(), "id") << p.dump();
+        EXPECT_EQ(BreakdownPartId(p["name"].get<std::string>()), p["id"].get<std::string>()) << p.dump();
+        p.erase("id");
+    }
+    const TSnapshot now = ParseSnapshot(text, "new.json");
+    const TDiff d = Compare(ParseSnapshot(older.dump(), "old.json"), now);
+    std::size_t partLines = 0;
+    for (const TFileLine& l : d.FileLines) {
+        SCOPED_TRACE(l.Key);
+        ASSERT_TRUE(l.Value.Old && l.Value.New);
+        EXPECT_EQ(l.Value.Delta(), 0);
+        partLines += l.Key.starts_with("parts.");
+    }
+    EXPECT_EQ(partLines, 11u);
+    EXPECT_EQ(now.PartLabel("parts.free_pages"), "Свободные страницы");
 }
 
 } // namespace

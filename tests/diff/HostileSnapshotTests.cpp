@@ -82,6 +82,40 @@ TEST(HostileSnapshot, EachFaultHasItsOwnMessage) {
     }
 }
 
+// The reader walks the text once and uses part of it; a fault of the JSON
+// in the rest is refused all the same, and goes before a fault of content.
+TEST(HostileSnapshot, AFaultOfTheJsonAnywhereIsRefused) {
+    const std::string good = Report(Table("_Reference1"));
+    const std::string body = good.substr(0, good.size() - 1); // without the closing brace
+    const struct {
+        const char* What;
+        std::string Text;
+    } cases[] = {
+        {"two values without a comma in a key the reader skips", body + R"(, "advice": [1 2]})"},
+        {"a cut literal in a key the reader skips", body + R"(, "advice": [tru]})"},
+        {"a bad escape in a string the reader skips", body + R"(, "purpose": "a\qb"})"},
+        {"a bad number in a table's key the reader skips",
+         Report(Table("_Reference1") + R"(, {"name": "_X", "fields": 1.2.3})")},
+        {"a missing colon", body + R"(, "advice" [1]})"},
+        {"text after the report", good + " x"},
+        {"a second report after the first", good + good},
+        {"a fault of content before a cut text", Report(Table("_Reference1", "\"text\"")).substr(0, 150)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        std::string message;
+        try {
+            (void)ParseSnapshot(c.Text, "old.json");
+        } catch (const ESnapshotError& e) {
+            message = e.what();
+        }
+        EXPECT_NE(message.find("Снимок \"old.json\": неверный JSON"), std::string::npos) << message;
+    }
+    // The same texts without their faults read.
+    EXPECT_NO_THROW(
+        (void)ParseSnapshot(body + R"(, "advice": [1, 2], "purpose": "a\\b", "x": [true, null, -1.5e3]})", "old.json"));
+}
+
 TEST(HostileSnapshot, ASyntaxErrorQuotesTheTextWhereItIs) {
     const std::string text = "{\"format\": 1,\n \"tables\": [tru]}";
     try {

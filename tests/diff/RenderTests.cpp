@@ -7,9 +7,12 @@
 #include "DiffJson.h"
 #include "DiffRender.h"
 #include "DiffTable.h"
+#include "JsonReport.h"
 #include "XlsxReader.h"
 
 using namespace morvane::diff;
+using morvane::TWorkbook;
+using morvane::WriteWorkbookFile;
 
 namespace {
 
@@ -54,7 +57,7 @@ TDiff Sample() {
 
 TEST(DiffJson, ShapeScriptsRelyOn) {
     const auto j = nlohmann::json::parse(RenderDiffJson(Sample()));
-    EXPECT_EQ(j["format"], 1);
+    EXPECT_EQ(j["format"], morvane::kSnapshotFormat);
     EXPECT_EQ(j["old"]["file"], "old.1CD");
     EXPECT_EQ(j["new"]["file_size"], 16384);
     ASSERT_EQ(j["tables"].size(), 4u);
@@ -176,7 +179,7 @@ TEST(DiffRender, WorkbookIsWrittenAndABadPathLeavesNothing) {
     const auto dir = std::filesystem::temp_directory_path() / ("morvane-diffx-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::string path = (dir / "diff.xlsx").string();
-    WriteDiffXlsx(MakeDiffTable(Sample()), path);
+    WriteWorkbookFile(path, "", [&](TWorkbook& book) { WriteDiffXlsx(MakeDiffTable(Sample()), book); });
     EXPECT_GT(std::filesystem::file_size(path), 1000u);
     if (morvane::test::UnzipTool()) {
         // "Файл" first, then the rows: titles and names frozen, filtered,
@@ -200,7 +203,8 @@ TEST(DiffRender, WorkbookIsWrittenAndABadPathLeavesNothing) {
         const std::string core = morvane::test::XlsxPart(path, "docProps/core.xml");
         EXPECT_NE(core.find("Сравнение: old.1CD → new.1CD"), std::string::npos) << core;
     }
-    EXPECT_ANY_THROW(WriteDiffXlsx(MakeDiffTable(Sample()), (dir / "no" / "such" / "x.xlsx").string()));
+    EXPECT_ANY_THROW(WriteWorkbookFile((dir / "no" / "such" / "x.xlsx").string(), "",
+                                       [&](TWorkbook& book) { WriteDiffXlsx(MakeDiffTable(Sample()), book); }));
     EXPECT_FALSE(std::filesystem::exists(dir / "no"));
     std::filesystem::remove_all(dir);
 }

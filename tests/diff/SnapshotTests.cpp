@@ -74,8 +74,10 @@ std::string Replace(std::string s, const std::string& from, const std::string& t
 TEST(Snapshot, RefusesWhatIsNotAReadableSnapshotWithAMessageThatSaysWhere) {
     const std::string small = kSmall;
     const std::vector<TBad> cases = {
-        {"other format", Replace(small, "\"format\": 1", "\"format\": 2"), {"old.json", "формат 2", "читает формат 1"}},
-        {"no format", Replace(small, "\"format\": 1,", ""), {"нет номера формата", "формат 1"}},
+        {"newer format",
+         Replace(small, "\"format\": 1", "\"format\": 3"),
+         {"old.json", "формат 3", "читает форматы 1–2"}},
+        {"no format", Replace(small, "\"format\": 1,", ""), {"нет номера формата", "форматы 1–2"}},
         // Cut in the middle of the second table: line 8.
         {"truncated",
          small.substr(0, small.find("\"_Document12_VT30\"") + 5),

@@ -65,7 +65,7 @@ TEST(KindSection, EachRendererWritesTheSection) {
     const auto unzip = test::UnzipTool();
     if (!unzip) GTEST_SKIP() << "the unzip tool is not installed: the workbook's cells are not checked";
     const std::string path = (std::filesystem::temp_directory_path() / "morvane-kinds.xlsx").string();
-    WriteXlsx(with, path);
+    WriteWorkbookFile(path, "", [&](TWorkbook& book) { WriteXlsx(with, book); });
     const test::TXlsxSheet file = test::ReadXlsx(path, 2);
     std::filesystem::remove(path);
     bool header = false, kind = false;

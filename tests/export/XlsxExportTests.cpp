@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <random>
 
-#include "ExportError.h"
+#include "OutputFile.h"
 #include "SheetName.h"
 #include "TextExport.h"
 #include "Utf8.h"
@@ -33,7 +33,7 @@ protected:
 
     test::TXlsxSheet WriteAndRead(const TExportView& v) {
         const std::string path = (dir_ / "Export.xlsx").string();
-        WriteXlsx(v, path);
+        WriteWorkbookFile(path, "", [&](TWorkbook& book) { WriteXlsx(v, book); });
         return test::ReadXlsx(path);
     }
 
@@ -258,7 +258,7 @@ TEST_F(XlsxExport, SheetsPrintSetupAndProperties) {
                  ShareLine("Свободные страницы", 1024000, 40960000),
                  ShareLine("Итого", 40960000, 40960000, TSummaryRole::Total)};
     const std::string path = (dir_ / "Export.xlsx").string();
-    WriteXlsx(v, path);
+    WriteWorkbookFile(path, "", [&](TWorkbook& book) { WriteXlsx(v, book); });
 
     const std::string workbook = test::XlsxPart(path, "xl/workbook.xml");
     EXPECT_NE(workbook.find("<sheet name=\"1Cv8.1CD\" sheetId=\"1\""), std::string::npos) << workbook;
@@ -329,20 +329,9 @@ TEST_F(XlsxExport, EmptyTreeGivesHeaderOnly) {
     EXPECT_EQ(TextAt(s, "A2"), "<none>");
 }
 
-TEST_F(XlsxExport, UnwritablePathThrowsWithTheLibraryMessage) {
-    const std::string path = (dir_ / "no-such-folder" / "Export.xlsx").string();
-    try {
-        WriteXlsx(MakeExportView(test::SampleTree()), path);
-        FAIL() << "no error";
-    } catch (const EExportError& e) {
-        const std::string what = e.what();
-        EXPECT_TRUE(what.starts_with("Ошибка записи книги Excel [" + path + "]: ")) << what;
-        EXPECT_GT(what.size(), ("Ошибка записи книги Excel [" + path + "]: ").size());
-    }
-    EXPECT_FALSE(fs::exists(path));
-}
-
-TEST_F(XlsxExport, FailedWorkbookLeavesTheExistingFileAlone) {
+// The library's own failure comes with its reason and the target's name;
+// the previous file stays and nothing is left beside it.
+TEST_F(XlsxExport, FailedWorkbookNamesTheTargetAndLeavesTheExistingFileAlone) {
     const std::string path = (dir_ / "Export.xlsx").string();
     {
         std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -352,8 +341,27 @@ TEST_F(XlsxExport, FailedWorkbookLeavesTheExistingFileAlone) {
     TExportView v = MakeExportView(test::SampleTree());
     // A tree column wider than a sheet: the cells after it cannot be placed.
     v.DeepestLevel = 20000;
-    EXPECT_THROW(WriteXlsx(v, path), EExportError);
+    const std::string prefix = "Ошибка записи книги Excel [" + path + "]: ";
+    try {
+        WriteWorkbookFile(path, "", [&](TWorkbook& book) { WriteXlsx(v, book); });
+        FAIL() << "no error";
+    } catch (const EOutputError& e) {
+        const std::string what = e.what();
+        EXPECT_EQ(what, prefix + lxw_strerror(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE));
+    }
     EXPECT_EQ(fs::file_size(path), 3u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+TEST_F(XlsxExport, AMissingFolderIsReportedWithTheTarget) {
+    const std::string path = (dir_ / "no-such-folder" / "Export.xlsx").string();
+    try {
+        WriteWorkbookFile(path, "", [&](TWorkbook& book) { WriteXlsx(MakeExportView(test::SampleTree()), book); });
+        FAIL() << "no error";
+    } catch (const EOutputError& e) {
+        EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "no-such-folder"));
 }
 
 TEST_F(XlsxExport, OverlongNameIsCutAtTheCellLimit) {
@@ -375,7 +383,7 @@ TEST_F(XlsxExport, ReplacesAnExistingFile) {
         std::fputs("old", f);
         std::fclose(f);
     }
-    WriteXlsx(MakeExportView(test::FlatTree()), path);
+    WriteWorkbookFile(path, "", [&](TWorkbook& book) { WriteXlsx(MakeExportView(test::FlatTree()), book); });
     EXPECT_EQ(TextAt(test::ReadXlsx(path), "A2"), "_Reference10");
 }
 

@@ -2,7 +2,10 @@
 // which key, with which display name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "DBNames.h"
+#include "FieldNumbers.h"
 #include "TestConfig.h"
 
 namespace morvane {
@@ -114,6 +117,40 @@ TEST_F(DBNamesLines, LastAddedLineAnswersAndKeysIgnoreCase) {
                      mngr_.get(), out);
     ASSERT_EQ(out.Count(), 2u);
     EXPECT_EQ(out.Value("_DOCUMENT10"), ".6D431D93-BE06-4356-9C9A-C8E1D031EE1B");
+}
+
+// The field lines ({GUID,"Fld",N}) feed two readers: the names of the
+// fields and their numbers. Both take the same lines, and none is a table.
+TEST(DBNames, FieldLinesReadAlikeByEveryReader) {
+    const std::string g = kDoc, G = kDocUpper;
+    const std::string lines[] = {
+        "{" + g + ",\"Fld\",41},",        // as the platform writes it
+        "x{" + G + ",\"Fld\",42} y",      // text around, upper case
+        "{" + g + ", \"Fld\",43}",        // a space before the quote
+        "{" + g + ",\"Fld\",2147483648}", // past 32 signed bits
+        "{" + g + ",\"fld\",44}",         // another type word
+        "{" + g + ",\"Fld\",-45}",        // a sign
+        "}{" + g + ",\"Fld\",46}",        // a brace closed first
+        "{" + g + ",\"Fld\",47",          // no closing brace
+    };
+    const char* const ends[] = {"\r\n", "\n", "\r"};
+    std::string text;
+    for (std::size_t i = 0; i < std::size(lines); ++i) text += lines[i] + ends[i % 3];
+    THashedStringList names(THashedStringList::TDuplicates::LastAdded);
+    ParseDBNamesFields(text, nullptr, names);
+    const TFieldNumbers numbers = ParseFieldNumbers(text);
+    std::vector<std::string> byNames, byNumbers;
+    for (std::size_t i = 0; i < names.Count(); ++i) byNames.push_back(names.Line(i).substr(0, names.Line(i).find('=')));
+    for (const auto& [n, guid] : numbers) {
+        byNumbers.push_back("_Fld" + std::to_string(n));
+        EXPECT_EQ(guid, kDocUpper);
+    }
+    std::sort(byNumbers.begin(), byNumbers.end());
+    EXPECT_EQ(byNames, (std::vector<std::string>{"_Fld41", "_Fld42", "_Fld43"}));
+    EXPECT_EQ(byNumbers, byNames);
+    THashedStringList tables(THashedStringList::TDuplicates::LastAdded);
+    ParseDBNamesText(text, nullptr, tables);
+    EXPECT_EQ(tables.Count(), 0u) << tables.Line(0);
 }
 
 TEST(DBNames, WithoutCatalogueEveryNameIsTheGuid) {

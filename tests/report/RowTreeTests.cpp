@@ -232,6 +232,49 @@ TEST(RowTree, NumberColumnsSortSizesFarApart) {
     }
 }
 
+// The order of the top rows for each column and direction: sizes further
+// apart than an int can hold, text through the compare given (byte order by
+// default), and ties (a column outside the table) keeping the order the rows
+// came in.
+TEST(RowTree, SortOrdersRowsByTheCoreComparator) {
+    const auto build = [] {
+        TRowTree t;
+        t.AddTableRow(Row("b", "Y", (1ull << 32) + 5), "");
+        t.AddTableRow(Row("a", "Z", 5), "");
+        t.AddTableRow(Row("c", "X", (1ull << 31) + 5), "");
+        t.AddTableRow(Row("B", "W", 5), "");
+        return t;
+    };
+    const auto names = [](const TRowTree& t) {
+        std::string out;
+        for (const auto& n : t.Top) out += (out.empty() ? "" : " ") + n->Row.TableName;
+        return out;
+    };
+    const TTextCompare reversed = [](std::string_view x, std::string_view y) { return y.compare(x); };
+    struct Case {
+        int column;
+        bool descending;
+        TTextCompare compare;
+        const char* order;
+    };
+    const Case cases[] = {
+        {colData, false, {}, "a B c b"},        {colData, true, {}, "b c a B"},  {colTotal, false, {}, "a B c b"},
+        {colTable, false, {}, "B a b c"},       {colTable, true, {}, "c b a B"}, {colObject, false, {}, "B c b a"},
+        {colTable, false, reversed, "c b a B"}, {-1, false, {}, "b a c B"},      {ColumnCount, true, {}, "b a c B"},
+    };
+    for (const Case& c : cases) {
+        TRowTree t = build();
+        t.Sort(c.column, c.descending, c.compare);
+        EXPECT_EQ(names(t), c.order) << "column " << c.column << (c.descending ? " descending" : "");
+        for (std::size_t i = 0; i < t.Top.size(); ++i) EXPECT_EQ(t.Top[i]->IndexInParent, int(i));
+        // The comparator the sort orders by agrees with the order it gave.
+        for (std::size_t i = 1; i < t.Top.size(); ++i) {
+            const int cmp = CompareRows(t.Top[i - 1]->Row, t.Top[i]->Row, c.column, c.compare);
+            EXPECT_TRUE(c.descending ? cmp >= 0 : cmp <= 0) << "column " << c.column << " at " << i;
+        }
+    }
+}
+
 TEST(FormatNumber, Separators) {
     struct Case {
         uint64_t v;

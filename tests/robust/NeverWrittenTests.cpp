@@ -84,7 +84,7 @@ std::size_t AnalyseMapAndExport(const std::string& path, const fs::path& outDir)
     WriteText(outDir / "Export.txt", RenderPlainText(view));
     WriteText(outDir / "Report.txt", RenderTextTable(view));
     WriteText(outDir / "Report.json", RenderJsonReport(analysis));
-    WriteXlsx(view, (outDir / "Export.xlsx").string());
+    WriteWorkbookFile((outDir / "Export.xlsx").string(), path, [&](TWorkbook& book) { WriteXlsx(view, book); });
     ExpectReadOnlyDescriptors(path, 2, "after the exports");
     return analysis.Rows().NodeCount();
 }

@@ -8,8 +8,8 @@
 #include <set>
 
 #include "AdvicePanel.h"
-#include "FormFixture.h"
-#include "MainForm.h"
+#include "WindowFixture.h"
+#include "MainWindow.h"
 #include "MapPanel.h"
 #include "ResultTree.h"
 #include "RowModel.h"
@@ -40,7 +40,7 @@ private slots:
 
     void entriesSelectTheirTables() {
         QFETCH(bool, plain);
-        TForm f = MakeForm(plain ? PlainVariant() : FullVariant());
+        TTestWindow f = MakeTestWindow(plain ? PlainVariant() : FullVariant());
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.Window.get()));
         TAdvicePanel* panel = f->AdvicePanel();
@@ -54,7 +54,7 @@ private slots:
             QVERIFY(panel->ReclaimText().isEmpty());
             QVERIFY2(panel->Details()->text().contains(QStringLiteral("не проверены: compaction")),
                      qPrintable(panel->Details()->text()));
-            f->DeletedAction()->trigger();
+            f->DeletedScanAction()->trigger();
             QTRY_VERIFY(f->Analysis().AnalysedDeleted());
         }
         const TRunAdvice& advice = panel->Advice();

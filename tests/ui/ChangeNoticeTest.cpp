@@ -7,7 +7,7 @@
 #include <atomic>
 
 #include "ChangeNotice.h"
-#include "FormFixture.h"
+#include "WindowFixture.h"
 #include "UiFixtures.h"
 
 using namespace morvane;
@@ -37,7 +37,7 @@ class ChangeNoticeTest : public QObject {
 private slots:
     void aChangedFileShowsTheBarAndRetryRunsAgain() {
         const std::string path = WriteTempFile(fx::BuildImage(SampleDb(fx::Layout::Older)), "changing.1CD");
-        TForm f = MakeForm(FullVariant());
+        TTestWindow f = MakeTestWindow(FullVariant());
         auto opened = std::make_shared<std::atomic<int>>(0);
         auto changing = std::make_shared<std::atomic<bool>>(true);
         f->SetSourceFactory([opened, changing](const std::string& p) -> std::shared_ptr<TByteSource> {
@@ -52,10 +52,10 @@ private slots:
         });
         f->show();
         f->LoadDatabase(QString::fromStdString(path));
-        auto* bar = f->findChild<TChangeNotice*>(QStringLiteral("pnlChangeNotice"));
+        auto* bar = f->findChild<TChangeNotice*>(QStringLiteral("changeNotice"));
         QVERIFY(bar);
         QVERIFY(bar->isVisible());
-        const QString text = bar->findChild<QLabel*>(QStringLiteral("lblChangeNotice"))->text();
+        const QString text = bar->findChild<QLabel*>(QStringLiteral("changeNoticeText"))->text();
         QVERIFY2(text.contains(QStringLiteral("изменился во время анализа")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("размер")), qPrintable(text));
         QCOMPARE(bar->RetryButton()->text(), QStringLiteral("Повторить"));

@@ -29,7 +29,7 @@
 #include "Demo.h"
 #include "DiffModel.h"
 #include "FakeDialogs.h"
-#include "MainForm.h"
+#include "MainWindow.h"
 #include "ResultTree.h"
 #include "RowModel.h"
 #include "Sides.h"
@@ -90,22 +90,22 @@ private slots:
     void snapshotAndComparison() {
         auto dialogs = std::make_unique<TFakeDialogs>();
         TFakeDialogs* said = dialogs.get();
-        TfrmMain w(FullVariant(), std::move(dialogs));
+        MainWindow w(FullVariant(), std::move(dialogs));
         w.resize(1340, 727);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         auto* cmp = w.findChild<TComparison*>();
         QVERIFY(cmp);
-        QVERIFY(!cmp->mniEndCompare->isVisible());
+        QVERIFY(!cmp->EndCompareAction->isVisible());
 
         // Nothing to save or compare before a database is open.
-        cmp->mniSaveSnapshot->trigger();
+        cmp->SaveSnapshotAction->trigger();
         QCOMPARE(said->Messages, QStringList{QStringLiteral("Сначала откройте базу")});
 
         w.LoadDatabase(db_);
         const QString saved = dir_.filePath(QStringLiteral("Demo.json"));
         cmp->AskSnapshotPath = [&] { return saved; };
-        cmp->mniSaveSnapshot->trigger();
+        cmp->SaveSnapshotAction->trigger();
         QVERIFY(said->Errors.isEmpty());
         QCOMPARE(diff::KindOf(QFile::encodeName(saved).toStdString()), diff::TSideKind::Snapshot);
         // Never over the database.
@@ -138,12 +138,12 @@ private slots:
         const QString edited = EditedSnapshot(saved);
         QVERIFY(!edited.isEmpty());
         cmp->AskComparedFile = [&] { return edited; };
-        cmp->mniCompare->trigger();
+        cmp->CompareAction->trigger();
         QVERIFY(said->Errors.isEmpty());
         QVERIFY(cmp->Comparing());
         QVERIFY(w.Tree()->isHidden());
         QVERIFY(!cmp->DiffView->isHidden());
-        QVERIFY(cmp->mniEndCompare->isVisible());
+        QVERIFY(cmp->EndCompareAction->isVisible());
 
         const TDiffModel& m = *cmp->DiffModel;
         const int dTotal = m.ColumnOf(TDiffModel::TKind::Delta, diff::figTotal);
@@ -174,13 +174,13 @@ private slots:
 
         // The two sides named, the older one a snapshot; the file's own
         // changes under the table; the change on disk shown at once.
-        QVERIFY2(cmp->lblSides->text().startsWith(QStringLiteral("Было: снимок ") + QDir::toNativeSeparators(edited) +
-                                                  QStringLiteral(" (база ") + QDir::toNativeSeparators(db_) +
-                                                  QStringLiteral("), ")),
-                 qPrintable(cmp->lblSides->text()));
-        QVERIFY(cmp->lblSides->text().contains(QStringLiteral(" — Стало: ") + QDir::toNativeSeparators(db_) +
-                                               QStringLiteral(", ")));
-        QVERIFY(!cmp->pnlComparison->isHidden());
+        QVERIFY2(cmp->SidesLabel->text().startsWith(QStringLiteral("Было: снимок ") + QDir::toNativeSeparators(edited) +
+                                                    QStringLiteral(" (база ") + QDir::toNativeSeparators(db_) +
+                                                    QStringLiteral("), ")),
+                 qPrintable(cmp->SidesLabel->text()));
+        QVERIFY(cmp->SidesLabel->text().contains(QStringLiteral(" — Стало: ") + QDir::toNativeSeparators(db_) +
+                                                 QStringLiteral(", ")));
+        QVERIFY(!cmp->ComparisonPanel->isHidden());
         QVERIFY(cmp->FileChanges->topLevelItemCount() >= 2);
         QCOMPARE(cmp->FileChanges->topLevelItem(0)->text(0), QStringLiteral("Размер файла"));
         const int dDisk = m.ColumnOf(TDiffModel::TKind::Delta, diff::figDisk);
@@ -214,39 +214,39 @@ private slots:
         QTest::qWait(50);
         QVERIFY(QDir().mkpath(QStringLiteral(MORVANE_SCREENSHOT_DIR)));
         QVERIFY(w.grab().save(QStringLiteral(MORVANE_SCREENSHOT_DIR "/morvane-compare.png")));
-        cmp->tabsBelowComparison->setCurrentWidget(cmp->GrowthView);
+        cmp->TabsBelow->setCurrentWidget(cmp->GrowthView);
         QTest::qWait(50);
         QVERIFY(w.grab().save(QStringLiteral(MORVANE_SCREENSHOT_DIR "/morvane-compare-growth.png")));
-        cmp->tabsBelowComparison->setCurrentIndex(0);
+        cmp->TabsBelow->setCurrentIndex(0);
 
         // A snapshot of another format: the message, and the comparison stays.
         QFile in(saved);
         QVERIFY(in.open(QIODevice::ReadOnly));
         QByteArray text = in.readAll();
-        text.replace("\"format\": 1", "\"format\": 7");
+        text.replace("\"format\": 2", "\"format\": 7");
         QFile v7(dir_.filePath(QStringLiteral("v7.json")));
         QVERIFY(v7.open(QIODevice::WriteOnly));
         v7.write(text);
         v7.close();
         QVERIFY(!cmp->CompareWith(v7.fileName()));
         QCOMPARE(said->Errors.size(), 1);
-        QVERIFY(said->Errors[0].contains(QStringLiteral("формат 7, а эта версия программы читает формат 1")));
+        QVERIFY(said->Errors[0].contains(QStringLiteral("формат 7, а эта версия программы читает форматы 1–2")));
         QVERIFY(cmp->Comparing());
 
         // Leaving the comparison brings the tree back as it was.
         const int rows = w.TreeModel()->rowCount();
-        cmp->mniEndCompare->trigger();
+        cmp->EndCompareAction->trigger();
         QVERIFY(!cmp->Comparing());
         QVERIFY(!w.Tree()->isHidden());
         QVERIFY(cmp->DiffView->isHidden());
         QCOMPARE(w.TreeModel()->rowCount(), rows);
         // The treemap beside the tree comes back with it.
-        if (auto* split = w.findChild<QSplitter*>(QStringLiteral("splTreemap"))) QVERIFY(!split->isHidden());
+        if (auto* split = w.findChild<QSplitter*>(QStringLiteral("treemapSplitter"))) QVERIFY(!split->isHidden());
 
         // Another database: analysed on the worker, named without "снимок".
         QVERIFY(cmp->CompareWith(db_));
-        QVERIFY(cmp->lblSides->text().startsWith(QStringLiteral("Было: ") + QDir::toNativeSeparators(db_) +
-                                                 QStringLiteral(", ")));
+        QVERIFY(cmp->SidesLabel->text().startsWith(QStringLiteral("Было: ") + QDir::toNativeSeparators(db_) +
+                                                   QStringLiteral(", ")));
         for (const auto& e : cmp->Diff()->Tables) QCOMPARE(e.Status, diff::TStatus::Same);
         QCOMPARE(cmp->FileChanges->topLevelItem(0)->text(3), QStringLiteral("0"));
 
@@ -284,7 +284,7 @@ private slots:
     void comparedDatabaseAnalysedOnTheWorkerAndCancelled() {
         auto dialogs = std::make_unique<TFakeDialogs>();
         TFakeDialogs* said = dialogs.get();
-        TfrmMain w(FullVariant(), std::move(dialogs));
+        MainWindow w(FullVariant(), std::move(dialogs));
         w.show();
         w.LoadDatabase(db_);
         auto* cmp = w.findChild<TComparison*>();

@@ -20,9 +20,9 @@
 #include "ClipboardFormats.h"
 #include "ExportLocale.h"
 #include "FakeDialogs.h"
-#include "FormFixture.h"
+#include "WindowFixture.h"
 #include "FormatNumber.h"
-#include "MainForm.h"
+#include "MainWindow.h"
 #include "ResultTree.h"
 #include "RowModel.h"
 #include "RtfExport.h"
@@ -35,8 +35,8 @@ using namespace morvane::uitest;
 namespace {
 
 // A window whose exports go to folder and whose open action only records.
-TForm MakeForm(const TVariant& variant, const QString& folder, QStringList fallbacks = {}) {
-    TForm f = uitest::MakeForm(variant);
+TTestWindow MakeTestWindow(const TVariant& variant, const QString& folder, QStringList fallbacks = {}) {
+    TTestWindow f = uitest::MakeTestWindow(variant);
     f->SetExportFolders({folder, std::move(fallbacks)});
     return f;
 }
@@ -100,15 +100,15 @@ private slots:
     void eachExportWritesItsFileAndOpensIt_data() {
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("file");
-        QTest::newRow("html") << "html1"
+        QTest::newRow("html") << "exportHtmlAction"
                               << "Export.html";
-        QTest::newRow("Word") << "Word1"
+        QTest::newRow("Word") << "exportRtfAction"
                               << "Export.rtf";
-        QTest::newRow("Excel") << "mniExportXLS"
+        QTest::newRow("Excel") << "exportExcelAction"
                                << "Export.xlsx";
-        QTest::newRow("CSV") << "mniExportCsv"
+        QTest::newRow("CSV") << "exportCsvAction"
                              << "Export.csv";
-        QTest::newRow("Excel table") << "mniExportFlat"
+        QTest::newRow("Excel table") << "exportFlatAction"
                                      << "Export (таблица).xlsx";
     }
 
@@ -116,7 +116,7 @@ private slots:
         QFETCH(QString, action);
         QFETCH(QString, file);
         const QString folder = Folder(QStringLiteral("each-") + action);
-        TForm f = MakeForm(FullVariant(), folder);
+        TTestWindow f = MakeTestWindow(FullVariant(), folder);
         f->LoadDatabase(olderDb_);
         const QString path = QDir(folder).filePath(file);
         // An earlier export is replaced without asking.
@@ -197,7 +197,7 @@ private slots:
             QVERIFY(!xml.contains("<t>Свободно</t>"));
             QVERIFY(xml.contains("Размер файла")); // the "Файл" sheet
             // The flat table: its own "Роль" column.
-            QCOMPARE(xml.contains("<t>Роль</t>"), action == QStringLiteral("mniExportFlat"));
+            QCOMPARE(xml.contains("<t>Роль</t>"), action == QStringLiteral("exportFlatAction"));
         }
     }
 
@@ -224,14 +224,14 @@ private slots:
         QFETCH(bool, free);
         QFETCH(int, cells);
         const QString folder = Folder(QStringLiteral("columns"));
-        TForm f = MakeForm(full ? FullVariant() : PlainVariant(), folder);
-        if (f->DeletedAction()->isChecked() != deleted) f->DeletedAction()->trigger();
+        TTestWindow f = MakeTestWindow(full ? FullVariant() : PlainVariant(), folder);
+        if (f->DeletedScanAction()->isChecked() != deleted) f->DeletedScanAction()->trigger();
         if (free) f->ShowFreeAction()->trigger();
         f->LoadDatabase(olderDb_);
         // "Объект 1С" dragged to the front is exported first.
         f->TreeHeader()->moveSection(f->TreeHeader()->visualIndex(colObject), 0);
         f->ExportHtmlAction()->trigger();
-        f->ExportWordAction()->trigger();
+        f->ExportRtfAction()->trigger();
         QVERIFY(f.Dialogs->Errors.isEmpty());
         const QByteArray html = ReadAll(QDir(folder).filePath(QStringLiteral("Export.html")));
         QCOMPARE(Count(html, "<th scope=\"col\""), cells);
@@ -250,10 +250,10 @@ private slots:
     // markup is the clipboard's).
     void plainBuildExports() {
         const QString folder = Folder(QStringLiteral("plain"));
-        TForm f = MakeForm(PlainVariant(), folder);
+        TTestWindow f = MakeTestWindow(PlainVariant(), folder);
         f->LoadDatabase(olderDb_);
         f->ExportHtmlAction()->trigger();
-        f->ExportWordAction()->trigger();
+        f->ExportRtfAction()->trigger();
         const QByteArray html = ReadAll(QDir(folder).filePath(QStringLiteral("Export.html")));
         QVERIFY(html.startsWith("<!DOCTYPE html>\r\n"));
         QVERIFY(!html.contains("<style type=\"text/css\">"));
@@ -262,7 +262,7 @@ private slots:
         QVERIFY(!rtf.contains("\\paperw"));
         QVERIFY(!rtf.contains("\\row\r\n"));
 
-        TForm full = MakeForm(FullVariant(), Folder(QStringLiteral("plain-full")));
+        TTestWindow full = MakeTestWindow(FullVariant(), Folder(QStringLiteral("plain-full")));
         full->LoadDatabase(olderDb_);
         full->ExportHtmlAction()->trigger();
         const QByteArray fullHtml = ReadAll(Folder(QStringLiteral("plain-full")) + QStringLiteral("/Export.html"));
@@ -277,9 +277,9 @@ private slots:
     // does nothing at all.
     void emptyTree() {
         const QString folder = Folder(QStringLiteral("empty"));
-        TForm f = MakeForm(FullVariant(), folder);
+        TTestWindow f = MakeTestWindow(FullVariant(), folder);
         f->ExportHtmlAction()->trigger();
-        f->ExportWordAction()->trigger();
+        f->ExportRtfAction()->trigger();
         f->ExportExcelAction()->trigger();
         QVERIFY(f.Dialogs->Errors.isEmpty());
         const QString html = QDir(folder).filePath(QStringLiteral("Export.html"));
@@ -303,7 +303,7 @@ private slots:
         }
         const QString program = blocker + QStringLiteral("/bin");
         const QString fallback = dir_->filePath(QStringLiteral("documents/not-yet"));
-        TForm f = MakeForm(FullVariant(), program, {blocker + QStringLiteral("/docs"), fallback});
+        TTestWindow f = MakeTestWindow(FullVariant(), program, {blocker + QStringLiteral("/docs"), fallback});
         f->LoadDatabase(olderDb_);
         f->ExportHtmlAction()->trigger();
         QVERIFY(f.Dialogs->Errors.isEmpty());
@@ -325,11 +325,11 @@ private slots:
     void fileThatCannotBeWritten_data() {
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("file");
-        QTest::newRow("html") << "html1"
+        QTest::newRow("html") << "exportHtmlAction"
                               << "Export.html";
-        QTest::newRow("Word") << "Word1"
+        QTest::newRow("Word") << "exportRtfAction"
                               << "Export.rtf";
-        QTest::newRow("Excel") << "mniExportXLS"
+        QTest::newRow("Excel") << "exportExcelAction"
                                << "Export.xlsx";
     }
 
@@ -339,7 +339,7 @@ private slots:
         const QString folder = Folder(QStringLiteral("locked-") + action);
         const QString path = QDir(folder).filePath(file);
         QVERIFY(QDir().mkpath(path)); // a folder where the file should go
-        TForm f = MakeForm(FullVariant(), folder);
+        TTestWindow f = MakeTestWindow(FullVariant(), folder);
         f->LoadDatabase(olderDb_);
         f->findChild<QAction*>(action)->trigger();
         QCOMPARE(f.Dialogs->Errors.size(), 1);
@@ -357,11 +357,11 @@ private slots:
         QTest::addColumn<bool>("hard");
         for (bool hard : {false, true}) {
             const char* how = hard ? "hard link" : "symbolic link";
-            QTest::newRow(qPrintable(QStringLiteral("html, ") + how)) << "html1"
+            QTest::newRow(qPrintable(QStringLiteral("html, ") + how)) << "exportHtmlAction"
                                                                       << "Export.html" << hard;
-            QTest::newRow(qPrintable(QStringLiteral("Word, ") + how)) << "Word1"
+            QTest::newRow(qPrintable(QStringLiteral("Word, ") + how)) << "exportRtfAction"
                                                                       << "Export.rtf" << hard;
-            QTest::newRow(qPrintable(QStringLiteral("Excel, ") + how)) << "mniExportXLS"
+            QTest::newRow(qPrintable(QStringLiteral("Excel, ") + how)) << "exportExcelAction"
                                                                        << "Export.xlsx" << hard;
         }
     }
@@ -383,7 +383,7 @@ private slots:
         const std::filesystem::path from = db.toStdU16String(), to = path.toStdU16String();
         hard ? std::filesystem::create_hard_link(from, to, linked) : std::filesystem::create_symlink(from, to, linked);
         QVERIFY2(!linked, linked.message().c_str());
-        TForm f = MakeForm(FullVariant(), folder);
+        TTestWindow f = MakeTestWindow(FullVariant(), folder);
         f->LoadDatabase(db);
         f.Dialogs->SaveAnswers = {path};
         f->findChild<QAction*>(action)->trigger();
@@ -418,8 +418,8 @@ private slots:
     void clipboardHoldsTheSelectedRows() {
         TRowTree tree; // outlives the window that shows it
         FillGrouped(tree);
-        TForm f = MakeForm(FullVariant(), Folder(QStringLiteral("clipboard")));
-        f->DeletedAction()->trigger(); // columns 6-9 hidden: six columns
+        TTestWindow f = MakeTestWindow(FullVariant(), Folder(QStringLiteral("clipboard")));
+        f->DeletedScanAction()->trigger(); // columns 6-9 hidden: six columns
         for (int c : {colPurpose, colDisk, colShare}) f->TreeHeader()->setSectionHidden(c, true);
         f->TreeModel()->SetTree(&tree);
         f->show();

@@ -21,7 +21,7 @@
 #include "FieldColumns.h"
 #include "FieldsModel.h"
 #include "FieldsPane.h"
-#include "FormFixture.h"
+#include "WindowFixture.h"
 #include "ResultTree.h"
 #include "RowModel.h"
 #include "Rows.h"
@@ -30,7 +30,7 @@ using namespace morvane;
 using namespace morvane::uitest;
 
 // The pane shares the tabs under the tree with the treemap.
-void ShowFieldsTab(TfrmMain& w) {
+void ShowFieldsTab(MainWindow& w) {
     auto* tabs = w.findChild<QTabWidget*>(QStringLiteral("tabsBelowTree"));
     QVERIFY(tabs);
     tabs->setCurrentWidget(w.FieldsPane());
@@ -64,8 +64,8 @@ private slots:
     }
 
     void followsTheCurrentRow() {
-        TForm f = MakeForm(FullVariant());
-        TfrmMain& w = *f.Window;
+        TTestWindow f = MakeTestWindow(FullVariant());
+        MainWindow& w = *f.Window;
         QVERIFY(w.FieldsPane());
         QVERIFY(!w.FieldsPane()->Report());
         w.LoadDatabase(file_);
@@ -110,8 +110,8 @@ private slots:
     }
 
     void sortsCopiesAndExports() {
-        TForm f = MakeForm(FullVariant());
-        TfrmMain& w = *f.Window;
+        TTestWindow f = MakeTestWindow(FullVariant());
+        MainWindow& w = *f.Window;
         QTemporaryDir out;
         w.SetExportFolders({out.path(), {}});
         w.show();
@@ -183,8 +183,8 @@ private slots:
 
     // Types by their 1C names, the storage code in the tooltip.
     void typesByTheirNames() {
-        TForm f = MakeForm(FullVariant());
-        TfrmMain& w = *f.Window;
+        TTestWindow f = MakeTestWindow(FullVariant());
+        MainWindow& w = *f.Window;
         w.LoadDatabase(file_);
         w.Tree()->setCurrentIndex(RowOf(*w.TreeModel(), "_Reference33"));
         TFieldsModel& m = *w.FieldsPane()->FieldsModel;
@@ -200,8 +200,8 @@ private slots:
     // The rows of the platform's file tables are named by their FILENAME;
     // the configuration's files also by the object they belong to.
     void fileTablesNameTheirRecords() {
-        TForm f = MakeForm(FullVariant());
-        TfrmMain& w = *f.Window;
+        TTestWindow f = MakeTestWindow(FullVariant());
+        MainWindow& w = *f.Window;
         w.LoadDatabase(file_);
         const auto presentations = [&](const char* table) {
             w.Tree()->setCurrentIndex(RowOf(*w.TreeModel(), table));
@@ -222,8 +222,8 @@ private slots:
 
     // Empty lists say why they are empty.
     void emptyStates() {
-        TForm f = MakeForm(FullVariant());
-        TfrmMain& w = *f.Window;
+        TTestWindow f = MakeTestWindow(FullVariant());
+        MainWindow& w = *f.Window;
         w.show();
         w.LoadDatabase(file_);
         ShowFieldsTab(w);
@@ -251,15 +251,15 @@ private slots:
     }
 
     void plainBuildHasNoPane() {
-        TForm f = MakeForm(PlainVariant());
+        TTestWindow f = MakeTestWindow(PlainVariant());
         QVERIFY(!f.Window->FieldsPane());
         f.Window->LoadDatabase(file_);
         QVERIFY(f.Window->TreeModel()->rowCount() > 0);
     }
 
     void mapHidesThePane() {
-        TForm f = MakeForm(FullVariant());
-        TfrmMain& w = *f.Window;
+        TTestWindow f = MakeTestWindow(FullVariant());
+        MainWindow& w = *f.Window;
         w.show();
         w.LoadDatabase(file_);
         ShowFieldsTab(w);
@@ -272,8 +272,8 @@ private slots:
 
     // The current field stays current when the fields are sorted again.
     void sortKeepsTheCurrentField() {
-        TForm f = MakeForm(FullVariant());
-        TfrmMain& w = *f.Window;
+        TTestWindow f = MakeTestWindow(FullVariant());
+        MainWindow& w = *f.Window;
         w.show();
         w.LoadDatabase(file_);
         ShowFieldsTab(w);
@@ -290,8 +290,8 @@ private slots:
     }
 
     void picture() {
-        TForm f = MakeForm(FullVariant());
-        TfrmMain& w = *f.Window;
+        TTestWindow f = MakeTestWindow(FullVariant());
+        MainWindow& w = *f.Window;
         w.resize(1340, 860);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));

@@ -8,10 +8,10 @@
 #include "BreakdownPanel.h"
 #include "DBMapUtils.h"
 #include "FakeDialogs.h"
-#include "FormFixture.h"
+#include "WindowFixture.h"
 #include "FileBreakdown.h"
 #include "FormatNumber.h"
-#include "MainForm.h"
+#include "MainWindow.h"
 #include "MapPanel.h"
 #include "ResultTree.h"
 #include "RowModel.h"
@@ -71,7 +71,7 @@ private slots:
     void freeColumnShowsAndHides() {
         QFETCH(int, which);
         const fx::DbPlacement& l = layout_[which];
-        TForm f = MakeForm(FullVariant());
+        TTestWindow f = MakeTestWindow(FullVariant());
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.Window.get()));
         f->LoadDatabase(db_[which]);
@@ -111,7 +111,7 @@ private slots:
 
     void summaryLineAfterARun() {
         const fx::DbPlacement& l = layout_[0];
-        TForm f = MakeForm(FullVariant());
+        TTestWindow f = MakeTestWindow(FullVariant());
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.Window.get()));
         QVERIFY(f->SpaceLabel()->isHidden());
@@ -174,14 +174,14 @@ private slots:
 
         // A run without the deleted-record scan has no free-space figures,
         // but the file's parts are still there.
-        f->DeletedAction()->trigger();
+        f->DeletedScanAction()->trigger();
         QVERIFY(!f->Analysis().Space());
         QVERIFY(f->SpaceLabel()->isHidden());
         QVERIFY(f->SpaceLabel()->text().isEmpty());
         QVERIFY(!f->BreakdownPanel()->isHidden());
         QCOMPARE(f->BreakdownPanel()->text(),
                  BreakdownHtml(*f->Analysis().Breakdown(), true, f->BreakdownPanel()->PartsPerLine()));
-        f->DeletedAction()->trigger();
+        f->DeletedScanAction()->trigger();
         QVERIFY(!f->SpaceLabel()->isHidden());
 
         // A failed run leaves the lines of the file shown.
@@ -193,10 +193,10 @@ private slots:
         QVERIFY(!f->BreakdownPanel()->isHidden());
 
         // The plain build starts without the scan: no line after a run.
-        TForm plain = MakeForm(PlainVariant());
+        TTestWindow plain = MakeTestWindow(PlainVariant());
         plain->LoadDatabase(db_[0]);
         QVERIFY(plain->SpaceLabel()->isHidden());
-        plain->DeletedAction()->trigger();
+        plain->DeletedScanAction()->trigger();
         QVERIFY(!plain->SpaceLabel()->isHidden());
     }
 
@@ -205,19 +205,19 @@ private slots:
     void mapNamesFreePages() {
         QFETCH(int, which);
         const fx::DbPlacement& l = layout_[which];
-        TForm f = MakeForm(FullVariant());
+        TTestWindow f = MakeTestWindow(FullVariant());
         f->LoadDatabase(db_[which]);
         f->MapAction()->trigger();
         QVERIFY(f->Map());
-        TMapGrid* grid = f->MapPanel()->dgMap;
+        TMapGrid* grid = f->MapPanel()->Grid;
         const std::size_t cols = grid->ColCount();
         const QColor empty = ColourOf(SystemMapPalette(f->MapPanel()->palette()), TMapColour::Empty);
         QCOMPARE(l.freePages.size(), std::size_t(3));
         for (uint32_t page : l.freePages) {
             grid->SelectCell(page % cols, page / cols);
-            QCOMPARE(f->MapPanel()->lblData->text(), QStringLiteral("Данные: Свободная страница"));
-            QCOMPARE(f->MapPanel()->lblStatus->text(), QStringLiteral("Статус: Пусто"));
-            QCOMPARE(f->MapPanel()->lblOffset->text(),
+            QCOMPARE(f->MapPanel()->DataLabel->text(), QStringLiteral("Данные: Свободная страница"));
+            QCOMPARE(f->MapPanel()->StatusLabel->text(), QStringLiteral("Статус: Пусто"));
+            QCOMPARE(f->MapPanel()->OffsetLabel->text(),
                      QStringLiteral("Страница %1 (смещение %2)")
                          .arg(QString::fromStdString(FormatNumber(page, true)),
                               QString::fromStdString(FormatNumber(uint64_t(page) * f->Map()->PageSize(), true))));
@@ -226,12 +226,12 @@ private slots:
         // The list page that names them is bookkeeping, as page 1 is.
         const uint32_t list = l.freeListPages.at(0);
         grid->SelectCell(list % cols, list / cols);
-        QCOMPARE(f->MapPanel()->lblData->text(), QStringLiteral("Данные: Free blocks"));
+        QCOMPARE(f->MapPanel()->DataLabel->text(), QStringLiteral("Данные: Free blocks"));
         QCOMPARE(grid->CellColour(list % cols, list / cols), ColourOf(DefaultMapPalette(), TMapColour::Service));
         // A table page still reads as the table's.
         const uint32_t data = l.tables[0].data.dataPages.at(0);
         grid->SelectCell(data % cols, data / cols);
-        QCOMPARE(f->MapPanel()->lblData->text(),
+        QCOMPARE(f->MapPanel()->DataLabel->text(),
                  QStringLiteral("Данные: ") + QString::fromStdString(l.tables[0].name) + QStringLiteral(" данные"));
     }
 };

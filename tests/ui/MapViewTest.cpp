@@ -96,21 +96,21 @@ private slots:
         TMapPanel panel;
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
-        QCOMPARE(panel.pnlInfo->height(), 61);
+        QCOMPARE(panel.InfoPanel->height(), 61);
     }
 
     void cellsArePaintedInTheirColours() {
         const TPageData d = Sample(1000);
         TMapPanel panel;
-        panel.dgMap->SetCellSize(kMapCell);
+        panel.Grid->SetCellSize(kMapCell);
         QPalette system = panel.palette();
         system.setColor(QPalette::Disabled, QPalette::WindowText, QColor(109, 109, 109));
         panel.SetMapPalette(SystemMapPalette(system));
-        panel.dgMap->SetEntries(&d);
+        panel.Grid->SetEntries(&d);
         panel.resize(400, 400);
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
-        TMapGrid& grid = *panel.dgMap;
+        TMapGrid& grid = *panel.Grid;
         const auto K = [](TMapColour c) { return ColourOf(DefaultMapPalette(), c); };
         struct Case {
             std::size_t page;
@@ -137,16 +137,16 @@ private slots:
     void labelsDescribeTheSelectedPage() {
         TPageData d = Sample(1000);
         TMapPanel panel;
-        QCOMPARE(panel.lblData->text(), QStringLiteral("Данные:"));
-        QCOMPARE(panel.lblStatus->text(), QStringLiteral("Статус:"));
-        QCOMPARE(panel.lblOffset->text(), QStringLiteral("Страница:"));
-        panel.dgMap->SetEntries(&d);
+        QCOMPARE(panel.DataLabel->text(), QStringLiteral("Данные:"));
+        QCOMPARE(panel.StatusLabel->text(), QStringLiteral("Статус:"));
+        QCOMPARE(panel.OffsetLabel->text(), QStringLiteral("Страница:"));
+        panel.Grid->SetEntries(&d);
         panel.resize(400, 400);
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
         // Labels come from the panel's map; without one the texts are empty.
-        panel.dgMap->SelectCell(5, 0);
-        QCOMPARE(panel.lblData->text(), QStringLiteral("Данные: "));
+        panel.Grid->SelectCell(5, 0);
+        QCOMPARE(panel.DataLabel->text(), QStringLiteral("Данные: "));
 
         const TMapLabels five = MapCellLabels(&d, 5);
         QCOMPARE(five.Data, QStringLiteral("Данные: _Reference10 данные"));
@@ -175,20 +175,20 @@ private slots:
         panel.resize(400, 400);
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
-        QTest::mouseClick(panel.dgMap->viewport(), Qt::LeftButton, {}, QPoint(5 * panel.dgMap->CellSize() + 2, 2));
-        QCOMPARE(panel.lblOffset->text(), QStringLiteral("Страница 5 (смещение 20 480)"));
-        QVERIFY(panel.lblStatus->text().startsWith(QStringLiteral("Статус: Занято, вид: ")));
-        QTest::mouseClick(panel.dgMap->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
-        QCOMPARE(panel.lblData->text(), QStringLiteral("Данные: Header"));
-        QTest::keyClick(panel.dgMap, Qt::Key_Right);
-        QCOMPARE(panel.lblData->text(), QStringLiteral("Данные: Free blocks"));
-        QCOMPARE(panel.lblOffset->text(), QStringLiteral("Страница 1 (смещение 4 096)"));
+        QTest::mouseClick(panel.Grid->viewport(), Qt::LeftButton, {}, QPoint(5 * panel.Grid->CellSize() + 2, 2));
+        QCOMPARE(panel.OffsetLabel->text(), QStringLiteral("Страница 5 (смещение 20 480)"));
+        QVERIFY(panel.StatusLabel->text().startsWith(QStringLiteral("Статус: Занято, вид: ")));
+        QTest::mouseClick(panel.Grid->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
+        QCOMPARE(panel.DataLabel->text(), QStringLiteral("Данные: Header"));
+        QTest::keyClick(panel.Grid, Qt::Key_Right);
+        QCOMPARE(panel.DataLabel->text(), QStringLiteral("Данные: Free blocks"));
+        QCOMPARE(panel.OffsetLabel->text(), QStringLiteral("Страница 1 (смещение 4 096)"));
         // A cell of the last row past the last page.
-        const std::size_t cols = panel.dgMap->ColCount(), last = map.PageCountOf() - 1;
+        const std::size_t cols = panel.Grid->ColCount(), last = map.PageCountOf() - 1;
         if (last % cols + 1 < cols) {
-            panel.dgMap->SelectCell(cols - 1, last / cols);
-            QCOMPARE(panel.lblData->text(), QStringLiteral("Данные: "));
-            QCOMPARE(panel.lblOffset->text(), QStringLiteral("Страница: "));
+            panel.Grid->SelectCell(cols - 1, last / cols);
+            QCOMPARE(panel.DataLabel->text(), QStringLiteral("Данные: "));
+            QCOMPARE(panel.OffsetLabel->text(), QStringLiteral("Страница: "));
         }
     }
 
@@ -252,7 +252,7 @@ private slots:
         panel.resize(600, 500);
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
-        panel.dgMap->SetEntries(&d);
+        panel.Grid->SetEntries(&d);
         TMapOverview& o = *panel.Overview();
         QTRY_VERIFY(o.isVisible());
         QCOMPARE(o.PagesOfRow(0).first, std::size_t(0));
@@ -273,11 +273,11 @@ private slots:
         QVERIFY(std::abs(o.ViewportMark().center().y() - row150k) <= o.ViewportMark().height());
         // A click near the bottom of the strip: the grid shows the file's end.
         QTest::mouseClick(&o, Qt::LeftButton, {}, QPoint(10, o.height() - 1));
-        QCOMPARE(panel.dgMap->verticalScrollBar()->value(), panel.dgMap->verticalScrollBar()->maximum());
+        QCOMPARE(panel.Grid->verticalScrollBar()->value(), panel.Grid->verticalScrollBar()->maximum());
         QVERIFY(o.ViewportMark().bottom() >= o.height() - 2);
         // A small file needs no strip.
         const TPageData few = Sample(100);
-        panel.dgMap->SetEntries(&few);
+        panel.Grid->SetEntries(&few);
         QTRY_VERIFY(!o.isVisible());
     }
 
@@ -288,11 +288,11 @@ private slots:
         const uint32_t data = d.AddOwner("T данные");
         d.Mark(pages - 1, data, pkData, psUsed);
         TMapPanel panel;
-        panel.dgMap->SetEntries(&d);
+        panel.Grid->SetEntries(&d);
         panel.resize(800, 600);
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
-        TMapGrid& grid = *panel.dgMap;
+        TMapGrid& grid = *panel.Grid;
         const std::size_t cols = grid.ColCount();
         QCOMPARE(grid.RowCount(), (pages + cols - 1) / cols);
         grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());

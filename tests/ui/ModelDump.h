@@ -24,4 +24,11 @@ inline QString DumpModel(const QAbstractItemModel& m, QList<int> columns = {}) {
     return out.join(QLatin1Char('\n'));
 }
 
+// The column titles of a model joined by " | ".
+inline QString DumpHeader(const QAbstractItemModel& m) {
+    QStringList titles;
+    for (int c = 0; c < m.columnCount(); ++c) titles << m.headerData(c, Qt::Horizontal).toString();
+    return titles.join(QStringLiteral(" | "));
+}
+
 } // namespace morvane::uitest

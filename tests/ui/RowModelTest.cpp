@@ -12,6 +12,7 @@
 #include "UiFixtures.h"
 #include "Rows.h"
 #include "SizeText.h"
+#include "TextCollation.h"
 
 using namespace morvane;
 using namespace morvane::uitest;
@@ -41,7 +42,7 @@ private slots:
         TRowTree tree;
         FillSample(tree);
         TRowModel model(10);
-        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
         model.SetTree(&tree);
         const QString expected = QStringLiteral(
             "_Document12 | Документ.Заказ | 1 241 067 | 4 000 | 2 500 | 1 234 567 | 100 | 1 | 40 | 100\n"
@@ -70,11 +71,11 @@ private slots:
         // Without a node or outside the columns: empty.
         const TRowNode* first = model.NodeOf(model.index(0, 0));
         QVERIFY(first);
-        QCOMPARE(model.VSTGetText(first, -1), QString());
-        QCOMPARE(model.VSTGetText(first, 10), QString());
-        QCOMPARE(model.VSTGetText(nullptr, 2), QString());
-        QCOMPARE(model.VSTGetHint(first, 2), QStringLiteral("1 241 067 (1,2 МБ)"));
-        QCOMPARE(model.VSTGetHint(first, 7), QStringLiteral("1"));
+        QCOMPARE(model.DisplayText(first, -1), QString());
+        QCOMPARE(model.DisplayText(first, 10), QString());
+        QCOMPARE(model.DisplayText(nullptr, 2), QString());
+        QCOMPARE(model.ToolTipText(first, 2), QStringLiteral("1 241 067 (1,2 МБ)"));
+        QCOMPARE(model.ToolTipText(first, 7), QStringLiteral("1"));
         QVERIFY(!model.index(0, 10).isValid());
 
         model.SetTree(nullptr);
@@ -85,7 +86,7 @@ private slots:
         TRowTree tree;
         FillSample(tree);
         TRowModel model(10);
-        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
         model.SetTree(&tree);
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
         model.SetSeparateThousands(false);
@@ -177,7 +178,7 @@ private slots:
         tree.AddTableRow(Row("G_VT1", "Группа.Т", 50), "Группа");
         tree.AddTableRow(Row("C", "", 5'000'000'000ULL), {});
         TRowModel model(10);
-        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
         model.SetTree(&tree);
         const auto top = [&] {
             QStringList names;
@@ -196,13 +197,29 @@ private slots:
         // Outside the columns: nothing moves.
         model.SortBy(-1, true);
         QCOMPARE(top(), QStringLiteral("A1 A2 B G C"));
-        // Numbers compare as unsigned 64-bit values.
-        const TRowNode* a = model.NodeOf(model.index(0, 0));
-        const TRowNode* c = model.NodeOf(model.index(4, 0));
-        QCOMPARE(model.VSTCompareNodes(a, c, colData), -1);
-        QCOMPARE(model.VSTCompareNodes(c, a, colTotal), 1);
-        QCOMPARE(model.VSTCompareNodes(a, a, colData), 0);
-        QCOMPARE(model.VSTCompareNodes(a, c, -1), 0);
+    }
+
+    // The model orders its rows as the core's sort does with the locale's
+    // collation: for every column and both directions, the tree sorted
+    // through the model reads as the same rows sorted by TRowTree::Sort.
+    void sortsAsTheCoreSortsEveryColumn() {
+        const auto build = [](TRowTree& tree) {
+            FillSample(tree);
+            for (const char* n : {"Год", "вид", "Банк", "банк", "Ась"}) tree.AddTableRow(Row(n, n, 7), {});
+        };
+        TRowTree viaModel, viaCore;
+        build(viaModel);
+        build(viaCore);
+        TRowModel model(10), reference(10);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        model.SetTree(&viaModel);
+        for (int column = 0; column < 10; ++column)
+            for (bool descending : {false, true}) {
+                model.SortBy(column, descending);
+                viaCore.Sort(column, descending, LocaleTextCompare());
+                reference.SetTree(&viaCore);
+                QCOMPARE(DumpModel(model), DumpModel(reference));
+            }
     }
 
     void textColumnsSortByLocaleCollationCaseSensitive() {
@@ -216,10 +233,6 @@ private slots:
         // Alphabetical, not by code point (which puts every capital first);
         // the two cases of one word are told apart, small letter first.
         QCOMPARE(names.join(' '), QStringLiteral("Ась банк Банк вид Год Юг яма"));
-        const TRowNode* lower = model.NodeOf(model.index(1, 0));
-        const TRowNode* upper = model.NodeOf(model.index(2, 0));
-        QCOMPARE(model.VSTCompareNodes(lower, upper, colTable), -1);
-        QCOMPARE(model.VSTCompareNodes(upper, lower, colTable), 1);
         model.SortBy(colTable, true);
         QCOMPARE(model.index(0, 0).data().toString(), QStringLiteral("яма"));
     }

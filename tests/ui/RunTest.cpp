@@ -25,7 +25,7 @@
 #include "CorePath.h"
 #include "DBMap.h"
 #include "Demo.h"
-#include "FormFixture.h"
+#include "WindowFixture.h"
 #include "MapPanel.h"
 #include "ModelDump.h"
 #include "ResultTree.h"
@@ -88,7 +88,7 @@ private:
     qint64 longest_ = 0;
 };
 
-QString Dump(const TfrmMain& w) { return DumpModel(*w.TreeModel(), {colTable, colTotal, colData}); }
+QString Dump(const MainWindow& w) { return DumpModel(*w.TreeModel(), {colTable, colTotal, colData}); }
 
 bool HasLatin(const QString& text) { return text.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))); }
 
@@ -102,7 +102,7 @@ class RunTest : public QObject {
     std::shared_ptr<const fx::Bytes> slowImage_;
 
     // The window reads slowDb_ through the slow source, every other file as usual.
-    void UseSlowDisk(TfrmMain& w, int delayMs) {
+    void UseSlowDisk(MainWindow& w, int delayMs) {
         auto image = slowImage_;
         const std::string slow = CorePath(slowDb_);
         w.SetSourceFactory([image, slow, delayMs](const std::string& path) -> std::shared_ptr<TByteSource> {
@@ -113,7 +113,7 @@ class RunTest : public QObject {
 
     // Loads the slow file; at afterMs, do runs; returns the milliseconds from
     // then until the run had ended.
-    qint64 StopSlowRunWith(TfrmMain& w, int afterMs, const std::function<void()>& stop) {
+    qint64 StopSlowRunWith(MainWindow& w, int afterMs, const std::function<void()>& stop) {
         QElapsedTimer since;
         QTimer::singleShot(afterMs, &w, [&] {
             QVERIFY(w.Running());
@@ -135,7 +135,7 @@ private slots:
     }
 
     void windowAnswersAndEscCancelsKeepingThePreviousTree() {
-        TForm f = MakeForm(FullVariant());
+        TTestWindow f = MakeTestWindow(FullVariant());
         f->show();
         QVERIFY(QTest::qWaitForWindowActive(f.Window.get()));
         f->LoadDatabase(smallDb_);
@@ -185,7 +185,7 @@ private slots:
     }
 
     void cancelButtonOnAnEmptyWindow() {
-        TForm f = MakeForm(PlainVariant());
+        TTestWindow f = MakeTestWindow(PlainVariant());
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.Window.get()));
         UseSlowDisk(*f.Window, 5);
@@ -205,7 +205,7 @@ private slots:
     }
 
     void closingDuringARunStopsItAndCloses() {
-        TForm f = MakeForm(FullVariant());
+        TTestWindow f = MakeTestWindow(FullVariant());
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.Window.get()));
         UseSlowDisk(*f.Window, 5);
@@ -216,7 +216,7 @@ private slots:
     }
 
     void failureOnTheWorkerReachesTheErrorBox() {
-        TForm f = MakeForm(FullVariant());
+        TTestWindow f = MakeTestWindow(FullVariant());
         f.Dialogs->Answers = {QStringLiteral("/nonexistent/folder/1Cv8.1CD")};
         f->OpenAction()->trigger();
         QCOMPARE(f.Dialogs->Errors.size(), 1);
@@ -230,8 +230,8 @@ private slots:
     }
 
     void rerunKeepsExpansionSelectionSortAndScroll() {
-        for (QAction* (TfrmMain::*rerun)() const : {&TfrmMain::DeletedAction, &TfrmMain::RerunAction}) {
-            TForm f = MakeForm(FullVariant());
+        for (QAction* (MainWindow::*rerun)() const : {&MainWindow::DeletedScanAction, &MainWindow::RerunAction}) {
+            TTestWindow f = MakeTestWindow(FullVariant());
             f->resize(1221, 300); // short, so the tree scrolls
             f->show();
             QVERIFY(QTest::qWaitForWindowExposed(f.Window.get()));
@@ -261,9 +261,9 @@ private slots:
             QVERIFY(before.Selected.size() == 2 && !before.Top.isEmpty());
 
             (f.Window.get()->*rerun)()->trigger();
-            if (rerun == &TfrmMain::DeletedAction) {
+            if (rerun == &MainWindow::DeletedScanAction) {
                 QVERIFY(!f->Analysis().AnalysedDeleted());
-                f->DeletedAction()->trigger(); // and on again
+                f->DeletedScanAction()->trigger(); // and on again
             }
             QVERIFY(f->Analysis().AnalysedDeleted());
             const TTreeState after = SaveTreeState(*f->Tree(), m);
@@ -284,27 +284,27 @@ private slots:
     }
 
     void mapFollowsTheFileAndNamesIt() {
-        TForm f = MakeForm(FullVariant());
+        TTestWindow f = MakeTestWindow(FullVariant());
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.Window.get()));
         f->LoadDatabase(smallDb_);
         f->MapAction()->trigger();
         QVERIFY(f->Map());
         QCOMPARE(QString::fromStdString(f->Map()->FileName()), smallDb_);
-        QVERIFY(!f->MapPanel()->lblFile->isHidden());
-        QVERIFY(f->MapPanel()->lblFile->text().endsWith(smallDb_));
+        QVERIFY(!f->MapPanel()->FileLabel->isHidden());
+        QVERIFY(f->MapPanel()->FileLabel->text().endsWith(smallDb_));
         // Shown while another file opens: rebuilt for it at once.
         f->LoadDatabase(otherDb_);
         QVERIFY(f->Map());
         QCOMPARE(QString::fromStdString(f->Map()->FileName()), otherDb_);
-        QCOMPARE(f->MapPanel()->dgMap->Entries(), &f->Map()->Entries());
-        QVERIFY(f->MapPanel()->lblFile->text().endsWith(otherDb_));
+        QCOMPARE(f->MapPanel()->Grid->Entries(), &f->Map()->Entries());
+        QVERIFY(f->MapPanel()->FileLabel->text().endsWith(otherDb_));
         QVERIFY(f->MapAction()->isChecked());
         // Hidden while another file opens: the old map goes.
         f->MapAction()->trigger();
         f->LoadDatabase(smallDb_);
         QVERIFY(!f->Map());
-        QCOMPARE(f->MapPanel()->dgMap->Entries(), nullptr);
+        QCOMPARE(f->MapPanel()->Grid->Entries(), nullptr);
         // A cancelled run changes nothing, the map included.
         f->MapAction()->trigger();
         const TDBMap* shown = f->Map();
@@ -320,7 +320,7 @@ private slots:
         fx::DbPlacement layout;
         auto image = std::make_shared<const fx::Bytes>(fx::BuildImage(SampleDb(fx::Layout::Older), &layout));
         const QString onlyThere = QStringLiteral("/served/by/the/run/only.1CD");
-        TForm f = MakeForm(FullVariant());
+        TTestWindow f = MakeTestWindow(FullVariant());
         const std::string path = CorePath(onlyThere);
         f->SetSourceFactory([image, path](const std::string& p) -> std::shared_ptr<TByteSource> {
             if (p == path) return std::make_shared<TMemorySource>(*image);
@@ -334,15 +334,15 @@ private slots:
         QCOMPARE(f->Map()->PageCountOf(), std::size_t(layout.pageCount));
         const auto& t = layout.tables[0];
         QCOMPARE(std::string(f->Map()->Entries()[t.data.dataPages[0]].Data), t.name + " данные");
-        QCOMPARE(f->MapPanel()->dgMap->Entries(), &f->Map()->Entries());
+        QCOMPARE(f->MapPanel()->Grid->Entries(), &f->Map()->Entries());
     }
 
     void nameColumnFitsAndTitlesShowWhole() {
         for (const TVariant* v : {&FullVariant(), &PlainVariant()}) {
-            TForm f = MakeForm(*v);
+            TTestWindow f = MakeTestWindow(*v);
             f->show();
             QVERIFY(QTest::qWaitForWindowExposed(f.Window.get()));
-            if (!f->DeletedAction()->isChecked()) f->DeletedAction()->trigger();
+            if (!f->DeletedScanAction()->isChecked()) f->DeletedScanAction()->trigger();
             f->LoadDatabase(demoDb_);
             const TRowModel& m = *f->TreeModel();
             const QFontMetrics fm = f->Tree()->fontMetrics();
@@ -450,7 +450,7 @@ private slots:
 
     void exportSaysWhereAndOffersTheFolder() {
         QTemporaryDir out;
-        TForm f = MakeForm(FullVariant());
+        TTestWindow f = MakeTestWindow(FullVariant());
         f->SetExportFolders({out.path(), {}});
         f->LoadDatabase(smallDb_);
         const QString path =
@@ -471,7 +471,7 @@ private slots:
         QCOMPARE(f.Opened->size(), 3);
         // A program opens it: no question.
         *f.NoProgram = false;
-        f->ExportWordAction()->trigger();
+        f->ExportRtfAction()->trigger();
         QCOMPARE(f.Dialogs->Questions.size(), 2);
         QVERIFY(f->StatusLabel()->text().startsWith(QStringLiteral("Файл сохранён: ")));
     }
@@ -479,7 +479,7 @@ private slots:
     // The window's thread count (the program sets it from MORVANE_THREADS)
     // reaches the analysis of every run.
     void runsTakeTheWindowsThreads() {
-        TForm f = MakeForm(FullVariant());
+        TTestWindow f = MakeTestWindow(FullVariant());
         QCOMPARE(f->Threads(), 1u);
         for (const unsigned threads : {4u, 1u}) {
             f->SetThreads(threads);
@@ -491,7 +491,7 @@ private slots:
     }
 
     void mapSwitchShowsItsCheckedState() {
-        TForm f = MakeForm(FullVariant());
+        TTestWindow f = MakeTestWindow(FullVariant());
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.Window.get()));
         f->LoadDatabase(smallDb_);

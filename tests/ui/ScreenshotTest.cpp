@@ -12,7 +12,7 @@
 
 #include "Demo.h"
 #include "FakeDialogs.h"
-#include "MainForm.h"
+#include "MainWindow.h"
 #include "MapPanel.h"
 #include "ResultTree.h"
 #include "RowModel.h"
@@ -56,7 +56,7 @@ class ScreenshotTest : public QObject {
 
     // The first group of the tree opened and one of its rows current, so the
     // picture shows the tree lines and the group colours.
-    static void OpenFirstGroup(TfrmMain& w) {
+    static void OpenFirstGroup(MainWindow& w) {
         for (int r = 0; r < w.TreeModel()->rowCount(); ++r) {
             const QModelIndex group = w.TreeModel()->index(r, 0);
             if (!w.TreeModel()->hasChildren(group)) continue;
@@ -75,7 +75,7 @@ private slots:
     }
 
     void fullBuild() {
-        TfrmMain w(FullVariant(), std::make_unique<TFakeDialogs>());
+        MainWindow w(FullVariant(), std::make_unique<TFakeDialogs>());
         // Wide enough for every column with "Свободно" shown after them.
         w.resize(1340, 727);
         w.show();
@@ -91,7 +91,7 @@ private slots:
 
         w.MapAction()->trigger();
         QVERIFY(w.Map());
-        w.MapPanel()->dgMap->SelectCell(12, 1);
+        w.MapPanel()->Grid->SelectCell(12, 1);
         QTest::qWait(50);
         Save(w, QStringLiteral("morvane-map.png"));
         w.MapAction()->trigger();
@@ -120,7 +120,7 @@ private slots:
                 } else {
                     ApplySkin(*qApp);
                 }
-                TfrmMain w(full ? FullVariant() : PlainVariant(), std::make_unique<TFakeDialogs>());
+                MainWindow w(full ? FullVariant() : PlainVariant(), std::make_unique<TFakeDialogs>());
                 // The screen less a task bar and the window's title bar.
                 w.resize(size - QSize(0, 70));
                 w.show();
@@ -148,7 +148,7 @@ private slots:
         // The plain build has no skin.
         qApp->setStyleSheet(QString());
         qApp->setPalette(qApp->style()->standardPalette());
-        TfrmMain w(PlainVariant(), std::make_unique<TFakeDialogs>());
+        MainWindow w(PlainVariant(), std::make_unique<TFakeDialogs>());
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.LoadDatabase(file_);

@@ -11,7 +11,7 @@
 
 #include "Demo.h"
 #include "MapPanel.h"
-#include "FormFixture.h"
+#include "WindowFixture.h"
 #include "ResultTree.h"
 #include "RowModel.h"
 #include "Skin.h"
@@ -47,7 +47,7 @@ class TreemapViewTest : public QObject {
     QTemporaryDir dir_;
     QString file_;
 
-    static void Open(TForm& f, const QString& file) {
+    static void Open(TTestWindow& f, const QString& file) {
         f->resize(1221, 900);
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.Window.get()));
@@ -63,16 +63,16 @@ private slots:
     }
 
     void onlyTheFullBuild() {
-        TForm plain = MakeForm(PlainVariant());
+        TTestWindow plain = MakeTestWindow(PlainVariant());
         QVERIFY(!plain->TreemapPanel());
-        TForm full = MakeForm(FullVariant());
+        TTestWindow full = MakeTestWindow(FullVariant());
         QVERIFY(full->TreemapPanel());
         // Before any database the picture asks for one.
         QVERIFY(full->TreemapPanel()->View()->Message().contains(QStringLiteral("Открыть")));
     }
 
     void showsEveryTableWithASize() {
-        TForm f = MakeForm(FullVariant());
+        TTestWindow f = MakeTestWindow(FullVariant());
         Open(f, file_);
         const TTreemap* map = f->TreemapPanel()->Treemap();
         QVERIFY(map && !map->Empty());
@@ -99,7 +99,7 @@ private slots:
     }
 
     void clicksFollowTheTreeAndBack() {
-        TForm f = MakeForm(FullVariant());
+        TTestWindow f = MakeTestWindow(FullVariant());
         Open(f, file_);
         TTreemapView* view = f->TreemapPanel()->View();
         // A tabular section: its row sits inside a collapsed group.
@@ -133,7 +133,7 @@ private slots:
     }
 
     void zoomInAndOut() {
-        TForm f = MakeForm(FullVariant());
+        TTestWindow f = MakeTestWindow(FullVariant());
         Open(f, file_);
         TTreemapView* view = f->TreemapPanel()->View();
         const TTreemap* map = f->TreemapPanel()->Treemap();
@@ -164,7 +164,7 @@ private slots:
     }
 
     void measures() {
-        TForm f = MakeForm(FullVariant());
+        TTestWindow f = MakeTestWindow(FullVariant());
         Open(f, file_);
         const TRowTree& rows = f->Analysis().Rows();
         QComboBox* box = f->TreemapPanel()->MeasureBox();
@@ -185,7 +185,7 @@ private slots:
     }
 
     void failedAnalysisSaysSo() {
-        TForm f = MakeForm(FullVariant());
+        TTestWindow f = MakeTestWindow(FullVariant());
         Open(f, file_);
         QVERIFY(f->TreemapPanel()->Treemap());
         const QString bad = dir_.filePath(QStringLiteral("text.1CD"));
@@ -198,7 +198,7 @@ private slots:
         QVERIFY(f->TreemapPanel()->Treemap());
         QVERIFY(f->TreemapPanel()->View()->Message().isEmpty());
         // With nothing shown the picture says why, naming the file.
-        TForm fresh = MakeForm(FullVariant());
+        TTestWindow fresh = MakeTestWindow(FullVariant());
         fresh->LoadDatabase(bad);
         QVERIFY(fresh->TreemapPanel()->View()->Message().startsWith(QStringLiteral("Ошибка чтения БД")));
         QVERIFY(fresh->TreemapPanel()->View()->Message().contains(QDir::toNativeSeparators(bad)));
@@ -216,7 +216,7 @@ private slots:
     }
 
     void hiddenWithTheTreeWhileThePageMapShows() {
-        TForm f = MakeForm(FullVariant());
+        TTestWindow f = MakeTestWindow(FullVariant());
         Open(f, file_);
         QWidget* split = f->TreemapPanel()->parentWidget();
         QVERIFY(split->isVisible());
@@ -230,7 +230,7 @@ private slots:
 
     void screenshot() {
         ApplySkin(*qApp);
-        TForm f = MakeForm(FullVariant());
+        TTestWindow f = MakeTestWindow(FullVariant());
         Open(f, file_);
         TTreemapView* view = f->TreemapPanel()->View();
         const TTreemapNode* table = FirstTableOf(f->TreemapPanel()->Treemap()->Root, 2);

@@ -22,7 +22,7 @@
 #include "DBMap.h"
 #include "Demo.h"
 #include "FieldsPane.h"
-#include "FormFixture.h"
+#include "WindowFixture.h"
 #include "FormatNumber.h"
 #include "MapPanel.h"
 #include "ResultTree.h"
@@ -52,7 +52,7 @@ const TRowNode* LargestTableRow(const TRowTree& rows) {
     return best;
 }
 
-QAction* Action(TfrmMain& f, const char* name) { return f.findChild<QAction*>(QString::fromLatin1(name)); }
+QAction* Action(MainWindow& f, const char* name) { return f.findChild<QAction*>(QString::fromLatin1(name)); }
 
 } // namespace
 
@@ -61,7 +61,7 @@ class ViewLinksTest : public QObject {
     QTemporaryDir dir_;
     QString file_;
 
-    static void Open(TForm& f, const QString& file) {
+    static void Open(TTestWindow& f, const QString& file) {
         f->resize(1221, 900);
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.Window.get()));
@@ -69,7 +69,7 @@ class ViewLinksTest : public QObject {
         QCoreApplication::processEvents();
     }
 
-    static void MakeCurrent(TForm& f, const TRowNode* row) {
+    static void MakeCurrent(TTestWindow& f, const TRowNode* row) {
         const QModelIndex index = f->TreeModel()->IndexOf(row);
         for (QModelIndex p = index.parent(); p.isValid(); p = p.parent()) f->Tree()->expand(p);
         f->Tree()->setCurrentIndex(index);
@@ -83,18 +83,18 @@ private slots:
     }
 
     void rowLightsItsPagesAndThePageSelectsTheRow() {
-        TForm f = MakeForm(FullVariant());
+        TTestWindow f = MakeTestWindow(FullVariant());
         Open(f, file_);
         const TRowNode* row = LargestTableRow(f->Analysis().Rows());
         QVERIFY(row);
         const int table = row->Row.TableIndex;
         MakeCurrent(f, row);
-        Action(*f.Window, "mniShowOnMap")->trigger();
+        Action(*f.Window, "showOnMapAction")->trigger();
         QVERIFY(f->MapAction()->isChecked());
         QVERIFY(!f->MapPanel()->isHidden());
         QVERIFY(f->Map());
         TMapPanel& panel = *f->MapPanel();
-        TMapGrid& grid = *panel.dgMap;
+        TMapGrid& grid = *panel.Grid;
         const TPageData& d = f->Map()->Entries();
 
         // Every page of the table and no other is lit: the row's pages on
@@ -109,10 +109,10 @@ private slots:
         QVERIFY(own > 0);
         QCOMPARE(panel.LitPages(), own);
         QCOMPARE(panel.FirstLitPage(), first);
-        QVERIFY(panel.lblHighlight->isVisible());
-        QVERIFY(panel.lblHighlight->text().startsWith(QString::fromStdString(row->Row.TableName)));
-        QVERIFY(panel.lblHighlight->text().contains(QStringLiteral("первая — ") +
-                                                    QString::fromStdString(FormatNumber(first, true))));
+        QVERIFY(panel.HighlightLabel->isVisible());
+        QVERIFY(panel.HighlightLabel->text().startsWith(QString::fromStdString(row->Row.TableName)));
+        QVERIFY(panel.HighlightLabel->text().contains(QStringLiteral("первая — ") +
+                                                      QString::fromStdString(FormatNumber(first, true))));
         // Lit pages keep their colour, the others fade towards white.
         const std::size_t cols = grid.ColCount();
         const std::size_t dataPage = FirstPageOf(d, table, pkData);
@@ -139,10 +139,10 @@ private slots:
         QVERIFY(current->Children.empty());
         QVERIFY(grid.IsLit(otherPage));
         QVERIFY(!grid.IsLit(dataPage));
-        QVERIFY(panel.lblOffset->text().startsWith(QStringLiteral("Страница ") + QString::number(otherPage)));
+        QVERIFY(panel.OffsetLabel->text().startsWith(QStringLiteral("Страница ") + QString::number(otherPage)));
         // The page's line names the table's configuration object.
         if (!current->Row.ObjectName.empty())
-            QVERIFY(panel.lblData->text().contains(QString::fromStdString(current->Row.ObjectName)));
+            QVERIFY(panel.DataLabel->text().contains(QString::fromStdString(current->Row.ObjectName)));
 
         // A double click goes back to the tree on that row.
         QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, QPoint(int(otherPage % cols) * cell + 2, y));
@@ -152,7 +152,7 @@ private slots:
     }
 
     void groupRowLightsEveryTableOfItsObject() {
-        TForm f = MakeForm(FullVariant());
+        TTestWindow f = MakeTestWindow(FullVariant());
         Open(f, file_);
         const TRowNode* group = nullptr;
         f->Analysis().Rows().ForEach([&](const TRowNode& n, int) {
@@ -167,21 +167,21 @@ private slots:
         const TPageData& d = f->Map()->Entries();
         for (int t : tables) {
             const std::size_t p = FirstPageOf(d, t, pkObjectHeader);
-            if (p < d.size()) QVERIFY(f->MapPanel()->dgMap->IsLit(p));
+            if (p < d.size()) QVERIFY(f->MapPanel()->Grid->IsLit(p));
         }
-        QCOMPARE(f->MapPanel()->lblHighlight->text().section(QLatin1Char(':'), 0, 0),
+        QCOMPARE(f->MapPanel()->HighlightLabel->text().section(QLatin1Char(':'), 0, 0),
                  QString::fromStdString(group->Row.ObjectName));
         // No current row: every page in its colour.
         f->Tree()->setCurrentIndex({});
-        QVERIFY(!f->MapPanel()->dgMap->HasHighlight());
-        QVERIFY(f->MapPanel()->lblHighlight->isHidden());
+        QVERIFY(!f->MapPanel()->Grid->HasHighlight());
+        QVERIFY(f->MapPanel()->HighlightLabel->isHidden());
     }
 
     // The map of a file on a slow disk: built on a worker while the window
     // answers, with its progress in the status bar; "Отмена" stops it and
     // leaves no map, the next showing builds it again.
     void mapBuildsOffTheWindowThreadAndCancels() {
-        TForm f = MakeForm(FullVariant());
+        TTestWindow f = MakeTestWindow(FullVariant());
         auto slow = std::make_shared<std::atomic<bool>>(false);
         QFile in(file_);
         QVERIFY(in.open(QIODevice::ReadOnly));
@@ -233,7 +233,7 @@ private slots:
         if (dir.isEmpty()) QSKIP("real sample databases not found at ../shared/realdb");
         const QString file = dir + QStringLiteral("/real-8214-a.1CD");
         if (!QFile::exists(file)) QSKIP("real-8214-a.1CD not found");
-        TForm f = MakeForm(FullVariant());
+        TTestWindow f = MakeTestWindow(FullVariant());
         Open(f, file);
         const QString out = QStringLiteral(MORVANE_SCREENSHOT_DIR);
         QVERIFY(QDir().mkpath(out));
@@ -241,7 +241,7 @@ private slots:
         MakeCurrent(f, row);
         QTest::qWait(50);
         QVERIFY(f->grab().save(out + QStringLiteral("/views-real-tree.png")));
-        Action(*f.Window, "mniShowFields")->trigger();
+        Action(*f.Window, "showFieldsAction")->trigger();
         const TRowNode* config = nullptr;
         f->Analysis().Rows().ForEach([&](const TRowNode& n, int) {
             if (!config && n.Row.TableName == "CONFIG" && !n.Row.IsGroup) config = &n;
@@ -250,13 +250,13 @@ private slots:
         QTest::qWait(50);
         QVERIFY(f->grab().save(out + QStringLiteral("/views-real-fields.png")));
         MakeCurrent(f, row);
-        Action(*f.Window, "mniShowOnMap")->trigger();
+        Action(*f.Window, "showOnMapAction")->trigger();
         QTest::qWait(50);
         QVERIFY(f->grab().save(out + QStringLiteral("/views-real-map.png")));
     }
 
     void contextMenuOfARow() {
-        TForm f = MakeForm(FullVariant());
+        TTestWindow f = MakeTestWindow(FullVariant());
         Open(f, file_);
         const QStringList titles = [&] {
             QStringList t;
@@ -269,7 +269,7 @@ private slots:
 
         const TRowNode* row = LargestTableRow(f->Analysis().Rows());
         MakeCurrent(f, row);
-        Action(*f.Window, "mniCopyName")->trigger();
+        Action(*f.Window, "copyNameAction")->trigger();
         QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromStdString(row->Row.TableName));
         const TRowNode* group = nullptr;
         f->Analysis().Rows().ForEach([&](const TRowNode& n, int) {
@@ -277,7 +277,7 @@ private slots:
         });
         if (group) {
             MakeCurrent(f, group);
-            Action(*f.Window, "mniCopyName")->trigger();
+            Action(*f.Window, "copyNameAction")->trigger();
             QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromStdString(group->Row.ObjectName));
         }
 
@@ -286,13 +286,13 @@ private slots:
         QVERIFY(tabs);
         tabs->setCurrentIndex(0);
         MakeCurrent(f, row);
-        Action(*f.Window, "mniShowFields")->trigger();
+        Action(*f.Window, "showFieldsAction")->trigger();
         QCOMPARE(tabs->currentWidget(), static_cast<QWidget*>(f->FieldsPane()));
         QCOMPARE(f->FieldsPane()->TableIndex(), row->Row.TableIndex);
 
         // The plain build has no map: its item is not offered.
-        TForm plain = MakeForm(PlainVariant());
-        QVERIFY(!Action(*plain.Window, "mniShowOnMap")->isVisible());
+        TTestWindow plain = MakeTestWindow(PlainVariant());
+        QVERIFY(!Action(*plain.Window, "showOnMapAction")->isVisible());
     }
 };
 

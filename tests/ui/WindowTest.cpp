@@ -16,10 +16,10 @@
 #include "BreakdownPanel.h"
 #include "Comparison.h"
 #include "Demo.h"
-#include "FormFixture.h"
+#include "WindowFixture.h"
 #include "KindTotals.h"
 #include "KindTotalsPane.h"
-#include "MainForm.h"
+#include "MainWindow.h"
 #include "ResultTree.h"
 #include "RowModel.h"
 #include "Skin.h"
@@ -50,7 +50,7 @@ private:
 };
 
 // The rows shown (not hidden by the filter), depth first, indented.
-QStringList ShownRows(const TfrmMain& w) {
+QStringList ShownRows(const MainWindow& w) {
     QStringList out;
     const TRowModel& m = *w.TreeModel();
     std::function<void(const QModelIndex&, int)> visit = [&](const QModelIndex& parent, int depth) {
@@ -87,7 +87,7 @@ private slots:
     }
     void fitsA1024PixelScreen() {
         QFETCH(bool, full);
-        TForm f = MakeForm(full ? FullVariant() : PlainVariant());
+        TTestWindow f = MakeTestWindow(full ? FullVariant() : PlainVariant());
         f->resize(1024, 768);
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.Window.get()));
@@ -115,7 +115,7 @@ private slots:
     // Spare width goes to "Объект 1С" and "Назначение", as far as their
     // texts need, and back when the window narrows.
     void spareWidthToTheTextColumns() {
-        TForm f = MakeForm(FullVariant());
+        TTestWindow f = MakeTestWindow(FullVariant());
         f->resize(1900, 900);
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.Window.get()));
@@ -146,25 +146,25 @@ private slots:
         const QString other = dir_.filePath(QStringLiteral("Other.1CD"));
         QVERIFY(QFile::copy(demo_, other));
         {
-            TForm f = MakeForm(FullVariant());
+            TTestWindow f = MakeTestWindow(FullVariant());
             f->SetSettings(settings);
             f.Dialogs->Answers = {demo_};
             f->OpenAction()->trigger();
             f->LoadDatabase(other);
             f->ThousandsAction()->trigger();
             f->ShowFreeAction()->trigger();
-            f->VSTHeaderClick(Qt::LeftButton, colBlob);
+            f->HeaderClicked(Qt::LeftButton, colBlob);
             f->TreemapPanel()->SetMeasure(TTreemapMeasure::Disk);
             f->resize(1100, 690);
             f->Splitter()->setSizes({300, 200});
             f->close();
         }
         QFile::remove(other); // gone by the next start: marked, not offered
-        TForm f = MakeForm(FullVariant());
+        TTestWindow f = MakeTestWindow(FullVariant());
         f->SetSettings(std::make_shared<QSettings>(ini, QSettings::IniFormat));
         QVERIFY(!f->ThousandsAction()->isChecked());
         QVERIFY(!f->TreeModel()->SeparateThousands());
-        QVERIFY(f->DeletedAction()->isChecked());
+        QVERIFY(f->DeletedScanAction()->isChecked());
         QVERIFY(f->ShowFreeAction()->isChecked());
         QVERIFY(!f->TreeHeader()->isSectionHidden(colFree));
         QCOMPARE(f->TreemapPanel()->Measure(), TTreemapMeasure::Disk);
@@ -174,14 +174,15 @@ private slots:
         // The recent files end the "Открыть" menu.
         QStringList recent;
         for (QAction* a : f->OpenMenu()->actions())
-            if (a->objectName() == QStringLiteral("mniRecent")) recent << a->text() + (a->isEnabled() ? "" : " -");
+            if (a->objectName() == QStringLiteral("recentFileAction"))
+                recent << a->text() + (a->isEnabled() ? "" : " -");
         QCOMPARE(recent.size(), 2);
         QVERIFY(recent[0].startsWith(QStringLiteral("&1  ")) &&
                 recent[0].contains(QStringLiteral("(файл не найден)")) && recent[0].endsWith(" -"));
         QVERIFY(recent[1].startsWith(QStringLiteral("&2  ")) && !recent[1].endsWith(" -"));
         QCOMPARE(f->OpenMenu()->actions().constLast(), f->ClearRecentAction());
         // The sort chosen last is the sort of the next file.
-        f->findChildren<QAction*>(QStringLiteral("mniRecent"))[1]->trigger();
+        f->findChildren<QAction*>(QStringLiteral("recentFileAction"))[1]->trigger();
         QCOMPARE(f->ShownFileName(), demo_);
         QCOMPARE(f->SortColumn(), int(colBlob));
         QVERIFY(f->SortDescending());
@@ -197,14 +198,14 @@ private slots:
         QCOMPARE(f->TreemapPanel()->Measure(), TTreemapMeasure::Total);
         QVERIFY(f->RecentFiles().isEmpty());
         QVERIFY(QSettings(ini, QSettings::IniFormat).allKeys().isEmpty());
-        QVERIFY(f->findChildren<QAction*>(QStringLiteral("mniRecent")).isEmpty() ||
-                !f->OpenMenu()->actions().contains(f->findChildren<QAction*>(QStringLiteral("mniRecent"))[0]));
+        QVERIFY(f->findChildren<QAction*>(QStringLiteral("recentFileAction")).isEmpty() ||
+                !f->OpenMenu()->actions().contains(f->findChildren<QAction*>(QStringLiteral("recentFileAction"))[0]));
     }
 
     // During a run the title names the file and an empty picture says a run
     // goes on; a saved snapshot is confirmed with its path.
     void saysWhatHappens() {
-        TForm f = MakeForm(FullVariant());
+        TTestWindow f = MakeTestWindow(FullVariant());
         f->SetSourceFactory([](const std::string& path) { return std::make_shared<TSlowFile>(path); });
         QString title, picture;
         QTimer::singleShot(150, f.Window.get(), [&] {
@@ -259,7 +260,7 @@ private slots:
         tree.AddTableRow(tab, "Документ.ЗаказПокупателя");
         tree.AddTableRow(ref, "");
         tree.AddTableRow(cfg, "");
-        TForm f = MakeForm(FullVariant());
+        TTestWindow f = MakeTestWindow(FullVariant());
         f->TreeModel()->SetTree(&tree);
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.Window.get()));
@@ -339,7 +340,7 @@ private slots:
         QCOMPARE(totals.Kinds[2].Total, uint64_t(800));
 
         // The tab beside the treemap shows them.
-        TForm f = MakeForm(FullVariant());
+        TTestWindow f = MakeTestWindow(FullVariant());
         f->LoadDatabase(demo_);
         TKindTotalsPane* pane = f->KindsPane();
         QVERIFY(pane);

@@ -3,7 +3,8 @@
 # The Windows command line under Wine against the Linux one: the JSON report
 # of every real sample database byte for byte the same apart from the file
 # name, and a database in a folder with Cyrillic letters and spaces, named
-# with Windows' own separators, read and reported, its report written there.
+# with Windows' own separators, read and reported, its report, workbook and
+# comparison workbook written there.
 set -u
 exe=$1 linux=$2 realdb=$3
 here=$(cd "$(dirname "$0")" && pwd)
@@ -80,6 +81,20 @@ if "$wine" "$exe" report "$(winpath "$db")" --format xlsx -o "$(winpath "$xlsx")
   ok "Excel workbook into a Cyrillic path"
 else
   bad "Excel workbook into a Cyrillic path"; cat "$tmp/err"; ls "$dir"
+fi
+# The comparison's workbook goes through the same writer: a Cyrillic target
+# gets a workbook with both sheets, and nothing else is left in its folder.
+dxlsx="$dir/Сравнение баз.xlsx"
+before=$(ls "$dir" | wc -l)
+if "$wine" "$exe" diff "$(winpath "$db")" "$(winpath "$db")" --format xlsx -o "$(winpath "$dxlsx")" 2>"$tmp/err" &&
+   python3 -c '
+import sys, zipfile
+book = zipfile.ZipFile(sys.argv[1]).read("xl/workbook.xml").decode("utf-8")
+assert "name=\"Файл\"" in book and "name=\"Сравнение\"" in book, book' "$dxlsx" &&
+   [ "$(ls "$dir" | wc -l)" -eq $((before + 1)) ]; then
+  ok "comparison workbook into a Cyrillic path"
+else
+  bad "comparison workbook into a Cyrillic path"; cat "$tmp/err"; ls "$dir"
 fi
 if "$wine" "$exe" report "$(winpath "$db")" >"$tmp/out" 2>"$tmp/err" && grep -q "Справочники.Номенклатура" "$tmp/out"; then
   ok "text report in UTF-8 on standard output"

@@ -10,7 +10,7 @@
 #include "AsciiCase.h"
 #include "BreakdownPanel.h"
 #include "FormatNumber.h"
-#include "MainForm.h"
+#include "MainWindow.h"
 #include "ResultTree.h"
 #include "RowModel.h"
 #include "SizeText.h"
@@ -18,23 +18,23 @@
 
 namespace morvane {
 
-TAdvicePanel::TAdvicePanel(TfrmMain& window) : QWidget(window.BreakdownPanel()->parentWidget()), window_(window) {
-    setObjectName(QStringLiteral("pnlAdvice"));
+TAdvicePanel::TAdvicePanel(MainWindow& window) : QWidget(window.BreakdownPanel()->parentWidget()), window_(window) {
+    setObjectName(QStringLiteral("advicePanel"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 3, 6, 3);
     layout->setSpacing(2);
     heading_ = new QLabel(this);
-    heading_->setObjectName(QStringLiteral("lblAdviceHeading"));
+    heading_->setObjectName(QStringLiteral("adviceHeading"));
     layout->addWidget(heading_);
     list_ = new QListWidget(this);
-    list_->setObjectName(QStringLiteral("lstAdvice"));
+    list_->setObjectName(QStringLiteral("adviceList"));
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     // A few lines tall: the tree keeps the room.
     list_->setMaximumHeight(list_->fontMetrics().height() * 3 + 10);
     list_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
     layout->addWidget(list_);
     details_ = new QLabel(this);
-    details_->setObjectName(QStringLiteral("lblAdviceText"));
+    details_->setObjectName(QStringLiteral("adviceText"));
     details_->setWordWrap(true);
     details_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(details_);
@@ -47,7 +47,7 @@ TAdvicePanel::TAdvicePanel(TfrmMain& window) : QWidget(window.BreakdownPanel()->
                               : QString());
     });
     connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { SelectTables(list_->row(item)); });
-    connect(&window, &TfrmMain::ResultsShown, this, [this] { Fill(); });
+    connect(&window, &MainWindow::ResultsShown, this, [this] { Fill(); });
     // A failed run keeps the analysis shown, and so the advice about it.
     // Shown with the tree only (the page map takes its place).
     window.Tree()->installEventFilter(this);

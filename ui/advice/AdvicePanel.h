@@ -14,14 +14,14 @@ class QListWidgetItem;
 
 namespace morvane {
 
-class TfrmMain;
+class MainWindow;
 struct TTreeExportSettings;
 
 class TAdvicePanel final : public QWidget {
     Q_OBJECT
 public:
     // Puts itself into the window's layout, above the breakdown panel.
-    explicit TAdvicePanel(TfrmMain& window);
+    explicit TAdvicePanel(MainWindow& window);
 
     const TRunAdvice& Advice() const { return advice_; }
     // The reclaimable line first in the summary and the advice as the
@@ -41,7 +41,7 @@ protected:
 private:
     void Fill();
     void Clear();
-    TfrmMain& window_;
+    MainWindow& window_;
     TRunAdvice advice_;
     QLabel* heading_;
     QListWidget* list_;

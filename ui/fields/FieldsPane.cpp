@@ -65,7 +65,7 @@ QToolButton* MakeButton(QWidget* parent, const QString& text, const char* name) 
 } // namespace
 
 TFieldsPane::TFieldsPane(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("pnlFields"));
+    setObjectName(QStringLiteral("fieldsPane"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 2, 0, 0);
     layout->setSpacing(2);
@@ -73,13 +73,13 @@ TFieldsPane::TFieldsPane(QWidget* parent) : QWidget(parent) {
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(6, 0, 6, 0);
     Caption = new QLabel(this);
-    Caption->setObjectName(QStringLiteral("lblFields"));
+    Caption->setObjectName(QStringLiteral("fieldsCaption"));
     Caption->setTextInteractionFlags(Qt::TextSelectableByMouse);
     bar->addWidget(Caption, 1);
-    HtmlButton = MakeButton(this, QStringLiteral("HTML…"), "btnFieldsHtml");
-    WordButton = MakeButton(this, QStringLiteral("RTF…"), "btnFieldsWord");
-    ExcelButton = MakeButton(this, QStringLiteral("Excel…"), "btnFieldsExcel");
-    CsvButton = MakeButton(this, QStringLiteral("CSV…"), "btnFieldsCsv");
+    HtmlButton = MakeButton(this, QStringLiteral("HTML…"), "fieldsHtmlButton");
+    WordButton = MakeButton(this, QStringLiteral("RTF…"), "fieldsWordButton");
+    ExcelButton = MakeButton(this, QStringLiteral("Excel…"), "fieldsExcelButton");
+    CsvButton = MakeButton(this, QStringLiteral("CSV…"), "fieldsCsvButton");
     HtmlButton->setToolTip(QStringLiteral("Сохранить поля и записи страницей HTML"));
     WordButton->setToolTip(QStringLiteral("Сохранить поля и записи документом RTF (Word)"));
     ExcelButton->setToolTip(QStringLiteral("Сохранить поля и записи книгой Excel"));
@@ -90,7 +90,7 @@ TFieldsPane::TFieldsPane(QWidget* parent) : QWidget(parent) {
     FieldsModel = new TFieldsModel(TFieldsModel::TKind::Fields, this);
     TopModel = new TFieldsModel(TFieldsModel::TKind::Top, this);
     auto* split = new QSplitter(Qt::Horizontal, this);
-    split->setObjectName(QStringLiteral("splFields"));
+    split->setObjectName(QStringLiteral("fieldsSplitter"));
     FieldsView = MakeView(split, FieldsModel, "FieldsView");
     TopView = MakeView(split, TopModel, "TopView");
     split->addWidget(FieldsView);
@@ -109,8 +109,8 @@ TFieldsPane::TFieldsPane(QWidget* parent) : QWidget(parent) {
         l->hide();
         return l;
     };
-    FieldsEmpty = emptyLabel(FieldsView, "lblFieldsEmpty");
-    TopEmpty = emptyLabel(TopView, "lblTopEmpty");
+    FieldsEmpty = emptyLabel(FieldsView, "fieldsEmptyLabel");
+    TopEmpty = emptyLabel(TopView, "topEmptyLabel");
     for (QTableView* v : {FieldsView, TopView}) v->viewport()->installEventFilter(this);
 
     auto* copy = new QAction(QStringLiteral("Копировать"), this);
@@ -258,8 +258,7 @@ void TFieldsPane::ExportXlsx() {
     const QString path = ChoosePath(QStringLiteral(".xlsx"), QStringLiteral("Книги Excel (*.xlsx)"));
     if (path.isEmpty()) return;
     Export(path, [&](const QString& target, const std::string& db) {
-        WriteExportFileWith(target, db,
-                            [&](const std::string& temporary) { WriteFieldsXlsx(*report_, separate_, temporary); });
+        WriteExportFileWith(target, db, [&](TWorkbook& book) { WriteFieldsXlsx(*report_, separate_, book); });
     });
 }
 

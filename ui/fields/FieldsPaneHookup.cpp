@@ -4,30 +4,30 @@
 #include <QSplitter>
 
 #include "FieldsPane.h"
-#include "MainForm.h"
+#include "MainWindow.h"
 #include "ResultTree.h"
 #include "RowModel.h"
 #include "Rows.h"
 
 namespace morvane {
 
-QWidget* AttachFieldsPane(TfrmMain& form, QWidget* parent, TFieldsPane*& pane) {
+QWidget* AttachFieldsPane(MainWindow& window, QWidget* parent, TFieldsPane*& pane) {
     auto* split = new QSplitter(Qt::Vertical, parent);
-    split->setObjectName(QStringLiteral("splTreeFields"));
+    split->setObjectName(QStringLiteral("treeFieldsSplitter"));
     split->setChildrenCollapsible(false);
-    form.Tree()->setParent(split);
-    split->addWidget(form.Tree());
-    pane = MakeFieldsPane(form, split);
+    window.Tree()->setParent(split);
+    split->addWidget(window.Tree());
+    pane = MakeFieldsPane(window, split);
     split->addWidget(pane);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
     return split;
 }
 
-TFieldsPane* MakeFieldsPane(TfrmMain& form, QWidget* parent) {
+TFieldsPane* MakeFieldsPane(MainWindow& window, QWidget* parent) {
     auto* p = new TFieldsPane(parent);
-    TfrmMain* f = &form;
-    QObject::connect(form.Tree()->selectionModel(), &QItemSelectionModel::currentChanged, p,
+    MainWindow* f = &window;
+    QObject::connect(window.Tree()->selectionModel(), &QItemSelectionModel::currentChanged, p,
                      [f, p](const QModelIndex& current) {
                          const TRowNode* node = f->TreeModel()->NodeOf(current);
                          p->ShowTable(&f->Analysis(), node ? node->Row.TableIndex : -1);

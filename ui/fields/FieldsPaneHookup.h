@@ -6,12 +6,12 @@
 
 namespace morvane {
 
-class TfrmMain;
+class MainWindow;
 class TFieldsPane;
 
 // The splitter to place where the tree would stand; pane gets the new pane.
-QWidget* AttachFieldsPane(TfrmMain& form, QWidget* parent, TFieldsPane*& pane);
+QWidget* AttachFieldsPane(MainWindow& window, QWidget* parent, TFieldsPane*& pane);
 // The pane alone, with parent as its parent.
-TFieldsPane* MakeFieldsPane(TfrmMain& form, QWidget* parent);
+TFieldsPane* MakeFieldsPane(MainWindow& window, QWidget* parent);
 
 } // namespace morvane

@@ -1,4 +1,4 @@
-#include "MainForm.h"
+#include "MainWindow.h"
 
 #include <cmath>
 #include <QAction>
@@ -104,10 +104,10 @@ const QString kTitle = QStringLiteral("Размеры объектов базы"
 
 } // namespace
 
-TfrmMain::TfrmMain(const TVariant& variant, std::unique_ptr<TUserDialogs> dialogs, QWidget* parent)
+MainWindow::MainWindow(const TVariant& variant, std::unique_ptr<TUserDialogs> dialogs, QWidget* parent)
     : QMainWindow(parent), variant_(variant), dialogs_(dialogs ? std::move(dialogs) : std::make_unique<TQtDialogs>()),
       opener_(std::make_unique<TDesktopOpener>()), folders_(SystemExportFolders()) {
-    setObjectName(QStringLiteral("frmMain"));
+    setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(kTitle);
     setWindowIcon(QIcon(QStringLiteral(":/morvane/morvane.png")));
     setAcceptDrops(true);
@@ -118,84 +118,84 @@ TfrmMain::TfrmMain(const TVariant& variant, std::unique_ptr<TUserDialogs> dialog
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     setCentralWidget(body_);
-    pnlChange = new TChangeNotice(body_);
-    layout->addWidget(pnlChange);
+    changeNotice_ = new TChangeNotice(body_);
+    layout->addWidget(changeNotice_);
 
     CreateTree();
-    pnlFilter = new TTreeFilter(*VST, *VSTModel, body_);
-    layout->addWidget(pnlFilter);
-    fit_ = new TColumnFit(*VST, {colObject, colPurpose}, {ColumnInfo(colObject).MaxWidth, 0});
+    treeFilter_ = new TTreeFilter(*tree_, *treeModel_, body_);
+    layout->addWidget(treeFilter_);
+    fit_ = new TColumnFit(*tree_, {colObject, colPurpose}, {ColumnInfo(colObject).MaxWidth, 0});
     if (variant_.HasTreemap) {
         // The tree over the treemap of its rows and, in a tab beside it, the
         // fields of the current table; either half can be dragged shut.
-        auto* split = splTree = new QSplitter(Qt::Vertical, body_);
-        split->setObjectName(QStringLiteral("splTreemap"));
+        auto* split = treeSplitter_ = new QSplitter(Qt::Vertical, body_);
+        split->setObjectName(QStringLiteral("treemapSplitter"));
         split->setHandleWidth(kSplitterHandle);
-        split->addWidget(VST);
+        split->addWidget(tree_);
         auto* below = new QTabWidget(split);
         below->setObjectName(QStringLiteral("tabsBelowTree"));
         below->setDocumentMode(true);
-        pnlTreemap = new TTreemapPanel(*VST, *VSTModel, analysis_, below);
-        pnlTreemap->SetHiddenWithTree(split);
-        below->addTab(pnlTreemap, QStringLiteral("Карта размеров"));
+        treemapPanel_ = new TTreemapPanel(*tree_, *treeModel_, analysis_, below);
+        treemapPanel_->SetHiddenWithTree(split);
+        below->addTab(treemapPanel_, QStringLiteral("Карта размеров"));
         if (variant_.HasFieldsPane)
-            below->addTab(pnlFields = MakeFieldsPane(*this, below), QStringLiteral("Поля таблицы"));
-        below->addTab(pnlKinds = new TKindTotalsPane(below), QStringLiteral("По видам"));
+            below->addTab(fieldsPane_ = MakeFieldsPane(*this, below), QStringLiteral("Поля таблицы"));
+        below->addTab(kindsPane_ = new TKindTotalsPane(below), QStringLiteral("По видам"));
         split->addWidget(below);
         split->setStretchFactor(0, 1);
         split->setStretchFactor(1, 1);
         split->setSizes({1000, 1000});
         layout->addWidget(split, 1);
     } else if (variant_.HasFieldsPane) {
-        QWidget* split = AttachFieldsPane(*this, body_, pnlFields);
-        splTree = qobject_cast<QSplitter*>(split);
-        if (splTree) splTree->setHandleWidth(kSplitterHandle);
+        QWidget* split = AttachFieldsPane(*this, body_, fieldsPane_);
+        treeSplitter_ = qobject_cast<QSplitter*>(split);
+        if (treeSplitter_) treeSplitter_->setHandleWidth(kSplitterHandle);
         layout->addWidget(split, 1);
     } else {
-        layout->addWidget(VST, 1);
+        layout->addWidget(tree_, 1);
     }
     // The file's lines under the tree (free space, advice, parts) take at
     // most a quarter of the window's height and scroll beyond it, so that
     // the tree and the treemap keep their room on a small screen.
-    scrFileInfo = new QScrollArea(body_);
-    scrFileInfo->setObjectName(QStringLiteral("scrFileInfo"));
-    scrFileInfo->setFrameShape(QFrame::NoFrame);
-    scrFileInfo->setWidgetResizable(true);
-    scrFileInfo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* info = new QWidget(scrFileInfo);
+    fileInfoArea_ = new QScrollArea(body_);
+    fileInfoArea_->setObjectName(QStringLiteral("fileInfoArea"));
+    fileInfoArea_->setFrameShape(QFrame::NoFrame);
+    fileInfoArea_->setWidgetResizable(true);
+    fileInfoArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* info = new QWidget(fileInfoArea_);
     auto* infoLayout = new QVBoxLayout(info);
     infoLayout->setContentsMargins(0, 0, 0, 0);
     infoLayout->setSpacing(0);
-    lblSpace = new QLabel(info);
-    lblSpace->setObjectName(QStringLiteral("lblSpace"));
-    lblSpace->setContentsMargins(6, 3, 6, 3);
-    lblSpace->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    lblSpace->setWordWrap(true);
-    lblSpace->hide();
-    infoLayout->addWidget(lblSpace);
-    pnlBreakdown = new TBreakdownPanel(info);
-    infoLayout->addWidget(pnlBreakdown);
-    scrFileInfo->setWidget(info);
-    layout->addWidget(scrFileInfo);
-    pnlAdvice = new TAdvicePanel(*this);
+    spaceLabel_ = new QLabel(info);
+    spaceLabel_->setObjectName(QStringLiteral("spaceLabel"));
+    spaceLabel_->setContentsMargins(6, 3, 6, 3);
+    spaceLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    spaceLabel_->setWordWrap(true);
+    spaceLabel_->hide();
+    infoLayout->addWidget(spaceLabel_);
+    breakdownPanel_ = new TBreakdownPanel(info);
+    infoLayout->addWidget(breakdownPanel_);
+    fileInfoArea_->setWidget(info);
+    layout->addWidget(fileInfoArea_);
+    advicePanel_ = new TAdvicePanel(*this);
     if (variant_.HasMap) {
-        pnlMap = new TMapPanel(body_);
-        pnlMap->hide();
-        layout->addWidget(pnlMap, 1);
+        mapPanel_ = new TMapPanel(body_);
+        mapPanel_->hide();
+        layout->addWidget(mapPanel_, 1);
     }
     CreateMenu();
-    connect(pnlChange, &TChangeNotice::Retry, mniRerun, &QAction::trigger);
+    connect(changeNotice_, &TChangeNotice::Retry, rerunAction_, &QAction::trigger);
     new TComparison(*this);
     new TViewLinks(*this); // the tree, the treemap and the page map in step
     // Last in the "Экспорт" menu: the flat table for spreadsheets.
-    mniExportFlat = N3->addAction(QStringLiteral("Excel (&таблица)…"));
-    mniExportFlat->setObjectName(QStringLiteral("mniExportFlat"));
-    connect(mniExportFlat, &QAction::triggered, this, [this] { RunCommand([this] { mniExportFlatClick(); }); });
+    exportFlatAction_ = exportMenu_->addAction(QStringLiteral("Excel (&таблица)…"));
+    exportFlatAction_->setObjectName(QStringLiteral("exportFlatAction"));
+    connect(exportFlatAction_, &QAction::triggered, this, [this] { RunCommand([this] { ExportFlat(); }); });
     CreateStatusBar();
 
-    if (pnlFields)
-        pnlFields->Export = [this](const QString& name,
-                                   const std::function<void(const QString&, const std::string&)>& write) {
+    if (fieldsPane_)
+        fieldsPane_->Export = [this](const QString& name,
+                                     const std::function<void(const QString&, const std::string&)>& write) {
             RunCommand([&] {
                 bool fellBack = false;
                 const QString path = ExportPath(name, fellBack);
@@ -212,15 +212,15 @@ TfrmMain::TfrmMain(const TVariant& variant, std::unique_ptr<TUserDialogs> dialog
     savedTimer_.setSingleShot(true);
     savedTimer_.setInterval(kSavedLineMs);
     connect(&savedTimer_, &QTimer::timeout, this, [this] {
-        StatusText->setText(readyText_);
+        statusLabel_->setText(readyText_);
         if (readyText_.isEmpty()) statusBar()->hide();
     });
-    if (pnlTreemap)
-        connect(pnlFilter, &TTreeFilter::FilterChanged, this, [this] {
-            pnlTreemap->View()->SetShown(
-                pnlFilter->Active()
-                    ? std::function<bool(const TRowNode*)>([this](const TRowNode* n) { return pnlFilter->Matches(n); })
-                    : std::function<bool(const TRowNode*)>());
+    if (treemapPanel_)
+        connect(treeFilter_, &TTreeFilter::FilterChanged, this, [this] {
+            treemapPanel_->View()->SetShown(treeFilter_->Active()
+                                                ? std::function<bool(const TRowNode*)>(
+                                                      [this](const TRowNode* n) { return treeFilter_->Matches(n); })
+                                                : std::function<bool(const TRowNode*)>());
         });
 
     prefs_ = DefaultWindowState(variant_);
@@ -228,155 +228,155 @@ TfrmMain::TfrmMain(const TVariant& variant, std::unique_ptr<TUserDialogs> dialog
     FillRecentMenu();
 }
 
-QSize TfrmMain::StartSize(const TVariant& variant, const QRect& available) {
+QSize MainWindow::StartSize(const TVariant& variant, const QRect& available) {
     // Room for the window's frame and title bar, which the size leaves out.
     const QSize room = available.size() - QSize(16, 40);
     return variant.WindowSize.boundedTo(room.expandedTo(QSize(640, 480)));
 }
 
-TfrmMain::~TfrmMain() {
+MainWindow::~MainWindow() {
     SaveSettings();
     // The views stop reading the rows before the analysis goes.
-    if (pnlFields) pnlFields->ShowTable(nullptr, -1);
-    VSTModel->SetTree(nullptr);
-    if (pnlMap) pnlMap->SetMap(nullptr);
+    if (fieldsPane_) fieldsPane_->ShowTable(nullptr, -1);
+    treeModel_->SetTree(nullptr);
+    if (mapPanel_) mapPanel_->SetMap(nullptr);
 }
 
-void TfrmMain::CreateTree() {
-    VST = new TResultTree(body_);
-    VST->setObjectName(QStringLiteral("VST"));
-    VSTHeader = VST->Header();
-    VSTModel = new TRowModel(variant_.ColumnCount, this);
-    VST->setModel(VSTModel);
-    for (int c = 0; c < variant_.ColumnCount; ++c) {
-        VSTHeader->resizeSection(c, ColumnInfo(c).Width);
-        if (ColumnInfo(c).MaxWidth > 0) VSTHeader->SetMaximumSectionSize(c, ColumnInfo(c).MaxWidth);
-        VSTHeader->SetColumnOptions(c, {});
+void MainWindow::CreateTree() {
+    tree_ = new TResultTree(body_);
+    tree_->setObjectName(QStringLiteral("tree"));
+    treeHeader_ = tree_->Header();
+    treeModel_ = new TRowModel(ColumnCount, this);
+    tree_->setModel(treeModel_);
+    for (int c = 0; c < ColumnCount; ++c) {
+        treeHeader_->resizeSection(c, ColumnInfo(c).Width);
+        if (ColumnInfo(c).MaxWidth > 0) treeHeader_->SetMaximumSectionSize(c, ColumnInfo(c).MaxWidth);
+        treeHeader_->SetColumnOptions(c, {});
     }
     // The deleted-record columns start with the usual options, shown only
     // when the scan is on; the free-space column starts hidden.
-    for (int c : variant_.DeletedColumns) VSTHeader->SetColumnOptions(c, {variant_.AnalyseDeleted, true, true});
-    for (int c : variant_.AbsentColumns) VSTHeader->SetColumnOptions(c, {false, false, false});
-    VSTHeader->SetColumnOptions(colFree, {false, true, true});
+    for (int c : variant_.DeletedColumns) treeHeader_->SetColumnOptions(c, {variant_.AnalyseDeleted, true, true});
+    for (int c : variant_.AbsentColumns) treeHeader_->SetColumnOptions(c, {false, false, false});
+    treeHeader_->SetColumnOptions(colFree, {false, true, true});
     // "Назначение" after "Объект 1С", "На диске" and "% файла" after "Всего".
     const auto& order = InitialColumnOrder();
     for (int visual = 0; visual < int(order.size()); ++visual)
-        if (order[visual] < variant_.ColumnCount) VSTHeader->moveSection(VSTHeader->visualIndex(order[visual]), visual);
-    VSTHeader->setSortIndicator(-1, Qt::AscendingOrder);
-    connect(VSTHeader, &TTreeHeader::HeaderClick, this,
-            [this](Qt::MouseButton button, int column) { RunCommand([&] { VSTHeaderClick(button, column); }); });
+        if (order[visual] < ColumnCount) treeHeader_->moveSection(treeHeader_->visualIndex(order[visual]), visual);
+    treeHeader_->setSortIndicator(-1, Qt::AscendingOrder);
+    connect(treeHeader_, &TTreeHeader::ColumnClicked, this,
+            [this](Qt::MouseButton button, int column) { RunCommand([&] { HeaderClicked(button, column); }); });
 
-    mniCopy = new QAction(QStringLiteral("&Копировать"), VST);
-    mniCopy->setObjectName(QStringLiteral("mniCopy"));
-    mniCopy->setShortcut(QKeySequence::Copy);
-    mniCopy->setShortcutContext(Qt::WidgetShortcut);
-    VST->addAction(mniCopy);
-    VST->setContextMenuPolicy(Qt::ActionsContextMenu);
-    connect(mniCopy, &QAction::triggered, this, [this] { RunCommand([this] { CopySelection(); }); });
-    connect(VST, &TResultTree::CopyRequested, this, [this] { RunCommand([this] { CopySelection(); }); });
+    copyAction_ = new QAction(QStringLiteral("&Копировать"), tree_);
+    copyAction_->setObjectName(QStringLiteral("copyAction"));
+    copyAction_->setShortcut(QKeySequence::Copy);
+    copyAction_->setShortcutContext(Qt::WidgetShortcut);
+    tree_->addAction(copyAction_);
+    tree_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(copyAction_, &QAction::triggered, this, [this] { RunCommand([this] { CopySelection(); }); });
+    connect(tree_, &TResultTree::CopyRequested, this, [this] { RunCommand([this] { CopySelection(); }); });
 }
 
 // Every item has its Alt+letter (the letter after "&").
-void TfrmMain::CreateMenu() {
+void MainWindow::CreateMenu() {
     QMenuBar* bar = menuBar();
     // "Открыть": the open dialog, then the files opened last.
-    mnuOpen = bar->addMenu(QStringLiteral("&Открыть"));
-    mnuOpen->setObjectName(QStringLiteral("mnuOpen"));
-    N1 = mnuOpen->addAction(QStringLiteral("&Открыть файл…"));
-    N1->setObjectName(QStringLiteral("N1"));
-    N1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    N1->setShortcutContext(Qt::WindowShortcut);
-    addAction(N1);
-    connect(N1, &QAction::triggered, this, [this] { RunCommand([this] { N1Click(); }); });
-    mniClearRecent = new QAction(QStringLiteral("О&чистить список"), this);
-    mniClearRecent->setObjectName(QStringLiteral("mniClearRecent"));
-    connect(mniClearRecent, &QAction::triggered, this, [this] {
+    openMenu_ = bar->addMenu(QStringLiteral("&Открыть"));
+    openMenu_->setObjectName(QStringLiteral("openMenu"));
+    openAction_ = openMenu_->addAction(QStringLiteral("&Открыть файл…"));
+    openAction_->setObjectName(QStringLiteral("openAction"));
+    openAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    openAction_->setShortcutContext(Qt::WindowShortcut);
+    addAction(openAction_);
+    connect(openAction_, &QAction::triggered, this, [this] { RunCommand([this] { OpenFile(); }); });
+    clearRecentAction_ = new QAction(QStringLiteral("О&чистить список"), this);
+    clearRecentAction_->setObjectName(QStringLiteral("clearRecentAction"));
+    connect(clearRecentAction_, &QAction::triggered, this, [this] {
         prefs_.RecentFiles.clear();
         FillRecentMenu();
         SaveSettings();
     });
 
-    N2 = bar->addMenu(QStringLiteral("&Настройки"));
-    N2->setObjectName(QStringLiteral("N2"));
-    N4 = N2->addAction(QStringLiteral("&Разделять тысячи"));
-    N4->setObjectName(QStringLiteral("N4"));
-    N4->setCheckable(true);
-    N4->setChecked(variant_.SeparateThousands);
-    VSTModel->SetSeparateThousands(variant_.SeparateThousands);
-    connect(N4, &QAction::triggered, this, [this] { RunCommand([this] { N4Click(); }); });
-    N5 = N2->addAction(QStringLiteral("&Анализ удаленных записей (медленно!)"));
-    N5->setObjectName(QStringLiteral("N5"));
-    N5->setCheckable(true);
-    N5->setChecked(variant_.AnalyseDeleted);
-    connect(N5, &QAction::triggered, this, [this] { RunCommand([this] { N5Click(); }); });
-    mniShowFree = N2->addAction(QStringLiteral("Показывать &свободное место"));
-    mniShowFree->setObjectName(QStringLiteral("mniShowFree"));
-    mniShowFree->setCheckable(true);
-    mniShowFree->setChecked(false);
-    connect(mniShowFree, &QAction::triggered, this, [this] { RunCommand([this] { mniShowFreeClick(); }); });
-    N2->addSeparator();
-    mniResetSettings = N2->addAction(QStringLiteral("С&бросить настройки"));
-    mniResetSettings->setObjectName(QStringLiteral("mniResetSettings"));
-    connect(mniResetSettings, &QAction::triggered, this, [this] { RunCommand([this] { ResetSettings(); }); });
+    settingsMenu_ = bar->addMenu(QStringLiteral("&Настройки"));
+    settingsMenu_->setObjectName(QStringLiteral("settingsMenu"));
+    thousandsAction_ = settingsMenu_->addAction(QStringLiteral("&Разделять тысячи"));
+    thousandsAction_->setObjectName(QStringLiteral("thousandsAction"));
+    thousandsAction_->setCheckable(true);
+    thousandsAction_->setChecked(variant_.SeparateThousands);
+    treeModel_->SetSeparateThousands(variant_.SeparateThousands);
+    connect(thousandsAction_, &QAction::triggered, this, [this] { RunCommand([this] { ThousandsToggled(); }); });
+    deletedScanAction_ = settingsMenu_->addAction(QStringLiteral("&Анализ удаленных записей (медленно!)"));
+    deletedScanAction_->setObjectName(QStringLiteral("deletedScanAction"));
+    deletedScanAction_->setCheckable(true);
+    deletedScanAction_->setChecked(variant_.AnalyseDeleted);
+    connect(deletedScanAction_, &QAction::triggered, this, [this] { RunCommand([this] { DeletedScanToggled(); }); });
+    showFreeAction_ = settingsMenu_->addAction(QStringLiteral("Показывать &свободное место"));
+    showFreeAction_->setObjectName(QStringLiteral("showFreeAction"));
+    showFreeAction_->setCheckable(true);
+    showFreeAction_->setChecked(false);
+    connect(showFreeAction_, &QAction::triggered, this, [this] { RunCommand([this] { ShowFreeToggled(); }); });
+    settingsMenu_->addSeparator();
+    resetSettingsAction_ = settingsMenu_->addAction(QStringLiteral("С&бросить настройки"));
+    resetSettingsAction_->setObjectName(QStringLiteral("resetSettingsAction"));
+    connect(resetSettingsAction_, &QAction::triggered, this, [this] { RunCommand([this] { ResetSettings(); }); });
 
-    N3 = bar->addMenu(QStringLiteral("&Экспорт"));
-    N3->setObjectName(QStringLiteral("N3"));
-    html1 = N3->addAction(QStringLiteral("&HTML…"));
-    html1->setObjectName(QStringLiteral("html1"));
-    Word1 = N3->addAction(QStringLiteral("&RTF (Word)…"));
-    Word1->setObjectName(QStringLiteral("Word1"));
-    mniExportXLS = N3->addAction(QStringLiteral("&Excel…"));
-    mniExportXLS->setObjectName(QStringLiteral("mniExportXLS"));
-    mniExportCsv = N3->addAction(QStringLiteral("&CSV…"));
-    mniExportCsv->setObjectName(QStringLiteral("mniExportCsv"));
-    connect(mniExportCsv, &QAction::triggered, this, [this] { RunCommand([this] { mniExportCsvClick(); }); });
-    connect(html1, &QAction::triggered, this, [this] { RunCommand([this] { html1Click(); }); });
-    connect(Word1, &QAction::triggered, this, [this] { RunCommand([this] { Word1Click(); }); });
-    connect(mniExportXLS, &QAction::triggered, this, [this] { RunCommand([this] { mniExportXLSClick(); }); });
+    exportMenu_ = bar->addMenu(QStringLiteral("&Экспорт"));
+    exportMenu_->setObjectName(QStringLiteral("exportMenu"));
+    exportHtmlAction_ = exportMenu_->addAction(QStringLiteral("&HTML…"));
+    exportHtmlAction_->setObjectName(QStringLiteral("exportHtmlAction"));
+    exportRtfAction_ = exportMenu_->addAction(QStringLiteral("&RTF (Word)…"));
+    exportRtfAction_->setObjectName(QStringLiteral("exportRtfAction"));
+    exportExcelAction_ = exportMenu_->addAction(QStringLiteral("&Excel…"));
+    exportExcelAction_->setObjectName(QStringLiteral("exportExcelAction"));
+    exportCsvAction_ = exportMenu_->addAction(QStringLiteral("&CSV…"));
+    exportCsvAction_->setObjectName(QStringLiteral("exportCsvAction"));
+    connect(exportCsvAction_, &QAction::triggered, this, [this] { RunCommand([this] { ExportCsv(); }); });
+    connect(exportHtmlAction_, &QAction::triggered, this, [this] { RunCommand([this] { ExportHtml(); }); });
+    connect(exportRtfAction_, &QAction::triggered, this, [this] { RunCommand([this] { ExportRtf(); }); });
+    connect(exportExcelAction_, &QAction::triggered, this, [this] { RunCommand([this] { ExportExcel(); }); });
 
     if (variant_.HasMap) {
-        mniCDmap = bar->addAction(QStringLiteral("&Карта 1СD"));
-        mniCDmap->setObjectName(QStringLiteral("mniCDmap"));
-        mniCDmap->setCheckable(true);
-        mniCDmap->setVisible(false);
-        connect(mniCDmap, &QAction::triggered, this, [this] { RunCommand([this] { mniCDmapClick(); }); });
+        mapAction_ = bar->addAction(QStringLiteral("&Карта 1СD"));
+        mapAction_->setObjectName(QStringLiteral("mapAction"));
+        mapAction_->setCheckable(true);
+        mapAction_->setVisible(false);
+        connect(mapAction_, &QAction::triggered, this, [this] { RunCommand([this] { MapToggled(); }); });
     }
 
-    mniAbout = bar->addAction(QStringLiteral("О &программе"));
-    mniAbout->setObjectName(QStringLiteral("mniAbout"));
-    connect(mniAbout, &QAction::triggered, this, [this] { RunCommand([this] { mniAboutClick(); }); });
+    aboutAction_ = bar->addAction(QStringLiteral("О &программе"));
+    aboutAction_->setObjectName(QStringLiteral("aboutAction"));
+    connect(aboutAction_, &QAction::triggered, this, [this] { RunCommand([this] { ShowAbout(); }); });
 
     // Window shortcuts outside the menu.
-    mniRerun = new QAction(QStringLiteral("Обновить"), this);
-    mniRerun->setObjectName(QStringLiteral("mniRerun"));
-    mniRerun->setShortcut(QKeySequence(Qt::Key_F5));
-    mniRerun->setShortcutContext(Qt::WindowShortcut);
-    addAction(mniRerun);
-    connect(mniRerun, &QAction::triggered, this, [this] { RunCommand([this] { mniRerunClick(); }); });
-    mniCancel = new QAction(QStringLiteral("Отмена"), this);
-    mniCancel->setObjectName(QStringLiteral("mniCancel"));
-    mniCancel->setShortcut(QKeySequence(Qt::Key_Escape));
-    mniCancel->setShortcutContext(Qt::WindowShortcut);
-    mniCancel->setEnabled(false);
-    addAction(mniCancel);
-    connect(mniCancel, &QAction::triggered, this, [this] { CancelAnalysis(); });
-    mniFind = new QAction(QStringLiteral("Найти"), this);
-    mniFind->setObjectName(QStringLiteral("mniFind"));
-    mniFind->setShortcut(QKeySequence::Find);
-    mniFind->setShortcutContext(Qt::WindowShortcut);
-    addAction(mniFind);
-    connect(mniFind, &QAction::triggered, this, [this] { pnlFilter->Focus(); });
+    rerunAction_ = new QAction(QStringLiteral("Обновить"), this);
+    rerunAction_->setObjectName(QStringLiteral("rerunAction"));
+    rerunAction_->setShortcut(QKeySequence(Qt::Key_F5));
+    rerunAction_->setShortcutContext(Qt::WindowShortcut);
+    addAction(rerunAction_);
+    connect(rerunAction_, &QAction::triggered, this, [this] { RunCommand([this] { Rerun(); }); });
+    cancelAction_ = new QAction(QStringLiteral("Отмена"), this);
+    cancelAction_->setObjectName(QStringLiteral("cancelAction"));
+    cancelAction_->setShortcut(QKeySequence(Qt::Key_Escape));
+    cancelAction_->setShortcutContext(Qt::WindowShortcut);
+    cancelAction_->setEnabled(false);
+    addAction(cancelAction_);
+    connect(cancelAction_, &QAction::triggered, this, [this] { CancelAnalysis(); });
+    findAction_ = new QAction(QStringLiteral("Найти"), this);
+    findAction_->setObjectName(QStringLiteral("findAction"));
+    findAction_->setShortcut(QKeySequence::Find);
+    findAction_->setShortcutContext(Qt::WindowShortcut);
+    addAction(findAction_);
+    connect(findAction_, &QAction::triggered, this, [this] { treeFilter_->Focus(); });
 }
 
-void TfrmMain::FillRecentMenu() {
-    for (QAction* a : mnuOpen->actions()) {
-        if (a == N1 || a == mniClearRecent) continue;
-        mnuOpen->removeAction(a);
+void MainWindow::FillRecentMenu() {
+    for (QAction* a : openMenu_->actions()) {
+        if (a == openAction_ || a == clearRecentAction_) continue;
+        openMenu_->removeAction(a);
         a->deleteLater(); // the separators and the files' items are the menu's own
     }
-    mnuOpen->removeAction(mniClearRecent);
+    openMenu_->removeAction(clearRecentAction_);
     if (prefs_.RecentFiles.isEmpty()) return;
-    mnuOpen->addSeparator();
+    openMenu_->addSeparator();
     int n = 0;
     for (const QString& file : prefs_.RecentFiles) {
         ++n;
@@ -385,29 +385,29 @@ void TfrmMain::FillRecentMenu() {
         const bool there = QFileInfo::exists(file);
         QString text = key + QStringLiteral("  ") + QDir::toNativeSeparators(file);
         if (!there) text += QStringLiteral("  (файл не найден)");
-        auto* a = new QAction(text, mnuOpen);
-        a->setObjectName(QStringLiteral("mniRecent"));
+        auto* a = new QAction(text, openMenu_);
+        a->setObjectName(QStringLiteral("recentFileAction"));
         a->setData(file);
         a->setEnabled(there);
         connect(a, &QAction::triggered, this, [this, file] { RunCommand([&] { LoadDatabase(file); }); });
-        mnuOpen->addAction(a);
+        openMenu_->addAction(a);
     }
-    mnuOpen->addSeparator();
-    mnuOpen->addAction(mniClearRecent);
+    openMenu_->addSeparator();
+    openMenu_->addAction(clearRecentAction_);
 }
 
-void TfrmMain::AddRecentFile(const QString& file) {
+void MainWindow::AddRecentFile(const QString& file) {
     prefs_.RecentFiles = WithRecentFile(prefs_.RecentFiles, file);
     FillRecentMenu();
     SaveSettings();
 }
 
-void TfrmMain::RememberFolder(const QString& key, const QString& file) {
+void MainWindow::RememberFolder(const QString& key, const QString& file) {
     if (file.isEmpty()) return;
     prefs_.Folders[key] = QFileInfo(file).absolutePath();
 }
 
-void TfrmMain::SetSettings(std::shared_ptr<QSettings> settings) {
+void MainWindow::SetSettings(std::shared_ptr<QSettings> settings) {
     settings_ = std::move(settings);
     if (!settings_) return;
     prefs_ = ReadWindowState(*settings_, variant_);
@@ -415,20 +415,20 @@ void TfrmMain::SetSettings(std::shared_ptr<QSettings> settings) {
     FillRecentMenu();
 }
 
-void TfrmMain::ApplyWindowState(const TWindowState& state) {
-    N4->setChecked(state.SeparateThousands);
-    VSTModel->SetSeparateThousands(state.SeparateThousands);
-    if (pnlFields) pnlFields->SetSeparateThousands(state.SeparateThousands);
-    N5->setChecked(state.AnalyseDeleted);
+void MainWindow::ApplyWindowState(const TWindowState& state) {
+    thousandsAction_->setChecked(state.SeparateThousands);
+    treeModel_->SetSeparateThousands(state.SeparateThousands);
+    if (fieldsPane_) fieldsPane_->SetSeparateThousands(state.SeparateThousands);
+    deletedScanAction_->setChecked(state.AnalyseDeleted);
     for (int c : variant_.DeletedColumns) {
         // Columns shown at start keep their options; switched on later,
         // they are shown as the switch shows them.
         const bool atStart = state.AnalyseDeleted == variant_.AnalyseDeleted;
-        VSTHeader->SetColumnOptions(c, {state.AnalyseDeleted, atStart, atStart});
+        treeHeader_->SetColumnOptions(c, {state.AnalyseDeleted, atStart, atStart});
     }
-    mniShowFree->setChecked(state.ShowFree);
-    mniShowFreeClick();
-    if (pnlTreemap) pnlTreemap->SetMeasure(static_cast<TTreemapMeasure>(std::clamp(state.Measure, 0, 2)));
+    showFreeAction_->setChecked(state.ShowFree);
+    ShowFreeToggled();
+    if (treemapPanel_) treemapPanel_->SetMeasure(static_cast<TTreemapMeasure>(std::clamp(state.Measure, 0, 2)));
     if (state.Geometry.isEmpty() || !restoreGeometry(state.Geometry)) {
         const QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
         if (!screen) screen = QGuiApplication::primaryScreen();
@@ -439,103 +439,104 @@ void TfrmMain::ApplyWindowState(const TWindowState& state) {
         move(QPoint(std::max(frame.left(), available.left()), std::max(frame.top(), available.top())));
     }
     if (!state.State.isEmpty()) restoreState(state.State);
-    if (splTree) {
-        if (state.Splitter.isEmpty() || !splTree->restoreState(state.Splitter)) splTree->setSizes({1200, 800});
+    if (treeSplitter_) {
+        if (state.Splitter.isEmpty() || !treeSplitter_->restoreState(state.Splitter))
+            treeSplitter_->setSizes({1200, 800});
     }
 }
 
-void TfrmMain::SaveSettings() {
+void MainWindow::SaveSettings() {
     if (!settings_) return;
-    prefs_.SeparateThousands = N4->isChecked();
-    prefs_.AnalyseDeleted = N5->isChecked();
-    prefs_.ShowFree = mniShowFree->isChecked();
+    prefs_.SeparateThousands = thousandsAction_->isChecked();
+    prefs_.AnalyseDeleted = deletedScanAction_->isChecked();
+    prefs_.ShowFree = showFreeAction_->isChecked();
     prefs_.Geometry = saveGeometry();
     prefs_.State = saveState();
-    if (splTree) prefs_.Splitter = splTree->saveState();
-    if (pnlTreemap) prefs_.Measure = int(pnlTreemap->Measure());
+    if (treeSplitter_) prefs_.Splitter = treeSplitter_->saveState();
+    if (treemapPanel_) prefs_.Measure = int(treemapPanel_->Measure());
     WriteWindowState(*settings_, prefs_);
 }
 
-void TfrmMain::ResetSettings() {
+void MainWindow::ResetSettings() {
     if (settings_) {
         settings_->clear();
         settings_->sync();
     }
-    const bool deletedBefore = N5->isChecked();
+    const bool deletedBefore = deletedScanAction_->isChecked();
     prefs_ = DefaultWindowState(variant_);
     ApplyWindowState(prefs_);
     FillRecentMenu();
-    StatusText->setText(QStringLiteral("Настройки сброшены"));
+    statusLabel_->setText(QStringLiteral("Настройки сброшены"));
     statusBar()->show();
     // The rows follow the deleted-record switch, as when it is switched.
-    if (N5->isChecked() != deletedBefore && !shownFileName_.isEmpty()) mniRerunClick();
+    if (deletedScanAction_->isChecked() != deletedBefore && !shownFileName_.isEmpty()) Rerun();
 }
 
-void TfrmMain::ShowTitle(const QString& fileName) {
+void MainWindow::ShowTitle(const QString& fileName) {
     setWindowTitle(fileName.isEmpty() ? kTitle
                                       : QStringLiteral("Размеры таблиц: ") + QDir::toNativeSeparators(fileName));
 }
 
-QString TfrmMain::AboutText() const {
+QString MainWindow::AboutText() const {
     return variant_.ProgramName + QStringLiteral(" ") + QStringLiteral(MORVANE_VERSION) +
            QStringLiteral("\nРазмеры объектов файловой базы 1С:Предприятия 8 (*.1CD)\n\n") + LicenceText();
 }
 
-void TfrmMain::mniAboutClick() { dialogs_->ShowMessage(this, AboutText()); }
+void MainWindow::ShowAbout() { dialogs_->ShowMessage(this, AboutText()); }
 
-void TfrmMain::CreateStatusBar() {
+void MainWindow::CreateStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setSizeGripEnabled(true);
-    StatusText = new QLabel(bar);
-    StatusText->setObjectName(QStringLiteral("StatusText"));
-    StatusText->setMinimumWidth(200);
-    bar->addWidget(StatusText, 1);
-    ProgressBar = new QProgressBar(bar);
-    ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
-    StatusBytes = new QLabel(bar);
-    StatusBytes->setObjectName(QStringLiteral("StatusBytes"));
-    StatusBytes->hide();
-    bar->addPermanentWidget(StatusBytes);
-    ProgressBar->setFixedWidth(320);
+    statusLabel_ = new QLabel(bar);
+    statusLabel_->setObjectName(QStringLiteral("statusLabel"));
+    statusLabel_->setMinimumWidth(200);
+    bar->addWidget(statusLabel_, 1);
+    progressBar_ = new QProgressBar(bar);
+    progressBar_->setObjectName(QStringLiteral("progressBar"));
+    bytesLabel_ = new QLabel(bar);
+    bytesLabel_->setObjectName(QStringLiteral("bytesLabel"));
+    bytesLabel_->hide();
+    bar->addPermanentWidget(bytesLabel_);
+    progressBar_->setFixedWidth(320);
     // "12 из 250": tables built of all.
-    ProgressBar->setTextVisible(true);
-    ProgressBar->setRange(0, 100);
-    ProgressBar->setValue(0);
-    bar->addPermanentWidget(ProgressBar);
-    btnCancel = new QPushButton(QStringLiteral("Отмена"), bar);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setToolTip(QStringLiteral("Остановить анализ (Esc)"));
-    btnCancel->setFocusPolicy(Qt::NoFocus);
-    btnCancel->hide();
-    connect(btnCancel, &QPushButton::clicked, this, [this] { CancelAnalysis(); });
-    bar->addPermanentWidget(btnCancel);
+    progressBar_->setTextVisible(true);
+    progressBar_->setRange(0, 100);
+    progressBar_->setValue(0);
+    bar->addPermanentWidget(progressBar_);
+    cancelButton_ = new QPushButton(QStringLiteral("Отмена"), bar);
+    cancelButton_->setObjectName(QStringLiteral("cancelButton"));
+    cancelButton_->setToolTip(QStringLiteral("Остановить анализ (Esc)"));
+    cancelButton_->setFocusPolicy(Qt::NoFocus);
+    cancelButton_->hide();
+    connect(cancelButton_, &QPushButton::clicked, this, [this] { CancelAnalysis(); });
+    bar->addPermanentWidget(cancelButton_);
     bar->hide();
 }
 
-void TfrmMain::RunCommand(const std::function<void()>& command) {
+void MainWindow::RunCommand(const std::function<void()>& command) {
     RunGuarded(command, [this](const QString& message) { ApplicationError(message); });
 }
 
-void TfrmMain::ApplicationError(const QString& message) {
+void MainWindow::ApplicationError(const QString& message) {
     const QString text = RussianSystemErrors(message);
     // A run that failed leaves no rows: the picture says why.
-    if (pnlTreemap && (!VSTModel->Tree() || VSTModel->Tree()->Empty())) pnlTreemap->ShowFailure(text);
+    if (treemapPanel_ && (!treeModel_->Tree() || treeModel_->Tree()->Empty())) treemapPanel_->ShowFailure(text);
     dialogs_->ShowError(this, text);
 }
 
-void TfrmMain::OpenLater(const QString& fileName) {
+void MainWindow::OpenLater(const QString& fileName) {
     QMetaObject::invokeMethod(
         this, [this, fileName] { RunCommand([&] { LoadDatabase(fileName); }); }, Qt::QueuedConnection);
 }
 
-void TfrmMain::N1Click() {
+void MainWindow::OpenFile() {
     const QString file = dialogs_->AskDatabaseFile(this, LastFolder(QStringLiteral("open")));
     if (file.isEmpty()) return;
     RememberFolder(QStringLiteral("open"), file);
     LoadDatabase(QFileInfo(file).absoluteFilePath());
 }
 
-void TfrmMain::LoadDatabase(const QString& fileName) {
+void MainWindow::LoadDatabase(const QString& fileName) {
     if (running_) return; // a run never starts inside another
     running_ = true;
     struct TRunning {
@@ -549,15 +550,15 @@ void TfrmMain::LoadDatabase(const QString& fileName) {
     // ones come, and the picture says a run goes on when it has none.
     ShowTitle(fileName);
     savedTimer_.stop();
-    if (pnlTreemap) pnlTreemap->SetBusy(true);
+    if (treemapPanel_) treemapPanel_->SetBusy(true);
     struct TBusy {
         TTreemapPanel* panel;
         ~TBusy() {
             if (panel) panel->SetBusy(false);
         }
-    } busy{pnlTreemap};
+    } busy{treemapPanel_};
 
-    TAnalysisRun run(sourceFactory_, fileName, N5->isChecked(), threads_);
+    TAnalysisRun run(sourceFactory_, fileName, deletedScanAction_->isChecked(), threads_);
     // Queued to run itself: what is still pending when it goes, goes with it.
     connect(&run, &TAnalysisRun::ProgressStep, &run,
             [this](const QString& text, int position, int maximum) { ShowProgress(text, position, maximum); });
@@ -568,12 +569,12 @@ void TfrmMain::LoadDatabase(const QString& fileName) {
         TWaitCursor wait(Qt::BusyCursor);
         run_ = &run;
         struct TEnd {
-            TfrmMain& form;
+            MainWindow& window;
             ~TEnd() {
-                form.run_ = nullptr;
-                form.runTimer_.stop();
-                form.progressFlush_.stop();
-                form.SetRunCommandsEnabled(true);
+                window.run_ = nullptr;
+                window.runTimer_.stop();
+                window.progressFlush_.stop();
+                window.SetRunCommandsEnabled(true);
             }
         } end{*this};
         SetRunCommandsEnabled(false);
@@ -597,7 +598,7 @@ void TfrmMain::LoadDatabase(const QString& fileName) {
         // the run) come back with the new rows.
         std::unique_ptr<TTreeState> kept;
         if (sameFile) {
-            kept = std::make_unique<TTreeState>(SaveTreeState(*VST, *VSTModel));
+            kept = std::make_unique<TTreeState>(SaveTreeState(*tree_, *treeModel_));
             kept->SortColumn = sortColumn_;
             kept->SortDescending = sortDescending_;
         }
@@ -609,14 +610,14 @@ void TfrmMain::LoadDatabase(const QString& fileName) {
     }
     case TAnalysisRun::TOutcome::Running:
     case TAnalysisRun::TOutcome::Cancelled:
-        // Nothing changes but the status line. A rerun (F5, N5) means the
+        // Nothing changes but the status line. A rerun (F5, the deleted-record switch) means the
         // file shown, or with none shown the file that was cancelled.
         lastFileName_ = shownFileName_.isEmpty() ? fileName : shownFileName_;
         ShowTitle(shownFileName_);
-        ProgressBar->hide();
-        StatusBytes->hide();
-        btnCancel->hide();
-        StatusText->setText(QStringLiteral("Анализ отменён"));
+        progressBar_->hide();
+        bytesLabel_->hide();
+        cancelButton_->hide();
+        statusLabel_->setText(QStringLiteral("Анализ отменён"));
         statusBar()->show();
         return;
     case TAnalysisRun::TOutcome::BadHeader: {
@@ -632,22 +633,22 @@ void TfrmMain::LoadDatabase(const QString& fileName) {
     }
 }
 
-void TfrmMain::KeepShownAfterFailure(const QString& fileName, const QString& message) {
+void MainWindow::KeepShownAfterFailure(const QString& fileName, const QString& message) {
     // A rerun (F5, the switches) means the file shown; with none shown, the
     // file that failed, so that it can be tried again.
     lastFileName_ = shownFileName_.isEmpty() ? fileName : shownFileName_;
     ShowTitle(shownFileName_);
-    ProgressBar->hide();
-    StatusBytes->hide();
-    btnCancel->hide();
-    StatusText->setText(readyText_);
+    progressBar_->hide();
+    bytesLabel_->hide();
+    cancelButton_->hide();
+    statusLabel_->setText(readyText_);
     statusBar()->setVisible(!readyText_.isEmpty());
     if (message.isEmpty()) return; // the error box follows with the error's own text
-    if (pnlTreemap && shownFileName_.isEmpty()) pnlTreemap->ShowFailure(message);
+    if (treemapPanel_ && shownFileName_.isEmpty()) treemapPanel_->ShowFailure(message);
     dialogs_->ShowError(this, message);
 }
 
-void TfrmMain::ShowReady(qint64 ms) {
+void MainWindow::ShowReady(qint64 ms) {
     const std::size_t tables = analysis_.Manager() ? analysis_.Manager()->Tables().Items.size() : 0;
     const uint64_t bytes = analysis_.Manager() ? analysis_.Manager()->File().FileSize() : 0;
     readyText_ = QStringLiteral("Готово: %1 %2, %3 за %4 с")
@@ -655,49 +656,49 @@ void TfrmMain::ShowReady(qint64 ms) {
                           QString::fromUtf8(RussianPlural(tables, "таблица", "таблицы", "таблиц")),
                           QString::fromStdString(FormatBinarySize(bytes)),
                           QString::number(double(ms) / 1000.0, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')));
-    ProgressBar->hide();
-    StatusBytes->hide();
-    btnCancel->hide();
-    StatusText->setText(readyText_);
+    progressBar_->hide();
+    bytesLabel_->hide();
+    cancelButton_->hide();
+    statusLabel_->setText(readyText_);
     statusBar()->show();
 }
 
-void TfrmMain::CancelAnalysis() {
+void MainWindow::CancelAnalysis() {
     if (mapBuild_) {
         mapBuild_->Cancel();
-        btnCancel->setEnabled(false);
+        cancelButton_->setEnabled(false);
         return;
     }
     if (!run_) return;
     run_->Cancel();
-    StatusText->setText(QStringLiteral("Отмена анализа…"));
-    btnCancel->setEnabled(false);
+    statusLabel_->setText(QStringLiteral("Отмена анализа…"));
+    cancelButton_->setEnabled(false);
 }
 
-void TfrmMain::mniRerunClick() {
+void MainWindow::Rerun() {
     if (!lastFileName_.isEmpty()) LoadDatabase(lastFileName_);
 }
 
-void TfrmMain::SetRunCommandsEnabled(bool enabled) {
-    for (QAction* a : {N1, N5, mniRerun, N3->menuAction(), mniCDmap})
+void MainWindow::SetRunCommandsEnabled(bool enabled) {
+    for (QAction* a : {openAction_, deletedScanAction_, rerunAction_, exportMenu_->menuAction(), mapAction_})
         if (a) a->setEnabled(enabled);
-    mniCancel->setEnabled(!enabled);
+    cancelAction_->setEnabled(!enabled);
 }
 
-void TfrmMain::BeginRunStatus() {
-    StatusText->setText(QStringLiteral("Открытие ") + QDir::toNativeSeparators(lastFileName_));
-    ProgressBar->setRange(0, 1);
-    ProgressBar->setValue(0);
-    ProgressBar->setFormat(QString());
-    ProgressBar->show();
-    StatusBytes->clear();
-    StatusBytes->show();
-    btnCancel->setEnabled(true);
-    btnCancel->show();
+void MainWindow::BeginRunStatus() {
+    statusLabel_->setText(QStringLiteral("Открытие ") + QDir::toNativeSeparators(lastFileName_));
+    progressBar_->setRange(0, 1);
+    progressBar_->setValue(0);
+    progressBar_->setFormat(QString());
+    progressBar_->show();
+    bytesLabel_->clear();
+    bytesLabel_->show();
+    cancelButton_->setEnabled(true);
+    cancelButton_->show();
     statusBar()->show();
 }
 
-void TfrmMain::ShowRunBytes() {
+void MainWindow::ShowRunBytes() {
     if (!run_) return;
     const uint64_t size = run_->FileSize();
     const uint64_t read = std::min(run_->BytesRead(), size);
@@ -716,13 +717,13 @@ void TfrmMain::ShowRunBytes() {
             line += QStringLiteral(", осталось не более %1")
                         .arg(QString::fromStdString(FormatDuration(uint64_t(std::llround(left)))));
     }
-    StatusBytes->setText(line);
+    bytesLabel_->setText(line);
 }
 
-void TfrmMain::ShowResults(std::unique_ptr<TAnalysis> result, const TTreeState* kept) {
+void MainWindow::ShowResults(std::unique_ptr<TAnalysis> result, const TTreeState* kept) {
     const bool sameFile = kept != nullptr;
-    if (pnlFields) pnlFields->ShowTable(nullptr, -1);
-    VSTModel->SetTree(nullptr);
+    if (fieldsPane_) fieldsPane_->ShowTable(nullptr, -1);
+    treeModel_->SetTree(nullptr);
     // The run's analysis moves into the window's own, so that views holding
     // the window's analysis see the new one.
     analysis_ = std::move(*result);
@@ -730,7 +731,7 @@ void TfrmMain::ShowResults(std::unique_ptr<TAnalysis> result, const TTreeState* 
     analysis_.OnStatus = {};
     shownFileName_ = lastFileName_;
     ShowTitle(shownFileName_);
-    VSTModel->SetTree(&analysis_.Rows());
+    treeModel_->SetTree(&analysis_.Rows());
     if (sameFile) {
         sortColumn_ = kept->SortColumn;
         sortDescending_ = kept->SortDescending;
@@ -740,52 +741,52 @@ void TfrmMain::ShowResults(std::unique_ptr<TAnalysis> result, const TTreeState* 
         sortDescending_ = prefs_.SortDescending;
     }
     // The rows come sorted by "Всего" descending; -1 keeps that order.
-    VSTModel->SortBy(sortColumn_, sortDescending_);
-    VSTHeader->setSortIndicator(sortColumn_, sortDescending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
+    treeModel_->SortBy(sortColumn_, sortDescending_);
+    treeHeader_->setSortIndicator(sortColumn_, sortDescending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
     if (sameFile)
-        RestoreTreeState(*VST, *VSTModel, *kept);
+        RestoreTreeState(*tree_, *treeModel_, *kept);
     else
         FitNameColumn();
     fit_->Fit();
-    pnlFilter->Apply();
-    if (pnlKinds) pnlKinds->ShowTotals(&analysis_.Rows(), N4->isChecked());
-    if (mniCDmap) mniCDmap->setVisible(true);
+    treeFilter_->Apply();
+    if (kindsPane_) kindsPane_->ShowTotals(&analysis_.Rows(), thousandsAction_->isChecked());
+    if (mapAction_) mapAction_->setVisible(true);
     ShowSpaceSummary();
     MapFollowsTree();
     emit ResultsShown();
     FitFileInfo();
-    pnlChange->ShowNotice(analysis_.FileChange().Changed() ? QString::fromStdString(FileChangeWarning(
-                                                                 analysis_.LastFileName(), analysis_.FileChange()))
-                                                           : QString());
+    changeNotice_->ShowNotice(analysis_.FileChange().Changed() ? QString::fromStdString(FileChangeWarning(
+                                                                     analysis_.LastFileName(), analysis_.FileChange()))
+                                                               : QString());
     // A file cut short still shows what it holds; the tables beyond its end
     // carry their errors.
     if (analysis_.Manager() && !analysis_.Manager()->Truncation.empty())
         dialogs_->ShowMessage(this, QString::fromStdString(analysis_.Manager()->Truncation));
 }
 
-void TfrmMain::FitNameColumn() {
-    const int wanted = VST->ContentWidth(colTable);
-    VSTHeader->resizeSection(colTable, std::clamp(wanted, ColumnInfo(colTable).Width, kNameColumnCap));
+void MainWindow::FitNameColumn() {
+    const int wanted = tree_->ContentWidth(colTable);
+    treeHeader_->resizeSection(colTable, std::clamp(wanted, ColumnInfo(colTable).Width, kNameColumnCap));
 }
 
-void TfrmMain::ShowSpaceSummary() {
+void MainWindow::ShowSpaceSummary() {
     // The file's parts: also without the scan.
-    pnlBreakdown->ShowBreakdown(analysis_.Breakdown(), N4->isChecked());
-    pnlBreakdown->setVisible(analysis_.Breakdown() && !VST->isHidden());
+    breakdownPanel_->ShowBreakdown(analysis_.Breakdown(), thousandsAction_->isChecked());
+    breakdownPanel_->setVisible(analysis_.Breakdown() && !tree_->isHidden());
     const TSpaceReport* space = analysis_.Space();
     if (!space) {
-        lblSpace->clear();
-        lblSpace->hide();
+        spaceLabel_->clear();
+        spaceLabel_->hide();
         return;
     }
     // What a compaction gives back heads the summary.
-    lblSpace->setText(QString::fromStdString(ReclaimLine(ReclaimableOf(analysis_)) + "\n" +
-                                             SpaceSummaryLine(*space, N4->isChecked())));
+    spaceLabel_->setText(QString::fromStdString(ReclaimLine(ReclaimableOf(analysis_)) + "\n" +
+                                                SpaceSummaryLine(*space, thousandsAction_->isChecked())));
     // Under the tree: hidden with it while the map is shown.
-    lblSpace->setVisible(!VST->isHidden());
+    spaceLabel_->setVisible(!tree_->isHidden());
 }
 
-void TfrmMain::ShowProgress(const QString& text, int position, int maximum) {
+void MainWindow::ShowProgress(const QString& text, int position, int maximum) {
     // Tables that take no time come in bursts of thousands: the widgets take
     // the latest step at most every kProgressMs (the first and the last step
     // at once), so that drawing them never holds the window up.
@@ -799,47 +800,49 @@ void TfrmMain::ShowProgress(const QString& text, int position, int maximum) {
     emit ProgressStepShown(text, position, maximum > 0 ? std::max(maximum, 1) : maximum);
 }
 
-void TfrmMain::FlushProgress() {
+void MainWindow::FlushProgress() {
     progressFlush_.stop();
     sinceProgress_.start();
     const auto& [text, position, maximum] = pendingProgress_;
     if (statusBar()->isHidden()) statusBar()->show();
-    StatusText->setText(text);
+    statusLabel_->setText(text);
     // A range of 0 .. 0 would make the bar a busy indicator.
-    ProgressBar->setRange(0, std::max(maximum, 1));
-    ProgressBar->setValue(position);
-    ProgressBar->setFormat(QStringLiteral("%1 из %2").arg(position + 1).arg(std::max(maximum, 0) + 1));
-    ProgressBar->show();
+    progressBar_->setRange(0, std::max(maximum, 1));
+    progressBar_->setValue(position);
+    progressBar_->setFormat(QStringLiteral("%1 из %2").arg(position + 1).arg(std::max(maximum, 0) + 1));
+    progressBar_->show();
 }
 
-void TfrmMain::ShowStatus(const QString& text) {
+void MainWindow::ShowStatus(const QString& text) {
     progressFlush_.stop(); // the tables are done: no step is drawn after this
-    ProgressBar->hide();
-    StatusText->setText(text);
-    emit StatusShown(StatusText->text());
+    progressBar_->hide();
+    statusLabel_->setText(text);
+    emit StatusShown(statusLabel_->text());
 }
 
-void TfrmMain::N4Click() {
-    VSTModel->SetSeparateThousands(N4->isChecked());
-    if (pnlKinds) pnlKinds->ShowTotals(VSTModel->Tree(), N4->isChecked());
-    if (pnlFields) pnlFields->SetSeparateThousands(N4->isChecked());
-    if (!lblSpace->text().isEmpty() || !pnlBreakdown->text().isEmpty()) ShowSpaceSummary();
+void MainWindow::ThousandsToggled() {
+    treeModel_->SetSeparateThousands(thousandsAction_->isChecked());
+    if (kindsPane_) kindsPane_->ShowTotals(treeModel_->Tree(), thousandsAction_->isChecked());
+    if (fieldsPane_) fieldsPane_->SetSeparateThousands(thousandsAction_->isChecked());
+    if (!spaceLabel_->text().isEmpty() || !breakdownPanel_->text().isEmpty()) ShowSpaceSummary();
     FitFileInfo();
 }
 
-void TfrmMain::mniShowFreeClick() { VSTHeader->SetColumnOptions(colFree, {mniShowFree->isChecked(), true, true}); }
+void MainWindow::ShowFreeToggled() {
+    treeHeader_->SetColumnOptions(colFree, {showFreeAction_->isChecked(), true, true});
+}
 
-void TfrmMain::SetDeletedColumnsShown(bool shown) {
+void MainWindow::SetDeletedColumnsShown(bool shown) {
     // Shown again, the columns can be resized but neither clicked nor dragged.
-    for (int c : variant_.DeletedColumns) VSTHeader->SetColumnOptions(c, {shown, false, false});
+    for (int c : variant_.DeletedColumns) treeHeader_->SetColumnOptions(c, {shown, false, false});
 }
 
-void TfrmMain::N5Click() {
-    SetDeletedColumnsShown(N5->isChecked());
-    mniRerunClick();
+void MainWindow::DeletedScanToggled() {
+    SetDeletedColumnsShown(deletedScanAction_->isChecked());
+    Rerun();
 }
 
-void TfrmMain::VSTHeaderClick(Qt::MouseButton button, int column) {
+void MainWindow::HeaderClicked(Qt::MouseButton button, int column) {
     if (button != Qt::LeftButton) return;
     if (column < 0 && !variant_.NoColumnClickSorts) return;
     // The first click on a column sorts it the way one reads it: numbers
@@ -855,19 +858,19 @@ void TfrmMain::VSTHeaderClick(Qt::MouseButton button, int column) {
         prefs_.SortDescending = sortDescending_;
     }
     // A click on no column sorts with every row equal: the order stays.
-    VSTModel->SortBy(column, sortDescending_);
-    VSTHeader->setSortIndicator(column, sortDescending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
+    treeModel_->SortBy(column, sortDescending_);
+    treeHeader_->setSortIndicator(column, sortDescending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
-void TfrmMain::mniCDmapClick() {
-    if (!mniCDmap || !pnlMap) return;
-    const bool shown = mniCDmap->isChecked();
-    VST->setVisible(!shown);
-    if (pnlFields && !pnlTreemap) pnlFields->parentWidget()->setVisible(!shown); // the tree's splitter
-    lblSpace->setVisible(!shown && !lblSpace->text().isEmpty());
-    pnlFilter->setVisible(!shown);
-    pnlBreakdown->setVisible(!shown && !pnlBreakdown->text().isEmpty());
-    pnlMap->setVisible(shown);
+void MainWindow::MapToggled() {
+    if (!mapAction_ || !mapPanel_) return;
+    const bool shown = mapAction_->isChecked();
+    tree_->setVisible(!shown);
+    if (fieldsPane_ && !treemapPanel_) fieldsPane_->parentWidget()->setVisible(!shown); // the tree's splitter
+    spaceLabel_->setVisible(!shown && !spaceLabel_->text().isEmpty());
+    treeFilter_->setVisible(!shown);
+    breakdownPanel_->setVisible(!shown && !breakdownPanel_->text().isEmpty());
+    mapPanel_->setVisible(shown);
     FitFileInfo();
     if (!shown) return;
     // Only ever the map of the file the tree shows.
@@ -879,24 +882,24 @@ void TfrmMain::mniCDmapClick() {
     BuildMap();
 }
 
-void TfrmMain::MapFollowsTree() {
-    if (!pnlMap) return;
+void MainWindow::MapFollowsTree() {
+    if (!mapPanel_) return;
     if (map_ && (shownFileName_.isEmpty() || map_->FileName() != LocalPath(shownFileName_))) {
-        pnlMap->SetMap(nullptr);
-        pnlMap->SetFileName(QString());
+        mapPanel_->SetMap(nullptr);
+        mapPanel_->SetFileName(QString());
         map_.reset();
         SizeMapGrid();
     }
-    if (!map_ && !shownFileName_.isEmpty() && mniCDmap && mniCDmap->isChecked()) BuildMap();
+    if (!map_ && !shownFileName_.isEmpty() && mapAction_ && mapAction_->isChecked()) BuildMap();
 }
 
-void TfrmMain::BuildMap() {
-    pnlMap->SetMap(nullptr);
+void MainWindow::BuildMap() {
+    mapPanel_->SetMap(nullptr);
     map_.reset();
     auto map = std::make_unique<TDBMap>(LocalPath(shownFileName_));
     // A page's owner is named as the tree names it.
     map->SetOwnerText([this](const std::string& table) { return analysis_.OwnerText(table); });
-    pnlMap->SetFileName(shownFileName_);
+    mapPanel_->SetFileName(shownFileName_);
     // On a worker, while this waits in a local event loop as a run does: the
     // window paints and Esc or "Отмена" stops the build. The analysis that
     // fills the tree has opened the file and read its tables: the map takes
@@ -908,33 +911,33 @@ void TfrmMain::BuildMap() {
     progress.setInterval(kRunLineMs);
     connect(&progress, &QTimer::timeout, this, [this, &build] {
         if (build.Tables() == 0) return;
-        StatusText->setText(
+        statusLabel_->setText(
             QStringLiteral("Построение карты страниц: таблица %1 из %2").arg(build.TablesDone()).arg(build.Tables()));
-        ProgressBar->setRange(0, int(build.Tables()));
-        ProgressBar->setValue(int(build.TablesDone()));
+        progressBar_->setRange(0, int(build.Tables()));
+        progressBar_->setValue(int(build.TablesDone()));
     });
     {
         TWaitCursor wait(Qt::BusyCursor);
         running_ = true;
         mapBuild_ = &build;
         struct TEnd {
-            TfrmMain& form;
+            MainWindow& window;
             ~TEnd() {
-                form.mapBuild_ = nullptr;
-                form.running_ = false;
-                form.SetRunCommandsEnabled(true);
-                form.ProgressBar->hide();
-                form.btnCancel->hide();
+                window.mapBuild_ = nullptr;
+                window.running_ = false;
+                window.SetRunCommandsEnabled(true);
+                window.progressBar_->hide();
+                window.cancelButton_->hide();
             }
         } end{*this};
         SetRunCommandsEnabled(false);
-        StatusText->setText(QStringLiteral("Построение карты страниц…"));
-        ProgressBar->setRange(0, 0);
-        ProgressBar->setFormat(QString());
-        ProgressBar->show();
-        StatusBytes->hide();
-        btnCancel->setEnabled(true);
-        btnCancel->show();
+        statusLabel_->setText(QStringLiteral("Построение карты страниц…"));
+        progressBar_->setRange(0, 0);
+        progressBar_->setFormat(QString());
+        progressBar_->show();
+        bytesLabel_->hide();
+        cancelButton_->setEnabled(true);
+        cancelButton_->show();
         statusBar()->show();
         build.Start();
         progress.start();
@@ -949,10 +952,10 @@ void TfrmMain::BuildMap() {
     }
     // A map that failed keeps what it marked and is not built again.
     if (build.Outcome() != TMapBuild::TOutcome::Cancelled) map_ = build.Take();
-    pnlMap->SetMap(map_.get());
+    mapPanel_->SetMap(map_.get());
     SizeMapGrid();
     switch (build.Outcome()) {
-    case TMapBuild::TOutcome::Cancelled: StatusText->setText(QStringLiteral("Построение карты отменено")); return;
+    case TMapBuild::TOutcome::Cancelled: statusLabel_->setText(QStringLiteral("Построение карты отменено")); return;
     case TMapBuild::TOutcome::Failed:
         statusBar()->hide();
         if (build.Error()) std::rethrow_exception(build.Error());
@@ -961,19 +964,19 @@ void TfrmMain::BuildMap() {
     }
 }
 
-void TfrmMain::SetFileOpener(std::unique_ptr<TFileOpener> opener) {
+void MainWindow::SetFileOpener(std::unique_ptr<TFileOpener> opener) {
     opener_ = opener ? std::move(opener) : std::make_unique<TDesktopOpener>();
 }
 
-TTreeExportSettings TfrmMain::ExportSettings() const {
+TTreeExportSettings MainWindow::ExportSettings() const {
     TTreeExportSettings settings{variant_.PlainExports, shownFileName_.toStdString()};
     settings.AnalysedAt = analysis_.AnalysedAt();
     settings.Summary = FileSummary(analysis_.Space(), analysis_.Breakdown());
-    pnlAdvice->AddToExport(settings);
+    advicePanel_->AddToExport(settings);
     return settings;
 }
 
-QString TfrmMain::ExportPath(const QString& name, bool& fellBack) const {
+QString MainWindow::ExportPath(const QString& name, bool& fellBack) const {
     const TExportTarget target = ChooseExportFolder(folders_);
     fellBack = target.FellBack;
     QString path = QDir(target.Folder).filePath(name);
@@ -982,23 +985,23 @@ QString TfrmMain::ExportPath(const QString& name, bool& fellBack) const {
     return path;
 }
 
-void TfrmMain::FileSaved(const QString& path, bool replaced) {
-    ProgressBar->hide();
-    StatusBytes->hide();
-    btnCancel->hide();
-    StatusText->setText((replaced ? QStringLiteral("Файл заменён: ") : QStringLiteral("Файл сохранён: ")) +
-                        QDir::toNativeSeparators(path));
+void MainWindow::FileSaved(const QString& path, bool replaced) {
+    progressBar_->hide();
+    bytesLabel_->hide();
+    cancelButton_->hide();
+    statusLabel_->setText((replaced ? QStringLiteral("Файл заменён: ") : QStringLiteral("Файл сохранён: ")) +
+                          QDir::toNativeSeparators(path));
     statusBar()->show();
     // The run's line comes back after a while: the message is never stale.
     savedTimer_.start();
 }
 
-void TfrmMain::ExportWritten(const QString& path, bool fellBack) {
+void MainWindow::ExportWritten(const QString& path, bool fellBack) {
     FileSaved(path, exportReplaces_);
     if (fellBack)
-        StatusText->setText(QStringLiteral("Папка программы недоступна для записи, файл ") +
-                            (exportReplaces_ ? QStringLiteral("заменён: ") : QStringLiteral("сохранён: ")) +
-                            QDir::toNativeSeparators(path));
+        statusLabel_->setText(QStringLiteral("Папка программы недоступна для записи, файл ") +
+                              (exportReplaces_ ? QStringLiteral("заменён: ") : QStringLiteral("сохранён: ")) +
+                              QDir::toNativeSeparators(path));
     if (opener_->Open(path)) return;
     const QFileInfo info(path);
     if (dialogs_->AskYesNo(this, QStringLiteral("Нет программы, которая открыла бы файл «") + info.fileName() +
@@ -1007,8 +1010,8 @@ void TfrmMain::ExportWritten(const QString& path, bool fellBack) {
         opener_->Open(info.absolutePath());
 }
 
-QString TfrmMain::AskExportPath(const QString& title, const QString& suffix, const QString& defaultName,
-                                const QString& filter) {
+QString MainWindow::AskExportPath(const QString& title, const QString& suffix, const QString& defaultName,
+                                  const QString& filter) {
     QString folder = LastFolder(QStringLiteral("export"));
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = ChooseExportFolder(folders_).Folder;
     // Named after the database shown; the fixed name when there is none.
@@ -1021,61 +1024,62 @@ QString TfrmMain::AskExportPath(const QString& title, const QString& suffix, con
     return path;
 }
 
-void TfrmMain::html1Click() {
+void MainWindow::ExportHtml() {
     const QString path = AskExportPath(QStringLiteral("Экспорт в HTML"), QStringLiteral(".html"),
                                        QStringLiteral("Export.html"), QStringLiteral("Страница HTML (*.html *.htm)"));
     if (path.isEmpty()) return;
-    TExportView view = TreeExportView(*VST, *VSTModel, ExportSettings());
-    if (pnlTreemap) view.Picture = pnlTreemap->SvgPicture();
+    TExportView view = TreeExportView(*tree_, *treeModel_, ExportSettings());
+    if (treemapPanel_) view.Picture = treemapPanel_->SvgPicture();
     WriteExportFile(path, RenderHtml(view), LocalPath(lastFileName_));
     ExportWritten(path, false);
 }
 
-void TfrmMain::Word1Click() {
+void MainWindow::ExportRtf() {
     const QString path = AskExportPath(QStringLiteral("Экспорт в RTF (Word)"), QStringLiteral(".rtf"),
                                        QStringLiteral("Export.RTF"), QStringLiteral("Документ RTF (*.rtf)"));
     if (path.isEmpty()) return;
-    WriteExportFile(path, RenderRtf(TreeExportView(*VST, *VSTModel, ExportSettings()), MeasureOf(QLocale::system())),
+    WriteExportFile(path,
+                    RenderRtf(TreeExportView(*tree_, *treeModel_, ExportSettings()), MeasureOf(QLocale::system())),
                     LocalPath(lastFileName_));
     ExportWritten(path, false);
 }
 
-void TfrmMain::mniExportXLSClick() {
+void MainWindow::ExportExcel() {
     ExportWorkbook(QStringLiteral("Экспорт в Excel"), QStringLiteral(".xlsx"), QStringLiteral("Export.xlsx"), false);
 }
 
-void TfrmMain::mniExportFlatClick() {
+void MainWindow::ExportFlat() {
     ExportWorkbook(QStringLiteral("Экспорт в Excel (таблица)"), QStringLiteral(" (таблица).xlsx"),
                    QStringLiteral("ExportTable.xlsx"), true);
 }
 
-void TfrmMain::ExportWorkbook(const QString& title, const QString& suffix, const QString& name, bool flat) {
-    if (!VSTModel->Tree() || VSTModel->Tree()->Empty()) return;
+void MainWindow::ExportWorkbook(const QString& title, const QString& suffix, const QString& name, bool flat) {
+    if (!treeModel_->Tree() || treeModel_->Tree()->Empty()) return;
     const QString path = AskExportPath(title, suffix, name, QStringLiteral("Книга Excel (*.xlsx)"));
     if (path.isEmpty()) return;
     TWaitCursor wait;
     // Written to a temporary file beside the target, which then replaces it:
     // a failed export leaves no half workbook.
-    TExportView view = TreeExportView(*VST, *VSTModel, ExportSettings());
+    TExportView view = TreeExportView(*tree_, *treeModel_, ExportSettings());
     if (flat) view = MakeFlatView(view);
-    WriteExportFileWith(path, LocalPath(lastFileName_),
-                        [&](const std::string& temporary) { WriteXlsx(view, temporary); });
+    WriteExportFileWith(path, LocalPath(lastFileName_), [&](TWorkbook& book) { WriteXlsx(view, book); });
     wait.Restore();
     ExportWritten(path, false);
 }
 
-void TfrmMain::mniExportCsvClick() {
+void MainWindow::ExportCsv() {
     const QString path = AskExportPath(QStringLiteral("Экспорт в CSV"), QStringLiteral(".csv"),
                                        QStringLiteral("Export.csv"), QStringLiteral("Текст CSV (*.csv)"));
     if (path.isEmpty()) return;
     // The locale's list separator, as a spreadsheet of that locale opens it.
-    WriteExportFile(path, RenderCsvFile(TreeExportView(*VST, *VSTModel, ExportSettings()), ListSeparatorOf(QLocale())),
+    WriteExportFile(path,
+                    RenderCsvFile(TreeExportView(*tree_, *treeModel_, ExportSettings()), ListSeparatorOf(QLocale())),
                     LocalPath(lastFileName_));
     ExportWritten(path, false);
 }
 
-void TfrmMain::CopySelection() {
-    TExportView view = SelectionExportView(*VST, *VSTModel, ExportSettings());
+void MainWindow::CopySelection() {
+    TExportView view = SelectionExportView(*tree_, *treeModel_, ExportSettings());
     if (view.Rows.empty()) return;
     // For a spreadsheet: plain digits, the locale's decimal separator, every
     // name in one column (no cells for the tree's depth).
@@ -1089,30 +1093,30 @@ void TfrmMain::CopySelection() {
         RowsMimeData(view, ListSeparatorOf(QLocale()), MeasureOf(QLocale::system())).release());
 }
 
-void TfrmMain::SizeMapGrid() {
-    if (pnlMap) pnlMap->SizeMapGrid();
+void MainWindow::SizeMapGrid() {
+    if (mapPanel_) mapPanel_->SizeMapGrid();
 }
 
-void TfrmMain::FormResize() {
+void MainWindow::FitToSize() {
     SizeMapGrid();
     FitFileInfo();
 }
 
-void TfrmMain::FitFileInfo() {
-    QWidget* info = scrFileInfo->widget();
+void MainWindow::FitFileInfo() {
+    QWidget* info = fileInfoArea_->widget();
     if (!info) return;
     info->layout()->activate();
-    const int width = scrFileInfo->viewport()->width();
+    const int width = fileInfoArea_->viewport()->width();
     const int wanted = info->hasHeightForWidth() ? info->heightForWidth(width) : info->sizeHint().height();
-    scrFileInfo->setFixedHeight(std::clamp(wanted, 0, std::max(height() / 4, 80)));
+    fileInfoArea_->setFixedHeight(std::clamp(wanted, 0, std::max(height() / 4, 80)));
 }
 
-void TfrmMain::resizeEvent(QResizeEvent* event) {
+void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
-    FormResize();
+    FitToSize();
 }
 
-void TfrmMain::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     // A run under way stops first; the window closes once it has.
     if (running_) {
         closePending_ = true;
@@ -1123,13 +1127,13 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
 }
 
-void TfrmMain::dragEnterEvent(QDragEnterEvent* event) {
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
     const QMimeData* mime = event->mimeData();
     if (mime->hasUrls() && !mime->urls().isEmpty() && IsDatabaseFile(mime->urls().constFirst()))
         event->acceptProposedAction();
 }
 
-void TfrmMain::dropEvent(QDropEvent* event) {
+void MainWindow::dropEvent(QDropEvent* event) {
     const QMimeData* mime = event->mimeData();
     if (!mime->hasUrls() || mime->urls().isEmpty() || !IsDatabaseFile(mime->urls().constFirst())) return;
     event->acceptProposedAction();

@@ -27,15 +27,17 @@
 #include <memory>
 
 #include "FakeDialogs.h"
-#include "FormFixture.h"
+#include "WindowFixture.h"
 #include "FormatNumber.h"
-#include "MainForm.h"
+#include "MainWindow.h"
 #include "MapPanel.h"
 #include "MorvaneVersion.h"
 #include "ModelDump.h"
 #include "ResultTree.h"
 #include "RowModel.h"
+#include "Rows.h"
 #include "TableNaming.h"
+#include "TextCollation.h"
 #include "TreeHeader.h"
 #include "UiFixtures.h"
 
@@ -111,7 +113,7 @@ void ExpectedRows(const QJsonArray& rows, int level, QStringList& out) {
 
 // The tree's figure columns the build has (the free-space column aside),
 // as ExpectedDump gives them.
-QString TreeDump(const TfrmMain& w) {
+QString TreeDump(const MainWindow& w) {
     QList<int> columns;
     const auto& absent = w.Variant().AbsentColumns;
     for (int c = 0; c < colFree; ++c)
@@ -135,12 +137,12 @@ QPoint SectionCentre(const TTreeHeader* h, int logical) {
     return {h->sectionViewportPosition(logical) + h->sectionSize(logical) / 2, h->height() / 2};
 }
 
-void ClickHeader(TfrmMain& w, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
+void ClickHeader(MainWindow& w, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
     QTest::mouseClick(w.TreeHeader()->viewport(), button, {}, at);
 }
 
 // Halfway between the last column and the right edge of the header.
-QPoint EmptyHeaderArea(TfrmMain& w) {
+QPoint EmptyHeaderArea(MainWindow& w) {
     // The window made wide enough to leave room right of the last column.
     if (w.TreeHeader()->length() + 200 > w.Tree()->viewport()->width()) {
         w.resize(w.width() + w.TreeHeader()->length() + 200 - w.Tree()->viewport()->width(), w.height());
@@ -156,7 +158,8 @@ QPoint EmptyHeaderArea(TfrmMain& w) {
 bool SortedBy(const QAbstractItemModel& m, int column, bool descending) {
     const TRowModel& model = static_cast<const TRowModel&>(m);
     for (int r = 1; r < m.rowCount(); ++r) {
-        const int c = model.VSTCompareNodes(model.NodeOf(m.index(r - 1, 0)), model.NodeOf(m.index(r, 0)), column);
+        const int c = CompareRows(model.NodeOf(m.index(r - 1, 0))->Row, model.NodeOf(m.index(r, 0))->Row, column,
+                                  LocaleTextCompare());
         if (descending ? c < 0 : c > 0) return false;
     }
     return true;
@@ -164,7 +167,7 @@ bool SortedBy(const QAbstractItemModel& m, int column, bool descending) {
 
 } // namespace
 
-class MainFormTest : public QObject {
+class MainWindowTest : public QObject {
     Q_OBJECT
     QString olderDb_, newerDb_, badDb_;
     fx::DbPlacement olderLayout_, newerLayout_;
@@ -185,13 +188,13 @@ private slots:
     void startState() {
         QFETCH(bool, full);
         const TVariant& v = full ? FullVariant() : PlainVariant();
-        TForm f = MakeForm(v);
+        TTestWindow f = MakeTestWindow(v);
         QCOMPARE(f->windowTitle(), QStringLiteral("Размеры объектов базы"));
         // The variant's size where the screen has room for it.
         const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
-        QCOMPARE(f->size(), TfrmMain::StartSize(v, available));
-        QCOMPARE(TfrmMain::StartSize(v, QRect(0, 0, 1920, 1040)), full ? QSize(1221, 727) : QSize(1009, 727));
-        QCOMPARE(TfrmMain::StartSize(v, QRect(0, 0, 1024, 728)).width(), 1008);
+        QCOMPARE(f->size(), MainWindow::StartSize(v, available));
+        QCOMPARE(MainWindow::StartSize(v, QRect(0, 0, 1920, 1040)), full ? QSize(1221, 727) : QSize(1009, 727));
+        QCOMPARE(MainWindow::StartSize(v, QRect(0, 0, 1024, 728)).width(), 1008);
         QStringList menu;
         for (QAction* a : f->menuBar()->actions()) {
             QVERIFY(a->text().contains('&'));
@@ -206,17 +209,17 @@ private slots:
         QCOMPARE(menu, expectedMenu);
         QCOMPARE(f->OpenAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
         QCOMPARE(Caption(f->ThousandsAction()), QStringLiteral("Разделять тысячи"));
-        QCOMPARE(Caption(f->DeletedAction()), QStringLiteral("Анализ удаленных записей (медленно!)"));
+        QCOMPARE(Caption(f->DeletedScanAction()), QStringLiteral("Анализ удаленных записей (медленно!)"));
         QVERIFY(f->ThousandsAction()->isCheckable() && f->ThousandsAction()->isChecked());
-        QVERIFY(f->DeletedAction()->isCheckable());
-        QCOMPARE(f->DeletedAction()->isChecked(), full);
+        QVERIFY(f->DeletedScanAction()->isCheckable());
+        QCOMPARE(f->DeletedScanAction()->isChecked(), full);
         QStringList exports;
         for (QAction* a : f->ExportMenu()->actions()) {
             if (a->isSeparator()) continue;
             QVERIFY2(a->text().contains('&'), qPrintable(a->text()));
             exports << Caption(a);
             // "Закончить сравнение" is hidden (and so disabled) until a comparison.
-            QVERIFY(a->isEnabled() || (!a->isVisible() && a->objectName() == QStringLiteral("mniEndCompare")));
+            QVERIFY(a->isEnabled() || (!a->isVisible() && a->objectName() == QStringLiteral("endCompareAction")));
         }
         // The three exports, then (after a separator) the snapshot and comparison items.
         QCOMPARE(exports, (QStringList{"HTML…", "RTF (Word)…", "Excel…", "CSV…", "Сохранить снимок…", "Сравнить с…",
@@ -262,7 +265,7 @@ private slots:
         // they have their widths too.
         for (int c = 0; c < f->TreeModel()->columnCount(); ++c)
             QCOMPARE(f->TreeHeader()->isSectionHidden(c), c == colFree || (!full && c >= 6 && c <= colFree));
-        if (!full) f->DeletedAction()->trigger();
+        if (!full) f->DeletedScanAction()->trigger();
         f->ShowFreeAction()->trigger();
         for (int c = 0; c < f->TreeModel()->columnCount(); ++c) {
             const bool absent = !full && (c == colRecords || c == colRecordLength);
@@ -287,7 +290,7 @@ private slots:
     void aboutBox_data() { startState_data(); }
     void aboutBox() {
         QFETCH(bool, full);
-        TForm f = MakeForm(full ? FullVariant() : PlainVariant());
+        TTestWindow f = MakeTestWindow(full ? FullVariant() : PlainVariant());
         f->AboutAction()->trigger();
         QCOMPARE(f.Dialogs->Messages.size(), 1);
         const QString first = f.Dialogs->Messages.first().section('\n', 0, 0);
@@ -309,7 +312,7 @@ private slots:
         QCOMPARE(dialog.nameFilters(), (QStringList{"*.1CD (*.1CD)", "Все файлы (*)"}));
         QCOMPARE(dialog.fileMode(), QFileDialog::ExistingFile);
 
-        TForm f = MakeForm(FullVariant());
+        TTestWindow f = MakeTestWindow(FullVariant());
         f.Dialogs->Answers = {QString()};
         f->OpenAction()->trigger();
         QCOMPARE(f.Dialogs->Asked, 1);
@@ -319,8 +322,8 @@ private slots:
     }
 
     void runShowsProgressThenTheSortedRows() {
-        TForm f = MakeForm(FullVariant());
-        QAbstractItemModelTester tester(f->TreeModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        TTestWindow f = MakeTestWindow(FullVariant());
+        QAbstractItemModelTester tester(f->TreeModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
         struct Step {
             QString text;
             int position, maximum;
@@ -328,10 +331,10 @@ private slots:
         };
         std::vector<Step> steps;
         QStringList statuses;
-        connect(f.Window.get(), &TfrmMain::ProgressStepShown, this, [&](const QString& t, int p, int m) {
+        connect(f.Window.get(), &MainWindow::ProgressStepShown, this, [&](const QString& t, int p, int m) {
             steps.push_back({t, p, m, !f->statusBar()->isHidden(), !f->Progress()->isHidden()});
         });
-        connect(f.Window.get(), &TfrmMain::StatusShown, this, [&](const QString& t) {
+        connect(f.Window.get(), &MainWindow::StatusShown, this, [&](const QString& t) {
             statuses << t;
             QVERIFY(f->Progress()->isHidden());
         });
@@ -368,8 +371,8 @@ private slots:
         const std::string dir = RealDbDir();
         if (dir.empty()) QSKIP("real sample databases not found");
         const QDir expected(QString::fromStdString(dir) + QStringLiteral("/expected"));
-        TForm f = MakeForm(FullVariant());
-        QAbstractItemModelTester tester(f->TreeModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        TTestWindow f = MakeTestWindow(FullVariant());
+        QAbstractItemModelTester tester(f->TreeModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
         const QStringList files = expected.entryList({QStringLiteral("*.json")});
         QVERIFY(!files.isEmpty());
         for (const QString& name : files) {
@@ -386,7 +389,7 @@ private slots:
     }
 
     void headerClicksFlipTheDirection() {
-        TForm f = MakeForm(FullVariant());
+        TTestWindow f = MakeTestWindow(FullVariant());
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.Window.get()));
         f->LoadDatabase(olderDb_);
@@ -437,9 +440,9 @@ private slots:
 
         // The deleted-record columns, switched off and on again, no longer
         // take clicks: a click on them is a click on no column.
-        f->DeletedAction()->trigger();
+        f->DeletedScanAction()->trigger();
         for (int c = 6; c <= 9; ++c) QVERIFY(f->TreeHeader()->isSectionHidden(c));
-        f->DeletedAction()->trigger();
+        f->DeletedScanAction()->trigger();
         for (int c = 6; c <= 9; ++c) QVERIFY(!f->TreeHeader()->isSectionHidden(c));
         // The run kept the sort by "Таблица", descending.
         QCOMPARE(f->TreeHeader()->sortIndicatorSection(), int(colTable));
@@ -475,7 +478,7 @@ private slots:
     }
 
     void plainHeaderIgnoresClicksOnNoColumn() {
-        TForm f = MakeForm(PlainVariant());
+        TTestWindow f = MakeTestWindow(PlainVariant());
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.Window.get()));
         f->LoadDatabase(olderDb_);
@@ -488,7 +491,7 @@ private slots:
         QCOMPARE(f->TreeHeader()->sortIndicatorSection(), int(colTotal));
         // Switched on, the two deleted-record columns show, scanned, and
         // clicks on them change nothing.
-        f->DeletedAction()->trigger();
+        f->DeletedScanAction()->trigger();
         QVERIFY(f->Analysis().AnalysedDeleted());
         QVERIFY(!f->TreeHeader()->isSectionHidden(6) && !f->TreeHeader()->isSectionHidden(7));
         QCOMPARE(TreeDump(*f.Window), ExpectedDump(olderLayout_, true, 8));
@@ -502,7 +505,7 @@ private slots:
     }
 
     void thousandsSwitchReformats() {
-        TForm f = MakeForm(FullVariant());
+        TTestWindow f = MakeTestWindow(FullVariant());
         f->LoadDatabase(olderDb_);
         const QModelIndex big = f->TreeModel()->index(0, colTotal);
         const uint64_t total = f->TreeModel()->NodeOf(big)->Row.TotalSize;
@@ -517,22 +520,22 @@ private slots:
     }
 
     void deletedSwitchRerunsTheAnalysis() {
-        TForm f = MakeForm(FullVariant());
+        TTestWindow f = MakeTestWindow(FullVariant());
         // Before any run it only hides and shows the columns.
-        f->DeletedAction()->trigger();
+        f->DeletedScanAction()->trigger();
         QVERIFY(f->TreeHeader()->isSectionHidden(6));
         QCOMPARE(f->LastFileName(), QString());
         QCOMPARE(f->TreeModel()->rowCount(), 0);
         QVERIFY(f.Dialogs->Errors.isEmpty());
-        f->DeletedAction()->trigger();
+        f->DeletedScanAction()->trigger();
         QVERIFY(!f->TreeHeader()->isSectionHidden(6));
 
         f->LoadDatabase(newerDb_);
         QVERIFY(f->Analysis().AnalysedDeleted());
         QCOMPARE(TreeDump(*f.Window), ExpectedDump(newerLayout_, true, 10));
         int steps = 0;
-        connect(f.Window.get(), &TfrmMain::ProgressStepShown, this, [&] { ++steps; });
-        f->DeletedAction()->trigger();
+        connect(f.Window.get(), &MainWindow::ProgressStepShown, this, [&] { ++steps; });
+        f->DeletedScanAction()->trigger();
         QCOMPARE(steps, int(newerLayout_.tables.size())); // a new run
         QVERIFY(!f->Analysis().AnalysedDeleted());
         QCOMPARE(TreeDump(*f.Window), ExpectedDump(newerLayout_, false, 10));
@@ -557,7 +560,7 @@ private slots:
             {shortHeader, QStringLiteral("обрезан: заголовок занимает 12 байт из 20")},
         };
         for (const Case& c : cases) {
-            TForm f = MakeForm(FullVariant());
+            TTestWindow f = MakeTestWindow(FullVariant());
             f.Dialogs->Answers = {c.file};
             f->OpenAction()->trigger();
             QCOMPARE(f.Dialogs->Errors,
@@ -569,7 +572,7 @@ private slots:
             QCOMPARE(QApplication::overrideCursor(), nullptr);
         }
 
-        TForm f = MakeForm(FullVariant());
+        TTestWindow f = MakeTestWindow(FullVariant());
         f->LoadDatabase(olderDb_);
         f->MapAction()->trigger();
         QVERIFY(f->Map());
@@ -586,13 +589,13 @@ private slots:
         QVERIFY(f->Map());
         QVERIFY(!f->SpaceLabel()->isHidden());
         // The switch reruns the file shown, not the failed one.
-        f->DeletedAction()->trigger();
+        f->DeletedScanAction()->trigger();
         QCOMPARE(f.Dialogs->Errors.size(), 1);
         QCOMPARE(f->ShownFileName(), olderDb_);
     }
 
     void otherErrorsReachTheErrorBoxAndTheProgramGoesOn() {
-        TForm f = MakeForm(FullVariant());
+        TTestWindow f = MakeTestWindow(FullVariant());
         const QString missing = QStringLiteral("/nonexistent/folder/1Cv8.1CD");
         f.Dialogs->Answers = {missing, olderDb_};
         f->OpenAction()->trigger();
@@ -615,7 +618,7 @@ private slots:
         QTemporaryDir dir;
         const QString fifo = dir.filePath(QStringLiteral("fifo.1CD"));
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-        TForm f = MakeForm(FullVariant());
+        TTestWindow f = MakeTestWindow(FullVariant());
         f->LoadDatabase(olderDb_);
         QVERIFY(f->TreeModel()->rowCount() > 0);
         // Should the open wait for a writer, one comes after a while: the test
@@ -643,7 +646,7 @@ private slots:
     }
 
     void mapFollowsTheAnalysedFile() {
-        TForm f = MakeForm(FullVariant());
+        TTestWindow f = MakeTestWindow(FullVariant());
         f->resize(1221, 727);
         f->LoadDatabase(olderDb_);
         f->MapAction()->trigger();
@@ -653,11 +656,11 @@ private slots:
         QVERIFY(f->Map());
         QCOMPARE(QString::fromStdString(f->Map()->FileName()), olderDb_);
         QCOMPARE(f->Map()->PageCountOf(), std::size_t(olderLayout_.pageCount));
-        QCOMPARE(f->MapPanel()->dgMap->Entries(), &f->Map()->Entries());
+        QCOMPARE(f->MapPanel()->Grid->Entries(), &f->Map()->Entries());
         // Page 0 the header colour, 1 and 2 service pages, then each kind of the first table.
         const auto colourOf = [&](std::size_t page) {
-            const std::size_t cols = f->MapPanel()->dgMap->ColCount();
-            return f->MapPanel()->dgMap->CellColour(page % cols, page / cols);
+            const std::size_t cols = f->MapPanel()->Grid->ColCount();
+            return f->MapPanel()->Grid->CellColour(page % cols, page / cols);
         };
         QCOMPARE(colourOf(0), ColourOf(DefaultMapPalette(), TMapColour::Header));
         QCOMPARE(colourOf(1), ColourOf(DefaultMapPalette(), TMapColour::Service));
@@ -669,13 +672,13 @@ private slots:
         // The map re-flows when the window changes width.
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.Window.get()));
-        QTRY_COMPARE(f->MapPanel()->dgMap->ColCount(),
-                     std::size_t(f->MapPanel()->dgMap->viewport()->width() / f->MapPanel()->dgMap->CellSize()));
-        const std::size_t wide = f->MapPanel()->dgMap->ColCount();
+        QTRY_COMPARE(f->MapPanel()->Grid->ColCount(),
+                     std::size_t(f->MapPanel()->Grid->viewport()->width() / f->MapPanel()->Grid->CellSize()));
+        const std::size_t wide = f->MapPanel()->Grid->ColCount();
         f->resize(900, 600);
-        QTRY_VERIFY(f->MapPanel()->dgMap->ColCount() < wide);
-        QCOMPARE(f->MapPanel()->dgMap->ColCount(),
-                 std::size_t(f->MapPanel()->dgMap->viewport()->width() / f->MapPanel()->dgMap->CellSize()));
+        QTRY_VERIFY(f->MapPanel()->Grid->ColCount() < wide);
+        QCOMPARE(f->MapPanel()->Grid->ColCount(),
+                 std::size_t(f->MapPanel()->Grid->viewport()->width() / f->MapPanel()->Grid->CellSize()));
         QCOMPARE(colourOf(0), ColourOf(DefaultMapPalette(), TMapColour::Header));
         QCOMPARE(colourOf(olderLayout_.tables[0].data.dataPages[0]), ColourOf(DefaultMapPalette(), TMapColour::Data));
 
@@ -697,7 +700,7 @@ private slots:
     }
 
     void mapBeforeAnyDatabase() {
-        TForm f = MakeForm(FullVariant());
+        TTestWindow f = MakeTestWindow(FullVariant());
         f->MapAction()->setVisible(true);
         f->MapAction()->trigger();
         QCOMPARE(f.Dialogs->Messages, QStringList{"Вначале нужно открыть базу"});
@@ -706,7 +709,7 @@ private slots:
     }
 
     void droppedDatabaseOpens() {
-        TForm f = MakeForm(FullVariant());
+        TTestWindow f = MakeTestWindow(FullVariant());
         QMimeData other;
         other.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/notes.txt"))});
         QDragEnterEvent refuse(QPoint(10, 10), Qt::CopyAction, &other, Qt::LeftButton, {});
@@ -725,5 +728,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(MainFormTest)
-#include "MainFormTest.moc"
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"

@@ -1,5 +1,5 @@
 #pragma once
-// The main window (TfrmMain): the menu, the result tree VST, the page map
+// The main window: the menu, the result tree, the page map
 // panel and the status bar with its progress bar. The analysis runs on a
 // worker thread (TAnalysisRun); meanwhile the window paints and answers, the
 // previous tree stays shown, and Esc or "Отмена" stops the run. Each finished
@@ -46,14 +46,14 @@ class TTreeHeader;
 class TTreemapPanel;
 struct TTreeState;
 
-class TfrmMain final : public QMainWindow {
+class MainWindow final : public QMainWindow {
     Q_OBJECT
 public:
     // dialogs: the message boxes and the open dialog (the platform's when
     // none is given).
-    explicit TfrmMain(const TVariant& variant, std::unique_ptr<TUserDialogs> dialogs = nullptr,
-                      QWidget* parent = nullptr);
-    ~TfrmMain() override;
+    explicit MainWindow(const TVariant& variant, std::unique_ptr<TUserDialogs> dialogs = nullptr,
+                        QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     const TVariant& Variant() const { return variant_; }
     TUserDialogs& Dialogs() const { return *dialogs_; }
@@ -72,7 +72,7 @@ public:
     bool SortDescending() const { return sortDescending_; }
 
     // "Открыть": asks for a file and analyses it.
-    void N1Click();
+    void OpenFile();
     // The analysis run on a file: on a worker thread, while this waits in a
     // local event loop, so the window keeps painting and taking commands;
     // returns once the run has ended and its outcome is shown.
@@ -81,36 +81,36 @@ public:
     // and the status line says "Анализ отменён".
     void CancelAnalysis();
     // F5: the last file again, keeping what the user did in the tree.
-    void mniRerunClick();
+    void Rerun();
     // "Разделять тысячи" was switched: numbers are formatted again.
-    void N4Click();
+    void ThousandsToggled();
     // "Анализ удаленных записей (медленно!)" was switched: shows or hides
     // the deleted-record columns and analyses the last file again.
-    void N5Click();
+    void DeletedScanToggled();
     // "Показывать свободное место" was switched: shows or hides the column
     // "Свободно".
-    void mniShowFreeClick();
+    void ShowFreeToggled();
     // "Карта 1СD" was switched: shows the map (building it for the analysed
     // file when it has none or one of another file) or the tree.
-    void mniCDmapClick();
+    void MapToggled();
     // "HTML…", "RTF (Word)…", "Excel…", "CSV…": a save dialog proposes the
     // database's name with the format's suffix ("Export.html", "Export.RTF",
     // "Export.xlsx", "Export.csv" with no database) in the folder saved to
     // last (the export folder at first); the file is written and opened.
     // Excel does nothing for an empty tree; the others then hold the header
     // row only.
-    void html1Click();
-    void Word1Click();
-    void mniExportXLSClick();
-    void mniExportCsvClick();
+    void ExportHtml();
+    void ExportRtf();
+    void ExportExcel();
+    void ExportCsv();
     // "Excel (таблица)…": one row per table with its kind, for filters and pivot tables.
-    void mniExportFlatClick();
+    void ExportFlat();
     // The database's name + suffix proposed (name without a database).
     void ExportWorkbook(const QString& title, const QString& suffix, const QString& name, bool flat);
     // "Копировать" (Ctrl+C): the selected rows to the clipboard.
     void CopySelection();
     // "О программе": the program's name and version in a message box.
-    void mniAboutClick();
+    void ShowAbout();
     QString AboutText() const;
 
     // The system's open action (tests replace it).
@@ -118,11 +118,11 @@ public:
     // Where the exports go: the program's folder, else the fallbacks.
     void SetExportFolders(TExportFolders folders) { folders_ = std::move(folders); }
     const TExportFolders& ExportFolders() const { return folders_; }
-    void VSTHeaderClick(Qt::MouseButton button, int column);
+    void HeaderClicked(Qt::MouseButton button, int column);
     void ShowProgress(const QString& text, int position, int maximum);
     void SizeMapGrid();
     // The window changed size: the map re-flows to the new width.
-    void FormResize();
+    void FitToSize();
 
     // Where runs read the database (tests give slow or failing sources).
     void SetSourceFactory(TAnalysisRun::TSourceFactory factory) { sourceFactory_ = std::move(factory); }
@@ -158,42 +158,42 @@ public:
     void OpenLater(const QString& fileName);
 
     // The window's widgets, for the parts that hook into it and for tests.
-    TResultTree* Tree() const { return VST; }
-    TRowModel* TreeModel() const { return VSTModel; }
-    TTreeHeader* TreeHeader() const { return VSTHeader; }
-    TMapPanel* MapPanel() const { return pnlMap; }
-    TTreemapPanel* TreemapPanel() const { return pnlTreemap; }
-    TFieldsPane* FieldsPane() const { return pnlFields; }
-    QAction* OpenAction() const { return N1; }  // "Открыть файл…" (Ctrl+O)
-    QMenu* OpenMenu() const { return mnuOpen; } // "Открыть", ending with the recent files
-    QAction* ClearRecentAction() const { return mniClearRecent; }
-    QAction* ResetSettingsAction() const { return mniResetSettings; }
-    QAction* FindAction() const { return mniFind; } // Ctrl+F
-    TTreeFilter* Filter() const { return pnlFilter; }
-    TKindTotalsPane* KindsPane() const { return pnlKinds; }
-    QSplitter* Splitter() const { return splTree; }
-    QAction* ExportCsvAction() const { return mniExportCsv; }
-    QMenu* SettingsMenu() const { return N2; }      // "Настройки"
-    QAction* ThousandsAction() const { return N4; } // "Разделять тысячи"
-    QAction* DeletedAction() const { return N5; } // "Анализ удаленных записей (медленно!)"
-    QAction* ShowFreeAction() const { return mniShowFree; }
-    QMenu* ExportMenu() const { return N3; } // "Экспорт"
-    QAction* ExportHtmlAction() const { return html1; }
-    QAction* ExportWordAction() const { return Word1; }
-    QAction* ExportExcelAction() const { return mniExportXLS; }
-    QAction* ExportFlatAction() const { return mniExportFlat; }
-    QAction* MapAction() const { return mniCDmap; }
-    QAction* CopyAction() const { return mniCopy; }
-    QAction* AboutAction() const { return mniAbout; }
-    QAction* RerunAction() const { return mniRerun; }
-    QAction* CancelAction() const { return mniCancel; }
-    QLabel* SpaceLabel() const { return lblSpace; }
-    TBreakdownPanel* BreakdownPanel() const { return pnlBreakdown; }
-    TAdvicePanel* AdvicePanel() const { return pnlAdvice; }
-    QLabel* StatusLabel() const { return StatusText; }
-    QLabel* BytesLabel() const { return StatusBytes; }
-    QProgressBar* Progress() const { return ProgressBar; }
-    QPushButton* CancelButton() const { return btnCancel; }
+    TResultTree* Tree() const { return tree_; }
+    TRowModel* TreeModel() const { return treeModel_; }
+    TTreeHeader* TreeHeader() const { return treeHeader_; }
+    TMapPanel* MapPanel() const { return mapPanel_; }
+    TTreemapPanel* TreemapPanel() const { return treemapPanel_; }
+    TFieldsPane* FieldsPane() const { return fieldsPane_; }
+    QAction* OpenAction() const { return openAction_; } // "Открыть файл…" (Ctrl+O)
+    QMenu* OpenMenu() const { return openMenu_; }       // "Открыть", ending with the recent files
+    QAction* ClearRecentAction() const { return clearRecentAction_; }
+    QAction* ResetSettingsAction() const { return resetSettingsAction_; }
+    QAction* FindAction() const { return findAction_; } // Ctrl+F
+    TTreeFilter* Filter() const { return treeFilter_; }
+    TKindTotalsPane* KindsPane() const { return kindsPane_; }
+    QSplitter* Splitter() const { return treeSplitter_; }
+    QAction* ExportCsvAction() const { return exportCsvAction_; }
+    QMenu* SettingsMenu() const { return settingsMenu_; }         // "Настройки"
+    QAction* ThousandsAction() const { return thousandsAction_; } // "Разделять тысячи"
+    QAction* DeletedScanAction() const { return deletedScanAction_; } // "Анализ удаленных записей (медленно!)"
+    QAction* ShowFreeAction() const { return showFreeAction_; }
+    QMenu* ExportMenu() const { return exportMenu_; } // "Экспорт"
+    QAction* ExportHtmlAction() const { return exportHtmlAction_; }
+    QAction* ExportRtfAction() const { return exportRtfAction_; }
+    QAction* ExportExcelAction() const { return exportExcelAction_; }
+    QAction* ExportFlatAction() const { return exportFlatAction_; }
+    QAction* MapAction() const { return mapAction_; }
+    QAction* CopyAction() const { return copyAction_; }
+    QAction* AboutAction() const { return aboutAction_; }
+    QAction* RerunAction() const { return rerunAction_; }
+    QAction* CancelAction() const { return cancelAction_; }
+    QLabel* SpaceLabel() const { return spaceLabel_; }
+    TBreakdownPanel* BreakdownPanel() const { return breakdownPanel_; }
+    TAdvicePanel* AdvicePanel() const { return advicePanel_; }
+    QLabel* StatusLabel() const { return statusLabel_; }
+    QLabel* BytesLabel() const { return bytesLabel_; }
+    QProgressBar* Progress() const { return progressBar_; }
+    QPushButton* CancelButton() const { return cancelButton_; }
 
 signals:
     // A run's rows are shown (a new file or the same one again): views that
@@ -252,45 +252,45 @@ private:
                           const QString& filter);
     void ShowReady(qint64 ms);
 
-    TResultTree* VST;
-    TRowModel* VSTModel;
-    TTreeHeader* VSTHeader;
-    TMapPanel* pnlMap = nullptr;         // none in a build without the map
-    TTreemapPanel* pnlTreemap = nullptr; // none in a build without the treemap
-    TFieldsPane* pnlFields = nullptr;    // none in a build without the fields pane
-    QAction* N1;
-    QMenu* N2;
-    QAction* N4;
-    QAction* N5;
-    QAction* mniShowFree;
-    QMenu* N3;
-    QMenu* mnuOpen;
-    QAction* mniClearRecent;
-    QAction* mniResetSettings;
-    QAction* mniFind;
-    QAction* mniExportCsv;
-    TTreeFilter* pnlFilter = nullptr;
-    TKindTotalsPane* pnlKinds = nullptr; // with the treemap only
-    QSplitter* splTree = nullptr;        // tree over the panes below it
+    TResultTree* tree_;
+    TRowModel* treeModel_;
+    TTreeHeader* treeHeader_;
+    TMapPanel* mapPanel_ = nullptr;         // none in a build without the map
+    TTreemapPanel* treemapPanel_ = nullptr; // none in a build without the treemap
+    TFieldsPane* fieldsPane_ = nullptr;     // none in a build without the fields pane
+    QAction* openAction_;
+    QMenu* settingsMenu_;
+    QAction* thousandsAction_;
+    QAction* deletedScanAction_;
+    QAction* showFreeAction_;
+    QMenu* exportMenu_;
+    QMenu* openMenu_;
+    QAction* clearRecentAction_;
+    QAction* resetSettingsAction_;
+    QAction* findAction_;
+    QAction* exportCsvAction_;
+    TTreeFilter* treeFilter_ = nullptr;
+    TKindTotalsPane* kindsPane_ = nullptr; // with the treemap only
+    QSplitter* treeSplitter_ = nullptr;    // tree over the panes below it
     TColumnFit* fit_ = nullptr;
-    QScrollArea* scrFileInfo = nullptr;
-    QAction* html1;
-    QAction* Word1;
-    QAction* mniExportXLS;
-    QAction* mniExportFlat;
-    QAction* mniCDmap = nullptr;   // none in a build without the map
-    QAction* mniCopy;              // the tree's context menu
-    QAction* mniAbout;             // "О программе"
-    QAction* mniRerun;             // F5, a window shortcut
-    QAction* mniCancel;            // Esc while a run goes on
-    QLabel* lblSpace;              // the file's free-space line under the tree
-    TChangeNotice* pnlChange;      // above the tree: the file changed during the run
-    TBreakdownPanel* pnlBreakdown; // the file's parts under it
-    TAdvicePanel* pnlAdvice;       // "Что можно вернуть", above the parts
-    QLabel* StatusText;
-    QLabel* StatusBytes;       // bytes read of the file, rate, time left
-    QProgressBar* ProgressBar; // tables built of all
-    QPushButton* btnCancel;    // "Отмена", shown while a run goes on
+    QScrollArea* fileInfoArea_ = nullptr;
+    QAction* exportHtmlAction_;
+    QAction* exportRtfAction_;
+    QAction* exportExcelAction_;
+    QAction* exportFlatAction_;
+    QAction* mapAction_ = nullptr;    // none in a build without the map
+    QAction* copyAction_;             // the tree's context menu
+    QAction* aboutAction_;            // "О программе"
+    QAction* rerunAction_;            // F5, a window shortcut
+    QAction* cancelAction_;           // Esc while a run goes on
+    QLabel* spaceLabel_;              // the file's free-space line under the tree
+    TChangeNotice* changeNotice_;     // above the tree: the file changed during the run
+    TBreakdownPanel* breakdownPanel_; // the file's parts under it
+    TAdvicePanel* advicePanel_;       // "Что можно вернуть", above the parts
+    QLabel* statusLabel_;
+    QLabel* bytesLabel_;        // bytes read of the file, rate, time left
+    QProgressBar* progressBar_; // tables built of all
+    QPushButton* cancelButton_; // "Отмена", shown while a run goes on
 
     const TVariant variant_;
     std::unique_ptr<TUserDialogs> dialogs_;

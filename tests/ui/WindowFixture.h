@@ -5,22 +5,22 @@
 #include <memory>
 
 #include "FakeDialogs.h"
-#include "MainForm.h"
+#include "MainWindow.h"
 
 namespace morvane::uitest {
 
-struct TForm {
+struct TTestWindow {
     TFakeDialogs* Dialogs;
     std::shared_ptr<QStringList> Opened;
-    std::unique_ptr<TfrmMain> Window;
+    std::unique_ptr<MainWindow> Window;
     std::shared_ptr<bool> NoProgram = std::make_shared<bool>(false); // the opener refuses files
-    TfrmMain* operator->() const { return Window.get(); }
+    MainWindow* operator->() const { return Window.get(); }
 };
 
-inline TForm MakeForm(const TVariant& variant) {
+inline TTestWindow MakeTestWindow(const TVariant& variant) {
     auto dialogs = std::make_unique<TFakeDialogs>();
     TFakeDialogs* raw = dialogs.get();
-    TForm f{raw, std::make_shared<QStringList>(), std::make_unique<TfrmMain>(variant, std::move(dialogs))};
+    TTestWindow f{raw, std::make_shared<QStringList>(), std::make_unique<MainWindow>(variant, std::move(dialogs))};
     f->SetFileOpener(std::make_unique<TFakeOpener>(f.Opened, f.NoProgram));
     return f;
 }
