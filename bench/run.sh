@@ -135,6 +135,10 @@ SORTMODEL=("$BIN/sort-bench-model" "${GB[@]}" --benchmark_out="$WORK/sort-model.
 FIRST=("$BIN/first-rows" "$BIG" --runs 5)
 MAPPAUSE=("$BIN/map-pause" "$BIG" --json "$WORK/map-pause.json")
 FIRST_ERP=("$BIN/first-rows" "$ERP" --runs 3)
+# The window on 20,000 tables: what it holds with the rows shown, its peak.
+FIRST_20K=("$BIN/first-rows" "$E20" --runs 1)
+CMD_20K_TEXT="$CLI report $E20 -o /dev/null"
+CMD_20K_CSV="$CLI report $E20 --format csv -o /dev/null"
 
 log "4 GiB database: cat, a read on $THREADS threads, full analysis, --no-deleted, --json --fields"
 "${HF_BIG[@]}" >&2
@@ -170,6 +174,8 @@ sed -n 's/^[[:space:]]*Maximum resident set size (kbytes): //p' "$WORK/time-erp.
 /usr/bin/time -f '%M' -o "$WORK/rss-20k-json.txt" $CMD_20K_JSON >/dev/null
 /usr/bin/time -f '%M' -o "$WORK/rss-20k-fields.txt" $CMD_20K_FIELDS >/dev/null
 /usr/bin/time -f '%M' -o "$WORK/rss-diff.txt" $CMD_DIFF >/dev/null
+/usr/bin/time -f '%M' -o "$WORK/rss-20k-text.txt" $CMD_20K_TEXT >/dev/null
+/usr/bin/time -f '%M' -o "$WORK/rss-20k-csv.txt" $CMD_20K_CSV >/dev/null
 
 # The machine and the load on it, for the report.
 machine() {
@@ -219,6 +225,7 @@ log "the desktop program: time to the first rows"
 if [ -x "$BIN/first-rows" ]; then
   QT_QPA_PLATFORM=offscreen "${FIRST[@]}" >"$WORK/first-rows.out" 2>/dev/null
   QT_QPA_PLATFORM=offscreen "${FIRST_ERP[@]}" >"$WORK/first-rows-erp.out" 2>/dev/null
+  QT_QPA_PLATFORM=offscreen "${FIRST_20K[@]}" >"$WORK/first-rows-20k.out" 2>/dev/null
 fi
 
 # The exact commands, as run, for the report.
@@ -238,6 +245,8 @@ fi
   echo "/usr/bin/time -f %M $CMD_20K_JSON"
   echo "/usr/bin/time -f %M $CMD_20K_FIELDS"
   echo "/usr/bin/time -f %M $CMD_DIFF"
+  echo "/usr/bin/time -f %M $CMD_20K_TEXT"
+  echo "/usr/bin/time -f %M $CMD_20K_CSV"
   [ -x "$BIN/sort-bench" ] && { printf '%q ' "${SORT[@]}"; echo; }
   [ -x "$BIN/sort-bench-qt" ] && { printf '%q ' "${SORTQT[@]}"; echo; }
   [ -x "$BIN/sort-bench-model" ] && { printf '%q ' "${SORTMODEL[@]}"; echo; }
@@ -245,6 +254,7 @@ fi
   [ -x "$BIN/map-pause" ] && { printf 'QT_QPA_PLATFORM=offscreen '; printf '%q ' "${MAPPAUSE[@]}"; echo; }
   [ -x "$BIN/first-rows" ] && { printf 'QT_QPA_PLATFORM=offscreen '; printf '%q ' "${FIRST[@]}"; echo; }
   [ -x "$BIN/first-rows" ] && { printf 'QT_QPA_PLATFORM=offscreen '; printf '%q ' "${FIRST_ERP[@]}"; echo; }
+  [ -x "$BIN/first-rows" ] && { printf 'QT_QPA_PLATFORM=offscreen '; printf '%q ' "${FIRST_20K[@]}"; echo; }
 } >"$WORK/commands.txt"
 
 machine >"$WORK/machine.txt"

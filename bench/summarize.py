@@ -216,12 +216,21 @@ def evaluate(work):
               b <= 150 * MB, None, f"{b / (150 * MB):.1f} × over" if b > 150 * MB else "")
     for name, what, limit in (("rss-20k-json", "`report --json` on the 20,000-table database", 100),
                               ("rss-20k-fields", "`report --json --fields` on the 20,000-table database", 160),
-                              ("rss-diff", "`diff` of two saved reports of 20,261 tables", 120)):
+                              ("rss-diff", "`diff` of two saved reports of 20,261 tables", 120),
+                              ("rss-20k-text", "`report` (the text) on the 20,000-table database", 100),
+                              ("rss-20k-csv", "`report --format csv` on the 20,000-table database", 100)):
         v = read(os.path.join(work, name + ".txt")).strip()
         if v:
             b = int(v) * 1024
             s.add(f"peak memory of {what}", f"{b / MB:.1f} MB", f"≤ {limit} MB", b <= limit * MB, None,
                   f"{b / (limit * MB):.1f} × over" if b > limit * MB else "")
+
+    fr = first_rows(work, "first-rows-20k")
+    if "peak_kb" in fr:
+        b = int(fr["peak_kb"]) * 1024
+        held = f"; {int(fr['held_kb']) * 1024 / MB:.1f} MB held with the rows shown" if "held_kb" in fr else ""
+        s.add(f"desktop program: peak memory of a run on the 20,000-table database{held}", f"{b / MB:.1f} MB",
+              "≤ 150 MB", b <= 150 * MB, None, f"{b / (150 * MB):.1f} × over" if b > 150 * MB else "")
 
     for name, db in (("first-rows", "the 4 GiB database"), ("first-rows-erp", "the ERP database")):
         fr = first_rows(work, name)
@@ -368,11 +377,14 @@ def write_report(work, path, short=False):
     sc = scaling(work)
     if sc:
         one = next((r["mean"] for n, r in sc if n == 1), None)
-        w(f"Thread scaling of the full analysis of the {big} (`MORVANE_THREADS=N morvane-cli report FILE`):\n")
-        w("| Threads | Mean | σ | CPU | Speed-up over one thread |\n|---|---|---|---|---|")
+        cat = t["cat"]["mean"] if "cat" in t else None
+        w(f"Thread scaling of the full analysis of the {big} (`MORVANE_THREADS=N morvane-cli report FILE`; "
+          "`cat` from the timings above):\n")
+        w("| Threads | Mean | σ | CPU | Speed-up over one thread | / `cat` |\n|---|---|---|---|---|---|")
         for n, r in sc:
             up = f"{one / r['mean']:.2f} ×" if one else ""
-            w(f"| {n} | {ms(r['mean'])} | {ms(r.get('stddev') or 0)} | {ms(cpu(r))} | {up} |")
+            by_cat = f"{r['mean'] / cat:.2f} ×" if cat else ""
+            w(f"| {n} | {ms(r['mean'])} | {ms(r.get('stddev') or 0)} | {ms(cpu(r))} | {up} | {by_cat} |")
         w("")
     for name, db in (("cancel", "20,000-table database" if not short else "small ERP database"), ("cancel-big", big)):
         stops, run = cancel_sweep(work, name)

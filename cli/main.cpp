@@ -26,6 +26,7 @@
 #include "OutputFile.h"
 #include "ExportView.h"
 #include "FileBreakdown.h"
+#include "FreeAside.h"
 #include "HtmlExport.h"
 #include "RtfExport.h"
 #include "SpaceText.h"
@@ -87,23 +88,37 @@ std::string TreemapSvg(const TAnalysis& a, const TOptions& o, bool standalone) {
 }
 
 // Standard output, or the -o file through the shared writer: never the
-// database, whole or not at all, every failure on standard error.
-int WriteOutput(const TOptions& o, const std::string& text) {
+// database, whole or not at all, every failure on standard error. The text
+// goes on piece by piece as produce makes it, never held whole (but for a
+// terminal, which gets it whole once its escape codes are taken out).
+int WriteOutputPieces(const TOptions& o, const TProducePieces& produce) {
     try {
         // The comparison reads two files: neither may be its output.
         if (!o.File2.empty() && !o.Output.empty() && o.Output != "-") RefuseDatabase(o.Output, o.File2);
         if (o.Output.empty() || o.Output == "-") {
-            // Names from the file reach a terminal without their escape codes.
-            WriteOutputStream(stdout, isatty(STDOUT_FILENO) ? TerminalSafe(text) : text, o.File);
+            if (isatty(STDOUT_FILENO)) {
+                // Names from the file reach a terminal without their escape codes.
+                std::string text;
+                produce([&](std::string_view piece) { text.append(piece); });
+                WriteOutputStream(stdout, TerminalSafe(text), o.File);
+            } else {
+                WriteOutputStreamPieces(stdout, o.File, produce);
+            }
             CloseStandardOutput();
         } else {
-            WriteOutputFile(o.Output, text, o.File);
+            WriteOutputFilePieces(o.Output, o.File, produce);
         }
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (const std::exception& e) {
         std::cerr << e.what() << "\n";
         return 1;
     }
     return 0;
+}
+
+int WriteOutput(const TOptions& o, const std::string& text) {
+    return WriteOutputPieces(o, [&text](const TPutPiece& put) { put(text); });
 }
 
 // The worker threads of every analysis: the one place that reads
@@ -146,11 +161,21 @@ int Analyse(TAnalysis& a, const TOptions& o) {
     return 0;
 }
 
+// Once the output is written the program ends: the analysis (thousands of
+// tables, their figures, the configuration) is freed on a thread of its own
+// instead of before the end, which nobody waits for.
+struct TFreedAside {
+    TAnalysis& Analysis;
+    ~TFreedAside() { FreeAside(std::move(Analysis)); }
+};
+
 int RunReport(const TOptions& o) {
     TAnalysis a;
+    const TFreedAside aside{a};
     a.TopRecords = o.Top;
     if (const int rc = Analyse(a, o)) return rc;
-    if (o.Format == "json") return WriteOutput(o, RenderJsonReportWithAdvice(a, o.WithFields));
+    if (o.Format == "json")
+        return WriteOutputPieces(o, [&](const TPutPiece& put) { WriteJsonReportWithAdvice(a, put, o.WithFields); });
     if (o.Format == "svg") return WriteOutput(o, TreemapSvg(a, o, true));
     if (o.Flat && o.Format != "xlsx" && o.Format != "csv") {
         std::cerr << "morvane-cli: --flat needs --format xlsx or csv\n";
@@ -170,30 +195,27 @@ int RunReport(const TOptions& o) {
         }
         return 0;
     }
-    std::string text;
-    if (o.Format == "csv")
-        text = RenderCsvFile(view, o.Separator);
-    else if (o.Format == "html")
-        text = RenderHtml(view);
-    else if (o.Format == "rtf")
-        text = RenderRtf(view, TMeasureSystem::Metric);
-    else {
-        text = RenderTextTable(view);
-        text += KindTotalsText(view.Kinds, o.Separate);
+    if (o.Format == "csv") return WriteOutput(o, RenderCsvFile(view, o.Separator));
+    if (o.Format == "html") return WriteOutput(o, RenderHtml(view));
+    if (o.Format == "rtf") return WriteOutput(o, RenderRtf(view, TMeasureSystem::Metric));
+    // The text report section by section.
+    return WriteOutputPieces(o, [&](const TPutPiece& put) {
+        put(RenderTextTable(view));
+        put(KindTotalsText(view.Kinds, o.Separate));
         // What a compaction gives back, the page findings and the free-space
         // summary line (with the scan), the file's parts, then the advice.
-        if (const std::string line = ReclaimLine(advice.Reclaimable); !line.empty()) text += line + "\n";
+        if (const std::string line = ReclaimLine(advice.Reclaimable); !line.empty()) put(line + "\n");
         if (const TSpaceReport* pages = a.Pages())
-            for (const auto& line : SpaceProblemLines(*pages)) text += line + "\n";
-        if (const TSpaceReport* space = a.Space()) text += SpaceSummaryLine(*space, o.Separate) + "\n";
-        if (const TFileBreakdown* parts = a.Breakdown()) text += BreakdownText(*parts, o.Separate);
-        text += "\n" + AdviceSectionText(advice, o.Separate);
-    }
-    return WriteOutput(o, text);
+            for (const auto& line : SpaceProblemLines(*pages)) put(line + "\n");
+        if (const TSpaceReport* space = a.Space()) put(SpaceSummaryLine(*space, o.Separate) + "\n");
+        if (const TFileBreakdown* parts = a.Breakdown()) put(BreakdownText(*parts, o.Separate));
+        put("\n" + AdviceSectionText(advice, o.Separate));
+    });
 }
 
 int RunFields(const TOptions& o) {
     TAnalysis a;
+    const TFreedAside aside{a};
     a.TopRecords = o.Top;
     TOptions scan = o;
     scan.AnalyseDeleted = true; // the figures come from the deleted-record scan

@@ -1,9 +1,11 @@
 #include "AttributeNames.h"
 
+#include <cstring>
 #include <optional>
 #include <string>
 
 #include "AsciiCase.h"
+#include "ConfigText.h"
 #include "HashedStringList.h"
 #include "MetaParser.h"
 
@@ -68,22 +70,41 @@ std::optional<std::string> QuotedAt(std::string_view text, std::size_t p) {
 
 bool IsGuidText(std::string_view s) { return GuidKey(s).has_value(); }
 
+namespace {
+// A hash of 36 characters with the ASCII letter-case bit set in every byte:
+// every spelling of one GUID, in either case, gives the same value (other
+// texts may too; the exact test follows).
+uint32_t FoldedHash(std::string_view s) {
+    constexpr uint64_t fold = 0x2020202020202020ull;
+    uint64_t w[4];
+    std::memcpy(w, s.data(), 32);
+    uint32_t tail;
+    std::memcpy(&tail, s.data() + 32, 4);
+    uint64_t h = (w[0] | fold) * 0x9E3779B97F4A7C15ull;
+    h = (h ^ (w[1] | fold)) * 0xC2B2AE3D27D4EB4Full;
+    h = (h ^ (w[2] | fold)) * 0x165667B19E3779F9ull;
+    h = (h ^ (w[3] | fold)) * 0x9E3779B97F4A7C15ull;
+    h = (h ^ (uint64_t(tail) | 0x20202020u)) * 0xC2B2AE3D27D4EB4Full;
+    return uint32_t(h >> 40);
+}
+} // namespace
+
 void TGuidSet::Insert(std::string_view guid) {
     if (auto k = GuidKey(guid)) {
         set_.insert(*k);
-        const uint32_t bit = uint32_t(k->second) & (kFilterBits - 1);
+        const uint32_t bit = FoldedHash(guid) & (kFilterBits - 1);
         filter_[bit / 64] |= uint64_t(1) << (bit % 64);
     }
 }
 
 bool TGuidSet::Contains(std::string_view guid) const {
-    const auto k = GuidKey(guid);
-    if (!k) return false;
+    if (guid.size() != 36) return false;
     // Most candidates of a large configuration are not wanted: a bit per
-    // value of the low digits turns them away without hashing.
-    const uint32_t bit = uint32_t(k->second) & (kFilterBits - 1);
+    // value of a hash of the text turns them away before its digits are read.
+    const uint32_t bit = FoldedHash(guid) & (kFilterBits - 1);
     if (!(filter_[bit / 64] >> (bit % 64) & 1)) return false;
-    return set_.count(*k) != 0;
+    const auto k = GuidKey(guid);
+    return k && set_.count(*k) != 0;
 }
 
 void CollectAttributeNames(const TMetaStringTree& file, const TAttributeCollector& collector) {
@@ -95,33 +116,40 @@ void CollectAttributeNames(std::string_view text, const TAttributeCollector& col
     for (auto& [guid, name] : AttributePairs(text, *collector.Wanted)) collector.Out->Add(guid, name);
 }
 
+void AttributePairAt(std::string_view text, std::size_t p, const TGuidSet& wanted, TAttributePairs& out) {
+    // "{1,0," or "{0,0,", 36 characters, "}": 42 characters in all.
+    if (p + 42 > text.size()) return;
+    if ((text[p + 1] != '0' && text[p + 1] != '1') || text[p + 2] != ',' || text[p + 3] != '0' || text[p + 4] != ',' ||
+        text[p + 41] != '}')
+        return;
+    const std::string_view guid = text.substr(p + 5, 36);
+    if (!wanted.Contains(guid)) return;
+    // Before it: "{" item 0 "," — the GUID group is item 1 of its group.
+    std::size_t b = p;
+    while (b > 0 && IsSpace(text[b - 1])) --b;
+    if (b == 0 || text[b - 1] != ',') return;
+    --b;
+    while (b > 0 && text[b - 1] != '{' && text[b - 1] != '}' && text[b - 1] != ',' && text[b - 1] != '"') --b;
+    if (b == 0 || text[b - 1] != '{') return;
+    // After it: "," then the quoted name, item 2.
+    std::size_t a = p + 42;
+    while (a < text.size() && IsSpace(text[a])) ++a;
+    if (a >= text.size() || text[a] != ',') return;
+    ++a;
+    while (a < text.size() && IsSpace(text[a])) ++a;
+    const auto name = QuotedAt(text, a);
+    if (!name || name->empty()) return;
+    // The name as the program holds text: a byte-order mark or a broken
+    // sequence reads as "?" (both ends of the name are next to quotes, so no
+    // character is cut).
+    out.emplace_back(AsciiUpper(guid), ConfigTextFromUtf8(*name));
+}
+
 TAttributePairs AttributePairs(std::string_view text, const TGuidSet& wanted) {
     TAttributePairs out;
     if (wanted.Empty()) return out;
-    // "{1,0," or "{0,0,", 36 characters, "}": 42 characters in all.
-    for (std::size_t p = text.find('{'); p != std::string_view::npos && p + 42 <= text.size();
-         p = text.find('{', p + 1)) {
-        if ((text[p + 1] != '0' && text[p + 1] != '1') || text.compare(p + 2, 3, ",0,") != 0 || text[p + 41] != '}')
-            continue;
-        const std::string_view guid = text.substr(p + 5, 36);
-        if (!wanted.Contains(guid)) continue;
-        // Before it: "{" item 0 "," — the GUID group is item 1 of its group.
-        std::size_t b = p;
-        while (b > 0 && IsSpace(text[b - 1])) --b;
-        if (b == 0 || text[b - 1] != ',') continue;
-        --b;
-        while (b > 0 && text[b - 1] != '{' && text[b - 1] != '}' && text[b - 1] != ',' && text[b - 1] != '"') --b;
-        if (b == 0 || text[b - 1] != '{') continue;
-        // After it: "," then the quoted name, item 2.
-        std::size_t a = p + 42;
-        while (a < text.size() && IsSpace(text[a])) ++a;
-        if (a >= text.size() || text[a] != ',') continue;
-        ++a;
-        while (a < text.size() && IsSpace(text[a])) ++a;
-        auto name = QuotedAt(text, a);
-        if (!name || name->empty()) continue;
-        out.emplace_back(AsciiUpper(guid), std::move(*name));
-    }
+    for (std::size_t p = text.find('{'); p != std::string_view::npos; p = text.find('{', p + 1))
+        AttributePairAt(text, p, wanted, out);
     return out;
 }
 

@@ -38,9 +38,9 @@ private:
     struct THash {
         std::size_t operator()(const TKey& k) const { return std::size_t(k.first * 0x9E3779B97F4A7C15ull ^ k.second); }
     };
-    static constexpr uint32_t kFilterBits = 1u << 16;
+    static constexpr uint32_t kFilterBits = 1u << 20; // 128 KB
     std::unordered_set<TKey, THash> set_;
-    std::array<uint64_t, kFilterBits / 64> filter_{};
+    std::vector<uint64_t> filter_ = std::vector<uint64_t>(kFilterBits / 64);
 };
 
 // Where the names of a configuration's parts go: only the wanted GUIDs are
@@ -60,5 +60,10 @@ void CollectAttributeNames(std::string_view text, const TAttributeCollector& col
 // object files ahead gather, so that the scan runs beside the parsing.
 using TAttributePairs = std::vector<std::pair<std::string, std::string>>;
 TAttributePairs AttributePairs(std::string_view text, const TGuidSet& wanted);
+// The pair of the part whose GUID group opens at text[p] (a "{"), added to
+// out when it is wanted: the step AttributePairs takes at every brace, for a
+// reader that passes the braces anyway. The text may be the stored UTF-8:
+// the name comes out as ConfigTextFromUtf8 gives it.
+void AttributePairAt(std::string_view text, std::size_t p, const TGuidSet& wanted, TAttributePairs& out);
 
 } // namespace morvane

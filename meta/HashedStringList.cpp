@@ -83,10 +83,15 @@ void THashedStringList::Sort() {
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
     std::vector<Entry> sorted;
     sorted.reserve(lines_.size());
-    for (std::size_t k : order) sorted.push_back(std::move(lines_[k]));
+    std::vector<std::size_t> moved(lines_.size()); // old position -> new
+    for (std::size_t k : order) {
+        moved[k] = sorted.size();
+        sorted.push_back(std::move(lines_[k]));
+    }
     lines_ = std::move(sorted);
-    index_.clear();
-    for (std::size_t i = 0; i < lines_.size(); ++i) Index(i);
+    // The line that answers a key does not depend on where it stands: the
+    // index keeps its lines, at their new places.
+    for (auto& [key, at] : index_) at = moved[at];
 }
 
 std::optional<std::string_view> THashedStringList::Find(std::string_view key) const {

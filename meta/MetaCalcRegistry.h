@@ -18,7 +18,7 @@ struct TMetaRecalculation {
 
 class TMetaCalcRegistry : public TMetaKindObject {
 public:
-    TMetaCalcRegistry(const TMetaKindInfo& kind, std::string_view fileName, const TMetaStringTree& file)
+    TMetaCalcRegistry(const TMetaKindInfo& kind, std::string_view fileName, const TConfigFile& file)
         : TMetaKindObject(kind, fileName, file) {}
     // Own lines, then per recalculation: Names r=<register>.Перерасчеты.<r>,
     // Owners r=РегистрыРасчета.

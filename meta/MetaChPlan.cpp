@@ -7,9 +7,8 @@ namespace morvane {
 namespace {
 
 template <class T>
-std::optional<std::vector<T>> ReadPieces(const TMetaStringTree& file, std::string_view guid,
-                                         IConfigFileSource& source) {
-    const TTextTreeNode* node = FindChildByGuid(NodeAt(TreeRoot(file), {0}), guid);
+std::optional<std::vector<T>> ReadPieces(const TConfigFile& file, std::string_view guid, IConfigFileSource& source) {
+    const std::optional<TBraceNode> node = FindChildByGuid(NodeAt(TreeRoot(file), {0}), guid);
     if (!node) return std::nullopt;
     std::vector<T> out;
     for (const std::string& name : ListedFiles(*node)) {
@@ -21,7 +20,7 @@ std::optional<std::vector<T>> ReadPieces(const TMetaStringTree& file, std::strin
 
 } // namespace
 
-TMetaChPlan::TMetaChPlan(const TMetaKindInfo& kind, std::string_view fileName, const TMetaStringTree& file,
+TMetaChPlan::TMetaChPlan(const TMetaKindInfo& kind, std::string_view fileName, const TConfigFile& file,
                          IConfigFileSource& source)
     : TMetaKindObject(kind, fileName, file), Forms(ReadPieces<TMetaForm>(file, metaguid::ChPlanForms, source)),
       Templates(ReadPieces<TMetaMoxel>(file, metaguid::ChPlanTemplates, source)) {}

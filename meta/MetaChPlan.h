@@ -28,7 +28,7 @@ using TMetaMoxelList = std::vector<TMetaMoxel>;
 
 class TMetaChPlan : public TMetaKindObject {
 public:
-    TMetaChPlan(const TMetaKindInfo& kind, std::string_view fileName, const TMetaStringTree& file,
+    TMetaChPlan(const TMetaKindInfo& kind, std::string_view fileName, const TConfigFile& file,
                 IConfigFileSource& source);
 
     std::optional<TMetaFormList> Forms;      // absent without a forms node

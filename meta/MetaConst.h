@@ -8,7 +8,7 @@ namespace morvane {
 
 class TMetaConst : public TMetaKindObject {
 public:
-    TMetaConst(const TMetaKindInfo& kind, std::string_view fileName, const TMetaStringTree& file);
+    TMetaConst(const TMetaKindInfo& kind, std::string_view fileName, const TConfigFile& file);
 };
 using TMetaConstList = TMetaList<TMetaConst>;
 

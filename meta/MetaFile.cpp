@@ -10,22 +10,41 @@
 
 namespace morvane {
 
-std::unique_ptr<TMetaStringTree> ReadObjectFile(IConfigFileSource& source, std::string_view fileName,
-                                                std::optional<TAttributePairs>* gathered) {
-    std::unique_ptr<TMetaStringTree> tree;
+namespace {
+void HookAttributes(void* context, std::string_view text, std::size_t at) {
+    auto* file = static_cast<std::pair<const TGuidSet*, TAttributePairs*>*>(context);
+    AttributePairAt(text, at, *file->first, *file->second);
+}
+} // namespace
+
+TConfigFile::TConfigFile(std::vector<uint8_t> bytes, const TGuidSet* wanted)
+    : Attributes(wanted ? std::optional<TAttributePairs>(std::in_place) : std::nullopt),
+      bytes_(std::move(bytes)), hookContext_{wanted, Attributes ? &*Attributes : nullptr},
+      view_(std::string_view(reinterpret_cast<const char*>(bytes_.data()), bytes_.size()),
+            wanted && !wanted->Empty() ? TBraceView::TBraceHook{&HookAttributes, &hookContext_}
+                                       : TBraceView::TBraceHook{}) {}
+
+std::unique_ptr<TConfigFile> ObjectFileFromBytes(std::vector<uint8_t> bytes, std::string_view fileName,
+                                                 const TGuidSet* wanted) {
+    auto file = std::make_unique<TConfigFile>(std::move(bytes), wanted);
+    if (!file->View().HasRoot()) throw EMetaError("Пустой файл объекта конфигурации [" + std::string(fileName) + "]");
+    return file;
+}
+
+std::unique_ptr<TConfigFile> ReadObjectFile(IConfigFileSource& source, std::string_view fileName,
+                                            std::optional<TAttributePairs>* gathered) {
     TParsedConfigFile parsed;
     if (source.TakeParsed(fileName, parsed)) {
         if (parsed.Missing) throw EMetaError("Нет файла объекта конфигурации [" + std::string(fileName) + "]");
-        tree = std::move(parsed.Tree);
-        if (gathered && parsed.Attributes) *gathered = std::move(parsed.Attributes);
-    } else {
-        const std::optional<std::vector<std::uint8_t>> bytes = source.ReadFile(fileName);
-        if (!bytes) throw EMetaError("Нет файла объекта конфигурации [" + std::string(fileName) + "]");
-        tree = std::make_unique<TMetaStringTree>();
-        tree->Parse(ConfigTextFromUtf8(*bytes));
+        // A file whose object was built ahead is read again (a file named twice).
+        if (parsed.File) {
+            if (gathered && parsed.Attributes) *gathered = std::move(parsed.Attributes);
+            return std::move(parsed.File);
+        }
     }
-    if (!tree->Root()) throw EMetaError("Пустой файл объекта конфигурации [" + std::string(fileName) + "]");
-    return tree;
+    std::optional<std::vector<std::uint8_t>> bytes = source.ReadFile(fileName);
+    if (!bytes) throw EMetaError("Нет файла объекта конфигурации [" + std::string(fileName) + "]");
+    return ObjectFileFromBytes(std::move(*bytes), fileName);
 }
 
 const TTextTreeNode& NodeAt(const TTextTreeNode& from, std::initializer_list<std::size_t> steps) {
@@ -45,6 +64,35 @@ const TTextTreeNode& FileNode(const TMetaStringTree& tree, const TNodePath& path
     return *node;
 }
 
+TBraceNode NodeAt(const TBraceNode& from, std::initializer_list<std::size_t> steps) {
+    TBraceNode node = from;
+    for (std::size_t k : steps) node = node.Child(k);
+    return node;
+}
+
+TBraceNode TreeRoot(const TConfigFile& file) {
+    if (!file.View().HasRoot()) throw EMetaError("Пустой текст конфигурации");
+    return file.View().Root();
+}
+
+TBraceNode FileNode(const TConfigFile& file, const TNodePath& path) {
+    TBraceNode node = TreeRoot(file);
+    for (std::size_t i = 0; i < path.Depth; ++i) node = node.Child(path.Steps[i]);
+    return node;
+}
+
+std::optional<TBraceNode> FindChildByGuid(const TBraceNode& parent, std::string_view guid) {
+    for (const TBraceNode& child : parent.Children())
+        if (BeginsWithGuid(child.TextPrefix(36), guid)) return child;
+    return std::nullopt;
+}
+
+std::string NodeField(const TBraceNode& node, std::size_t i) {
+    auto items = SplitValueList(node.Text());
+    if (i >= items.size()) throw EInvalidOperation("Wrong index");
+    return std::move(items[i]);
+}
+
 const TTextTreeNode* FindChildByGuid(const TTextTreeNode& parent, std::string_view guid) {
     for (const auto& child : parent.Children)
         if (BeginsWithGuid(child->Text, guid)) return child;
@@ -62,8 +110,9 @@ std::size_t ParseCount(std::string_view text, std::string_view what) {
     return static_cast<std::size_t>(value);
 }
 
-std::vector<std::string> ListedFiles(const TTextTreeNode& node) {
-    std::vector<std::string> fields = SplitValueList(node.Text);
+namespace {
+std::vector<std::string> ListedFilesOf(std::string_view text) {
+    std::vector<std::string> fields = SplitValueList(text);
     if (fields.size() < 2) throw EInvalidOperation("Wrong index");
     const std::size_t n = ParseCount(fields[1], "файлы списка " + fields[0]);
     if (fields.size() - 2 < n)
@@ -72,5 +121,11 @@ std::vector<std::string> ListedFiles(const TTextTreeNode& node) {
     return std::vector<std::string>(std::make_move_iterator(fields.begin() + 2),
                                     std::make_move_iterator(fields.begin() + 2 + static_cast<std::ptrdiff_t>(n)));
 }
+
+} // namespace
+
+std::vector<std::string> ListedFiles(const TTextTreeNode& node) { return ListedFilesOf(node.Text); }
+
+std::vector<std::string> ListedFiles(const TBraceNode& node) { return ListedFilesOf(node.Text()); }
 
 } // namespace morvane

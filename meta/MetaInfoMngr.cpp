@@ -6,6 +6,7 @@
 #include "ObjectFilePrefetch.h"
 
 #include <algorithm>
+#include <future>
 
 namespace morvane {
 
@@ -39,12 +40,15 @@ TMetaInfoMngr::TMetaInfoMngr(std::string_view rootText, IConfigFileSource& sourc
 
     // The object files the kinds will read, in their order: read and parsed
     // ahead on worker threads (the sources allow concurrent reads).
-    std::vector<std::string> files = ObjectFilesInOrder(tree);
+    // The workers also build each file's object: the catalogue only
+    // registers them, in its order.
+    std::vector<const TMetaKindInfo*> kinds;
+    std::vector<std::string> files = ObjectFilesInOrder(tree, &kinds);
     std::unique_ptr<TObjectFilePrefetch> prefetch;
     if (files.size() > 1 && threads > 1)
         prefetch = std::make_unique<TObjectFilePrefetch>(
             source, std::move(files), threads,
-            wantedAttributes && !wantedAttributes->Empty() ? wantedAttributes : nullptr, stop);
+            wantedAttributes && !wantedAttributes->Empty() ? wantedAttributes : nullptr, stop, std::move(kinds));
     TStopWatchingSource reader(prefetch ? static_cast<IConfigFileSource&>(*prefetch) : source, stop);
 
     const TAttributeCollector attributes{wantedAttributes, &attributes_};
@@ -61,8 +65,10 @@ TMetaInfoMngr::TMetaInfoMngr(std::string_view rootText, IConfigFileSource& sourc
         names_.Add(configGuid_, "Конфигурация.МодульВнешнегоСоединения");
         owners_.Add(configGuid_, "Конфигурация");
     }
+    // The two lists sort side by side: the catalogue's last step, on one thread.
+    auto owners = std::async(std::launch::async, [this] { owners_.Sort(); });
     names_.Sort();
-    owners_.Sort();
+    owners.get();
 }
 
 std::string TMetaInfoMngr::GetAttributeName(std::string_view guid) const { return attributes_.Value(guid); }

@@ -2,22 +2,34 @@
 
 #include "AttributeNames.h"
 #include "HashedStringList.h"
+#include "ConfigFileSource.h"
+#include "MetaError.h"
 #include "MetaFile.h"
+#include "ParsedConfigFile.h"
 
 namespace morvane {
 
 std::unique_ptr<TMetaObject> CreateFromFile(const TMetaKindInfo& kind, std::string_view fileName,
                                             IConfigFileSource& source, const TAttributeCollector* attributes) {
-    std::optional<TAttributePairs> gathered;
-    const auto file = ReadObjectFile(source, fileName, attributes ? &gathered : nullptr);
-    auto object = kind.MakeObject(kind, fileName, *file, source);
-    if (attributes && gathered) {
-        if (attributes->Out)
-            for (auto& [guid, name] : *gathered) attributes->Out->Add(guid, name);
-    } else if (attributes) {
-        CollectAttributeNames(*file, *attributes);
+    const TGuidSet* wanted =
+        attributes && attributes->Wanted && !attributes->Wanted->Empty() ? attributes->Wanted : nullptr;
+    TParsedConfigFile parsed;
+    if (source.TakeParsed(fileName, parsed)) {
+        if (parsed.Missing) throw EMetaError("Нет файла объекta конфигурации [" + std::string(fileName) + "]");
     }
-    return object;
+    if (!parsed.Object && !parsed.File) {
+        std::optional<std::vector<std::uint8_t>> bytes = source.ReadFile(fileName);
+        if (!bytes) throw EMetaError("Нет файла объекта конфигурации [" + std::string(fileName) + "]");
+        parsed.File = ObjectFileFromBytes(std::move(*bytes), fileName, wanted);
+        parsed.Attributes = std::move(parsed.File->Attributes);
+    }
+    if (!parsed.Object) parsed.Object = kind.MakeObject(kind, fileName, *parsed.File, source);
+    // A file handed over without the names (read ahead with nothing wanted).
+    if (wanted && !parsed.Attributes && parsed.File)
+        parsed.Attributes = AttributePairs(parsed.File->View().Bytes(), *wanted);
+    if (wanted && attributes->Out && parsed.Attributes)
+        for (auto& [guid, name] : *parsed.Attributes) attributes->Out->Add(guid, name);
+    return std::move(parsed.Object);
 }
 
 namespace {
@@ -30,13 +42,16 @@ const TTextTreeNode* KindSection(const TMetaKindInfo& kind, const TMetaStringTre
 }
 } // namespace
 
-std::vector<std::string> ObjectFilesInOrder(const TMetaStringTree& root) {
+std::vector<std::string> ObjectFilesInOrder(const TMetaStringTree& root, std::vector<const TMetaKindInfo*>* kinds) {
     std::vector<std::string> out;
     try {
         for (const TMetaKindInfo& kind : MetaKinds()) {
             const TTextTreeNode* section = KindSection(kind, root);
             if (!section) continue;
-            for (std::string& name : ListedFiles(*section)) out.push_back(std::move(name));
+            for (std::string& name : ListedFiles(*section)) {
+                out.push_back(std::move(name));
+                if (kinds) kinds->push_back(&kind);
+            }
         }
     } catch (const std::exception&) {
         // The catalogue meets the same failure when it gets there.

@@ -11,7 +11,8 @@ namespace morvane {
 struct TAttributeCollector;
 
 // One object of the kind from its file in the configuration: Guid is the file
-// name in upper case; the file is read and parsed once.
+// name in upper case; the file is read once, in place. An object the source
+// built ahead (TakeParsed) is taken as it is.
 // With attributes, the names of the wanted parts the file defines are collected.
 std::unique_ptr<TMetaObject> CreateFromFile(const TMetaKindInfo& kind, std::string_view fileName,
                                             IConfigFileSource& source, const TAttributeCollector* attributes = nullptr);
@@ -25,6 +26,8 @@ std::unique_ptr<TMetaObjectList> CreateFromRoot(const TMetaKindInfo& kind, const
 
 // Every kind's object files in the order the kinds read them; stops at the
 // first kind whose section cannot be read (its list will fail the same way).
-std::vector<std::string> ObjectFilesInOrder(const TMetaStringTree& root);
+// With kinds, the kind of each file is appended there.
+std::vector<std::string> ObjectFilesInOrder(const TMetaStringTree& root,
+                                            std::vector<const TMetaKindInfo*>* kinds = nullptr);
 
 } // namespace morvane

@@ -13,9 +13,9 @@ namespace morvane {
 namespace {
 
 template <class T>
-std::unique_ptr<TMetaObject> MakeObject(const TMetaKindInfo& kind, std::string_view fileName,
-                                        const TMetaStringTree& file, IConfigFileSource& source) {
-    if constexpr (std::is_constructible_v<T, const TMetaKindInfo&, std::string_view, const TMetaStringTree&,
+std::unique_ptr<TMetaObject> MakeObject(const TMetaKindInfo& kind, std::string_view fileName, const TConfigFile& file,
+                                        IConfigFileSource& source) {
+    if constexpr (std::is_constructible_v<T, const TMetaKindInfo&, std::string_view, const TConfigFile&,
                                           IConfigFileSource&>)
         return std::make_unique<T>(kind, fileName, file, source);
     else

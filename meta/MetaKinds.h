@@ -17,6 +17,7 @@ namespace morvane {
 class IConfigFileSource;
 class TMetaObject;
 class TMetaObjectList;
+class TConfigFile;
 class TMetaStringTree;
 struct TMetaKindInfo;
 
@@ -55,7 +56,7 @@ struct TNodePath {
 // Builds one object of a kind from its file, already parsed; the source is
 // there for kinds whose objects name further files (forms, templates).
 using TMetaObjectFactory = std::unique_ptr<TMetaObject> (*)(const TMetaKindInfo& kind, std::string_view fileName,
-                                                            const TMetaStringTree& file, IConfigFileSource& source);
+                                                            const TConfigFile& file, IConfigFileSource& source);
 using TMetaListFactory = std::unique_ptr<TMetaObjectList> (*)();
 
 struct TMetaKindInfo {

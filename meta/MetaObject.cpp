@@ -16,7 +16,7 @@ void TMetaObject::RegisterNames(THashedStringList& names, THashedStringList& own
     owners.Add(Guid, GetCollectionName());
 }
 
-TMetaKindObject::TMetaKindObject(const TMetaKindInfo& kind, std::string_view fileName, const TMetaStringTree& file)
+TMetaKindObject::TMetaKindObject(const TMetaKindInfo& kind, std::string_view fileName, const TConfigFile& file)
     : TMetaObject(GuidFromFileName(fileName), NodeField(FileNode(file, kind.NamePath), 2)), kind_(&kind) {}
 
 } // namespace morvane

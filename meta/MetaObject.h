@@ -60,7 +60,7 @@ public:
 class TMetaKindObject : public TMetaObject {
 public:
     // Guid := file name in upper case; Name := field 2 of the kind's name node.
-    TMetaKindObject(const TMetaKindInfo& kind, std::string_view fileName, const TMetaStringTree& file);
+    TMetaKindObject(const TMetaKindInfo& kind, std::string_view fileName, const TConfigFile& file);
     std::string_view GetCollectionName() const override { return kind_->CollectionName; }
     const TMetaKindInfo& Kind() const { return *kind_; }
 

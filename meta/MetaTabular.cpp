@@ -7,27 +7,28 @@ namespace morvane {
 
 namespace {
 
-std::unique_ptr<TMetaTabularSectionList> ReadSections(const TTextTreeNode& node) {
+std::unique_ptr<TMetaTabularSectionList> ReadSections(const TBraceNode& node) {
     auto list = std::make_unique<TMetaTabularSectionList>();
-    const std::vector<std::string> fields = SplitValueList(node.Text);
+    const std::vector<std::string> fields = SplitValueList(node.Text());
     // The count is checked but not trusted: every nested group is a section.
     if (fields.size() > 1) ParseCount(fields[1], "табличные части");
-    list->Reserve(node.Count());
-    for (const auto& child : node.Children) list->Add(TMetaTabularSection::CreateFromNode(*child));
+    const std::vector<TBraceNode> children = node.Children();
+    list->Reserve(children.size());
+    for (const TBraceNode& child : children) list->Add(TMetaTabularSection::CreateFromNode(child));
     return list;
 }
 
 } // namespace
 
-TMetaTabularSection::TMetaTabularSection(const TTextTreeNode& node)
+TMetaTabularSection::TMetaTabularSection(const TBraceNode& node)
     : TMetaObject(GuidFromFileName(NodeField(NodeAt(node, {0, 0, 0, 0, 0}), 2)),
                   NodeField(NodeAt(node, {0, 0, 0, 0}), 2)) {}
 
-TMetaTableOwner::TMetaTableOwner(const TMetaKindInfo& kind, std::string_view fileName, const TMetaStringTree& file,
+TMetaTableOwner::TMetaTableOwner(const TMetaKindInfo& kind, std::string_view fileName, const TConfigFile& file,
                                  std::string_view tablesGuid)
     : TMetaKindObject(kind, fileName, file) {
-    for (const auto& child : NodeAt(TreeRoot(file), {0}).Children)
-        if (BeginsWithGuid(child->Text, tablesGuid)) TabularSections = ReadSections(*child);
+    for (const TBraceNode& child : NodeAt(TreeRoot(file), {0}).Children())
+        if (BeginsWithGuid(child.TextPrefix(36), tablesGuid)) TabularSections = ReadSections(child);
 }
 
 void TMetaTableOwner::RegisterNames(THashedStringList& names, THashedStringList& owners) const {

@@ -8,6 +8,7 @@
 // T/k/0/0/0/0/0 its GUID.
 #include <memory>
 
+#include "BraceView.h"
 #include "MetaObject.h"
 
 namespace morvane {
@@ -15,8 +16,8 @@ namespace morvane {
 class TMetaTabularSection : public TMetaObject {
 public:
     // From a section node that the caller's tree owns; nothing is kept of it.
-    explicit TMetaTabularSection(const TTextTreeNode& node);
-    static std::unique_ptr<TMetaTabularSection> CreateFromNode(const TTextTreeNode& node) {
+    explicit TMetaTabularSection(const TBraceNode& node);
+    static std::unique_ptr<TMetaTabularSection> CreateFromNode(const TBraceNode& node) {
         return std::make_unique<TMetaTabularSection>(node);
     }
     std::string_view GetCollectionName() const override { return "ТабличныеЧасти"; }
@@ -27,7 +28,7 @@ class TMetaTableOwner : public TMetaKindObject {
 public:
     // After the name: the last child of R/0 that begins with tablesGuid
     // gives the sections; without one there is no list.
-    TMetaTableOwner(const TMetaKindInfo& kind, std::string_view fileName, const TMetaStringTree& file,
+    TMetaTableOwner(const TMetaKindInfo& kind, std::string_view fileName, const TConfigFile& file,
                     std::string_view tablesGuid);
     // Own lines, then per section: Names  section=ТабличныеЧасти.<section>,
     // Owners section=<collection>.<owner name>.
@@ -38,13 +39,13 @@ public:
 
 class TMetaDoc : public TMetaTableOwner {
 public:
-    TMetaDoc(const TMetaKindInfo& kind, std::string_view fileName, const TMetaStringTree& file)
+    TMetaDoc(const TMetaKindInfo& kind, std::string_view fileName, const TConfigFile& file)
         : TMetaTableOwner(kind, fileName, file, metaguid::DocTables) {}
 };
 
 class TMetaRef : public TMetaTableOwner {
 public:
-    TMetaRef(const TMetaKindInfo& kind, std::string_view fileName, const TMetaStringTree& file)
+    TMetaRef(const TMetaKindInfo& kind, std::string_view fileName, const TConfigFile& file)
         : TMetaTableOwner(kind, fileName, file, metaguid::RefTables) {}
 };
 

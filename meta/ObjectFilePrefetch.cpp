@@ -1,16 +1,34 @@
 #include "ObjectFilePrefetch.h"
 
 #include "Cancel.h"
-#include "ConfigText.h"
+#include "MetaObject.h"
 
 #include <algorithm>
 
 namespace morvane {
 
+namespace {
+// The source as an object being built on a worker sees it.
+class TStopWatching final : public IConfigFileSource {
+public:
+    TStopWatching(IConfigFileSource& inner, const std::stop_token& stop) : inner_(inner), stop_(stop) {}
+    std::optional<std::vector<uint8_t>> ReadFile(std::string_view name) override {
+        ThrowIfCancelled(stop_);
+        return inner_.ReadFile(name);
+    }
+
+private:
+    IConfigFileSource& inner_;
+    const std::stop_token& stop_;
+};
+} // namespace
+
 TObjectFilePrefetch::TObjectFilePrefetch(IConfigFileSource& source, std::vector<std::string> names, unsigned threads,
-                                         const TGuidSet* wanted, std::stop_token stop)
-    : source_(source), wanted_(wanted), cancel_(std::move(stop)), names_(std::move(names)), slots_(names_.size()),
-      window_(std::size_t(std::max(2u, threads)) * kBatch * 2), threads_(std::max(1u, threads)) {
+                                         const TGuidSet* wanted, std::stop_token stop,
+                                         std::vector<const TMetaKindInfo*> kinds)
+    : source_(source), wanted_(wanted), cancel_(std::move(stop)), names_(std::move(names)),
+      kinds_(kinds.size() == names_.size() ? std::move(kinds) : std::vector<const TMetaKindInfo*>()),
+      slots_(names_.size()), window_(std::size_t(std::max(2u, threads)) * kBatch * 2), threads_(std::max(1u, threads)) {
     onCancel_.emplace(cancel_, [this] {
         {
             std::lock_guard lock(m_);
@@ -50,14 +68,22 @@ void TObjectFilePrefetch::Work() {
             TSlot slot;
             try {
                 if (auto bytes = source_.ReadFile(names_[i])) {
-                    slot.tree = std::make_unique<TMetaStringTree>();
-                    slot.tree->Parse(ConfigTextFromUtf8(*bytes));
-                    if (wanted_) slot.attributes = AttributePairs(slot.tree->Source, *wanted_);
+                    slot.file = ObjectFileFromBytes(std::move(*bytes), names_[i], wanted_);
+                    if (wanted_) slot.attributes = std::move(*slot.file->Attributes);
+                    if (!kinds_.empty()) {
+                        // Further files an object names (forms, templates) come
+                        // from the source itself, each after a look at the stop.
+                        TStopWatching further(source_, cancel_);
+                        const TMetaKindInfo& kind = *kinds_[i];
+                        slot.object = kind.MakeObject(kind, names_[i], *slot.file, further);
+                        slot.file.reset();
+                    }
                 } else {
                     slot.missing = true;
                 }
             } catch (...) {
-                slot.tree.reset();
+                slot.file.reset();
+                slot.object.reset();
                 slot.error = std::current_exception();
             }
             slot.parsedBy = std::this_thread::get_id();
@@ -89,17 +115,22 @@ bool TObjectFilePrefetch::TakeParsed(std::string_view name, TParsedConfigFile& p
             parsed.Missing = true;
         } else {
             probedBytes_ += bytes->size();
-            parsed.Tree = std::make_unique<TMetaStringTree>();
-            parsed.Tree->Parse(ConfigTextFromUtf8(*bytes));
-            if (wanted_) parsed.Attributes = AttributePairs(parsed.Tree->Source, *wanted_);
+            parsed.File = ObjectFileFromBytes(std::move(*bytes), name, wanted_);
+            if (wanted_) parsed.Attributes = std::move(parsed.File->Attributes);
         }
         if (consumed_ == kProbe && probedBytes_ >= kProbe * kWorthyFileSize && consumed_ < names_.size()) {
-            // A parsed file takes several times its text in memory: the
-            // window ahead holds about kAheadBytes of text, however large the
-            // files are, and never less than two files per thread.
+            // Files read ahead wait in memory: the window ahead holds about
+            // kAheadBytes of text, however large the files are, and never less
+            // than two files per thread. Built objects are small, their files
+            // already let go: the window then only keeps a worker held up by a
+            // large file from stopping the others.
             const std::size_t average = probedBytes_ / kProbe;
-            window_ = std::clamp<std::size_t>(kAheadBytes / average, std::size_t(threads_) * 2, window_);
+            if (kinds_.empty())
+                window_ = std::clamp<std::size_t>(kAheadBytes / average, std::size_t(threads_) * 2, window_);
+            else
+                window_ = std::max<std::size_t>(window_, kObjectWindow);
             batch_ = std::clamp<std::size_t>(window_ / (std::size_t(threads_) * 2), 1, kBatch);
+            if (!kinds_.empty()) batch_ = std::min(batch_, kObjectBatch);
             claimed_ = consumed_;
             for (unsigned t = 0; t < threads_; ++t) workers_.emplace_back([this] { Work(); });
         }
@@ -121,7 +152,8 @@ bool TObjectFilePrefetch::TakeParsed(std::string_view name, TParsedConfigFile& p
     workCv_.notify_one();
     if (slot.error) std::rethrow_exception(slot.error);
     parsed.Missing = slot.missing;
-    parsed.Tree = std::move(slot.tree);
+    parsed.File = std::move(slot.file);
+    parsed.Object = std::move(slot.object);
     if (wanted_) parsed.Attributes = std::move(slot.attributes);
     return true;
 }

@@ -17,7 +17,7 @@
 
 #include "AttributeNames.h"
 #include "ConfigFileSource.h"
-#include "MetaParser.h"
+#include "MetaKinds.h"
 #include "ParsedConfigFile.h"
 
 namespace morvane {
@@ -27,10 +27,13 @@ public:
     // names: the files in the order they will be taken. The source must
     // allow concurrent ReadFile calls once one call has returned.
     // With wanted, the names of those parts of each file are gathered too
-    // (AttributePairs), by whoever parses the file. Once a stop is asked the
-    // workers take no further file: the one they hold is their last.
+    // (AttributePairs), by whoever parses the file. With kinds (one per
+    // name) the workers also build each file's object and let the file go.
+    // Once a stop is asked the workers take no further file: the one they
+    // hold is their last.
     TObjectFilePrefetch(IConfigFileSource& source, std::vector<std::string> names, unsigned threads,
-                        const TGuidSet* wanted = nullptr, std::stop_token stop = {});
+                        const TGuidSet* wanted = nullptr, std::stop_token stop = {},
+                        std::vector<const TMetaKindInfo*> kinds = {});
     ~TObjectFilePrefetch() override;
     TObjectFilePrefetch(const TObjectFilePrefetch&) = delete;
     TObjectFilePrefetch& operator=(const TObjectFilePrefetch&) = delete;
@@ -38,9 +41,9 @@ public:
     // Files asked for out of the expected order go to the source directly.
     std::optional<std::vector<uint8_t>> ReadFile(std::string_view name) override { return source_.ReadFile(name); }
 
-    // The next expected file, parsed (with a wanted set, its wanted parts'
-    // names too); false for any other name. Rethrows what reading or parsing
-    // the file threw.
+    // The next expected file, read (with kinds, its object built; with a
+    // wanted set, its wanted parts' names gathered); false for any other
+    // name. Rethrows what reading the file or building its object threw.
     bool TakeParsed(std::string_view name, TParsedConfigFile& parsed) override;
 
     // Files handed over so far: parsed on the catalogue's thread, parsed by
@@ -56,7 +59,8 @@ private:
     struct TSlot {
         bool ready = false;
         bool missing = false;
-        std::unique_ptr<TMetaStringTree> tree;
+        std::unique_ptr<TConfigFile> file;
+        std::unique_ptr<TMetaObject> object;
         TAttributePairs attributes;
         std::exception_ptr error;
         std::thread::id parsedBy;
@@ -67,8 +71,11 @@ private:
     // and the average size from which they do.
     static constexpr std::size_t kProbe = 32;
     static constexpr std::size_t kWorthyFileSize = std::size_t{32} * 1024;
-    // Text of the files parsed ahead, at most (their trees take a few times that).
+    // Text of the files read ahead, at most.
     static constexpr std::size_t kAheadBytes = 6u << 20;
+    // Objects built ahead, at most, and the files a worker claims at once then.
+    static constexpr std::size_t kObjectWindow = 4096;
+    static constexpr std::size_t kObjectBatch = 4;
 
     IConfigFileSource& source_;
     const TGuidSet* wanted_;
@@ -76,6 +83,7 @@ private:
     // Wakes the workers and the catalogue when a stop is asked.
     std::optional<std::stop_callback<std::function<void()>>> onCancel_;
     std::vector<std::string> names_;
+    std::vector<const TMetaKindInfo*> kinds_;
     std::vector<TSlot> slots_;
     std::size_t window_;
     std::size_t batch_ = kBatch; // files a worker claims at once

@@ -9,6 +9,11 @@ namespace morvane {
 std::string JsonEscape(std::string_view s) {
     std::string out;
     out.reserve(s.size() + 2);
+    AppendJsonEscaped(out, s);
+    return out;
+}
+
+void AppendJsonEscaped(std::string& out, std::string_view s) {
     out.push_back('"');
     for (std::size_t i = 0; i < s.size();) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
@@ -43,7 +48,16 @@ std::string JsonEscape(std::string_view s) {
         i += ch.Length;
     }
     out.push_back('"');
-    return out;
+}
+
+TJsonWriter::TJsonWriter(TTextSink sink, bool pretty) : sink_(std::move(sink)), pretty_(pretty) {
+    out_.reserve(kPieceBytes + kPieceBytes / 4);
+}
+
+void TJsonWriter::Flush() {
+    if (!sink_ || out_.empty()) return;
+    sink_(out_);
+    out_.clear();
 }
 
 void TJsonWriter::Newline() {
@@ -68,6 +82,7 @@ TJsonWriter& TJsonWriter::BeginObject() {
     Separate();
     out_.push_back('{');
     first_.push_back(true);
+    Pass();
     return *this;
 }
 TJsonWriter& TJsonWriter::EndObject() {
@@ -75,12 +90,14 @@ TJsonWriter& TJsonWriter::EndObject() {
     first_.pop_back();
     if (!empty) Newline();
     out_.push_back('}');
+    Pass();
     return *this;
 }
 TJsonWriter& TJsonWriter::BeginArray() {
     Separate();
     out_.push_back('[');
     first_.push_back(true);
+    Pass();
     return *this;
 }
 TJsonWriter& TJsonWriter::EndArray() {
@@ -88,28 +105,33 @@ TJsonWriter& TJsonWriter::EndArray() {
     first_.pop_back();
     if (!empty) Newline();
     out_.push_back(']');
+    Pass();
     return *this;
 }
 TJsonWriter& TJsonWriter::Key(std::string_view key) {
     Separate();
-    out_ += JsonEscape(key);
+    AppendJsonEscaped(out_, key);
     out_ += pretty_ ? ": " : ":";
     afterKey_ = true;
+    Pass();
     return *this;
 }
 TJsonWriter& TJsonWriter::String(std::string_view s) {
     Separate();
-    out_ += JsonEscape(s);
+    AppendJsonEscaped(out_, s);
+    Pass();
     return *this;
 }
 TJsonWriter& TJsonWriter::Number(uint64_t v) {
     Separate();
     out_ += std::to_string(v);
+    Pass();
     return *this;
 }
 TJsonWriter& TJsonWriter::Signed(int64_t v) {
     Separate();
     out_ += std::to_string(v);
+    Pass();
     return *this;
 }
 TJsonWriter& TJsonWriter::Decimal(double v, int decimals) {
@@ -120,16 +142,19 @@ TJsonWriter& TJsonWriter::Decimal(double v, int decimals) {
     for (char* c = buf; *c; ++c)
         if (*c == ',') *c = '.'; // whatever the locale's decimal mark
     out_ += buf;
+    Pass();
     return *this;
 }
 TJsonWriter& TJsonWriter::Bool(bool v) {
     Separate();
     out_ += v ? "true" : "false";
+    Pass();
     return *this;
 }
 TJsonWriter& TJsonWriter::Null() {
     Separate();
     out_ += "null";
+    Pass();
     return *this;
 }
 

@@ -101,8 +101,9 @@ std::string FormatUtc(std::chrono::system_clock::time_point t) {
     return buf;
 }
 
-std::string RenderJsonReport(const TAnalysis& a, bool withFields, const TJsonReportAdditions& more) {
-    TJsonWriter w;
+namespace {
+// The report's object; the caller ends it with a line end.
+void WriteReport(TJsonWriter& w, const TAnalysis& a, bool withFields, const TJsonReportAdditions& more) {
     const T1CDManager* m = a.Manager();
     w.BeginObject();
     w.Key("format").Number(kSnapshotFormat);
@@ -185,7 +186,22 @@ std::string RenderJsonReport(const TAnalysis& a, bool withFields, const TJsonRep
         w.Null();
     if (more.AtEnd) more.AtEnd(w);
     w.EndObject();
-    return w.Text() + "\n";
+}
+} // namespace
+
+std::string RenderJsonReport(const TAnalysis& a, bool withFields, const TJsonReportAdditions& more) {
+    TJsonWriter w;
+    WriteReport(w, a, withFields, more);
+    std::string text = w.TakeText();
+    text.push_back('\n');
+    return text;
+}
+
+void WriteJsonReport(const TAnalysis& a, const TTextSink& sink, bool withFields, const TJsonReportAdditions& more) {
+    TJsonWriter w(sink);
+    WriteReport(w, a, withFields, more);
+    w.Flush();
+    sink("\n");
 }
 
 } // namespace morvane

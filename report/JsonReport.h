@@ -3,9 +3,10 @@
 #include <functional>
 #include <string>
 
+#include "Json.h"
+
 namespace morvane {
 class TAnalysis;
-class TJsonWriter;
 // Number of the saved report's layout (its "format" key). A reader of saved
 // reports reads the formats from kOldestSnapshotFormat to this one and
 // refuses any other; raise it when a key changes meaning or goes away, not
@@ -27,6 +28,10 @@ struct TJsonReportAdditions {
 };
 std::string RenderJsonReport(const TAnalysis& analysis, bool withFields = false,
                              const TJsonReportAdditions& additions = {});
+// The same text handed to sink in pieces as it is written, never whole: the
+// way to a file or standard output.
+void WriteJsonReport(const TAnalysis& analysis, const TTextSink& sink, bool withFields = false,
+                     const TJsonReportAdditions& additions = {});
 
 // A moment as ISO 8601 in UTC, to the second: "2026-12-21T14:02:53Z".
 std::string FormatUtc(std::chrono::system_clock::time_point t);

@@ -141,7 +141,7 @@ void TRowTree::Clear() {
 
 TRowNode* TRowTree::FindNodeByObject(const std::string& name) {
     if (name.empty()) return nullptr;
-    auto it = objects_.find(name);
+    auto it = objects_.find(std::string_view(name));
     return it == objects_.end() ? nullptr : it->second;
 }
 
@@ -212,7 +212,7 @@ TRowNode& TRowTree::AddTableRow(const TRowRecord& row, const std::string& ownerN
         return added;
     }
     TRowNode& top = AppendTop(std::move(leaf));
-    objects_.emplace(row.ObjectName, &top);
+    objects_.emplace(top.Row.ObjectName, &top);
     if (!owner.empty()) PlaceUnder(top, owner);
     Adopt(top);
     return added;

@@ -143,8 +143,9 @@ private:
     // Moves the nodes waiting for node's object name under it.
     void Adopt(TRowNode& node);
 
-    // Object name -> the node holding its tables.
-    std::unordered_map<std::string, TRowNode*> objects_;
+    // Object name -> the node holding its tables; the name is the node's own
+    // (a node keeps its object name and its place in memory for its life).
+    std::unordered_map<std::string_view, TRowNode*> objects_;
     // Owner name -> top-level nodes whose owner has no node yet; and what each
     // such node waits for.
     std::unordered_map<std::string, std::vector<TRowNode*>> waiting_;

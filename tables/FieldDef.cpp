@@ -90,7 +90,8 @@ TV8FieldDefList::TV8FieldDefList(const TMetaStringTree& tree) {
     const TTextTreeNode& table = *root->Children[0];
     for (const auto& sub : table.Children) {
         if (sub->Text.starts_with("\"Fields\"")) {
-            for (const auto& f : sub->Children) Items.push_back(std::make_unique<TV8FieldDef>(f->Text));
+            Items.reserve(sub->Children.size());
+            for (const auto& f : sub->Children) Items.emplace_back(f->Text);
             return;
         }
     }
@@ -98,7 +99,7 @@ TV8FieldDefList::TV8FieldDefList(const TMetaStringTree& tree) {
 
 TV8FieldDef* TV8FieldDefList::FieldByName(std::string_view name) const {
     for (const auto& f : Items)
-        if (EqualsIgnoreAsciiCase(f->Name, name)) return f.get();
+        if (EqualsIgnoreAsciiCase(f.Name, name)) return const_cast<TV8FieldDef*>(&f);
     return nullptr;
 }
 

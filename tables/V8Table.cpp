@@ -16,33 +16,48 @@ namespace morvane {
 TV8Table::TV8Table(const TDBFile& file, const TRootReader& root, bool analyseDeleted, uint32_t d, TTableLogEvent onLog,
                    uint32_t topRecords)
     : DescriptionPage(d), onLog_(std::move(onLog)) {
+    Guarded([&] { Describe(file, root); });
+    if (analyseDeleted) RunDeletedScan(file, topRecords);
+}
+
+void TV8Table::RunDeletedScan(const TDBFile& file, uint32_t topRecords) {
+    if (!described_) return;
+    described_ = false;
+    Guarded([&] { Scan(file, topRecords); });
+}
+
+template <class F>
+void TV8Table::Guarded(F&& step) {
     try {
-        Build(file, root, analyseDeleted, topRecords);
+        step();
     } catch (const EAnalysisCancelled&) {
         // The run was stopped: the table list drops every table.
     } catch (const std::bad_alloc&) {
-        const std::string msg = "Ошибка создания таблицы [" + std::to_string(d) + "] : " + kMsgOutOfMemory;
+        const std::string msg =
+            "Ошибка создания таблицы [" + std::to_string(DescriptionPage) + "] : " + kMsgOutOfMemory;
         if (Error.empty()) Error = msg;
         Log(msg);
     } catch (const std::exception& e) {
-        const std::string msg = "Ошибка создания таблицы [" + std::to_string(d) + "] : " + e.what();
+        const std::string msg = "Ошибка создания таблицы [" + std::to_string(DescriptionPage) + "] : " + e.what();
         if (Error.empty()) Error = msg;
         Log(msg);
     }
+    // Built: the event (and what it holds) goes, as the description's text did.
+    onLog_ = nullptr;
 }
 
 void TV8Table::Log(const std::string& text) const {
     if (onLog_) onLog_(text, *this);
 }
 
-void TV8Table::Build(const TDBFile& file, const TRootReader& root, bool analyseDeleted, uint32_t topRecords) {
+void TV8Table::Describe(const TDBFile& file, const TRootReader& root) {
     TTableDescription desc = root.ReadDescription(DescriptionPage);
     DescriptionLength = desc.Length;
     if (DescriptionLength == 0) return;
-    Description = std::move(desc.Text);
 
     TMetaStringTree tree;
-    tree.Parse(Description + "}");
+    desc.Text.push_back('}');
+    tree.Parse(std::move(desc.Text));
     const TTextTreeNode* group = nullptr;
     if (tree.Root() && !tree.Root()->Children.empty()) {
         group = tree.Root()->Children[0];
@@ -73,44 +88,46 @@ void TV8Table::Build(const TDBFile& file, const TRootReader& root, bool analyseD
     }
     PlaceFields();
     ReadSizes(file);
-    if (analyseDeleted) {
-        TDeletedScan scan;
-        std::optional<TFieldCollector> fields;
-        if (Fields && !Fields->Items.empty()) fields.emplace(*Fields, BlobSize, topRecords);
-        auto keep = [&](bool complete) {
-            if (fields) Figures = std::make_unique<TFieldFigures>(fields->Finish(complete));
-            RecordCount = scan.RecordCount;
-            DeletedCount = scan.DeletedCount;
-            DeletedSize = scan.DeletedSize;
-            FreeChainWalked = scan.FreeChainWalked;
-            FreeChainSlots = scan.FreeChainSlots;
-            FreeChainError = scan.FreeChainError;
-        };
-        try {
-            ScanDeleted(file, DataPage, RecordLength, scan, fields ? &*fields : nullptr);
-        } catch (...) {
-            keep(false);
-            throw;
-        }
-        keep(true);
+    described_ = true;
+}
+
+void TV8Table::Scan(const TDBFile& file, uint32_t topRecords) {
+    TDeletedScan scan;
+    std::optional<TFieldCollector> fields;
+    if (Fields && !Fields->Items.empty()) fields.emplace(*Fields, BlobSize, topRecords);
+    auto keep = [&](bool complete) {
+        if (fields) Figures = std::make_unique<TFieldFigures>(fields->Finish(complete));
+        RecordCount = scan.RecordCount;
+        DeletedCount = scan.DeletedCount;
+        DeletedSize = scan.DeletedSize;
+        FreeChainWalked = scan.FreeChainWalked;
+        FreeChainSlots = scan.FreeChainSlots;
+        FreeChainError = scan.FreeChainError;
+    };
+    try {
+        ScanDeleted(file, DataPage, RecordLength, scan, fields ? &*fields : nullptr);
+    } catch (...) {
+        keep(false);
+        throw;
     }
+    keep(true);
 }
 
 void TV8Table::PlaceFields() {
     TV8FieldDef* rv = nullptr;
-    for (const auto& f : Fields->Items)
-        if (f->FieldType == TV8FieldType::RV) {
-            rv = f.get();
+    for (auto& f : Fields->Items)
+        if (f.FieldType == TV8FieldType::RV) {
+            rv = &f;
             break;
         }
     int64_t offset = rv ? 1 + rv->Size : (Recordlock ? 9 : 1);
     if (rv) rv->Offset = 1;
     int64_t sum = 0;
-    for (const auto& f : Fields->Items) {
-        sum += f->Size;
-        if (f->FieldType == TV8FieldType::RV) continue;
-        f->Offset = static_cast<int32_t>(std::min<int64_t>(offset, INT32_MAX));
-        offset += f->Size;
+    for (auto& f : Fields->Items) {
+        sum += f.Size;
+        if (f.FieldType == TV8FieldType::RV) continue;
+        f.Offset = static_cast<int32_t>(std::min<int64_t>(offset, INT32_MAX));
+        offset += f.Size;
     }
     int64_t len = 1 + sum + ((Recordlock && !rv) ? 8 : 0);
     // A table with fields never has slots shorter than a free slot's link.

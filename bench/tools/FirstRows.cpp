@@ -2,15 +2,21 @@
 // offscreen) opens FILE as "Открыть" does, and the clock runs from the
 // command to the moment the rows are shown. Also measured on the same runs:
 // the longest pause of the window's event loop while the analysis ran (a
-// 10 ms timer), and how long a cancel takes when asked half-way.
+// 10 ms timer), and how long a cancel takes when asked half-way; and the
+// memory: what the window holds with the last run's rows shown, and the
+// process's peak (kB, from /proc/self/status; absent elsewhere; the kernel
+// brings the peak up to date lazily, so it may read a little below the held).
 //   first-rows FILE [--runs N] [--no-deleted]
-// Prints "name median min max" lines in milliseconds.
+// Prints "name median min max" lines in milliseconds, then "held_kb N" and
+// "peak_kb N".
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "MainWindow.h"
@@ -37,6 +43,14 @@ void Print(const char* name, std::vector<double> v) {
     std::printf("%s %.1f %.1f %.1f\n", name, v[v.size() / 2], v.front(), v.back());
 }
 
+// A "VmRSS:" or "VmHWM:" line of /proc/self/status in kB; -1 without one.
+long StatusKb(const char* key) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + std::strlen(key));
+    return -1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -58,6 +72,7 @@ int main(int argc, char** argv) {
 
     std::vector<double> firstRows, gaps, cancels;
     int rows = 0;
+    long held = -1;
     // A new window for each run: the file is new to it, as at a first open.
     const auto newWindow = [&] {
         auto w = std::make_unique<MainWindow>(FullVariant(), std::make_unique<TQuietDialogs>());
@@ -87,6 +102,7 @@ int main(int argc, char** argv) {
         firstRows.push_back(double(shownAt));
         gaps.push_back(double(longest));
         rows = window->TreeModel()->rowCount();
+        if (r + 1 == runs) held = StatusKb("VmRSS:");
     }
     // Cancelled half-way through the median run.
     std::vector<double> sorted = firstRows;
@@ -106,5 +122,7 @@ int main(int argc, char** argv) {
     Print("longest_event_loop_gap_ms", gaps);
     Print("cancel_ms", cancels);
     std::printf("rows %d\n", rows);
+    if (held >= 0) std::printf("held_kb %ld\n", held);
+    if (const long peak = StatusKb("VmHWM:"); peak >= 0) std::printf("peak_kb %ld\n", peak);
     return 0;
 }

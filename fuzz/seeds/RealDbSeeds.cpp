@@ -67,10 +67,11 @@ public:
         }
     }
 
-    void Description(const TV8Table& t) {
+    // The description is read again from the root: a table keeps only what it made of it.
+    void Description(const TRootReader& root, const TV8Table& t) {
         if (descriptions_ < kPerKind || EqualsIgnoreAsciiCase(t.Name, "CONFIG") ||
             EqualsIgnoreAsciiCase(t.Name, "PARAMS"))
-            out_.Put("brace", Name(t.Name, "desc", descriptions_++), t.Description);
+            out_.Put("brace", Name(t.Name, "desc", descriptions_++), root.ReadDescription(t.DescriptionPage).Text);
     }
 
     void DBNames(const std::vector<uint8_t>& plain) { out_.Put("dbnames", stem_ + ".dbnames", plain); }
@@ -118,7 +119,7 @@ void WriteRealDbSeeds(TSeedWriter& out, const std::filesystem::path& folder) {
             T1CDManager m(path.string(), {}, {});
             if (!m.Open()) continue;
             TRealDb db(out, path.stem().string());
-            for (const auto& t : m.Tables().Items) db.Description(*t);
+            for (const auto& t : m.Tables().Items) db.Description(*m.Root(), *t);
             if (const TV8Table* config = m.Tables().TableByName("CONFIG")) ConfigFiles(db, m.File(), *config, 48);
             if (const TV8Table* params = m.Tables().TableByName("PARAMS")) {
                 TConfigTable rows(m.File(), *params);

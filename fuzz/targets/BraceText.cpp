@@ -1,9 +1,13 @@
 // The brace-text parser on any text: the tree, SplitValueList on every
 // node's text, the path helpers and the field list a table description
-// makes; and the same text taken as a configuration file.
+// makes; and the same text taken as a configuration file, read in place and
+// compared with its tree.
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "BraceView.h"
 #include "ConfigText.h"
 #include "FieldDef.h"
 #include "FuzzTargets.h"
@@ -44,9 +48,40 @@ void ParseText(std::string_view text) {
     // The field list of a table description, as the tables read it.
     try {
         const TV8FieldDefList fields(tree);
-        for (const auto& f : fields.Items) (void)f->ComputeSize();
+        for (const auto& f : fields.Items) (void)f.ComputeSize();
     } catch (const std::exception& e) {
         CheckError(e);
+    }
+}
+
+// The configuration's in-place reading of the stored bytes against the tree
+// of their decoded text: the same verdict, the same nodes, the same texts.
+void CompareInPlace(std::string_view bytes) {
+    TMetaStringTree tree;
+    std::optional<TBraceView> view;
+    bool treeFailed = false, viewFailed = false;
+    try {
+        tree.Parse(ConfigTextFromUtf8(bytes));
+    } catch (const EParserError&) {
+        treeFailed = true;
+    }
+    try {
+        view.emplace(bytes);
+    } catch (const EParserError&) {
+        viewFailed = true;
+    }
+    if (treeFailed != viewFailed) Finding("the in-place reading and the tree disagree on the verdict");
+    if (treeFailed) return;
+    if (!tree.Root() != !view->HasRoot()) Finding("the in-place reading and the tree disagree on the root");
+    if (!tree.Root()) return;
+    std::vector<std::pair<const TTextTreeNode*, TBraceNode>> stack{{tree.Root(), view->Root()}};
+    for (std::size_t budget = 4096; !stack.empty() && budget > 0; --budget) {
+        const auto [old, node] = stack.back();
+        stack.pop_back();
+        const std::vector<TBraceNode> children = node.Children();
+        if (old->Text != node.Text() || old->Count() != children.size())
+            Finding("the in-place reading and the tree disagree on a node", old->Text);
+        for (std::size_t k = 0; k < children.size(); ++k) stack.emplace_back(old->Children[k], children[k]);
     }
 }
 
@@ -64,6 +99,7 @@ void FuzzBraceText(std::span<const uint8_t> data) {
     }
     // Configuration files are UTF-8 turned into the program's text first.
     ParseText(ConfigTextFromUtf8(data));
+    CompareInPlace(text);
 }
 
 } // namespace morvane::fuzz

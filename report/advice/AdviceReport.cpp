@@ -150,15 +150,26 @@ void WriteAdviceJson(TJsonWriter& w, const TAdviceResult& result) {
     w.EndArray();
 }
 
-std::string RenderJsonReportWithAdvice(const TAnalysis& a, bool withFields) {
-    const TRunAdvice advice = AdviseOn(a);
+namespace {
+TJsonReportAdditions AdviceAdditions(const TRunAdvice& advice) {
     TJsonReportAdditions more;
-    more.InSpace = [&](TJsonWriter& w) {
+    more.InSpace = [&advice](TJsonWriter& w) {
         w.Key("reclaimable");
         WriteReclaimableJson(w, advice.Reclaimable);
     };
-    more.AtEnd = [&](TJsonWriter& w) { WriteAdviceJson(w, advice.Result); };
-    return RenderJsonReport(a, withFields, more);
+    more.AtEnd = [&advice](TJsonWriter& w) { WriteAdviceJson(w, advice.Result); };
+    return more;
+}
+} // namespace
+
+std::string RenderJsonReportWithAdvice(const TAnalysis& a, bool withFields) {
+    const TRunAdvice advice = AdviseOn(a);
+    return RenderJsonReport(a, withFields, AdviceAdditions(advice));
+}
+
+void WriteJsonReportWithAdvice(const TAnalysis& a, const TTextSink& sink, bool withFields) {
+    const TRunAdvice advice = AdviseOn(a);
+    WriteJsonReport(a, sink, withFields, AdviceAdditions(advice));
 }
 
 std::vector<TSummaryLine> WithReclaimLine(const TReclaimable& r, std::vector<TSummaryLine> summary) {

@@ -7,6 +7,7 @@
 
 #include "Advice.h"
 #include "ExportView.h"
+#include "Json.h"
 
 namespace morvane {
 
@@ -48,6 +49,8 @@ void WriteReclaimableJson(TJsonWriter& w, const TReclaimable& r);
 void WriteAdviceJson(TJsonWriter& w, const TAdviceResult& result);
 // The --json report with both.
 std::string RenderJsonReportWithAdvice(const TAnalysis& analysis, bool withFields = false);
+// The same handed to sink in pieces as it is written.
+void WriteJsonReportWithAdvice(const TAnalysis& analysis, const TTextSink& sink, bool withFields = false);
 
 // The reclaimable line as the first line of an export's summary (nothing when
 // unknown) and the entries as the export's closing section.

@@ -67,7 +67,7 @@ TFieldReport MakeFieldReport(const TAnalysis& a, const TV8Table& t) {
     uint64_t fieldBytes = 0;
     if (t.Fields) {
         for (std::size_t i = 0; i < t.Fields->Count(); ++i) {
-            const TV8FieldDef& f = *t.Fields->Items[i];
+            const TV8FieldDef& f = t.Fields->Items[i];
             TFieldRow row;
             row.Name = f.Name;
             row.Attribute = a.AttributeName(f.Name);

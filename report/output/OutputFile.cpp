@@ -66,19 +66,26 @@ mode_t ModeFor(const struct stat* existing) {
 // A target that exists and is not a regular file is written in place: a
 // device or a FIFO is not something to replace by a rename. O_NONBLOCK makes
 // a FIFO with no reader fail (ENXIO) instead of waiting for one.
-void WriteInPlace(const std::string& target, const std::string& shown, std::string_view bytes) {
+void WriteInPlace(const std::string& target, const std::string& shown, const TProducePieces& produce) {
     const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0 && errno == ENXIO)
         FailText("Не удалось открыть для записи", shown, "это именованный канал (FIFO), и его никто не читает");
     if (fd < 0) Fail("Не удалось открыть для записи", shown, errno);
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    if (!WriteAll(fd, bytes)) {
-        const int err = errno;
+    try {
+        produce([&](std::string_view bytes) {
+            if (!WriteAll(fd, bytes)) Fail("Не удалось записать файл", shown, errno);
+        });
+    } catch (...) {
         ::close(fd);
-        Fail("Не удалось записать файл", shown, err);
+        throw;
     }
     if (::close(fd) != 0) Fail("Не удалось записать файл", shown, errno);
+}
+
+TProducePieces Whole(std::string_view bytes) {
+    return [bytes](const TPutPiece& put) { put(bytes); };
 }
 
 // The temporary file of the write under way, for a signal handler to remove:
@@ -200,13 +207,17 @@ void RefuseDatabase(const std::string& path, const std::string& databasePath) {
 }
 
 void WriteOutputFile(const std::string& path, std::string_view bytes, const std::string& databasePath) {
+    WriteOutputFilePieces(path, databasePath, Whole(bytes));
+}
+
+void WriteOutputFilePieces(const std::string& path, const std::string& databasePath, const TProducePieces& produce) {
     RefuseDatabase(path, databasePath);
     const std::string target = Resolve(path);
     struct stat st {};
     const bool exists = TargetStatus(target, path, st);
-    if (exists && !S_ISREG(st.st_mode)) return WriteInPlace(target, path, bytes);
+    if (exists && !S_ISREG(st.st_mode)) return WriteInPlace(target, path, produce);
     TTemporaryFile temp(target, path, exists ? &st : nullptr);
-    temp.Write(bytes);
+    produce([&](std::string_view bytes) { temp.Write(bytes); });
     temp.Commit(target);
 }
 
@@ -228,7 +239,7 @@ void WriteOutputFileWith(const std::string& path, const std::string& databasePat
             for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
             std::fclose(f);
         }
-        return WriteInPlace(target, path, bytes);
+        return WriteInPlace(target, path, Whole(bytes));
     }
     TTemporaryFile temp(target, path, exists ? &st : nullptr);
     temp.Close();
@@ -237,6 +248,10 @@ void WriteOutputFileWith(const std::string& path, const std::string& databasePat
 }
 
 void WriteOutputStream(std::FILE* stream, std::string_view bytes, const std::string& databasePath) {
+    WriteOutputStreamPieces(stream, databasePath, Whole(bytes));
+}
+
+void WriteOutputStreamPieces(std::FILE* stream, const std::string& databasePath, const TProducePieces& produce) {
     const int fd = ::fileno(stream);
     struct stat out {
     }, db{};
@@ -244,7 +259,7 @@ void WriteOutputStream(std::FILE* stream, std::string_view bytes, const std::str
         ::stat(databasePath.c_str(), &db) == 0 && SameFile(out, db))
         throw EOutputError("Стандартный вывод — это файл базы данных \"" + databasePath +
                            "\": в него ничего не записывается");
-    WriteStreamChecked(stream, bytes);
+    produce([stream](std::string_view bytes) { WriteStreamChecked(stream, bytes); });
 }
 
 void RemoveTemporaryFilesOnSignals() {

@@ -32,6 +32,17 @@ void RefuseDatabase(const std::string& path, const std::string& databasePath);
 // Writes bytes to path as described above; throws EOutputError.
 void WriteOutputFile(const std::string& path, std::string_view bytes, const std::string& databasePath);
 
+// Bytes made piece by piece (a report written as it is produced): produce
+// calls put with each piece in order, and each goes to the output at once,
+// so the whole text is never held. What put or produce throws passes on.
+using TPutPiece = std::function<void(std::string_view piece)>;
+using TProducePieces = std::function<void(const TPutPiece& put)>;
+
+// As WriteOutputFile, the pieces going to the temporary file as they come;
+// the target is replaced only after produce has returned and every write
+// and the close have succeeded.
+void WriteOutputFilePieces(const std::string& path, const std::string& databasePath, const TProducePieces& produce);
+
 // For writers that must be given a file name of their own (the workbook
 // library): write(temporaryPath) fills the temporary file, which then replaces
 // path. What write throws passes on after the temporary file is removed.
@@ -43,6 +54,9 @@ void WriteOutputFileWith(const std::string& path, const std::string& databasePat
 // system's reason. Refuses when the stream is the database file opened for
 // appending (`>> base.1CD`).
 void WriteOutputStream(std::FILE* stream, std::string_view bytes, const std::string& databasePath);
+// As WriteOutputStream, piece by piece: the stream is checked before the
+// first piece; each piece is written and flushed as it comes.
+void WriteOutputStreamPieces(std::FILE* stream, const std::string& databasePath, const TProducePieces& produce);
 
 // A program started with standard input, output or error closed would hand
 // that descriptor number to the next file it opens (the database), and its

@@ -104,11 +104,15 @@ void RefuseDatabase(const std::string& path, const std::string& databasePath) {
 }
 
 void WriteOutputFile(const std::string& path, std::string_view bytes, const std::string& databasePath) {
+    WriteOutputFilePieces(path, databasePath, [bytes](const TPutPiece& put) { put(bytes); });
+}
+
+void WriteOutputFilePieces(const std::string& path, const std::string& databasePath, const TProducePieces& produce) {
     RefuseDatabase(path, databasePath);
     const fs::path target = Resolve(path);
     CheckTarget(target, path);
     TTemporaryFile temp(target, path);
-    temp.Write(bytes);
+    produce([&](std::string_view bytes) { temp.Write(bytes); });
     temp.Commit(target);
 }
 
@@ -125,6 +129,10 @@ void WriteOutputFileWith(const std::string& path, const std::string& databasePat
 
 void WriteOutputStream(std::FILE* stream, std::string_view bytes, const std::string&) {
     WriteStreamChecked(stream, bytes);
+}
+
+void WriteOutputStreamPieces(std::FILE* stream, const std::string&, const TProducePieces& produce) {
+    produce([stream](std::string_view bytes) { WriteStreamChecked(stream, bytes); });
 }
 
 void GuardStandardStreams() {}

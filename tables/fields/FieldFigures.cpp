@@ -26,17 +26,19 @@ uint64_t BlobChunks(uint64_t length) { return (length + kChunkPayload - 1) / kCh
 
 TFieldCollector::TFieldCollector(const TV8FieldDefList& fields, uint64_t blobObjectLength, uint32_t topLimit)
     : fields_(fields), chunks_(blobObjectLength / kChunkBytes) {
-    out_.Blob.resize(fields.Count());
     out_.TopLimit = topLimit;
     for (std::size_t i = 0; i < fields.Count(); ++i)
-        if (IsBlobField(*fields.Items[i])) blobFields_.push_back(i);
+        if (IsBlobField(fields.Items[i])) blobFields_.push_back(i);
+    // Figures up to the last blob field: the fields after it (and every field
+    // of a table without blobs) have none, which costs nothing per table.
+    if (!blobFields_.empty()) out_.Blob.resize(blobFields_.back() + 1);
 }
 
 void TFieldCollector::Live(uint64_t slot, std::span<const uint8_t> record) {
     ++out_.LiveRecords;
     uint64_t total = 0;
     for (std::size_t i : blobFields_) {
-        const TV8FieldDef& f = *fields_.Items[i];
+        const TV8FieldDef& f = fields_.Items[i];
         TBlobFigures& b = out_.Blob[i];
         const std::size_t p = static_cast<std::size_t>(std::max(f.Offset, 0));
         if (f.Nullable && p < record.size() && record[p] == 0) {

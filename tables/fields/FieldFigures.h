@@ -42,8 +42,9 @@ struct TTopRecord {
 
 struct TFieldFigures {
     uint64_t LiveRecords = 0;
-    // Per field of the description, in order; blob figures stay zero for
-    // fields that are not blob references.
+    // Per field of the description, in order, up to its last blob field (none
+    // for a table without blob fields); blob figures stay zero for fields that
+    // are not blob references, and a field past the end has none.
     std::vector<TBlobFigures> Blob;
     // The records with the largest blob totals, largest first (ties: lower
     // slot first). Only live records with blobs.

@@ -42,7 +42,7 @@ TEST(RecordLayout, OffsetsAndLengths) {
         EXPECT_EQ(table.Recordlock, c.recordLock);
         EXPECT_EQ(table.RecordLength, c.length);
         ASSERT_EQ(table.FieldCount(), c.offsets.size());
-        for (std::size_t i = 0; i < c.offsets.size(); ++i) EXPECT_EQ(table.Fields->Items[i]->Offset, c.offsets[i]) << i;
+        for (std::size_t i = 0; i < c.offsets.size(); ++i) EXPECT_EQ(table.Fields->Items[i].Offset, c.offsets[i]) << i;
         EXPECT_EQ(table.DataSize % table.RecordLength, 0u);
         EXPECT_EQ(table.RecordCount, 3u);
         EXPECT_EQ(table.DeletedCount, 1u);

@@ -224,7 +224,7 @@ TEST(RecordPresentation, FieldValues) {
     }
     // A date whose digits are not decimal does not decode and is left out.
     fx::Bytes bad = fx::EncodeRecord(t, t.records[0]);
-    bad[table.Fields->Items[3]->Offset] = 0xAB;
+    bad[table.Fields->Items[3].Offset] = 0xAB;
     EXPECT_EQ(RecordPresentation(*table.Fields, bad), "42, Стол, -12.5");
 }
 

@@ -35,7 +35,7 @@ std::vector<TBlobFigures> ByChains(const TDBFile& file, const TV8Table& t) {
     if (t.BlobPage != 0) blob = std::make_unique<TObjectStream>(file, t.BlobPage);
     ForEachLiveRecord(file, t, [&](std::span<const uint8_t> rec) {
         for (std::size_t i = 0; i < t.FieldCount(); ++i) {
-            const TV8FieldDef& f = *t.Fields->Items[i];
+            const TV8FieldDef& f = t.Fields->Items[i];
             if (!IsBlobField(f)) continue;
             const TBlobRef ref = DecodeBlobRef(f, rec);
             if (ref.Length == 0) continue;
@@ -83,14 +83,18 @@ TEST(RealDbFields, FiguresEqualTheIndependentReadingAndTheChains) {
             ASSERT_EQ(fields.size(), t.FieldCount()) << t.Name;
             const std::vector<TBlobFigures> chains = ByChains(m.File(), t);
             for (std::size_t k = 0; k < fields.size(); ++k) {
-                const TV8FieldDef& f = *t.Fields->Items[k];
+                const TV8FieldDef& f = t.Fields->Items[k];
                 const auto& ef = fields[k];
                 SCOPED_TRACE(t.Name + "." + f.Name);
                 EXPECT_EQ(ef.at("name").get<std::string>(), f.Name);
                 EXPECT_EQ(uint64_t(f.Size), ef.at("size_in_record").get<uint64_t>());
                 EXPECT_EQ(uint64_t(f.Size) * fig.LiveRecords, ef.at("record_bytes").get<uint64_t>());
                 EXPECT_EQ(ef.contains("blobs"), IsBlobField(f));
-                const TBlobFigures& b = fig.Blob[k];
+                // Kept up to the last blob field: every blob field has its figures.
+                if (IsBlobField(f)) {
+                    ASSERT_LT(k, fig.Blob.size());
+                }
+                const TBlobFigures b = k < fig.Blob.size() ? fig.Blob[k] : TBlobFigures{};
                 if (ef.contains("blobs")) {
                     EXPECT_EQ(b.Blobs, ef.at("blobs").get<uint64_t>());
                     EXPECT_EQ(b.Bytes, ef.at("blob_bytes").get<uint64_t>());
@@ -116,15 +120,15 @@ TEST(RealDbFields, EveryConfigurationFieldGetsAnAttributeName) {
         for (const auto& t : a.Manager()->Tables().Items) {
             const bool owned = !a.FindObjectName(t->Name).empty();
             for (const auto& f : t->Fields->Items) {
-                const std::string attribute = a.AttributeName(f->Name);
+                const std::string attribute = a.AttributeName(f.Name);
                 if (getenv("MORVANE_PRINT_ATTRIBUTES"))
-                    std::printf("%s %s %s = %s\n", path.c_str(), t->Name.c_str(), f->Name.c_str(), attribute.c_str());
+                    std::printf("%s %s %s = %s\n", path.c_str(), t->Name.c_str(), f.Name.c_str(), attribute.c_str());
                 if (!configured) {
-                    EXPECT_TRUE(attribute.empty() || f->Name.find("FLD") == std::string::npos);
+                    EXPECT_TRUE(attribute.empty() || f.Name.find("FLD") == std::string::npos);
                 }
-                const bool fld = EqualsIgnoreAsciiCase(std::string_view(f->Name).substr(0, 4), "_FLD");
+                const bool fld = EqualsIgnoreAsciiCase(std::string_view(f.Name).substr(0, 4), "_FLD");
                 if (owned && fld) {
-                    EXPECT_FALSE(attribute.empty()) << t->Name << "." << f->Name;
+                    EXPECT_FALSE(attribute.empty()) << t->Name << "." << f.Name;
                     ++named;
                 }
             }

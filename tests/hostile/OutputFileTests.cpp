@@ -133,5 +133,59 @@ TEST(OutputFile, StreamFailuresAreReported) {
     EXPECT_EQ(ReadText(db), "the database");
 }
 
+// Bytes made piece by piece keep every promise of the whole write: the
+// target is replaced only when the last piece went through, a producer that
+// fails half-way leaves it as it was (and nothing beside it), a full disk is
+// reported naming the target, and the database is refused before anything
+// is produced.
+TEST(OutputFile, PiecesKeepThePromisesOfTheWholeWrite) {
+    TTempFolder dir;
+    const std::string out = dir / "report.json";
+    const std::string piece(70000, 'p');
+    auto three = [&](const TPutPiece& put) {
+        for (int i = 0; i < 3; ++i) put(piece);
+    };
+    WriteOutputFilePieces(out, "", three);
+    EXPECT_EQ(ReadText(out), piece + piece + piece);
+
+    auto failsHalfWay = [&](const TPutPiece& put) {
+        put("half of a new report");
+        throw std::runtime_error("the report could not be made");
+    };
+    EXPECT_THROW(WriteOutputFilePieces(out, "", failsHalfWay), std::runtime_error);
+    EXPECT_EQ(ReadText(out), piece + piece + piece);
+    EXPECT_EQ(Entries(dir), (std::vector<std::string>{"report.json"}));
+
+    // A device is written in place, piece by piece.
+    const std::string full = OutputError([&] { WriteOutputFilePieces("/dev/full", "", three); });
+    EXPECT_NE(full.find("\"/dev/full\""), std::string::npos) << full;
+    EXPECT_NE(full.find("No space left on device"), std::string::npos) << full;
+    EXPECT_THROW(WriteOutputFilePieces("/dev/null", "", failsHalfWay), std::runtime_error);
+
+    const std::string db = dir / "base.1CD";
+    WriteText(db, "the database");
+    bool produced = false;
+    auto noted = [&](const TPutPiece& put) {
+        produced = true;
+        put("report");
+    };
+    EXPECT_NE(OutputError([&] { WriteOutputFilePieces(db, db, noted); }).find("это файл базы данных"),
+              std::string::npos);
+    std::FILE* append = std::fopen(db.c_str(), "a");
+    ASSERT_NE(append, nullptr);
+    EXPECT_NE(OutputError([&] { WriteOutputStreamPieces(append, db, noted); }).find("это файл базы данных"),
+              std::string::npos);
+    std::fclose(append);
+    EXPECT_FALSE(produced);
+    EXPECT_EQ(ReadText(db), "the database");
+
+    // A stream that fails at a later piece: reported with the system's reason.
+    std::FILE* stream = std::fopen("/dev/full", "w");
+    ASSERT_NE(stream, nullptr);
+    const std::string message = OutputError([&] { WriteOutputStreamPieces(stream, "", three); });
+    std::fclose(stream);
+    EXPECT_NE(message.find("No space left on device"), std::string::npos) << message;
+}
+
 } // namespace
 } // namespace morvane::hostile

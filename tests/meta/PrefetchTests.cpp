@@ -64,6 +64,42 @@ TEST(Prefetch, AMissingFileFailsAsItWouldInTurn) {
     }
 }
 
+// The workers build the objects too: a file that breaks while its object is
+// built fails the catalogue at its turn with the message reading in turn gives.
+TEST(Prefetch, AnObjectThatFailsOnAWorkerFailsAsItWouldInTurn) {
+    struct Damage {
+        const char* what;
+        std::string (*apply)(std::string);
+        const char* message; // how the message begins
+    };
+    const Damage damages[] = {
+        {"braces that do not parse", [](std::string text) { return "}" + text; }, "Ошибка разбора метаданных"},
+        {"no name node", [](std::string) { return std::string("{1,{2}}"); }, "Wrong index"},
+        {"a name that does not split", [](std::string) { return std::string("{1,{{{+x,y,z}}}}"); },
+         "Неверный символ в потоке: [+]"},
+        {"an empty file", [](std::string) { return std::string(); }, "Пустой файл объекта конфигурации ["},
+    };
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.what);
+        ConfigFiles files = LargeConfig(200);
+        auto& bytes = files.files.at(fixtures::MakeGuid(5000 + 151));
+        const std::string damaged = d.apply(std::string(bytes.begin(), bytes.end()));
+        bytes.assign(damaged.begin(), damaged.end());
+        std::string messages[2];
+        for (const unsigned threads : {1u, 6u}) {
+            MapFileSource source(files.files);
+            try {
+                MakeManager(files, source, threads);
+                ADD_FAILURE() << "no error with " << threads << " threads";
+            } catch (const std::exception& e) {
+                messages[threads > 1] = e.what();
+            }
+        }
+        EXPECT_EQ(messages[0].rfind(d.message, 0), 0u) << messages[0];
+        EXPECT_EQ(messages[1], messages[0]);
+    }
+}
+
 namespace {
 // The object files of a configuration, in the order of its map.
 std::vector<std::string> ObjectFileNames(const ConfigFiles& files) {
@@ -154,7 +190,7 @@ TEST(Prefetch, WorkersServeTheFilesOnceTheyProveLarge) {
         for (const std::string& name : names) {
             TParsedConfigFile parsed;
             ASSERT_TRUE(prefetch.TakeParsed(name, parsed)) << name;
-            ASSERT_TRUE(parsed.Tree && parsed.Tree->Root()) << name;
+            ASSERT_TRUE(parsed.File && parsed.File->View().HasRoot()) << name;
             EXPECT_FALSE(parsed.Missing);
             EXPECT_FALSE(parsed.Attributes); // nothing wanted
         }

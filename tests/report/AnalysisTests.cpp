@@ -1,6 +1,7 @@
 // The whole analysis on fixture databases: configuration in either layout,
 // names, groups, and the failures that must be absorbed.
 #include <cstring>
+#include <regex>
 
 #include <gtest/gtest.h>
 
@@ -118,6 +119,55 @@ TEST(Analysis, NamesAndGroupsInEveryLayout) {
 
 // Tabular sections and register sub-tables before their owner in the root
 // list land in the owner's group, labelled with the object's own table.
+// The configuration, DBNames and the page walk run beside the tables' scans
+// when there are threads: the report, the status steps and the progress are
+// those of the run on one thread, in both file and configuration layouts.
+TEST(Analysis, EveryThreadCountGivesTheSameRun) {
+    const fx::ConfigFiles f = SmallConfig();
+    for (auto fileLayout : {fx::Layout::Older, fx::Layout::Newer}) {
+        for (auto layout : {fx::ConfigLayout::Rows, fx::ConfigLayout::Packed}) {
+            const auto image = std::make_shared<TMemorySource>(fx::BuildImage(LayoutWith(f, layout, fileLayout)));
+            for (const bool deleted : {true, false}) {
+                std::string want, wantSteps;
+                for (const unsigned threads : {1u, 2u, 3u, 8u}) {
+                    SCOPED_TRACE(std::to_string(int(fileLayout)) + "/" + std::to_string(int(layout)) + ", " +
+                                 std::to_string(threads) + " threads, scan " + std::to_string(deleted));
+                    TAnalysis a;
+                    a.Threads = threads;
+                    std::string steps;
+                    a.OnStatus = [&](const std::string& text) { steps += text + "; "; };
+                    a.OnProgress = [&](const std::string& text, int32_t pos, int32_t) {
+                        steps += std::to_string(pos) + " " + text + "; ";
+                    };
+                    ASSERT_TRUE(a.LoadDatabase(image, "test.1CD", deleted));
+                    ASSERT_TRUE(a.Config().Loaded) << a.Config().Error;
+                    const std::string json =
+                        std::regex_replace(RenderJsonReport(a, true), std::regex("\"analysed_at\": *\"[^\"]*\""), "");
+                    if (threads == 1) {
+                        want = json;
+                        wantSteps = steps;
+                        EXPECT_NE(steps.find("Чтение конфигурации 1С; Чтение схемы данных; "), std::string::npos);
+                        continue;
+                    }
+                    EXPECT_EQ(json, want);
+                    // The configuration's step is told when it starts, beside
+                    // the tables' progress; the order of each kind stays.
+                    const auto without = [](std::string s) {
+                        for (const char* step : {"Чтение конфигурации 1С; ", "Чтение схемы данных; "})
+                            if (const auto at = s.find(step); at != std::string::npos) s.erase(at, std::strlen(step));
+                        return s;
+                    };
+                    EXPECT_EQ(without(steps), without(wantSteps));
+                    EXPECT_LT(steps.find("Чтение конфигурации 1С"), steps.find("Чтение схемы данных"));
+                    // DBNames' step comes after the last table.
+                    EXPECT_GT(steps.find("Чтение схемы данных"),
+                              steps.rfind(std::to_string(a.Manager()->Tables().Count() - 1) + " "));
+                }
+            }
+        }
+    }
+}
+
 TEST(Analysis, GroupsAndLabelsDoNotDependOnTheOrderOfTables) {
     fx::ConfigBuilder b;
     b.ConfigGuid(fx::MakeGuid(7001)).MainFileGuid(fx::MakeGuid(7002));
@@ -331,4 +381,35 @@ TEST(Analysis, BadHeaderIsFalseAndJsonShape) {
     EXPECT_NE(json.find("\"version\": \"8.3.8.0\""), std::string::npos);
     EXPECT_NE(json.find("\"page_size\": 8192"), std::string::npos);
     EXPECT_NE(json.find("\"error\": null"), std::string::npos);
+}
+
+// Written to an output, the report goes in pieces as it grows, never held
+// whole; the pieces join into exactly the text built whole, with and without
+// the fields and with additions inside "space" and at the end.
+TEST(Analysis, JsonReportInPiecesIsTheWholeText) {
+    fx::DbLayout db;
+    db.layout = fx::Layout::Newer;
+    for (int i = 0; i < 600; ++i) db.tables.push_back(DataTable("_Reference" + std::to_string(i), 3));
+    auto a = Analyse(db);
+    TJsonReportAdditions more;
+    more.InSpace = [](TJsonWriter& w) { w.Key("inside").String("space"); };
+    more.AtEnd = [](TJsonWriter& w) { w.Key("last").Number(7); };
+    for (const bool fields : {false, true}) {
+        SCOPED_TRACE(fields ? "with fields" : "without");
+        const std::string whole = RenderJsonReport(*a, fields, more);
+        ASSERT_GT(whole.size(), 3 * TJsonWriter::kPieceBytes);
+        std::vector<std::size_t> sizes;
+        std::string joined;
+        WriteJsonReport(
+            *a,
+            [&](std::string_view piece) {
+                sizes.push_back(piece.size());
+                joined.append(piece);
+            },
+            fields, more);
+        EXPECT_EQ(joined, whole);
+        ASSERT_GE(sizes.size(), 3u);
+        // One table's entry at most beyond a piece: the text is never gathered.
+        for (std::size_t s : sizes) EXPECT_LT(s, TJsonWriter::kPieceBytes + 4096);
+    }
 }

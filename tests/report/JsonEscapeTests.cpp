@@ -37,4 +37,36 @@ TEST(JsonEscape, EscapesAndKeepsOnlyWellFormedUtf8) {
     }
 }
 
+// A writer with a sink hands the text on in pieces while it is written; the
+// pieces join into what the writer without one keeps, compact or pretty.
+TEST(JsonWriter, PiecesJoinIntoTheWholeText) {
+    for (const bool pretty : {true, false}) {
+        SCOPED_TRACE(pretty ? "pretty" : "compact");
+        std::string joined;
+        std::size_t pieces = 0, piecesBeforeEnd = 0;
+        TJsonWriter streamed(
+            [&](std::string_view piece) {
+                joined.append(piece);
+                ++pieces;
+            },
+            pretty);
+        TJsonWriter whole(pretty);
+        for (TJsonWriter* w : {&streamed, &whole}) {
+            w->BeginObject().Key("items").BeginArray();
+            for (int i = 0; i < 20000; ++i) {
+                w->BeginObject().Key("name").String("Справочник \"" + std::to_string(i) + "\"");
+                w->Key("size").Number(uint64_t(i) * 1000).Key("share").Decimal(i / 7.0, 2);
+                w->Key("none").Null().Key("group").Bool(i % 2).Key("delta").Signed(-i);
+                w->Key("empty").BeginArray().EndArray().EndObject();
+            }
+            w->EndArray().EndObject();
+        }
+        piecesBeforeEnd = pieces;
+        streamed.Flush();
+        EXPECT_GT(piecesBeforeEnd, 5u);
+        EXPECT_TRUE(streamed.Text().empty());
+        EXPECT_EQ(joined, whole.Text());
+    }
+}
+
 } // namespace

@@ -25,8 +25,8 @@ uint64_t UsedChunks(const TDBFile& file, const TV8Table& t) {
     std::set<uint32_t> used;
     ForEachLiveRecord(file, t, [&](std::span<const uint8_t> rec) {
         for (const auto& f : t.Fields->Items) {
-            if (f->FieldType != TV8FieldType::I && f->FieldType != TV8FieldType::NT) continue;
-            const TBlobRef ref = DecodeBlobRef(*f, rec);
+            if (f.FieldType != TV8FieldType::I && f.FieldType != TV8FieldType::NT) continue;
+            const TBlobRef ref = DecodeBlobRef(f, rec);
             if (ref.Length == 0) continue;
             uint64_t steps = 0;
             for (uint32_t i = ref.Index; i != 0; ++steps) {

@@ -1,0 +1,267 @@
+#include "BraceView.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "MetaParser.h"
+#include "TextTree.h"
+#include "Utf8.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace morvane {
+
+namespace {
+
+bool IsStructural(char c) { return c == '{' || c == '}' || c == '"'; }
+
+// The positions of the braces and quotes of text[from, end), in order: the
+// bytes are tested 64 at a time into a mask, so a run of ordinary text costs
+// a few instructions however long it is.
+class TStructuralBytes {
+public:
+    TStructuralBytes(std::string_view text, std::size_t from, std::size_t end)
+        : data_(text.data()), end_(end), base_(from) {
+        Load();
+    }
+    // The next position, or the end.
+    std::size_t Next() {
+        while (mask_ == 0) {
+            base_ += 64;
+            if (base_ >= end_) return end_;
+            Load();
+        }
+        const std::size_t at = base_ + static_cast<std::size_t>(__builtin_ctzll(mask_));
+        mask_ &= mask_ - 1;
+        return at;
+    }
+
+private:
+    void Load() {
+        mask_ = 0;
+        if (base_ >= end_) return;
+#if defined(__SSE2__)
+        if (base_ + 64 <= end_) {
+            const __m128i open = _mm_set1_epi8('{'), close = _mm_set1_epi8('}'), quote = _mm_set1_epi8('"');
+            for (int k = 0; k < 4; ++k) {
+                const __m128i v =
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(data_ + base_ + std::size_t{16} * std::size_t(k)));
+                const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, open), _mm_cmpeq_epi8(v, close)),
+                                                 _mm_cmpeq_epi8(v, quote));
+                mask_ |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(hit))) << (16 * k);
+            }
+            return;
+        }
+#endif
+        const std::size_t n = end_ - base_ < 64 ? end_ - base_ : 64;
+        for (std::size_t i = 0; i < n; ++i)
+            if (IsStructural(data_[base_ + i])) mask_ |= uint64_t(1) << i;
+    }
+
+    const char* data_;
+    std::size_t end_;
+    std::size_t base_;
+    uint64_t mask_ = 0;
+};
+
+// Appends text[from, to) as a node text holds it: "?" and every byte-order
+// mark or broken sequence (which ConfigTextFromUtf8 turns into "?") as a
+// space, control codes 0 to 13 dropped. Neither end cuts a character: both
+// are next to ASCII bytes or the ends of the text.
+void AppendPlain(std::string& out, std::string_view text, std::size_t from, std::size_t to) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    std::size_t i = from;
+    while (i < to) {
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            if (c == '?')
+                out.push_back(' ');
+            else if (c > 13)
+                out.push_back(char(c));
+            ++i;
+            continue;
+        }
+        if (c >= 0xC2 && c <= 0xDF && i + 1 < to && (p[i + 1] & 0xC0) == 0x80) {
+            out.append(text.data() + i, 2);
+            i += 2;
+            continue;
+        }
+        const TUtf8Char ch = Utf8CharAt(text, i);
+        if (ch.Valid && ch.Code != 0xFEFF) {
+            out.append(text.data() + i, ch.Length);
+            i += ch.Length;
+            continue;
+        }
+        out.push_back(' ');
+        i += ch.Valid ? ch.Length : Utf8SubpartLength(text, i);
+    }
+}
+
+} // namespace
+
+TBraceView::TBraceView(std::string_view text, TBraceHook hook) : text_(text) {
+    const std::size_t len = text.size();
+    if (len == 0) return;
+    // The tree parser's loop over top-level groups: each begins where the
+    // last one closed, after its brace; the last character never begins one.
+    // Text before the opening brace belongs to the group's text; a closing
+    // brace before it is an error. Inside quotes braces are text.
+    TStructuralBytes at(text, 0, len);
+    std::size_t p = 0;
+    bool quoted = false;
+    bool first = true;
+    while (first || p + 1 < len) {
+        first = false;
+        const bool firstTop = tops_.empty();
+        const std::size_t begin = p;
+        std::size_t opener = len, end = len, childOpen = 0, depth = 1;
+        bool inside = false, closed = false;
+        for (;;) {
+            p = at.Next();
+            if (p >= len) break;
+            const char ch = text[p];
+            if (ch == '{' && hook.Call && p + 42 <= len && text[p + 41] == '}' && text[p + 2] == ',' &&
+                text[p + 3] == '0' && text[p + 4] == ',' && (text[p + 1] == '0' || text[p + 1] == '1'))
+                hook.Call(hook.Context, text, p);
+            if (ch == '"') {
+                quoted = !quoted;
+            } else if (!quoted) {
+                if (ch == '{') {
+                    if (!inside) {
+                        inside = true;
+                        opener = p;
+                    } else if (++depth == 2) {
+                        childOpen = p;
+                    }
+                } else {
+                    if (!inside) throw EParserError("Ошибка разбора метаданных");
+                    if (depth == 2 && firstTop)
+                        firstChildren_.push_back(
+                            TBraceNode(this, TBraceNode::TKind::Nested, childOpen + 1, p, 0, true));
+                    if (--depth == 0) {
+                        closed = true;
+                        end = p;
+                        break;
+                    }
+                }
+            }
+        }
+        // A group left open at the end still has its children.
+        if (firstTop && !closed && depth >= 2)
+            firstChildren_.push_back(TBraceNode(this, TBraceNode::TKind::Nested, childOpen + 1, len, 0, false));
+        tops_.push_back(TBraceNode(this, TBraceNode::TKind::Top, begin, end, opener, closed));
+        if (p >= len) break;
+        ++p; // the cursor goes on from the closing brace
+    }
+}
+
+TBraceNode TBraceView::Root() const { return TBraceNode(this, TBraceNode::TKind::Root, 0, text_.size(), 0, true); }
+
+template <class F>
+void TBraceNode::EachChild(F&& f) const {
+    if (kind_ == TKind::Root) {
+        for (const TBraceNode& top : view_->tops_)
+            if (!f(top)) return;
+        return;
+    }
+    if (kind_ == TKind::Top && begin_ == 0) { // the first group: found by the first pass
+        for (const TBraceNode& child : view_->firstChildren_)
+            if (!f(child)) return;
+        return;
+    }
+    const std::size_t from = kind_ == TKind::Top ? opener_ + 1 : begin_;
+    const std::string_view text = view_->text_;
+    TStructuralBytes at(text, from, end_);
+    std::size_t depth = 0, childOpen = 0;
+    bool quoted = false;
+    for (std::size_t p = at.Next(); p < end_; p = at.Next()) {
+        const char ch = text[p];
+        if (ch == '"') {
+            quoted = !quoted;
+        } else if (!quoted) {
+            if (ch == '{') {
+                if (depth++ == 0) childOpen = p;
+            } else if (--depth == 0) {
+                if (!f(TBraceNode(view_, TKind::Nested, childOpen + 1, p, 0, true))) return;
+            }
+        }
+    }
+    if (depth > 0) f(TBraceNode(view_, TKind::Nested, childOpen + 1, end_, 0, false));
+}
+
+std::vector<TBraceNode> TBraceNode::Children() const {
+    std::vector<TBraceNode> out;
+    EachChild([&](const TBraceNode& child) {
+        out.push_back(child);
+        return true;
+    });
+    return out;
+}
+
+std::size_t TBraceNode::Count() const {
+    std::size_t n = 0;
+    EachChild([&](const TBraceNode&) {
+        ++n;
+        return true;
+    });
+    return n;
+}
+
+TBraceNode TBraceNode::Child(std::size_t k) const {
+    std::size_t i = 0;
+    TBraceNode found;
+    bool has = false;
+    EachChild([&](const TBraceNode& child) {
+        if (i++ < k) return true;
+        found = child;
+        has = true;
+        return false;
+    });
+    if (!has) throw EInvalidOperation("Wrong index");
+    return found;
+}
+
+std::string TBraceNode::Text() const { return TextUpTo(std::string::npos); }
+
+std::string TBraceNode::TextPrefix(std::size_t n) const {
+    std::string out = TextUpTo(n);
+    if (out.size() > n) out.resize(n);
+    return out;
+}
+
+std::string TBraceNode::TextUpTo(std::size_t limit) const {
+    if (kind_ == TKind::Root) return std::string("ROOT").substr(0, limit);
+    std::string out;
+    if (!closed_) return out; // a group left open keeps an empty text
+    const std::string_view text = view_->text_;
+    // A top-level group's text runs from where the group begins; its opening
+    // brace is no child.
+    const std::size_t skip = kind_ == TKind::Top ? opener_ : std::string::npos;
+    TStructuralBytes at(text, begin_, end_);
+    std::size_t depth = 0, plain = begin_;
+    bool quoted = false;
+    for (std::size_t p = at.Next();; p = at.Next()) {
+        if (depth == 0) {
+            AppendPlain(out, text, plain, p);
+            if (out.size() >= limit) return out;
+        }
+        if (p >= end_) break;
+        const char ch = text[p];
+        plain = p + 1;
+        if (ch == '"') {
+            quoted = !quoted;
+            if (depth == 0) out.push_back('"');
+        } else if (quoted) {
+            if (depth == 0) out.push_back(ch);
+        } else if (ch == '{') {
+            if (p != skip) ++depth;
+        } else {
+            --depth;
+        }
+    }
+    return out;
+}
+
+} // namespace morvane

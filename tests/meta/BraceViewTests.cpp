@@ -1,0 +1,193 @@
+// The in-place reading of configuration files: the nodes and node texts a
+// table of brace texts gives, and the same verdicts from the tree the
+// program builds for other brace texts (table descriptions), which reads the
+// text after ConfigTextFromUtf8.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "AttributeNames.h"
+#include "BraceView.h"
+#include "ConfigText.h"
+#include "MetaFile.h"
+#include "MetaParser.h"
+
+namespace morvane {
+namespace {
+
+// A node below the root, one child index per level, and its text.
+struct NodeText {
+    std::vector<std::size_t> path;
+    std::string text;
+    std::size_t children;
+};
+
+struct ViewCase {
+    const char* what;
+    std::string bytes;
+    std::vector<NodeText> nodes; // checked in order
+    std::size_t tops = 1;        // children of the root
+    const char* error = nullptr; // the parse fails with this message
+};
+
+void PrintTo(const ViewCase& c, std::ostream* os) { *os << c.what; }
+
+class BraceViewCases : public ::testing::TestWithParam<ViewCase> {};
+
+TEST_P(BraceViewCases, NodesAndTexts) {
+    const ViewCase& c = GetParam();
+    if (c.error) {
+        try {
+            TBraceView view(c.bytes);
+            ADD_FAILURE() << "no error";
+        } catch (const EParserError& e) {
+            EXPECT_STREQ(e.what(), c.error);
+        }
+        TMetaStringTree tree;
+        EXPECT_THROW(tree.Parse(ConfigTextFromUtf8(c.bytes)), EParserError);
+        return;
+    }
+    const TBraceView view(c.bytes);
+    ASSERT_TRUE(view.HasRoot());
+    EXPECT_EQ(view.Root().Text(), "ROOT");
+    EXPECT_EQ(view.Root().Count(), c.tops);
+    TMetaStringTree tree;
+    tree.Parse(ConfigTextFromUtf8(c.bytes));
+    ASSERT_NE(tree.Root(), nullptr);
+    EXPECT_EQ(tree.Root()->Count(), c.tops);
+    for (const NodeText& n : c.nodes) {
+        std::string where;
+        TBraceNode node = view.Root();
+        const TTextTreeNode* old = tree.Root();
+        for (std::size_t k : n.path) {
+            where += "/" + std::to_string(k);
+            node = node.Child(k);
+            old = &old->Child(k);
+        }
+        SCOPED_TRACE(where);
+        EXPECT_EQ(node.Text(), n.text);
+        EXPECT_EQ(node.Count(), n.children);
+        EXPECT_EQ(node.Children().size(), n.children);
+        EXPECT_EQ(old->Text, n.text);
+        EXPECT_EQ(old->Count(), n.children);
+        // Past the last child there is none, as in the tree.
+        EXPECT_THROW(node.Child(n.children), EInvalidOperation);
+        EXPECT_EQ(node.TextPrefix(3), n.text.substr(0, 3));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, BraceViewCases,
+    ::testing::Values(
+        ViewCase{"nested groups are cut out, their commas stay",
+                 "{1,2,{3,{4}},5}",
+                 {{{0}, "1,2,,5", 1}, {{0, 0}, "3,", 1}, {{0, 0, 0}, "4", 0}}},
+        ViewCase{"braces and commas inside quotes are text", "{\"a{b},}c\",{x}}", {{{0}, "\"a{b},}c\",", 1}}},
+        ViewCase{"a doubled quote stays inside its string",
+                 "{\"say \"\"{hi}\"\"\",1,{2}}",
+                 {{{0}, "\"say \"\"{hi}\"\"\",1,", 1}, {{0, 0}, "2", 0}}},
+        ViewCase{"a quoted closing brace in a nested group", "{{\"}\"},2}", {{{0}, ",2", 1}, {{0, 0}, "\"}\"", 0}}},
+        ViewCase{"the byte-order mark reads as a space", "\xEF\xBB\xBF{1,{2}}", {{{0}, " 1,", 1}, {{0, 0}, "2", 0}}},
+        ViewCase{"a mark inside reads as a space too",
+                 "{a\xEF\xBB\xBF"
+                 "b}",
+                 {{{0}, "a b", 0}}},
+        ViewCase{"question marks read as spaces, control codes are dropped", "{a?b\r\n,\tc}", {{{0}, "a b,c", 0}}},
+        ViewCase{"Cyrillic and four-byte characters are kept",
+                 "{\"Имя\xF0\x9F\x98\x80\"}",
+                 {{{0}, "\"Имя\xF0\x9F\x98\x80\"", 0}}},
+        ViewCase{"broken sequences read as one space each", "{\"\xD0\",\xFF,\xE2\x82,x}", {{{0}, "\" \", , ,x", 0}}},
+        ViewCase{"text before the first brace belongs to the first group", "abc{1}", {{{0}, "abc1", 0}}},
+        ViewCase{"a quoted brace before the first one", "\"}\"{1}", {{{0}, "\"}\"1", 0}}},
+        ViewCase{"groups left open keep no text, their children stay",
+                 "{1,{2,{3}",
+                 {{{0}, "", 1}, {{0, 0}, "", 1}, {{0, 0, 0}, "3", 0}}},
+        ViewCase{"a string left open swallows the rest", "{1,\"{2}", {{{0}, "", 0}}},
+        ViewCase{"several top-level groups", "{a}{b,{c}}", {{{0}, "a", 0}, {{1}, "b,", 1}, {{1, 0}, "c", 0}}, 2},
+        ViewCase{"two characters after the group begin another", "{a}\r\n", {{{0}, "a", 0}, {{1}, "", 0}}, 2},
+        ViewCase{"the last character begins none", "{a}\n", {{{0}, "a", 0}}},
+        ViewCase{"a closing brace as the last character is left alone", "{1}}", {{{0}, "1", 0}}},
+        ViewCase{"a text without braces is one open group", "abc", {{{0}, "", 0}}},
+        ViewCase{"a closing brace before the first one", "}{1}", {}, 1, "Ошибка разбора метаданных"},
+        ViewCase{"a closing brace after the group, not last", "{1}}}", {}, 1, "Ошибка разбора метаданных"},
+        ViewCase{"a closing brace after the mark", "\xEF\xBB\xBF}", {}, 1, "Ошибка разбора метаданных"}));
+
+TEST(BraceView, AnEmptyTextHasNoRoot) {
+    const TBraceView view("");
+    EXPECT_FALSE(view.HasRoot());
+    TMetaStringTree tree;
+    tree.Parse(ConfigTextFromUtf8(std::string_view()));
+    EXPECT_EQ(tree.Root(), nullptr);
+    // A file read in place says so the way the tree's readers do.
+    try {
+        (void)ObjectFileFromBytes({}, "abc");
+        ADD_FAILURE() << "no error";
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), "Пустой файл объекта конфигурации [abc]");
+    }
+}
+
+// Node fields and their errors read from the view, with the messages the
+// tree's readers give.
+TEST(BraceView, FieldsAndTheirErrors) {
+    const std::string text = "{1,{\"Имя \"\"в\"\" кавычках\",2},+bad,{x}}";
+    const TBraceView view(text);
+    const TBraceNode top = view.Root().Child(0);
+    EXPECT_EQ(NodeField(top.Child(0), 0), "Имя \"в\" кавычках");
+    EXPECT_EQ(NodeField(top.Child(0), 1), "2");
+    EXPECT_THROW((void)NodeField(top.Child(0), 2), EInvalidOperation);
+    try {
+        (void)NodeField(top, 0);
+        ADD_FAILURE() << "no error";
+    } catch (const EParserError& e) {
+        EXPECT_STREQ(e.what(), "Неверный символ в потоке: [+] [1,,+bad,]");
+    }
+    EXPECT_EQ(NodeAt(view.Root(), {0, 1}).Text(), "x");
+    EXPECT_THROW((void)NodeAt(view.Root(), {0, 2}), EInvalidOperation);
+}
+
+// The names of wanted parts gathered in the pass over the bytes: the same
+// pairs as the scan of the decoded text.
+TEST(BraceView, WantedNamesGatheredInThePass) {
+    const char* a = "4F1A4392-38C4-4665-B97F-68517698D8BF";
+    const char* b = "f520b784-5e71-448a-b5bc-9b5b66776a4c";
+    const char* other = "1F1A4392-38C4-4665-B97F-68517698D8BF";
+    const std::string text = std::string("\xEF\xBB\xBF{1,{3,{1,0,") + a + "},\"Описание\xD0\"\"Товара\"\"\"},{0,{0,0," +
+                             other + "},\"Не нужна\"},\"{5,{0,0," + b + "},\"\"Строка\"\"}\",{0,{1,0," + b +
+                             "} ,  \"НазваниеОрганизации\"},{0,{1,0," + a + "},\"\"}}";
+    TGuidSet wanted;
+    wanted.Insert(a);
+    wanted.Insert(b);
+    const TConfigFile file(std::vector<uint8_t>(text.begin(), text.end()), &wanted);
+    ASSERT_TRUE(file.Attributes);
+    // In order: a broken byte in a name reads as "?"; a part of another GUID,
+    // a group inside a string (its name starts with a doubled quote, so it
+    // reads as empty) and an empty name give nothing; spaces around the
+    // comma are allowed.
+    const TAttributePairs expected = {{a, "Описание?\"Товара\""},
+                                      {"F520B784-5E71-448A-B5BC-9B5B66776A4C", "НазваниеОрганизации"}};
+    EXPECT_EQ(*file.Attributes, expected);
+    EXPECT_EQ(AttributePairs(ConfigTextFromUtf8(text), wanted), expected);
+    // Nothing wanted, nothing gathered; without a set, no list at all.
+    const TGuidSet none;
+    EXPECT_TRUE(TConfigFile(std::vector<uint8_t>(text.begin(), text.end()), &none).Attributes->empty());
+    EXPECT_FALSE(TConfigFile(std::vector<uint8_t>(text.begin(), text.end())).Attributes);
+}
+
+// Either spelling of a GUID is found, and texts that only look alike to the
+// quick test are turned away by the exact one.
+TEST(GuidSet, LetterCaseAndLookAlikes) {
+    TGuidSet set;
+    set.Insert("4f1a4392-38c4-4665-b97f-68517698d8bf");
+    EXPECT_TRUE(set.Contains("4F1A4392-38C4-4665-B97F-68517698D8BF"));
+    EXPECT_TRUE(set.Contains("4f1a4392-38C4-4665-b97f-68517698D8BF"));
+    // A carriage return differs from a hyphen only in the letter-case bit.
+    EXPECT_FALSE(set.Contains("4f1a4392\r38c4-4665-b97f-68517698d8bf"));
+    EXPECT_FALSE(set.Contains("4f1a4392-38c4-4665-b97f-68517698d8b"));
+    EXPECT_FALSE(set.Contains("5f1a4392-38c4-4665-b97f-68517698d8bf"));
+}
+
+} // namespace
+} // namespace morvane
