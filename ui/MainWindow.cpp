@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include <cmath>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -718,7 +719,7 @@ void MainWindow::ShowRunBytes() {
         const double left = double(size - read) / rate;
         if (run_->AnalyseDeleted() && left >= 1.0)
             line += QStringLiteral(", осталось не более %1")
-                        .arg(QString::fromStdString(FormatDuration(uint64_t(left + 0.5))));
+                        .arg(QString::fromStdString(FormatDuration(uint64_t(std::llround(left)))));
     }
     bytesLabel_->setText(line);
 }
@@ -991,7 +992,7 @@ TTreeExportSettings MainWindow::ExportSettings() const {
 QString MainWindow::ExportPath(const QString& name, bool& fellBack) const {
     const TExportTarget target = ChooseExportFolder(folders_);
     fellBack = target.FellBack;
-    const QString path = QDir(target.Folder).filePath(name);
+    QString path = QDir(target.Folder).filePath(name);
     // An earlier export is replaced without asking; the status line says so.
     exportReplaces_ = QFileInfo::exists(path);
     return path;
@@ -1029,7 +1030,7 @@ QString MainWindow::AskExportPath(const QString& title, const QString& suffix, c
     // Named after the database shown; the fixed name when there is none.
     const QString base = QFileInfo(shownFileName_).completeBaseName();
     const QString name = base.isEmpty() ? defaultName : base + suffix;
-    const QString path = dialogs_->AskSaveFile(this, title, QDir(folder).filePath(name), filter);
+    QString path = dialogs_->AskSaveFile(this, title, QDir(folder).filePath(name), filter);
     if (path.isEmpty()) return {};
     RememberFolder(QStringLiteral("export"), path);
     exportReplaces_ = QFileInfo::exists(path);

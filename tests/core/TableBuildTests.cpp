@@ -13,8 +13,8 @@ using namespace morvane::test;
 
 namespace {
 
-fx::DbSpec ManyTables() {
-    fx::DbSpec s;
+fx::DbLayout ManyTables() {
+    fx::DbLayout s;
     for (int i = 0; i < 14; ++i)
         s.tables.push_back(SimpleTable("T" + std::to_string(i), 30 + 25 * i, {2, 5, std::size_t(7 + i)}));
     return s;

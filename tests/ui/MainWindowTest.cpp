@@ -49,7 +49,7 @@ namespace {
 // One spelling of a file's path (Windows writes it with either separator).
 QString Absolute(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
 
-QString WriteDb(const fx::DbSpec& dbDesc, const std::string& name, fx::DbLayout* layout = nullptr) {
+QString WriteDb(const fx::DbLayout& dbDesc, const std::string& name, fx::DbPlacement* layout = nullptr) {
     return QString::fromStdString(WriteTempFile(fx::BuildImage(dbDesc, layout), name));
 }
 
@@ -58,7 +58,7 @@ QString Sep(uint64_t v) { return QString::fromStdString(FormatNumber(v, true)); 
 // The tree the window should show for a fixture: one top row per table
 // (the fixture has no configuration), largest total first, ties in table
 // order, figures from where the writer put the objects.
-QString ExpectedDump(const fx::DbLayout& l, bool deleted, int columns) {
+QString ExpectedDump(const fx::DbPlacement& l, bool deleted, int columns) {
     struct Line {
         uint64_t total;
         QString text;
@@ -170,7 +170,7 @@ bool SortedBy(const QAbstractItemModel& m, int column, bool descending) {
 class MainWindowTest : public QObject {
     Q_OBJECT
     QString olderDb_, newerDb_, badDb_;
-    fx::DbLayout olderLayout_, newerLayout_;
+    fx::DbPlacement olderLayout_, newerLayout_;
 
 private slots:
     void initTestCase() {
