@@ -30,7 +30,7 @@ fi
 export DBDIR  # bench/summarize.py writes it as $DBDIR in the commands
 BIN=$BUILD/bin
 BIG=$DBDIR/big.1CD
-ERP=$DBDIR/erp.1CD
+CFG10K=$DBDIR/config10k.1CD
 # The analysis's own number of worker threads, given to the references too.
 THREADS=${MORVANE_THREADS:-$(( $(nproc) < 8 ? $(nproc) : 8 ))}
 
@@ -69,23 +69,23 @@ make_db() {
 }
 df -h "$DBDIR" >&2
 # The 20,000-table database: the configuration, diff, memory and treemap figures.
-TREEMAP_DB=$DBDIR/erp20k.1CD
+TREEMAP_DB=$DBDIR/config20k.1CD
 if [ $SHORT = 1 ]; then
   make_db "$BIG" --preset big --tables 300 --records 1000000
-  make_db "$ERP" --preset erp --config-objects 600 --config-mb 12
-  make_db "$TREEMAP_DB" --preset erp --config-objects 900 --config-mb 18
+  make_db "$CFG10K" --preset huge-config --config-objects 600 --config-mb 12
+  make_db "$TREEMAP_DB" --preset huge-config --config-objects 900 --config-mb 18
 else
   make_db "$BIG" --preset big
-  make_db "$ERP" --preset erp
-  make_db "$TREEMAP_DB" --preset erp --config-objects 15000
+  make_db "$CFG10K" --preset huge-config
+  make_db "$TREEMAP_DB" --preset huge-config --config-objects 15000
 fi
 E20=$TREEMAP_DB
 cp "$BIG.summary" "$WORK/big.summary"
-cp "$ERP.summary" "$WORK/erp.summary"
+cp "$CFG10K.summary" "$WORK/config10k.summary"
 cp "$E20.summary" "$WORK/e20k.summary"
 
 log "warming the page cache"
-for f in "$BIG" "$ERP" "$E20"; do cat "$f" >/dev/null; cat "$f" >/dev/null; done
+for f in "$BIG" "$CFG10K" "$E20"; do cat "$f" >/dev/null; cat "$f" >/dev/null; done
 
 CLI=$BIN/morvane-cli
 CMD_CAT="cat $BIG > /dev/null"
@@ -95,9 +95,9 @@ CMD_NODEL="$CLI report $BIG --no-deleted"
 # The per-field figures and largest records of every table, in JSON.
 CMD_FIELDS="$CLI report $BIG --json --fields -o /dev/null"
 CMD_NAIVE="$BIN/naive-scan $BIG"
-CMD_INFLATE="$BIN/inflate-all $ERP"
-CMD_INFLATE_MT="$BIN/inflate-all $ERP --threads $THREADS"
-CMD_ERP="$CLI report $ERP --no-deleted"
+CMD_INFLATE="$BIN/inflate-all $CFG10K"
+CMD_INFLATE_MT="$BIN/inflate-all $CFG10K --threads $THREADS"
+CMD_CFG10K="$CLI report $CFG10K --no-deleted"
 CMD_MAP="$BIN/map-build $BIG"
 CMD_20K_INFLATE="$BIN/inflate-all $E20 --threads $THREADS"
 CMD_20K="$CLI report $E20 --no-deleted"
@@ -110,13 +110,13 @@ NEW_JSON=$WORK/e20k-report.json
 CMD_DIFF_CAT="cat $OLD_JSON $NEW_JSON > /dev/null"
 CMD_DIFF="$CLI diff $OLD_JSON $NEW_JSON"
 
-if [ $SHORT = 1 ]; then RUNS=3 WARMUP=1 RUNS_ERP=2; else RUNS=10 WARMUP=2 RUNS_ERP=5; fi
+if [ $SHORT = 1 ]; then RUNS=3 WARMUP=1 RUNS_CFG10K=2; else RUNS=10 WARMUP=2 RUNS_CFG10K=5; fi
 # hyperfine gives the mean user and system time beside the wall time.
 HF_BIG=(hyperfine --style basic --warmup $WARMUP --runs $RUNS --export-json "$WORK/big.json"
         -n cat -n read-mt -n full -n no-deleted -n fields "$CMD_CAT" "$CMD_READ" "$CMD_FULL" "$CMD_NODEL" "$CMD_FIELDS")
-HF_ERP=(hyperfine --style basic --warmup 1 --runs $RUNS_ERP --export-json "$WORK/erp.json"
-        -n inflate-all -n inflate-mt -n erp-no-deleted "$CMD_INFLATE" "$CMD_INFLATE_MT" "$CMD_ERP")
-HF_20K=(hyperfine --style basic --warmup 1 --runs $RUNS_ERP --export-json "$WORK/e20k.json"
+HF_CFG10K=(hyperfine --style basic --warmup 1 --runs $RUNS_CFG10K --export-json "$WORK/config10k.json"
+        -n inflate-all -n inflate-mt -n config10k-no-deleted "$CMD_INFLATE" "$CMD_INFLATE_MT" "$CMD_CFG10K")
+HF_20K=(hyperfine --style basic --warmup 1 --runs $RUNS_CFG10K --export-json "$WORK/e20k.json"
         -n 20k-inflate-mt -n 20k-no-deleted -n 20k-json "$CMD_20K_INFLATE" "$CMD_20K" "$CMD_20K_JSON")
 HF_DIFF=(hyperfine --style basic --warmup 1 --runs $RUNS --export-json "$WORK/diff.json"
          -n diff-cat -n diff "$CMD_DIFF_CAT" "$CMD_DIFF")
@@ -134,7 +134,7 @@ SORTQT=("$BIN/sort-bench-qt" "${GB[@]}" --benchmark_out="$WORK/sort-qt.json")
 SORTMODEL=("$BIN/sort-bench-model" "${GB[@]}" --benchmark_out="$WORK/sort-model.json")
 FIRST=("$BIN/first-rows" "$BIG" --runs 5)
 MAPPAUSE=("$BIN/map-pause" "$BIG" --json "$WORK/map-pause.json")
-FIRST_ERP=("$BIN/first-rows" "$ERP" --runs 3)
+FIRST_CFG10K=("$BIN/first-rows" "$CFG10K" --runs 3)
 # The window on 20,000 tables: what it holds with the rows shown, its peak.
 FIRST_20K=("$BIN/first-rows" "$E20" --runs 1)
 CMD_20K_TEXT="$CLI report $E20 -o /dev/null"
@@ -142,8 +142,8 @@ CMD_20K_CSV="$CLI report $E20 --format csv -o /dev/null"
 
 log "4 GiB database: cat, a read on $THREADS threads, full analysis, --no-deleted, --json --fields"
 "${HF_BIG[@]}" >&2
-log "ERP configuration: inflate-all on 1 and $THREADS threads, --no-deleted"
-"${HF_ERP[@]}" >&2
+log "CFG10K configuration: inflate-all on 1 and $THREADS threads, --no-deleted"
+"${HF_CFG10K[@]}" >&2
 log "20,000 tables: inflate-all on $THREADS threads, --no-deleted, --json"
 "${HF_20K[@]}" >&2
 log "thread scaling of the full analysis"
@@ -155,7 +155,7 @@ fi
 
 log "checks: the baseline counts what the analysis counts; tables are named"
 "$CLI" report "$BIG" --json -o "$WORK/big-report.json"
-"$CLI" report "$ERP" --json --no-deleted -o "$WORK/erp-report.json"
+"$CLI" report "$CFG10K" --json --no-deleted -o "$WORK/config10k-report.json"
 "$CLI" report "$E20" --json --no-deleted -o "$WORK/e20k-report.json"
 "$CLI" report "$E20" --json -o "$WORK/e20k-full-report.json"
 log "diff of two saved reports (real command)"
@@ -168,9 +168,9 @@ log "peak memory"
 /usr/bin/time -f '%M' -o "$WORK/rss-full.txt" $CMD_FULL >/dev/null
 /usr/bin/time -f '%M' -o "$WORK/rss-fields.txt" $CMD_FIELDS >/dev/null
 /usr/bin/time -f '%M' -o "$WORK/rss-map.txt" $CMD_MAP >"$WORK/map.out"
-# The ERP run in full (-v): its "Maximum resident set size" is the figure.
-/usr/bin/time -v -o "$WORK/time-erp.txt" $CMD_ERP >/dev/null
-sed -n 's/^[[:space:]]*Maximum resident set size (kbytes): //p' "$WORK/time-erp.txt" >"$WORK/rss-erp.txt"
+# The CFG10K run in full (-v): its "Maximum resident set size" is the figure.
+/usr/bin/time -v -o "$WORK/time-config10k.txt" $CMD_CFG10K >/dev/null
+sed -n 's/^[[:space:]]*Maximum resident set size (kbytes): //p' "$WORK/time-config10k.txt" >"$WORK/rss-config10k.txt"
 /usr/bin/time -f '%M' -o "$WORK/rss-20k-json.txt" $CMD_20K_JSON >/dev/null
 /usr/bin/time -f '%M' -o "$WORK/rss-20k-fields.txt" $CMD_20K_FIELDS >/dev/null
 /usr/bin/time -f '%M' -o "$WORK/rss-diff.txt" $CMD_DIFF >/dev/null
@@ -195,7 +195,7 @@ if [ $SHORT = 1 ]; then
   # No targets, no GUI figures: the timings, scaling, cancel and memory only.
   {
     printf '%q ' "${HF_BIG[@]}"; echo
-    printf '%q ' "${HF_ERP[@]}"; echo
+    printf '%q ' "${HF_CFG10K[@]}"; echo
     printf '%q ' "${HF_20K[@]}"; echo
     printf '%q ' "${HF_SCALE[@]}"; echo
     printf '%q ' "${HF_DIFF[@]}"; echo
@@ -224,14 +224,14 @@ if [ -x "$BIN/map-pause" ]; then QT_QPA_PLATFORM=offscreen "${MAPPAUSE[@]}" >"$W
 log "the desktop program: time to the first rows"
 if [ -x "$BIN/first-rows" ]; then
   QT_QPA_PLATFORM=offscreen "${FIRST[@]}" >"$WORK/first-rows.out" 2>/dev/null
-  QT_QPA_PLATFORM=offscreen "${FIRST_ERP[@]}" >"$WORK/first-rows-erp.out" 2>/dev/null
+  QT_QPA_PLATFORM=offscreen "${FIRST_CFG10K[@]}" >"$WORK/first-rows-config10k.out" 2>/dev/null
   QT_QPA_PLATFORM=offscreen "${FIRST_20K[@]}" >"$WORK/first-rows-20k.out" 2>/dev/null
 fi
 
 # The exact commands, as run, for the report.
 {
   printf '%q ' "${HF_BIG[@]}"; echo
-  printf '%q ' "${HF_ERP[@]}"; echo
+  printf '%q ' "${HF_CFG10K[@]}"; echo
   printf '%q ' "${HF_20K[@]}"; echo
   printf '%q ' "${HF_SCALE[@]}"; echo
   printf '%q ' "${HF_DIFF[@]}"; echo
@@ -241,7 +241,7 @@ fi
   echo "/usr/bin/time -f %M $CMD_FULL"
   echo "/usr/bin/time -f %M $CMD_FIELDS"
   echo "/usr/bin/time -f %M $CMD_MAP"
-  echo "/usr/bin/time -v $CMD_ERP"
+  echo "/usr/bin/time -v $CMD_CFG10K"
   echo "/usr/bin/time -f %M $CMD_20K_JSON"
   echo "/usr/bin/time -f %M $CMD_20K_FIELDS"
   echo "/usr/bin/time -f %M $CMD_DIFF"
@@ -253,7 +253,7 @@ fi
   [ -x "$BIN/treemap-bench" ] && { printf 'QT_QPA_PLATFORM=offscreen '; printf '%q ' "${TREEMAP[@]}"; echo; }
   [ -x "$BIN/map-pause" ] && { printf 'QT_QPA_PLATFORM=offscreen '; printf '%q ' "${MAPPAUSE[@]}"; echo; }
   [ -x "$BIN/first-rows" ] && { printf 'QT_QPA_PLATFORM=offscreen '; printf '%q ' "${FIRST[@]}"; echo; }
-  [ -x "$BIN/first-rows" ] && { printf 'QT_QPA_PLATFORM=offscreen '; printf '%q ' "${FIRST_ERP[@]}"; echo; }
+  [ -x "$BIN/first-rows" ] && { printf 'QT_QPA_PLATFORM=offscreen '; printf '%q ' "${FIRST_CFG10K[@]}"; echo; }
   [ -x "$BIN/first-rows" ] && { printf 'QT_QPA_PLATFORM=offscreen '; printf '%q ' "${FIRST_20K[@]}"; echo; }
 } >"$WORK/commands.txt"
 
@@ -272,7 +272,7 @@ if [ "$PROFILE" != 0 ] && command -v perf >/dev/null && [ -s "$WORK/missed.txt" 
       full) cmd=$CMD_FULL; hz=4999; dwarf=997 ;;
       no-deleted) cmd=$CMD_NODEL; hz=4999; dwarf=997 ;;
       fields) cmd=$CMD_FIELDS; hz=4999; dwarf=997 ;;
-      erp-no-deleted) cmd=$CMD_ERP; hz=499; dwarf=97 ;;
+      config10k-no-deleted) cmd=$CMD_CFG10K; hz=499; dwarf=97 ;;
       *) continue ;;
     esac
     # Self time, then time including callees (stacks unwound from DWARF,

@@ -39,7 +39,7 @@ def pairs(text):
 
 def timings(work):
     out = {}
-    for name in ("big", "erp", "e20k", "diff", "naive"):
+    for name in ("big", "config10k", "e20k", "diff", "naive"):
         path = os.path.join(work, name + ".json")
         if os.path.exists(path):
             for r in load(path)["results"]:
@@ -74,8 +74,8 @@ def treemap_section(work):
     if not r:
         return []
     return [
-        f"The treemap of the {r['tables']:,} tables of the 20,000-table ERP database "
-        f"(`make-big-db FILE --preset erp --config-objects 15000`), {r['width']} × {r['height']} pixels, "
+        f"The treemap of the {r['tables']:,} tables of the 20,000-table database "
+        f"(`make-big-db FILE --preset huge-config --config-objects 15000`), {r['width']} × {r['height']} pixels, "
         f"median and slowest of {r['runs']} runs after one untimed run (`treemap-bench`):\n",
         "| Step | Median | Slowest |\n|---|---|---|",
         f"| squarified layout of the whole picture | {r['layout_ms']:.2f} ms | {r['layout_max_ms']:.2f} ms |",
@@ -169,7 +169,7 @@ def evaluate(work):
               "no-deleted", f"{r / 0.1:.1f} × over" if r > 0.1 else "")
     # The configuration against the unpacking of the same files on as many
     # threads as the analysis has: CPU time and wall time.
-    for ref, cmd, db in (("inflate-mt", "erp-no-deleted", "ERP configuration (10,000 objects)"),
+    for ref, cmd, db in (("inflate-mt", "config10k-no-deleted", "configuration of 10,000 objects"),
                          ("20k-inflate-mt", "20k-no-deleted", "20,000-table configuration (15,000 objects)")):
         if {ref, cmd} <= t.keys() and cpu(t[ref]) > 0:
             r = cpu(t[cmd]) / cpu(t[ref])
@@ -209,10 +209,10 @@ def evaluate(work):
               f"≤ {limit / MB:.1f} MB (64 MB + 8 B/page)", b <= limit, None,
               f"{b / limit:.1f} × over" if b > limit else "")
 
-    rss_erp = read(os.path.join(work, "rss-erp.txt")).strip()
-    if rss_erp:
-        b = int(rss_erp) * 1024
-        s.add("peak memory of `report --no-deleted` on the ERP database", f"{b / MB:.1f} MB", "≤ 150 MB",
+    rss_cfg10k = read(os.path.join(work, "rss-config10k.txt")).strip()
+    if rss_cfg10k:
+        b = int(rss_cfg10k) * 1024
+        s.add("peak memory of `report --no-deleted` on the 10,000-object database", f"{b / MB:.1f} MB", "≤ 150 MB",
               b <= 150 * MB, None, f"{b / (150 * MB):.1f} × over" if b > 150 * MB else "")
     for name, what, limit in (("rss-20k-json", "`report --json` on the 20,000-table database", 100),
                               ("rss-20k-fields", "`report --json --fields` on the 20,000-table database", 160),
@@ -232,7 +232,7 @@ def evaluate(work):
         s.add(f"desktop program: peak memory of a run on the 20,000-table database{held}", f"{b / MB:.1f} MB",
               "≤ 150 MB", b <= 150 * MB, None, f"{b / (150 * MB):.1f} × over" if b > 150 * MB else "")
 
-    for name, db in (("first-rows", "the 4 GiB database"), ("first-rows-erp", "the ERP database")):
+    for name, db in (("first-rows", "the 4 GiB database"), ("first-rows-config10k", "the 10,000-object database")):
         fr = first_rows(work, name)
         if "longest_event_loop_gap_ms" in fr:
             v = fr["longest_event_loop_gap_ms"][2]
@@ -295,14 +295,14 @@ def checks(work):
                      f"counted {core[0]:,}, {core[1]:,} ({core[2]:,} bytes).")
         named = sum(1 for x in tables if x.get("object"))
         lines.append(f"- 4 GiB database: {named:,} of {len(tables):,} tables named by their configuration object.")
-    erp_path = os.path.join(work, "erp-report.json")
-    if os.path.exists(erp_path):
-        tables = load(erp_path)["tables"]
+    cfg10k_path = os.path.join(work, "config10k-report.json")
+    if os.path.exists(cfg10k_path):
+        tables = load(cfg10k_path)["tables"]
         named = sum(1 for x in tables if x.get("object"))
-        lines.append(f"- ERP database: {named:,} of {len(tables):,} tables named by their configuration object.")
-    rss_erp = read(os.path.join(work, "rss-erp.txt")).strip()
-    if rss_erp:
-        lines.append(f"- Peak memory of `report --no-deleted` on the ERP database: {int(rss_erp) * 1024 / MB:.1f} MB.")
+        lines.append(f"- 10,000-object database: {named:,} of {len(tables):,} tables named by their configuration object.")
+    rss_cfg10k = read(os.path.join(work, "rss-config10k.txt")).strip()
+    if rss_cfg10k:
+        lines.append(f"- Peak memory of `report --no-deleted` on the 10,000-object database: {int(rss_cfg10k) * 1024 / MB:.1f} MB.")
     return lines
 
 
@@ -354,7 +354,7 @@ def write_report(work, path, short=False):
              "no-deleted": "analysis without the scan", "naive-scan": "literal slot scan",
              "inflate-all": "unpack CONFIG and DBNames, one thread",
              "inflate-mt": "unpack CONFIG and DBNames, several threads",
-             "erp-no-deleted": "analysis of the ERP database without the scan",
+             "config10k-no-deleted": "analysis of the 10,000-object database without the scan",
              "fields": "full analysis with per-field figures, JSON",
              "20k-inflate-mt": "20,000 tables: unpack CONFIG and DBNames, several threads",
              "20k-no-deleted": "20,000 tables: analysis without the scan",
@@ -377,13 +377,16 @@ def write_report(work, path, short=False):
     sc = scaling(work)
     if sc:
         one = next((r["mean"] for n, r in sc if n == 1), None)
-        w(f"Thread scaling of the full analysis of the {big} (`MORVANE_THREADS=N morvane-cli report FILE`):\n")
-        w("| Threads | Mean | σ | CPU | Speed-up over one thread |\n|---|---|---|---|---|")
+        cat = t["cat"]["mean"] if "cat" in t else None
+        w(f"Thread scaling of the full analysis of the {big} (`MORVANE_THREADS=N morvane-cli report FILE`; "
+          "`cat` from the timings above):\n")
+        w("| Threads | Mean | σ | CPU | Speed-up over one thread | / `cat` |\n|---|---|---|---|---|---|")
         for n, r in sc:
             up = f"{one / r['mean']:.2f} ×" if one else ""
-            w(f"| {n} | {ms(r['mean'])} | {ms(r.get('stddev') or 0)} | {ms(cpu(r))} | {up} |")
+            by_cat = f"{r['mean'] / cat:.2f} ×" if cat else ""
+            w(f"| {n} | {ms(r['mean'])} | {ms(r.get('stddev') or 0)} | {ms(cpu(r))} | {up} | {by_cat} |")
         w("")
-    for name, db in (("cancel", "20,000-table database" if not short else "small ERP database"), ("cancel-big", big)):
+    for name, db in (("cancel", "20,000-table database" if not short else "small database of a huge configuration"), ("cancel-big", big)):
         stops, run = cancel_sweep(work, name)
         if stops:
             w(f"A stop at evenly spread moments of a run on the {db} (`cancel-sweep`: the analysis on a worker "
@@ -412,13 +415,13 @@ def write_report(work, path, short=False):
         w("## Treemap\n")
         out.extend(tm)
     fr = first_rows(work)
-    erp = first_rows(work, "first-rows-erp")
+    cfg10k = first_rows(work, "first-rows-config10k")
     if "first_rows_ms" in fr:
         w("The desktop program (`first-rows`: a new window for each run, full build, offscreen, the "
-          "deleted-record scan on; five runs on the 4 GiB database, three on the ERP database), from the "
+          "deleted-record scan on; five runs on the 4 GiB database, three on the 10,000-object database), from the "
           "command to the rows shown:\n")
         w("| Measurement | Database | Median | Min | Max |\n|---|---|---|---|---|")
-        for figures, db in ((fr, "4 GiB"), (erp, "ERP")):
+        for figures, db in ((fr, "4 GiB"), (cfg10k, "10,000 objects")):
             for key, what in (("first_rows_ms", f"time to the first rows ({figures.get('rows', '?')} top rows)"),
                               ("longest_event_loop_gap_ms", "longest pause of the event loop meanwhile"),
                               ("cancel_ms", "cancel half-way (what Esc and «Отмена» do) until the run has ended")):
@@ -435,8 +438,8 @@ def write_report(work, path, short=False):
     w("")
     w("## Databases\n")
     for name, title in (("big", "4 GiB database (`make-big-db FILE --preset big`)"),
-                        ("erp", "ERP-sized configuration (`make-big-db FILE --preset erp`)"),
-                        ("e20k", "20,000-table configuration (`make-big-db FILE --preset erp --config-objects 15000`)")):
+                        ("config10k", "configuration of 10,000 objects (`make-big-db FILE --preset huge-config`)"),
+                        ("e20k", "20,000-table configuration (`make-big-db FILE --preset huge-config --config-objects 15000`)")):
         text = read(os.path.join(work, name + ".summary")).strip()
         if text:
             w(f"{title}:\n\n```\n{text}\n```\n")

@@ -29,8 +29,8 @@ inline CLI::Option* Flag(CLI::App& app, const std::string& name, const std::stri
 // An option with one value (--name V or --name=V), checked by take, which
 // throws EUsage for a value it refuses.
 inline CLI::Option* Value(CLI::App& app, const std::string& name, const std::string& meta, const std::string& help,
-                          std::function<void(const std::string&)> take) {
-    return app.add_option_function<std::string>(name, std::move(take), help)->type_name(meta)->trigger_on_parse();
+                          const std::function<void(const std::string&)>& take) {
+    return app.add_option_function<std::string>(name, take, help)->type_name(meta)->trigger_on_parse();
 }
 
 // -h, --help of a command: the help of that command.

@@ -84,15 +84,15 @@ fx::Bytes RandomBytes(std::mt19937& rng, std::size_t n) {
     return b;
 }
 
-fx::FieldSpec Ref(const char* name) { return {name, "B", false, 16}; }
+fx::FieldDef Ref(const char* name) { return {name, "B", false, 16}; }
 
 // The fields and records of one table of a given type word.
-fx::TableSpec MakeTable(const std::string& tableName, const std::string& type, uint64_t records, std::mt19937& rng,
-                        int& fieldNo) {
-    fx::TableSpec t;
+fx::TableLayout MakeTable(const std::string& tableName, const std::string& type, uint64_t records, std::mt19937& rng,
+                          int& fieldNo) {
+    fx::TableLayout t;
     t.name = tableName;
     auto fld = [&](const char* kind, int len, bool nullable = false, int precision = 0) {
-        return fx::FieldSpec{"_Fld" + std::to_string(fieldNo++), kind, nullable, len, precision};
+        return fx::FieldDef{"_Fld" + std::to_string(fieldNo++), kind, nullable, len, precision};
     };
     std::vector<std::function<fx::Value()>> gen;
     auto addRef = [&](const char* name) {
@@ -236,7 +236,7 @@ fx::TableSpec MakeTable(const std::string& tableName, const std::string& type, u
     // About 4% deleted records, more in the busy registers.
     const uint32_t deletedPerMille = type.starts_with("Accum") ? 90 : 40;
     for (uint64_t k = 0; k < records; ++k) {
-        fx::RecordSpec r;
+        fx::RecordSlot r;
         r.deleted = rng() % 1000 < deletedPerMille;
         for (auto& g : gen) r.values.push_back(g());
         if (r.deleted) {
@@ -248,8 +248,8 @@ fx::TableSpec MakeTable(const std::string& tableName, const std::string& type, u
     return t;
 }
 
-fx::TableSpec SystemTable(const char* name, std::vector<fx::FieldSpec> fields) {
-    fx::TableSpec t;
+fx::TableLayout SystemTable(const char* name, std::vector<fx::FieldDef> fields) {
+    fx::TableLayout t;
     t.name = name;
     t.fields = std::move(fields);
     return t;
@@ -310,23 +310,23 @@ void MakeDemoDatabase(const std::string& path, bool force) {
         for (std::size_t i = 0; i < o.sections.size(); ++i) recordsOf[fx::MakeGuid(seed++)] = o.records * 3;
     }
 
-    fx::DbSpec spec;
-    spec.layout = fx::Layout::Newer;
-    spec.pageSize = 8192;
+    fx::DbLayout db;
+    db.layout = fx::Layout::Newer;
+    db.pageSize = 8192;
     // Pages left over from a deleted batch of documents.
-    spec.freePages.count = 180;
-    spec.tables.push_back(
+    db.freePages.count = 180;
+    db.tables.push_back(
         SystemTable("IBVERSION", {{"IBVERSION", "N", false, 10}, {"PLATFORMVERSIONREQ", "N", false, 10}}));
-    spec.tables.back().records.push_back({false, {fx::Num(5), fx::Num(80316)}, {}});
-    spec.tables.push_back(fx::ConfigTable(files, fx::ConfigLayout::Rows));
-    spec.tables.push_back(fx::ConfigStyleTable("CONFIGSAVE", {}));
-    spec.tables.push_back(fx::ParamsTable(files));
-    spec.tables.push_back(fx::ConfigStyleTable("FILES", {}));
-    spec.tables.push_back(SystemTable(
+    db.tables.back().records.push_back({false, {fx::Num(5), fx::Num(80316)}, {}});
+    db.tables.push_back(fx::ConfigTable(files, fx::ConfigLayout::Rows));
+    db.tables.push_back(fx::ConfigStyleTable("CONFIGSAVE", {}));
+    db.tables.push_back(fx::ParamsTable(files));
+    db.tables.push_back(fx::ConfigStyleTable("FILES", {}));
+    db.tables.push_back(SystemTable(
         "V8USERS", {{"ID", "B", false, 16}, {"NAME", "NVC", false, 64}, {"DESCR", "NVC", false, 128}, {"DATA", "I"}}));
-    spec.tables.back().indexes = {{"NAME", false, {{"NAME", 64}}}};
+    db.tables.back().indexes = {{"NAME", false, {{"NAME", 64}}}};
     for (const char* u : {"Администратор", "Кладовщик", "Менеджер"})
-        spec.tables.back().records.push_back(
+        db.tables.back().records.push_back(
             {false, {fx::Raw(RandomBytes(rng, 16)), fx::Text(u), fx::Text(u), fx::Blob(RandomBytes(rng, 900))}, {}});
 
     // One table per DBNames line; a tabular section's table is named after
@@ -353,10 +353,10 @@ void MakeDemoDatabase(const std::string& path, bool force) {
         auto it = recordsOf.find(line.guid);
         uint64_t records = it != recordsOf.end() ? it->second : 3;
         if (line.type == "AccumRgT" || line.type == "AccRgED") records /= 4;
-        spec.tables.push_back(MakeTable(name, line.type, records, rng, fieldNo));
+        db.tables.push_back(MakeTable(name, line.type, records, rng, fieldNo));
     }
     // Whole or not at all: a full disk leaves what was there before.
-    const fx::Bytes image = fx::BuildImage(spec);
+    const fx::Bytes image = fx::BuildImage(db);
     WriteOutputFile(path, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()), "");
 }
 

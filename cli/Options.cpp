@@ -45,10 +45,11 @@ bool OneOf(std::string_view v, std::initializer_list<std::string_view> known) {
 void AddTop(CLI::App& app, TOptions& o) {
     Value(app, "--top", "N", "the N records with the largest blob totals (default 20;\n0 lists none)",
           [&o](const std::string& v) {
+              const auto refuse = [&v] { return EUsage("--top needs a number from 0 to 100000: " + v); };
+              if (v.empty() || v[0] == '-') throw refuse();
               char* end = nullptr;
-              const unsigned long n = v.empty() || v[0] == '-' ? 0 : std::strtoul(v.c_str(), &end, 10);
-              if (v.empty() || v[0] == '-' || *end != '\0' || n > 100000)
-                  throw EUsage("--top needs a number from 0 to 100000: " + v);
+              const unsigned long n = std::strtoul(v.c_str(), &end, 10);
+              if (end == nullptr || *end != '\0' || n > 100000) throw refuse();
               o.Top = static_cast<uint32_t>(n);
           });
 }

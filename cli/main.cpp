@@ -29,6 +29,7 @@
 #include "OutputFile.h"
 #include "ExportView.h"
 #include "FileBreakdown.h"
+#include "FreeAside.h"
 #include "HtmlExport.h"
 #include "RtfExport.h"
 #include "SpaceText.h"
@@ -174,8 +175,17 @@ int Analyse(TAnalysis& a, const TOptions& o) {
     return 0;
 }
 
+// Once the output is written the program ends: the analysis (thousands of
+// tables, their figures, the configuration) is freed on a thread of its own
+// instead of before the end, which nobody waits for.
+struct TFreedAside {
+    TAnalysis& Analysis;
+    ~TFreedAside() { FreeAside(std::move(Analysis)); }
+};
+
 int RunReport(const TOptions& o) {
     TAnalysis a;
+    const TFreedAside aside{a};
     a.TopRecords = o.Top;
     if (const int rc = Analyse(a, o)) return rc;
     ReturnFreedMemory();
@@ -221,6 +231,7 @@ int RunReport(const TOptions& o) {
 
 int RunFields(const TOptions& o) {
     TAnalysis a;
+    const TFreedAside aside{a};
     a.TopRecords = o.Top;
     TOptions scan = o;
     scan.AnalyseDeleted = true; // the figures come from the deleted-record scan

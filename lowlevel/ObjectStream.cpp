@@ -42,7 +42,7 @@ void TObjectStream::ReadLegacy() {
     version1_ = Le32(head + 12);
 
     // Allocation list: one entry at a time until a 0 or the 1018th entry.
-    std::vector<uint8_t> list(1018 * 4);
+    std::vector<uint8_t> list(std::size_t{1018} * 4);
     const std::size_t got = file_.ReadAt(base + 24, list);
     for (std::size_t i = 0; i < 1018; ++i) {
         if ((i + 1) * 4 > got) throw EDB8Exception(kMsgShortRead);

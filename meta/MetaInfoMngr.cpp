@@ -32,7 +32,7 @@ private:
 } // namespace
 
 TMetaInfoMngr::TMetaInfoMngr(std::string_view rootText, IConfigFileSource& source, const TGuidSet* wantedAttributes,
-                             unsigned threads, std::stop_token stop) {
+                             unsigned threads, const std::stop_token& stop) {
     ThrowIfCancelled(stop);
     TMetaStringTree tree;
     tree.Parse(rootText);

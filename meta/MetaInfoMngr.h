@@ -34,7 +34,7 @@ public:
     // threads. A stop request ends the construction with EAnalysisCancelled:
     // looked at before each object file, on every thread.
     TMetaInfoMngr(std::string_view rootText, IConfigFileSource& source, const TGuidSet* wantedAttributes = nullptr,
-                  unsigned threads = 1, std::stop_token stop = {});
+                  unsigned threads = 1, const std::stop_token& stop = {});
     TMetaInfoMngr(const TMetaInfoMngr&) = delete;
     TMetaInfoMngr& operator=(const TMetaInfoMngr&) = delete;
 

@@ -70,7 +70,7 @@ private:
     // Files read on the calling thread before deciding whether threads pay off,
     // and the average size from which they do.
     static constexpr std::size_t kProbe = 32;
-    static constexpr std::size_t kWorthyFileSize = 32 * 1024;
+    static constexpr std::size_t kWorthyFileSize = std::size_t{32} * 1024;
     // Text of the files read ahead, at most.
     static constexpr std::size_t kAheadBytes = 6u << 20;
     // Objects built ahead, at most, and the files a worker claims at once then.

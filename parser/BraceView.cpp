@@ -46,7 +46,8 @@ private:
         if (base_ + 64 <= end_) {
             const __m128i open = _mm_set1_epi8('{'), close = _mm_set1_epi8('}'), quote = _mm_set1_epi8('"');
             for (int k = 0; k < 4; ++k) {
-                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data_ + base_ + 16 * k));
+                const __m128i v =
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(data_ + base_ + std::size_t{16} * std::size_t(k)));
                 const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, open), _mm_cmpeq_epi8(v, close)),
                                                  _mm_cmpeq_epi8(v, quote));
                 mask_ |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(hit))) << (16 * k);

@@ -1,7 +1,10 @@
 #include "Analysis.h"
 
 #include <algorithm>
+#include <exception>
 #include <filesystem>
+#include <thread>
+#include <utility>
 
 #include "AsciiCase.h"
 #include "Cancel.h"
@@ -92,24 +95,18 @@ bool TAnalysis::LoadDatabase(std::shared_ptr<TByteSource> source, const std::str
         manager_->Threads = Threads;
         manager_->TopRecords = TopRecords;
         manager_->File().Stop = Stop;
-        if (!manager_->Open()) {
+        if (!manager_->OpenRoot()) {
             ThrowIfCancelled(Stop);
             const std::string cause = HeaderFailureCause(manager_->File());
             Reset(fileName, analyseDeleted);
             headerFailure_ = HeaderFailureText(fileName, cause);
             return false;
         }
-        // The steps below absorb their own failures; a stop is looked for after each.
         ThrowIfCancelled(Stop);
-        space_ = std::make_unique<TSpaceReport>(AnalyseSpace(*manager_, analyseDeleted));
-        ThrowIfCancelled(Stop);
-        if (OnStatus) OnStatus("Чтение конфигурации 1С");
-        LoadConfiguration();
-        ThrowIfCancelled(Stop);
-        if (OnStatus) OnStatus("Чтение схемы данных");
-        LoadDBNames();
+        BuildBeside(analyseDeleted);
         ThrowIfCancelled(Stop);
         BuildRows();
+
         analysedAt_ = std::time(nullptr);
         fileChange_ = CheckFileChange(*watched, headerAtOpen);
         // A file cut short that grew back meanwhile was being written, not
@@ -135,6 +132,85 @@ bool TAnalysis::LoadDatabase(std::shared_ptr<TByteSource> source, const std::str
         throw;
     }
     return true;
+}
+
+namespace {
+// The configuration's and the DBNames list's loading on a thread of its own,
+// beside the tables' scans. Joined before anything it reads goes away; what
+// it throws (only what the loading does not absorb itself) is kept for the
+// run to rethrow once the tables and the page walk went through, as those
+// came first when the steps ran one after another.
+class TBesideRun {
+public:
+    TBesideRun() = default;
+    TBesideRun(const TBesideRun&) = delete;
+    TBesideRun& operator=(const TBesideRun&) = delete;
+    ~TBesideRun() { Join(); }
+    bool Started() const { return thread_.joinable() || joined_; }
+    template <class F>
+    void Start(F&& work) {
+        thread_ = std::thread([this, work = std::forward<F>(work)]() mutable {
+            try {
+                work();
+            } catch (...) {
+                failure_ = std::current_exception();
+            }
+        });
+    }
+    void Join() {
+        if (!thread_.joinable()) return;
+        thread_.join();
+        joined_ = true;
+    }
+    void RethrowFailure() {
+        Join();
+        if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+    }
+
+private:
+    std::thread thread_;
+    std::exception_ptr failure_;
+    bool joined_ = false;
+};
+} // namespace
+
+void TAnalysis::BuildBeside(bool analyseDeleted) {
+    // The page walk follows the tables in root order on this thread, each
+    // table as soon as it is complete, while the workers scan the next ones;
+    // the configuration and DBNames start once every table has its
+    // description (they read the rows of Config and params, which the scans
+    // do not change). The status steps are told on this thread, in their
+    // usual order: the configuration's when it starts, DBNames' once both
+    // are done.
+    const std::size_t count = manager_->Root()->TablePages().size();
+    TSpaceAnalysis space(manager_->File(), count, analyseDeleted, analyseDeleted);
+    TBesideRun beside;
+    TTableBuildHooks hooks;
+    hooks.Described = [&] {
+        space.Begin();
+        if (OnStatus) OnStatus("Чтение конфигурации 1С");
+        beside.Start([this] {
+            LoadConfiguration();
+            LoadDBNames();
+        });
+    };
+    hooks.Built = [&](std::size_t i, const TV8Table& table) { space.Table(i, table); };
+    hooks.Failing = [&] { beside.Join(); };
+    manager_->BuildTables(hooks);
+    space_ = std::make_unique<TSpaceReport>(space.Finish());
+    if (beside.Started()) {
+        beside.RethrowFailure();
+        ThrowIfCancelled(Stop);
+        if (OnStatus) OnStatus("Чтение схемы данных");
+        return;
+    }
+    // One thread: the steps one after another, as they always ran there.
+    ThrowIfCancelled(Stop);
+    if (OnStatus) OnStatus("Чтение конфигурации 1С");
+    LoadConfiguration();
+    ThrowIfCancelled(Stop);
+    if (OnStatus) OnStatus("Чтение схемы данных");
+    LoadDBNames();
 }
 
 TFileChange TAnalysis::CheckFileChange(TByteSource& source, const std::string& headerAtOpen) const {

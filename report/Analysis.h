@@ -115,6 +115,9 @@ private:
     // Drops every result of the previous run in one place.
     void Reset(const std::string& fileName, bool analyseDeleted);
     void BuildRows();
+    // The tables, the page walk, the configuration and DBNames, side by side
+    // where there are threads for it.
+    void BuildBeside(bool analyseDeleted);
     // Compares the file with how it was at the start of the run.
     TFileChange CheckFileChange(TByteSource& source, const std::string& headerAtOpen) const;
     std::string lastFileName_;

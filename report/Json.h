@@ -20,7 +20,7 @@ public:
     // Hands the text to sink in pieces of about kPieceBytes; what is left at
     // the end goes on with Flush.
     explicit TJsonWriter(TTextSink sink, bool pretty = true);
-    static constexpr std::size_t kPieceBytes = 64 * 1024;
+    static constexpr std::size_t kPieceBytes = std::size_t{64} * 1024;
     TJsonWriter& BeginObject();
     TJsonWriter& EndObject();
     TJsonWriter& BeginArray();

@@ -21,8 +21,15 @@ constexpr uint32_t kMinPageCount = 4;
 TV8TableList::TV8TableList(const TDBFile& file, const TRootReader& root, bool analyseDeleted,
                            const TTableInfoArray& pages, const TProgressEvent& progress, const TTableLogEvent& log,
                            unsigned threads, uint32_t topRecords) {
+    Build(file, root, analyseDeleted, pages, progress, log, threads, topRecords, {});
+}
+
+void TV8TableList::Build(const TDBFile& file, const TRootReader& root, bool analyseDeleted,
+                         const TTableInfoArray& pages, const TProgressEvent& progress, const TTableLogEvent& log,
+                         unsigned threads, uint32_t topRecords, const TTableBuildHooks& hooks) {
     const int32_t last = static_cast<int32_t>(pages.size()) - 1;
     const std::size_t n = pages.size();
+    Items.clear();
     Items.resize(n);
     // Each table's messages are kept while it is built and handed on in
     // table order, so that callers see exactly the sequential order.
@@ -30,24 +37,44 @@ TV8TableList::TV8TableList(const TDBFile& file, const TRootReader& root, bool an
     // After a stop request no table is begun, and the list ends with
     // EAnalysisCancelled once the tables under way have given up.
     const std::stop_token& stop = file.Stop;
-    auto build = [&](std::size_t i) {
+    threads = std::max(1u, std::min<unsigned>(threads, static_cast<unsigned>(n)));
+    // With a caller waiting for the descriptions, every table is described
+    // first and scanned after: a table's messages are the same either way,
+    // as its scan logs only after its description.
+    const bool split = threads > 1 && hooks.Described != nullptr;
+    auto describe = [&](std::size_t i) {
         if (stop.stop_requested()) return;
         Items[i] = std::make_unique<TV8Table>(
-            file, root, analyseDeleted, pages[i],
+            file, root, analyseDeleted && !split, pages[i],
             [&messages, i](const std::string& text, const TV8Table&) { messages[i].push_back(text); }, topRecords);
+    };
+    auto scan = [&](std::size_t i) {
+        if (stop.stop_requested() || !Items[i] || !analyseDeleted) return;
+        Items[i]->RunDeletedScan(file, topRecords);
     };
     auto report = [&](std::size_t i) {
         if (log)
             for (const auto& m : messages[i]) log(m, *Items[i]);
         messages[i].clear();
         if (progress) progress(Items[i]->Name, static_cast<int32_t>(i), last);
+        if (hooks.Built) hooks.Built(i, *Items[i]);
     };
-    threads = std::max(1u, std::min<unsigned>(threads, static_cast<unsigned>(n)));
+    auto failing = [&] {
+        if (hooks.Failing) hooks.Failing();
+    };
     if (threads == 1) {
-        for (std::size_t i = 0; i < n; ++i) {
-            build(i);
-            ThrowIfCancelled(stop);
-            report(i);
+        try {
+            for (std::size_t i = 0; i < n; ++i) {
+                describe(i);
+                ThrowIfCancelled(stop);
+                report(i);
+            }
+        } catch (...) {
+            // As with several threads: the list stays empty after a failure.
+            failing();
+            if (stop.stop_requested()) FreeAside(std::move(Items));
+            Items.clear();
+            throw;
         }
         return;
     }
@@ -55,10 +82,11 @@ TV8TableList::TV8TableList(const TDBFile& file, const TRootReader& root, bool an
     // running out outside a table's own guard) is caught there; the first one
     // stops the others, all are joined, and it is rethrown here, on the
     // caller's thread. Nothing leaves a worker, which would end the program.
-    std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> next{0}, nextScan{0};
     std::mutex m;
     std::condition_variable cv;
     std::vector<char> done(n, 0);
+    std::size_t described = 0;
     std::exception_ptr failure;
     bool failed = false;
     auto fail = [&](std::exception_ptr e) {
@@ -68,13 +96,29 @@ TV8TableList::TV8TableList(const TDBFile& file, const TRootReader& root, bool an
             failed = true;
         }
         next.store(n);
+        nextScan.store(n);
         cv.notify_all();
     };
     std::vector<std::thread> workers;
     auto work = [&] {
         try {
             for (std::size_t i; (i = next.fetch_add(1)) < n;) {
-                build(i);
+                describe(i);
+                {
+                    std::lock_guard lock(m);
+                    ++described;
+                    if (!split) done[i] = 1;
+                }
+                cv.notify_all();
+            }
+            if (!split) return;
+            {
+                std::unique_lock lock(m);
+                cv.wait(lock, [&] { return described == n || failed; });
+                if (failed) return;
+            }
+            for (std::size_t i; (i = nextScan.fetch_add(1)) < n;) {
+                scan(i);
                 {
                     std::lock_guard lock(m);
                     done[i] = 1;
@@ -87,7 +131,16 @@ TV8TableList::TV8TableList(const TDBFile& file, const TRootReader& root, bool an
     };
     try {
         for (unsigned t = 0; t < threads; ++t) workers.emplace_back(work);
-        for (std::size_t i = 0; i < n; ++i) {
+        bool ok = true;
+        if (split) {
+            {
+                std::unique_lock lock(m);
+                cv.wait(lock, [&] { return described == n || failed; });
+                ok = !failed;
+            }
+            if (ok && !stop.stop_requested()) hooks.Described();
+        }
+        for (std::size_t i = 0; ok && i < n; ++i) {
             {
                 std::unique_lock lock(m);
                 cv.wait(lock, [&] { return done[i] != 0 || failed; });
@@ -100,12 +153,14 @@ TV8TableList::TV8TableList(const TDBFile& file, const TRootReader& root, bool an
         fail(std::current_exception());
     }
     for (auto& w : workers) w.join();
+    if (failure || stop.stop_requested()) failing();
     if (failure) {
         Items.clear();
         std::rethrow_exception(failure);
     }
     if (stop.stop_requested()) {
         FreeAside(std::move(Items)); // the tables built so far
+        Items.clear();
         throw EAnalysisCancelled();
     }
 }
@@ -125,6 +180,12 @@ T1CDManager::T1CDManager(std::shared_ptr<TByteSource> source, std::string fileNa
       file_(std::make_unique<TDBFile>(std::move(source))) {}
 
 bool T1CDManager::Open() {
+    if (!OpenRoot()) return false;
+    BuildTables();
+    return true;
+}
+
+bool T1CDManager::OpenRoot() {
     header_ = std::make_unique<TDBFileHeader>(*file_);
     if (!header_->ReadHeader()) return false;
     Truncation.clear();
@@ -140,7 +201,7 @@ bool T1CDManager::Open() {
         Truncation = "Файл \"" + FileName + "\" обрезан: заголовок обещает " + std::to_string(file_->PageCount) +
                      " страниц, в файле " + std::to_string(file_->FileSize() / file_->PageSize);
     try {
-        root_ = OpenRoot(*file_);
+        root_ = morvane::OpenRoot(*file_);
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception& e) {
@@ -149,11 +210,15 @@ bool T1CDManager::Open() {
         const std::string file = Truncation.empty() ? "Файл \"" + FileName + "\"" : Truncation;
         throw EDB8Exception(file + (Truncation.empty() ? ": " : "; ") + "список таблиц не читается: " + e.what());
     }
+    return true;
+}
+
+void T1CDManager::BuildTables(const TTableBuildHooks& hooks) {
     TTableLogEvent relay = [this](const std::string& text, const TV8Table& table) {
         if (OnLog) OnLog(text, table);
     };
-    tables_ = TV8TableList(*file_, *root_, AnalyseDeleted, root_->TablePages(), OnProgress, relay, Threads, TopRecords);
-    return true;
+    // Built in place: the hooks may hand the list out while it grows.
+    tables_.Build(*file_, *root_, AnalyseDeleted, root_->TablePages(), OnProgress, relay, Threads, TopRecords, hooks);
 }
 
 } // namespace morvane

@@ -1,6 +1,7 @@
 #pragma once
 // The opened database: the file, its header, the root object and one table
 // per table description, in root order.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,24 @@
 #include "V8Table.h"
 
 namespace morvane {
+
+// What a caller does while the tables are built on several threads, each
+// called on the building thread: work that needs the descriptions only (the
+// configuration's rows) can start before the scans, and work that follows
+// the tables in order (the page walk) can keep pace with them.
+struct TTableBuildHooks {
+    // Every table has its description, field list and object sizes; the
+    // deleted-record scans follow. The list may be read from here on (names,
+    // fields, pages), also from other threads; the scans change only their
+    // own figures. With one thread the scans come with the descriptions and
+    // this is not called.
+    std::function<void()> Described;
+    // Table index is complete, after its log and progress calls, in order.
+    std::function<void(std::size_t index, const TV8Table& table)> Built;
+    // The building failed or was stopped: called before the tables are
+    // dropped, so that whatever reads them can be ended first. Must not throw.
+    std::function<void()> Failing;
+};
 
 class TV8TableList {
 public:
@@ -21,6 +40,10 @@ public:
     TV8TableList(const TDBFile& file, const TRootReader& root, bool analyseDeleted, const TTableInfoArray& pages,
                  const TProgressEvent& progress, const TTableLogEvent& log, unsigned threads = 1,
                  uint32_t topRecords = kDefaultTopRecords);
+    // The same, into this list (which is empty until then), telling hooks.
+    void Build(const TDBFile& file, const TRootReader& root, bool analyseDeleted, const TTableInfoArray& pages,
+               const TProgressEvent& progress, const TTableLogEvent& log, unsigned threads, uint32_t topRecords,
+               const TTableBuildHooks& hooks);
 
     std::vector<std::unique_ptr<TV8Table>> Items;
     std::size_t Count() const { return Items.size(); }
@@ -41,6 +64,11 @@ public:
     // False only for a bad header page; a damaged root throws EDB8Exception
     // naming the file and the cause.
     bool Open();
+    // Open in two steps, for a caller that works beside the table building:
+    // the header and the root (false only for a bad header page, as Open),
+    // then the tables, telling hooks (see TTableBuildHooks).
+    bool OpenRoot();
+    void BuildTables(const TTableBuildHooks& hooks = {});
 
     std::string FileName;
     TDBFile& File() { return *file_; }

@@ -16,16 +16,29 @@ namespace morvane {
 TV8Table::TV8Table(const TDBFile& file, const TRootReader& root, bool analyseDeleted, uint32_t d, TTableLogEvent onLog,
                    uint32_t topRecords)
     : DescriptionPage(d), onLog_(std::move(onLog)) {
+    Guarded([&] { Describe(file, root); });
+    if (analyseDeleted) RunDeletedScan(file, topRecords);
+}
+
+void TV8Table::RunDeletedScan(const TDBFile& file, uint32_t topRecords) {
+    if (!described_) return;
+    described_ = false;
+    Guarded([&] { Scan(file, topRecords); });
+}
+
+template <class F>
+void TV8Table::Guarded(F&& step) {
     try {
-        Build(file, root, analyseDeleted, topRecords);
+        step();
     } catch (const EAnalysisCancelled&) {
         // The run was stopped: the table list drops every table.
     } catch (const std::bad_alloc&) {
-        const std::string msg = "Ошибка создания таблицы [" + std::to_string(d) + "] : " + kMsgOutOfMemory;
+        const std::string msg =
+            "Ошибка создания таблицы [" + std::to_string(DescriptionPage) + "] : " + kMsgOutOfMemory;
         if (Error.empty()) Error = msg;
         Log(msg);
     } catch (const std::exception& e) {
-        const std::string msg = "Ошибка создания таблицы [" + std::to_string(d) + "] : " + e.what();
+        const std::string msg = "Ошибка создания таблицы [" + std::to_string(DescriptionPage) + "] : " + e.what();
         if (Error.empty()) Error = msg;
         Log(msg);
     }
@@ -37,7 +50,7 @@ void TV8Table::Log(const std::string& text) const {
     if (onLog_) onLog_(text, *this);
 }
 
-void TV8Table::Build(const TDBFile& file, const TRootReader& root, bool analyseDeleted, uint32_t topRecords) {
+void TV8Table::Describe(const TDBFile& file, const TRootReader& root) {
     TTableDescription desc = root.ReadDescription(DescriptionPage);
     DescriptionLength = desc.Length;
     if (DescriptionLength == 0) return;
@@ -75,27 +88,29 @@ void TV8Table::Build(const TDBFile& file, const TRootReader& root, bool analyseD
     }
     PlaceFields();
     ReadSizes(file);
-    if (analyseDeleted) {
-        TDeletedScan scan;
-        std::optional<TFieldCollector> fields;
-        if (Fields && !Fields->Items.empty()) fields.emplace(*Fields, BlobSize, topRecords);
-        auto keep = [&](bool complete) {
-            if (fields) Figures = std::make_unique<TFieldFigures>(fields->Finish(complete));
-            RecordCount = scan.RecordCount;
-            DeletedCount = scan.DeletedCount;
-            DeletedSize = scan.DeletedSize;
-            FreeChainWalked = scan.FreeChainWalked;
-            FreeChainSlots = scan.FreeChainSlots;
-            FreeChainError = scan.FreeChainError;
-        };
-        try {
-            ScanDeleted(file, DataPage, RecordLength, scan, fields ? &*fields : nullptr);
-        } catch (...) {
-            keep(false);
-            throw;
-        }
-        keep(true);
+    described_ = true;
+}
+
+void TV8Table::Scan(const TDBFile& file, uint32_t topRecords) {
+    TDeletedScan scan;
+    std::optional<TFieldCollector> fields;
+    if (Fields && !Fields->Items.empty()) fields.emplace(*Fields, BlobSize, topRecords);
+    auto keep = [&](bool complete) {
+        if (fields) Figures = std::make_unique<TFieldFigures>(fields->Finish(complete));
+        RecordCount = scan.RecordCount;
+        DeletedCount = scan.DeletedCount;
+        DeletedSize = scan.DeletedSize;
+        FreeChainWalked = scan.FreeChainWalked;
+        FreeChainSlots = scan.FreeChainSlots;
+        FreeChainError = scan.FreeChainError;
+    };
+    try {
+        ScanDeleted(file, DataPage, RecordLength, scan, fields ? &*fields : nullptr);
+    } catch (...) {
+        keep(false);
+        throw;
     }
+    keep(true);
 }
 
 void TV8Table::PlaceFields() {

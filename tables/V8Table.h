@@ -33,6 +33,13 @@ public:
     // figures and the topRecords records with the largest blob totals.
     TV8Table(const TDBFile& file, const TRootReader& root, bool analyseDeleted, uint32_t descriptionPage,
              TTableLogEvent onLog, uint32_t topRecords = kDefaultTopRecords);
+    // The deleted-record scan of a table built without it, for a list that
+    // reads every description before it scans: the same figures, messages
+    // and errors as a table built with the scan at once. Does nothing when
+    // the description did not read through (or the scan already ran); never
+    // throws. Only the scan's figures, Figures and Error change here, so the
+    // description's parts may be read meanwhile on another thread.
+    void RunDeletedScan(const TDBFile& file, uint32_t topRecords = kDefaultTopRecords);
 
     std::string Name;
     // The description's length; its text is read again from the root when
@@ -68,10 +75,15 @@ public:
     void Log(const std::string& text) const;
 
 private:
-    void Build(const TDBFile& file, const TRootReader& root, bool analyseDeleted, uint32_t topRecords);
+    void Describe(const TDBFile& file, const TRootReader& root);
+    void Scan(const TDBFile& file, uint32_t topRecords);
+    // Runs a step, turning what it throws into the table's error.
+    template <class F>
+    void Guarded(F&& step);
     void PlaceFields();
     void ReadSizes(const TDBFile& file);
     TTableLogEvent onLog_;
+    bool described_ = false; // the description read through: the scan may follow
 };
 
 } // namespace morvane

@@ -21,7 +21,7 @@ TAnalysisRun::~TAnalysisRun() {
 void TAnalysisRun::Start() {
     if (worker_.joinable()) return;
     clock_.start();
-    worker_ = std::jthread([this](std::stop_token stop) { Work(std::move(stop)); });
+    worker_ = std::jthread([this](const std::stop_token& stop) { Work(stop); });
 }
 
 void TAnalysisRun::Cancel() {
@@ -44,7 +44,7 @@ uint64_t TAnalysisRun::FileSize() const {
 
 // Everything here runs on the worker thread; the signals are queued to the
 // window's thread, so the window never sees the analysis while it is built.
-void TAnalysisRun::Work(std::stop_token stop) {
+void TAnalysisRun::Work(const std::stop_token& stop) {
     auto analysis = std::make_unique<TAnalysis>();
     analysis->Threads = threads_;
     analysis->Stop = stop;

@@ -36,8 +36,9 @@ public:
     TAnalysisRun& operator=(const TAnalysisRun&) = delete;
 
     void Start();
-    // Asks the run to stop; Finished follows with the outcome Cancelled
-    // (or Done, when the run was already past its last step).
+    // Asks the run to stop; Finished follows with the outcome Cancelled,
+    // also for a stop after the last step (or Done, when the run had already
+    // set its outcome: the result then reads its file with no stop to heed).
     void Cancel();
     // Blocks until the worker thread has ended.
     void Wait();
@@ -65,7 +66,7 @@ signals:
     void Finished();
 
 private:
-    void Work(std::stop_token stop);
+    void Work(const std::stop_token& stop);
 
     TSourceFactory factory_;
     const QString fileName_;

@@ -150,15 +150,15 @@ TComparison::TComparison(MainWindow& window) : QObject(&window), window_(window)
     AskSnapshotPath = [this, folderOf] {
         const QString suggested = folderOf(QStringLiteral("snapshot")) + QLatin1Char('/') +
                                   QFileInfo(window_.LastFileName()).completeBaseName() + QStringLiteral(".json");
-        const QString path = QFileDialog::getSaveFileName(&window_, QStringLiteral("Сохранение снимка"), suggested,
-                                                          QStringLiteral("Снимки (*.json);;Все файлы (*)"));
+        QString path = QFileDialog::getSaveFileName(&window_, QStringLiteral("Сохранение снимка"), suggested,
+                                                    QStringLiteral("Снимки (*.json);;Все файлы (*)"));
         window_.RememberFolder(QStringLiteral("snapshot"), path);
         return path;
     };
     AskComparedFile = [this, folderOf] {
-        const QString path = QFileDialog::getOpenFileName(
-            &window_, QStringLiteral("Сравнение со снимком или базой"), folderOf(QStringLiteral("compare")),
-            QStringLiteral("Снимки и базы (*.json *.1CD);;Все файлы (*)"));
+        QString path = QFileDialog::getOpenFileName(&window_, QStringLiteral("Сравнение со снимком или базой"),
+                                                    folderOf(QStringLiteral("compare")),
+                                                    QStringLiteral("Снимки и базы (*.json *.1CD);;Все файлы (*)"));
         window_.RememberFolder(QStringLiteral("compare"), path);
         return path;
     };

@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include <cmath>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -685,6 +686,10 @@ void MainWindow::SetRunCommandsEnabled(bool enabled) {
 }
 
 void MainWindow::BeginRunStatus() {
+    // The tables' steps come first; with several threads the configuration's
+    // step is announced before them, while they are read.
+    tablesUnderway_ = true;
+    heldStatus_.clear();
     statusLabel_->setText(QStringLiteral("Открытие ") + QDir::toNativeSeparators(lastFileName_));
     progressBar_->setRange(0, 1);
     progressBar_->setValue(0);
@@ -714,7 +719,7 @@ void MainWindow::ShowRunBytes() {
         const double left = double(size - read) / rate;
         if (run_->AnalyseDeleted() && left >= 1.0)
             line += QStringLiteral(", осталось не более %1")
-                        .arg(QString::fromStdString(FormatDuration(uint64_t(left + 0.5))));
+                        .arg(QString::fromStdString(FormatDuration(uint64_t(std::llround(left)))));
     }
     bytesLabel_->setText(line);
 }
@@ -796,7 +801,9 @@ void MainWindow::ShowProgress(const QString& text, int position, int maximum) {
         FlushProgress();
     else if (!progressFlush_.isActive())
         progressFlush_.start();
+    tablesUnderway_ = position < maximum;
     emit ProgressStepShown(text, position, maximum > 0 ? std::max(maximum, 1) : maximum);
+    if (!tablesUnderway_ && !heldStatus_.isEmpty()) ShowStatus(std::exchange(heldStatus_, QString()));
 }
 
 void MainWindow::FlushProgress() {
@@ -813,6 +820,13 @@ void MainWindow::FlushProgress() {
 }
 
 void MainWindow::ShowStatus(const QString& text) {
+    if (tablesUnderway_) {
+        // The tables' steps go on: the bar keeps counting them, and this
+        // step is shown after the last of them.
+        heldStatus_ = text;
+        return;
+    }
+    heldStatus_.clear();
     progressFlush_.stop(); // the tables are done: no step is drawn after this
     progressBar_->hide();
     statusLabel_->setText(text);
@@ -978,7 +992,7 @@ TTreeExportSettings MainWindow::ExportSettings() const {
 QString MainWindow::ExportPath(const QString& name, bool& fellBack) const {
     const TExportTarget target = ChooseExportFolder(folders_);
     fellBack = target.FellBack;
-    const QString path = QDir(target.Folder).filePath(name);
+    QString path = QDir(target.Folder).filePath(name);
     // An earlier export is replaced without asking; the status line says so.
     exportReplaces_ = QFileInfo::exists(path);
     return path;
@@ -1016,7 +1030,7 @@ QString MainWindow::AskExportPath(const QString& title, const QString& suffix, c
     // Named after the database shown; the fixed name when there is none.
     const QString base = QFileInfo(shownFileName_).completeBaseName();
     const QString name = base.isEmpty() ? defaultName : base + suffix;
-    const QString path = dialogs_->AskSaveFile(this, title, QDir(folder).filePath(name), filter);
+    QString path = dialogs_->AskSaveFile(this, title, QDir(folder).filePath(name), filter);
     if (path.isEmpty()) return {};
     RememberFolder(QStringLiteral("export"), path);
     exportReplaces_ = QFileInfo::exists(path);

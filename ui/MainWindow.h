@@ -307,6 +307,10 @@ private:
         int Position = 0;
         int Maximum = 0;
     } pendingProgress_; // the latest table step, drawn by FlushProgress
+    // A step the run announced while tables were still being read (the
+    // configuration is read beside them): shown once the last table is in.
+    bool tablesUnderway_ = false;
+    QString heldStatus_;
     QTimer progressFlush_;
     QElapsedTimer sinceProgress_;
     QString lastFileName_;

@@ -1,5 +1,6 @@
 #include "ResultTree.h"
 
+#include <cmath>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
@@ -42,7 +43,7 @@ public:
         const double share = std::clamp(index.data(kShareRole).toDouble(), 0.0, 100.0);
         const QRect area = opt.rect.adjusted(2, 3, -3, -3);
         if (share > 0) {
-            const int width = std::max(1, int(area.width() * share / 100.0 + 0.5));
+            const int width = std::max(1, int(std::lround(area.width() * share / 100.0)));
             painter->fillRect(QRect(area.left(), area.top(), width, area.height()), kShareBar);
         }
         painter->save();

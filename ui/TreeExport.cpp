@@ -48,7 +48,7 @@ std::vector<TExportColumn> ShownColumns(const QHeaderView& header) {
 
 TExportStyle TreeStyle(const QTreeView& view) {
     TExportStyle s;
-    const QFont font = view.font();
+    const QFont& font = view.font();
     if (!font.family().isEmpty()) s.FontName = font.family().toStdString();
     if (font.pointSize() > 0) s.FontSize = font.pointSize();
     if (const int h = view.header()->sizeHint().height(); h > 0) s.HeaderHeight = h;

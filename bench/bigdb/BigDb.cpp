@@ -11,42 +11,42 @@ BigDb PlanBigDb(const BigDbOptions& o) {
     BigDb db;
     db.config = MakeConfiguration(o.configObjects, o.configBytes, o.seed);
 
-    auto& spec = db.spec;
-    spec.layout = o.newerLayout ? fixtures::Layout::Newer : fixtures::Layout::Older;
-    spec.pageSize = o.pageSize;
+    auto& file = db.layout;
+    file.layout = o.newerLayout ? fixtures::Layout::Newer : fixtures::Layout::Older;
+    file.pageSize = o.pageSize;
     // A database in use has some free pages; they stay holes of the file.
-    spec.freePages.count = 256;
+    file.freePages.count = 256;
 
     // The platform's tables lead the root's list, as in real files.
-    std::vector<fixtures::TableSpec> platform = PlatformTables();
-    spec.tables.push_back(std::move(platform.front())); // IBVERSION
-    spec.tables.push_back(fixtures::ConfigStyleTable("CONFIG", db.config.rows));
-    spec.tables.push_back(fixtures::ConfigStyleTable("CONFIGSAVE", {}));
-    spec.tables.push_back(fixtures::ParamsTable(db.config.files));
-    spec.tables.push_back(fixtures::ConfigStyleTable("FILES", {}));
-    for (std::size_t i = 1; i < platform.size(); ++i) spec.tables.push_back(std::move(platform[i]));
+    std::vector<fixtures::TableLayout> platform = PlatformTables();
+    file.tables.push_back(std::move(platform.front())); // IBVERSION
+    file.tables.push_back(fixtures::ConfigStyleTable("CONFIG", db.config.rows));
+    file.tables.push_back(fixtures::ConfigStyleTable("CONFIGSAVE", {}));
+    file.tables.push_back(fixtures::ParamsTable(db.config.files));
+    file.tables.push_back(fixtures::ConfigStyleTable("FILES", {}));
+    for (std::size_t i = 1; i < platform.size(); ++i) file.tables.push_back(std::move(platform[i]));
     // The rows now live in CONFIG's description; the copy is not needed.
     db.config.rows.clear();
     db.config.rows.shrink_to_fit();
 
     const auto all = TablesOfConfiguration(db.config.files.dbNamesLines);
     db.candidateTables = all.size();
-    const uint64_t room = o.tables == 0 ? 0 : (o.tables > spec.tables.size() ? o.tables - spec.tables.size() : 1);
+    const uint64_t room = o.tables == 0 ? 0 : (o.tables > file.tables.size() ? o.tables - file.tables.size() : 1);
     const auto picked = PickTables(all, room);
     db.objectTables = picked.size();
     const auto records = SpreadRecords(picked, o.records, o.seed);
     TableSizing sizing;
     sizing.deleteEvery = DeleteEvery(o.deletedPercent);
     sizing.meanRecordLength = double(o.recordBytes);
-    for (auto& t : ObjectTableSpecs(picked, records, sizing, o.pageSize, o.seed)) spec.tables.push_back(std::move(t));
+    for (auto& t : ObjectTableLayouts(picked, records, sizing, o.pageSize, o.seed)) file.tables.push_back(std::move(t));
     return db;
 }
 
-void PrintSummary(std::ostream& out, const BigDb& db, const fixtures::DbLayout& layout) {
+void PrintSummary(std::ostream& out, const BigDb& db, const fixtures::DbPlacement& layout) {
     uint64_t slots = 0, deleted = 0, data = 0, index = 0, blob = 0;
     for (std::size_t i = 0; i < layout.tables.size(); ++i) {
         const auto& t = layout.tables[i];
-        const auto& s = db.spec.tables[i];
+        const auto& s = db.layout.tables[i];
         data += t.data.length;
         index += t.index.length;
         blob += t.blob.length;
@@ -79,7 +79,7 @@ void PrintSummary(std::ostream& out, const BigDb& db, const fixtures::DbLayout& 
         firstKind = false;
     }
     out << ")\n"
-        << "CONFIG files      " << db.spec.tables[1].records.size() << ", " << db.config.packedBytes
+        << "CONFIG files      " << db.layout.tables[1].records.size() << ", " << db.config.packedBytes
         << " bytes packed, " << db.config.unpackedBytes << " unpacked\n"
         << "DBNames lines     " << db.config.files.dbNamesLines.size() << "\n";
 }

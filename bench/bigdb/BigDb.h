@@ -13,7 +13,7 @@
 namespace morvane::bench {
 
 struct BigDb {
-    fixtures::DbSpec spec;
+    fixtures::DbLayout layout;
     BenchConfiguration config;
     uint64_t objectTables = 0;    // tables named by the configuration
     uint64_t candidateTables = 0; // tables the configuration's objects have
@@ -23,6 +23,6 @@ BigDb PlanBigDb(const BigDbOptions& options);
 
 // Figures of what was (or would be) written: tables, slots, deleted slots,
 // bytes of record data, indexes and blobs, pages, the configuration.
-void PrintSummary(std::ostream& out, const BigDb& db, const fixtures::DbLayout& layout);
+void PrintSummary(std::ostream& out, const BigDb& db, const fixtures::DbPlacement& layout);
 
 } // namespace morvane::bench

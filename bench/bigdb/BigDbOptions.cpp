@@ -39,26 +39,26 @@ void ApplyPreset(BigDbOptions& o, const std::string& name) {
         o.records = 20'000'000;
         o.configObjects = 3000;
         o.configBytes = 0;
-    } else if (name == "erp") {
+    } else if (name == "huge-config") {
         o.tables = 0;
         o.records = 300'000;
         o.configObjects = 10'000;
         o.configBytes = 200ull << 20;
     } else {
-        throw EUsage("--preset: big or erp, not " + name);
+        throw EUsage("--preset: big or huge-config, not " + name);
     }
 }
 
 } // namespace
 
 std::string BigDbUsage() {
-    return "usage: make-big-db FILE [--preset big|erp] [--tables N] [--records M] [--deleted PCT]\n"
+    return "usage: make-big-db FILE [--preset big|huge-config] [--tables N] [--records M] [--deleted PCT]\n"
            "                   [--config-objects K] [--config-mb MB] [--layout newer|older]\n"
            "                   [--page-size BYTES] [--record-bytes B] [--seed S] [--dry-run]\n"
            "Writes a synthetic database FILE (sparse where pages are empty).\n"
-           "  --preset big   3000 tables, 20000000 records, 10 % deleted, 3000 objects (default)\n"
-           "  --preset erp   10000 objects packing to about 200 MB in CONFIG, every object table,\n"
-           "                 300000 records\n"
+           "  --preset big          3000 tables, 20000000 records, 10 % deleted, 3000 objects (default)\n"
+           "  --preset huge-config  10000 objects packing to about 200 MB in CONFIG, every object table,\n"
+           "                        300000 records\n"
            "  --tables 0     every table of the configuration's objects\n"
            "  --config-mb 0  object files of plain size (a few attributes each)\n"
            "  --record-bytes mean record length over all records (default 135)\n"

@@ -3,7 +3,7 @@
 //
 //   big (default)  3,000 tables, 20 million records, 10 % deleted, 3,000
 //                  configuration objects of natural size; about 4 GiB
-//   erp            10,000 objects whose files pack to about 200 MB in
+//   huge-config    10,000 objects whose files pack to about 200 MB in
 //                  CONFIG, one table per object table, little data
 #include <cstdint>
 #include <stdexcept>

@@ -163,6 +163,7 @@ BenchConfiguration MakeConfiguration(uint64_t objects, uint64_t packedTarget, ui
     std::vector<std::string> names{"root", out.files.mainFileName};
     std::vector<const PlannedObject*> owners{nullptr, nullptr};
     std::vector<std::pair<std::string, const PlannedObject*>> objectsByName;
+    objectsByName.reserve(planned.size());
     for (const auto& p : planned) {
         objectsByName.emplace_back(builder.ObjectGuid(p.kind, p.indexInKind), &p);
     }

@@ -7,9 +7,9 @@
 
 namespace morvane::bench {
 
-using fixtures::FieldSpec;
-using fixtures::IndexSpec;
-using fixtures::TableSpec;
+using fixtures::FieldDef;
+using fixtures::IndexDef;
+using fixtures::TableLayout;
 
 namespace {
 
@@ -63,8 +63,8 @@ std::string Upper(std::string s) {
     return s;
 }
 
-FieldSpec F(std::string name, std::string type, int length = 0, int precision = 0) {
-    FieldSpec f;
+FieldDef F(std::string name, std::string type, int length = 0, int precision = 0) {
+    FieldDef f;
     f.name = std::move(name);
     f.type = std::move(type);
     f.length = length;
@@ -73,7 +73,7 @@ FieldSpec F(std::string name, std::string type, int length = 0, int precision = 
 }
 
 // The fields every table of a shape starts with, as the platform lays them out.
-std::vector<FieldSpec> BaseFields(Shape shape, const std::string& ownerPrefix, uint64_t lineNo, int description) {
+std::vector<FieldDef> BaseFields(Shape shape, const std::string& ownerPrefix, uint64_t lineNo, int description) {
     switch (shape) {
     case Shape::Reference:
         return {F("_IDRREF", "B", 16),       F("_VERSION", "RV"),   F("_MARKED", "L"),
@@ -96,10 +96,10 @@ std::vector<FieldSpec> BaseFields(Shape shape, const std::string& ownerPrefix, u
     return {};
 }
 
-std::vector<IndexSpec> Indexes(Shape shape, const std::string& tableName, const std::vector<FieldSpec>& fields) {
+std::vector<IndexDef> Indexes(Shape shape, const std::string& tableName, const std::vector<FieldDef>& fields) {
     const std::string up = Upper(tableName);
-    auto ix = [&](int k, bool primary, std::vector<std::pair<std::string, int>> keys) {
-        IndexSpec s;
+    auto ix = [&](int k, bool primary, const std::vector<std::pair<std::string, int>>& keys) {
+        IndexDef s;
         s.name = k ? up + "_" + std::to_string(k) : "_IDRREFIDX";
         s.primary = primary;
         for (auto& [f, len] : keys) s.fields.push_back({f, len});
@@ -124,7 +124,7 @@ std::vector<IndexSpec> Indexes(Shape shape, const std::string& tableName, const 
 
 // Fields of the configuration's attributes, added until the record reaches
 // its length: numbers, references, strings, flags and dates.
-void GrowTo(TableSpec& t, uint32_t length, uint64_t& fieldNo, std::mt19937_64& rng) {
+void GrowTo(TableLayout& t, uint32_t length, uint64_t& fieldNo, std::mt19937_64& rng) {
     for (uint32_t now = fixtures::RecordLength(t); now < length; now = fixtures::RecordLength(t)) {
         const std::string n = "_FLD" + std::to_string(fieldNo++);
         // Strings no longer than the room left, so the length lands close.
@@ -223,9 +223,9 @@ std::vector<uint64_t> SpreadRecords(const std::vector<ObjectTableName>& tables, 
     return out;
 }
 
-std::vector<TableSpec> ObjectTableSpecs(const std::vector<ObjectTableName>& tables,
-                                        const std::vector<uint64_t>& records, const TableSizing& sizing,
-                                        uint32_t pageSize, uint64_t seed) {
+std::vector<TableLayout> ObjectTableLayouts(const std::vector<ObjectTableName>& tables,
+                                            const std::vector<uint64_t>& records, const TableSizing& sizing,
+                                            uint32_t pageSize, uint64_t seed) {
     std::mt19937_64 rng(seed * 17 + 5);
     const std::size_t n = tables.size();
 
@@ -233,14 +233,14 @@ std::vector<TableSpec> ObjectTableSpecs(const std::vector<ObjectTableName>& tabl
     // type and then scaled so that the mean over all records is the one asked
     // for (the few big tables would otherwise decide the file's size by the
     // luck of their draw). A table never drops below its own fields.
-    std::vector<TableSpec> out(n);
+    std::vector<TableLayout> out(n);
     std::vector<double> drawn(n, 0.0), least(n, 0.0);
     std::vector<bool> blob(n, false);
     uint64_t fieldNo = 100000;
     for (std::size_t i = 0; i < n; ++i) {
         const ObjectTableName& name = tables[i];
         const TypeInfo& ti = TypeOf(name.type);
-        TableSpec& t = out[i];
+        TableLayout& t = out[i];
         t.name = name.name;
         const std::size_t vt = name.name.find("_VT");
         const std::string ownerPrefix = vt == std::string::npos ? std::string() : name.name.substr(0, vt);
@@ -267,7 +267,7 @@ std::vector<TableSpec> ObjectTableSpecs(const std::vector<ObjectTableName>& tabl
 
     double dataBytes = 0, blobBytes = 0; // blobBytes: with every blob table's records at the full share
     for (std::size_t i = 0; i < n; ++i) {
-        TableSpec& t = out[i];
+        TableLayout& t = out[i];
         const TypeInfo& ti = TypeOf(tables[i].type);
         if (ti.lengthHi) GrowTo(t, uint32_t(std::lround(drawn[i] * scale)), fieldNo, rng);
         t.indexes = Indexes(ti.shape, tables[i].name, t.fields);
@@ -281,7 +281,7 @@ std::vector<TableSpec> ObjectTableSpecs(const std::vector<ObjectTableName>& tabl
     const double keep = blobBytes > 0 ? std::min(1.0, sizing.blobShare * dataBytes / blobBytes) * kBlobShare : 0;
     const auto keepPerMillion = uint64_t(std::llround(keep * 1e6));
     for (std::size_t i = 0; i < n; ++i) {
-        TableSpec& t = out[i];
+        TableLayout& t = out[i];
         fixtures::BulkRecords bulk;
         bulk.count = records[i];
         bulk.deleteEvery = sizing.deleteEvery;
@@ -304,21 +304,21 @@ std::vector<TableSpec> ObjectTableSpecs(const std::vector<ObjectTableName>& tabl
     return out;
 }
 
-std::vector<TableSpec> PlatformTables() {
-    std::vector<TableSpec> out;
-    auto table = [&](std::string name, std::vector<FieldSpec> fields, uint64_t records) {
-        TableSpec t;
+std::vector<TableLayout> PlatformTables() {
+    std::vector<TableLayout> out;
+    auto table = [&](std::string name, std::vector<FieldDef> fields, uint64_t records) {
+        TableLayout t;
         t.name = std::move(name);
         t.fields = std::move(fields);
         if (records) t.bulk = fixtures::BulkRecords{records, 0, {}, {}};
         out.push_back(std::move(t));
     };
-    const std::vector<FieldSpec> settings = {F("_USERID", "NVC", 64),
-                                             F("_OBJECTKEY", "NVC", 256),
-                                             F("_SETTINGSKEY", "NVC", 256),
-                                             F("_VERSION", "B", 16),
-                                             F("_SETTINGSPRESENTATION", "NVC", 256),
-                                             F("_SETTINGSDATA", "I")};
+    const std::vector<FieldDef> settings = {F("_USERID", "NVC", 64),
+                                            F("_OBJECTKEY", "NVC", 256),
+                                            F("_SETTINGSKEY", "NVC", 256),
+                                            F("_VERSION", "B", 16),
+                                            F("_SETTINGSPRESENTATION", "NVC", 256),
+                                            F("_SETTINGSDATA", "I")};
     table("IBVERSION", {F("IBVERSION", "N", 10), F("PLATFORMVERSIONREQ", "N", 10)}, 1);
     table("DBSCHEMA", {F("SERIALIZEDDATA", "I")}, 0);
     table("V8USERS",

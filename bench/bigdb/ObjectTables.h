@@ -44,12 +44,12 @@ struct TableSizing {
 // The table descriptions with bulk records: fields sized to a record length
 // typical of the table's type, a blob field in some tables, 1 to 3 indexes
 // and an index object of the size such indexes reach.
-std::vector<fixtures::TableSpec> ObjectTableSpecs(const std::vector<ObjectTableName>& tables,
-                                                  const std::vector<uint64_t>& records, const TableSizing& sizing,
-                                                  uint32_t pageSize, uint64_t seed);
+std::vector<fixtures::TableLayout> ObjectTableLayouts(const std::vector<ObjectTableName>& tables,
+                                                      const std::vector<uint64_t>& records, const TableSizing& sizing,
+                                                      uint32_t pageSize, uint64_t seed);
 
 // The platform's own tables besides CONFIG and PARAMS (IBVERSION, CONFIGSAVE,
 // FILES, DBSCHEMA, V8USERS, settings tables...), nearly empty.
-std::vector<fixtures::TableSpec> PlatformTables();
+std::vector<fixtures::TableLayout> PlatformTables();
 
 } // namespace morvane::bench

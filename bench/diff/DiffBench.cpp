@@ -188,6 +188,7 @@ int main(int argc, char** argv) {
     // The matching alone, on snapshots read before the clock starts.
     const double compareOnly = [&] {
         std::vector<std::pair<TSnapshot, TSnapshot>> sides;
+        sides.reserve(std::size_t(runs));
         for (int r = 0; r < runs; ++r)
             sides.emplace_back(ParseSnapshot(oldText, "old.json"), ParseSnapshot(newText, "new.json"));
         int next = 0;

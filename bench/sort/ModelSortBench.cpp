@@ -27,7 +27,8 @@ void Resort(benchmark::State& state, int column, bool descending) {
     const QPersistentModelIndex current(model.index(3, 0));
     const QPersistentModelIndex selected(model.index(0, 0, model.index(1, 0)));
     const TRowNode* currentNode = model.NodeOf(current);
-    for (auto _ : state) {
+    // The library's timing loop: each pass is one measured iteration.
+    for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores)
         state.PauseTiming();
         model.SortBy(column == colTotal ? colTable : colTotal, !descending);
         state.ResumeTiming();

@@ -60,7 +60,11 @@ void FillRowTree(TRowTree& tree, std::size_t rows, uint64_t seed) {
         for (int i = 1; i < tables && nodes < rows; ++i) {
             if (std::string(k.table) == "_Document" || std::string(k.table) == "_Reference") {
                 const std::string section = Word(object * 7 + uint64_t(i));
-                add(key + "_VT" + std::to_string(number++), name + ".ТабличныеЧасти." + section, name);
+                std::string table = key;
+                table += "_VT" + std::to_string(number++);
+                std::string object = name;
+                object += ".ТабличныеЧасти." + section;
+                add(table, object, name);
             } else {
                 add(key + "T" + std::to_string(number++), name, "");
             }

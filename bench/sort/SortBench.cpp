@@ -30,7 +30,8 @@ void Resort(benchmark::State& state, int column, int previous, bool descending) 
     TRowTree& tree = Tree();
     auto before = bench::NodesOf(tree);
     std::sort(before.begin(), before.end());
-    for (auto _ : state) {
+    // The library's timing loop: each pass is one measured iteration.
+    for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores)
         state.PauseTiming();
         tree.Sort(previous, !descending);
         state.ResumeTiming();

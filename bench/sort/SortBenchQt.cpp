@@ -29,7 +29,8 @@ TRowTree& Tree() {
 void Resort(benchmark::State& state, int column) {
     TRowTree& tree = Tree();
     const TTextCompare compare = CollatorCompare();
-    for (auto _ : state) {
+    // The library's timing loop: each pass is one measured iteration.
+    for (auto _ : state) { // NOLINT(clang-analyzer-deadcode.DeadStores)
         state.PauseTiming();
         tree.Sort(colTotal, true);
         state.ResumeTiming();

@@ -45,6 +45,7 @@ void InflateTable(const TDBFile& file, const TV8Table& table, bool onlyDBNames, 
         it->second.emplace_back(r.PartNo, r.Blob);
     }
     std::vector<std::vector<std::pair<int64_t, TBlobRef>>*> files;
+    files.reserve(order.size());
     for (const std::string& name : order) files.push_back(&parts[name]);
     std::atomic<std::size_t> next = 0;
     const auto work = [&] {

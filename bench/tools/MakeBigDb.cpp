@@ -20,14 +20,14 @@ int main(int argc, char** argv) {
     try {
         const auto start = std::chrono::steady_clock::now();
         bench::BigDb db = bench::PlanBigDb(options);
-        fixtures::DbLayout layout;
+        fixtures::DbPlacement layout;
         if (options.dryRun) {
-            layout = fixtures::PlanDatabase(db.spec);
+            layout = fixtures::PlanDatabase(db.layout);
         } else {
             // Written beside the target and renamed at the end, so that an
             // interrupted run never leaves a file that looks finished.
             const std::string partial = options.file + ".partial";
-            fixtures::WriteDatabase(partial, db.spec, &layout);
+            fixtures::WriteDatabase(partial, db.layout, &layout);
             std::filesystem::rename(partial, options.file);
         }
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -5,6 +5,7 @@
 // the highlight over it). Median and slowest of N runs each (after one
 // untimed run), and the aspect
 // ratios of the tables' rectangles.
+#include <cmath>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
@@ -48,7 +49,7 @@ TStats Time(int runs, F&& f) {
 double Percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, static_cast<std::size_t>(p * (v.size() - 1) + 0.5))];
+    return v[std::min(v.size() - 1, static_cast<std::size_t>(std::llround(p * double(v.size() - 1))))];
 }
 
 } // namespace

@@ -15,7 +15,8 @@ namespace morvane::cli {
 class TConsoleSession {
 public:
     TConsoleSession();
-    ~TConsoleSession();
+    // Trivial on Linux; the Windows session puts the console's code pages back.
+    ~TConsoleSession(); // NOLINT(performance-trivially-destructible)
     TConsoleSession(const TConsoleSession&) = delete;
     TConsoleSession& operator=(const TConsoleSession&) = delete;
 };

@@ -10,8 +10,8 @@ namespace fx = morvane::fixtures;
 
 namespace {
 
-fx::TableSpec PlainTable(std::string name, int live, std::vector<int> deleted, bool withBlob) {
-    fx::TableSpec t;
+fx::TableLayout PlainTable(std::string name, int live, const std::vector<int>& deleted, bool withBlob) {
+    fx::TableLayout t;
     t.name = std::move(name);
     t.fields = {{"_IDRREF", "B", false, 16},
                 {"_DESCRIPTION", "NVC", true, 25},
@@ -23,10 +23,10 @@ fx::TableSpec PlainTable(std::string name, int live, std::vector<int> deleted, b
     t.indexes = {{"_BYID", true, {{"_IDRREF", 16}}}, {"_BYDESCR", false, {{"_DESCRIPTION", 25}, {"_IDRREF", 16}}}};
     const int total = live + int(deleted.size());
     for (int k = 1; k <= total; ++k) {
-        fx::RecordSpec r;
+        fx::RecordSlot r;
         for (int d : deleted) r.deleted = r.deleted || d == k;
         r.values = {fx::Raw(fx::Bytes(16, uint8_t(k))),         fx::Text("Запись № " + std::to_string(k) + " — ёжик"),
-                    fx::Text(std::to_string(1000 + k)),         fx::Num(k * 125),
+                    fx::Text(std::to_string(1000 + k)),         fx::Num(int64_t{k} * 125),
                     fx::DateTime(2023, 1 + k % 12, 1 + k % 28), fx::Num(k % 2)};
         if (withBlob) r.values.push_back(fx::Blob(std::string(size_t(40 + 90 * k), char('a' + k % 26))));
         t.records.push_back(std::move(r));
@@ -35,8 +35,8 @@ fx::TableSpec PlainTable(std::string name, int live, std::vector<int> deleted, b
 }
 
 // Many slots and a blob per slot: objects over many pages, long chains.
-fx::TableSpec BulkTable(std::string name, uint64_t count, uint64_t deleteEvery) {
-    fx::TableSpec t;
+fx::TableLayout BulkTable(std::string name, uint64_t count, uint64_t deleteEvery) {
+    fx::TableLayout t;
     t.name = std::move(name);
     t.fields = {{"_ID", "B", false, 16}, {"_VALUE", "I", false}, {"_NAME", "NVC", false, 10}};
     t.indexes = {{"_PK", true, {{"_ID", 16}}}};
@@ -49,8 +49,8 @@ fx::TableSpec BulkTable(std::string name, uint64_t count, uint64_t deleteEvery) 
     return t;
 }
 
-fx::TableSpec EmptyTables(std::string name, bool recordLock) {
-    fx::TableSpec t;
+fx::TableLayout EmptyTables(std::string name, bool recordLock) {
+    fx::TableLayout t;
     t.name = std::move(name);
     t.recordLock = recordLock;
     t.fields = {{"_VERSION", "RV"}, {"_KEY", "VB", false, 40}, {"_NUM", "N", false, 10}};
@@ -61,15 +61,15 @@ fx::TableSpec EmptyTables(std::string name, bool recordLock) {
 // names them from the DBNames entries: _<type><number>, a tabular section
 // under the table of the object it belongs to. Every table costs a dozen
 // pages, so the other objects stay without one.
-std::vector<fx::TableSpec> ObjectTables(const fx::ConfigFiles& files) {
+std::vector<fx::TableLayout> ObjectTables(const fx::ConfigFiles& files) {
     // Two tables of each of these kinds.
     std::map<std::string, int> wanted{{"Document", 2}, {"VT", 2}, {"Reference", 2}, {"AccumRg", 2}, {"Const", 2}};
-    std::vector<fx::TableSpec> tables;
+    std::vector<fx::TableLayout> tables;
     std::string owner;
     for (const fx::DBNamesLine& l : files.dbNamesLines) {
         std::string name = "_" + l.type + l.number;
         if (l.type == "Document" || l.type == "Reference") owner = name;
-        if (l.type == "VT") name = owner + name;
+        if (l.type == "VT") name.insert(0, owner);
         const auto it = wanted.find(l.type);
         if (it == wanted.end() || it->second == 0) continue;
         --it->second;
@@ -80,9 +80,9 @@ std::vector<fx::TableSpec> ObjectTables(const fx::ConfigFiles& files) {
     return tables;
 }
 
-fx::DbSpec WithConfiguration(fx::Layout layout, uint32_t pageSize, fx::ConfigLayout config) {
+fx::DbLayout WithConfiguration(fx::Layout layout, uint32_t pageSize, fx::ConfigLayout config) {
     const fx::ConfigFiles files = SampleConfiguration();
-    fx::DbSpec db;
+    fx::DbLayout db;
     db.layout = layout;
     db.pageSize = pageSize;
     db.tables.push_back(fx::ConfigTable(files, config));
@@ -128,14 +128,14 @@ fx::ConfigFiles SampleConfiguration() {
 std::vector<TSample> SampleDatabases() {
     std::vector<TSample> out;
     {
-        fx::DbSpec s;
+        fx::DbLayout s;
         s.tables = {PlainTable("_Reference1", 5, {2, 4}, true), PlainTable("_Document2", 3, {}, true),
                     EmptyTables("_InfoRg3", false)};
         s.freePages = {3, false, 2};
         out.push_back({"older-tables", s});
     }
     {
-        fx::DbSpec s;
+        fx::DbLayout s;
         s.version = std::array<uint8_t, 4>{8, 0, 5, 0};
         s.tables = {PlainTable("_Reference1", 2, {1}, false), EmptyTables("_Const2", true)};
         out.push_back({"older-805", s});
@@ -145,7 +145,7 @@ std::vector<TSample> SampleDatabases() {
     out.push_back({"newer-4096-config-rows", WithConfiguration(fx::Layout::Newer, 4096, fx::ConfigLayout::Rows)});
     out.push_back({"newer-4096-config-packed", WithConfiguration(fx::Layout::Newer, 4096, fx::ConfigLayout::Packed)});
     {
-        fx::DbSpec s;
+        fx::DbLayout s;
         s.layout = fx::Layout::Newer;
         s.pageSize = 8192;
         s.tables = {PlainTable("_Document1", 3, {1, 3}, true), EmptyTables("_Document1_VT2", false)};
@@ -155,7 +155,7 @@ std::vector<TSample> SampleDatabases() {
         out.push_back({"newer-8192-tables", s});
     }
     {
-        fx::DbSpec s;
+        fx::DbLayout s;
         s.layout = fx::Layout::Older;
         s.scatterPages = true;
         s.tables = {BulkTable("_AccumRg1", 700, 5), PlainTable("_Reference2", 4, {1, 3}, true)};
@@ -165,7 +165,7 @@ std::vector<TSample> SampleDatabases() {
         out.push_back({"older-multipage", s});
     }
     {
-        fx::DbSpec s;
+        fx::DbLayout s;
         s.layout = fx::Layout::Newer;
         s.pageSize = 16384;
         s.scatterPages = true;
@@ -180,7 +180,7 @@ std::vector<TSample> SampleDatabases() {
     }
     {
         // More data pages than an 8.3.8 header page can list: map pages.
-        fx::DbSpec s;
+        fx::DbLayout s;
         s.layout = fx::Layout::Newer;
         s.pageSize = 4096;
         s.tables = {BulkTable("_AccRg1", 90000, 11)};

@@ -14,7 +14,7 @@ namespace morvane::fuzz {
 
 struct TSample {
     std::string Name;
-    fixtures::DbSpec Db;
+    fixtures::DbLayout Db;
     // Several megabytes: damage tests only, too slow to mutate.
     bool Large = false;
 };
@@ -24,7 +24,7 @@ std::vector<TSample> SampleDatabases();
 struct TBuiltSample {
     std::string Name;
     fixtures::Bytes Image;
-    fixtures::DbLayout Layout;
+    fixtures::DbPlacement Layout;
 };
 
 TBuiltSample BuildSample(const TSample& sample);

@@ -77,8 +77,12 @@ std::string BigNumberPlace(const nlohmann::json& value, const std::string& at) {
     if (value.is_number_float() && value.get<double>() >= 9.2e18) return at;
     if (value.is_number_unsigned() && value.get<uint64_t>() > kMaxFigure) return at;
     if (value.is_object())
-        for (const auto& [key, v] : value.items())
-            if (auto place = BigNumberPlace(v, at.empty() ? key : at + "." + key); !place.empty()) return place;
+        for (const auto& [key, v] : value.items()) {
+            std::string inner = at;
+            if (!inner.empty()) inner += '.';
+            inner += key;
+            if (auto place = BigNumberPlace(v, inner); !place.empty()) return place;
+        }
     if (value.is_array())
         for (std::size_t i = 0; i < value.size(); ++i)
             if (auto place = BigNumberPlace(value[i], Indexed(at, i)); !place.empty()) return place;

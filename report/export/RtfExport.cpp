@@ -237,9 +237,10 @@ private:
                 const std::string text = CellText(row.Node->Row, col.Column, v_.Separate);
                 const int indent = col.Column == v_.TreeColumn ? std::max(row.Level, 0) * kRtfIndent : 0;
                 const bool name = col.Column == colTable || col.Column == colObject;
-                const bool wraps = name &&
-                                   // a fifth more than the estimate: the reader's font may be wider
-                                   RtfTextTwips(text, layout_.FontSize) * 6 / 5 + indent + 2 * kRtfGap > widths[c];
+                const bool wraps =
+                    name &&
+                    // a fifth more than the estimate: the reader's font may be wider
+                    RtfTextTwips(text, layout_.FontSize) * 6 / 5 + indent + 2 * int64_t{kRtfGap} > widths[c];
                 runs_.Run(body_, CellForRtf(text, !IsTextColumn(col.Column), wraps), cell_);
                 body_ += "\\cell";
             }

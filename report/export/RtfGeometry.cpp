@@ -77,7 +77,8 @@ TColumnNeeds Needs(const TExportView& view, int width, int size) {
         // A fifth more than the estimate, as the reader's font may be wider
         // (LibreOffice draws a missing Segoe UI in a wider face); bold
         // titles a tenth wider still.
-        int64_t need = Twips(WidestPiece(ColumnInfo(col.Column).Title, " "), size) * 6 / 5 * 11 / 10 + 2 * kRtfGap;
+        int64_t need =
+            Twips(WidestPiece(ColumnInfo(col.Column).Title, " "), size) * 6 / 5 * 11 / 10 + 2 * int64_t{kRtfGap};
         // Figures never break; names break after "." and "_" (and at a
         // space), prose at its spaces.
         const std::string_view breaks = c.Figure[i] ? "" : IsName(col.Column) ? "._ " : " ";
@@ -89,8 +90,8 @@ TColumnNeeds Needs(const TExportView& view, int width, int size) {
             widest = std::max(widest, piece);
         }
         // No text column takes more than a third of the page for one piece.
-        if (!c.Figure[i]) widest = std::min(widest + 2 * kRtfGap, int64_t(width) / 3) - 2 * kRtfGap;
-        c.Need[i] = std::max(need, widest + 2 * kRtfGap);
+        if (!c.Figure[i]) widest = std::min(widest + 2 * int64_t{kRtfGap}, int64_t(width) / 3) - 2 * int64_t{kRtfGap};
+        c.Need[i] = std::max(need, widest + 2 * int64_t{kRtfGap});
     }
     return c;
 }

@@ -66,7 +66,7 @@ std::string GuardFormula(std::string_view text) {
 }
 
 std::string QuoteCell(std::string_view text, std::string_view separator) {
-    const std::string valid = ValidUtf8(text);
+    std::string valid = ValidUtf8(text);
     const bool quote = (!separator.empty() && valid.find(separator) != std::string::npos) ||
                        valid.find_first_of("\"\r\n") != std::string::npos;
     if (!quote) return valid;

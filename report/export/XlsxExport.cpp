@@ -287,8 +287,8 @@ void WriteXlsx(const TExportView& view, TWorkbook& book) {
     }
     if (!view.Kinds.Kinds.empty()) {
         ++s;
-        for (lxw_col_t c = 0; c < std::size(kKindTotalsColumns); ++c)
-            text(summary, s, c, kKindTotalsColumns[c], nullptr);
+        for (std::size_t c = 0; c < std::size(kKindTotalsColumns); ++c)
+            text(summary, s, static_cast<lxw_col_t>(c), kKindTotalsColumns[c], nullptr);
         ++s;
         for (const TKindTotal& k : view.Kinds.Kinds) {
             text(summary, s, 0, k.Kind, nullptr);

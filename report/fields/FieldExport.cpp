@@ -133,7 +133,7 @@ std::string RenderFieldsTsv(const TFieldReport& r, bool separate) {
 std::string RenderFieldsCsv(const TFieldReport& r, std::string_view separator) {
     // Figures as plain digits; the share a decimal number with a point, or
     // with a comma where ";" separates the cells (as the tree's CSV does).
-    const auto cell = [&](std::string text) { return QuoteCell(GuardFormula(text), separator); };
+    const auto cell = [&](const std::string& text) { return QuoteCell(GuardFormula(text), separator); };
     const auto line = [&](int count, const auto& text) {
         std::string out;
         for (int c = 0; c < count; ++c) out += (c ? std::string(separator) : std::string()) + cell(text(c));

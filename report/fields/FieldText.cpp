@@ -71,6 +71,7 @@ std::string RenderFieldText(const TFieldReport& r, bool separate) {
     lines.push_back(std::move(head));
     for (const TFieldRow& f : r.Fields) {
         std::vector<std::string> cells;
+        cells.reserve(FieldColumnCount);
         for (int c = 0; c < FieldColumnCount; ++c) cells.push_back(Printable(FieldCellText(f, c, separate)));
         lines.push_back(std::move(cells));
     }
@@ -99,6 +100,7 @@ std::string RenderFieldText(const TFieldReport& r, bool separate) {
     lines.push_back(std::move(head));
     for (const TTopRecord& t : r.Top) {
         std::vector<std::string> cells;
+        cells.reserve(TopColumnCount);
         for (int c = 0; c < TopColumnCount; ++c) cells.push_back(Printable(TopCellText(t, c, separate)));
         lines.push_back(std::move(cells));
     }

@@ -32,7 +32,7 @@ constexpr TKnownSystemError kKnown[] = {
 std::span<const TKnownSystemError> KnownSystemErrors() { return kKnown; }
 
 std::string SystemReason(int err) {
-    const std::string system = std::strerror(err);
+    std::string system = std::strerror(err);
     for (const TKnownSystemError& e : kKnown)
         if (e.Code == err) return std::string(e.Russian) + " (" + system + ")";
     return system;

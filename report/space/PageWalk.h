@@ -22,12 +22,14 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "ObjectStream.h"
 #include "FreePages.h"
 
 namespace morvane {
 
+class TV8Table;
 class TV8TableList;
 
 enum class TOwnerKind : uint8_t { FileHeader, FreeObject, FreeList, FreePages, Root, Table };
@@ -69,5 +71,33 @@ public:
 // then only the fixed pages, the free pages and what of the root can be read
 // are claimed. Never throws for damage.
 TFreePages WalkPages(const TDBFile& file, const TV8TableList* tables, std::span<TPageSink* const> sinks);
+
+} // namespace morvane
+
+namespace morvane {
+
+// The same walk in steps, for a caller that gets the tables one at a time in
+// root order while the others are still being built: Begin claims the fixed
+// pages, the free pages and the root; Table each table in turn. The sinks see
+// exactly what WalkPages shows them. Never throws for damage.
+class TPageWalker {
+public:
+    TPageWalker(const TDBFile& file, std::span<TPageSink* const> sinks);
+    void Begin();
+    void Table(std::size_t index, const TV8Table& table);
+    // Page 1 as Begin read it.
+    TFreePages& Free() { return free_; }
+
+private:
+    uint32_t Owner(const TPageOwner& o);
+    void Claim(uint32_t owner, TPageRole role, std::span<const uint32_t> pages);
+    void Pages(const TPageOwner& o, std::span<const uint32_t> pages);
+    void Object(TPageOwner o, uint32_t headerPage);
+
+    const TDBFile& file_;
+    std::vector<TPageSink*> sinks_;
+    uint32_t last_ = 0;
+    TFreePages free_;
+};
 
 } // namespace morvane

@@ -20,12 +20,16 @@ namespace {
 // file would otherwise bury the report.
 constexpr std::size_t kMaxLines = 20;
 
+} // namespace
+
 // Reads the free chains of the objects the walk opens, and keeps each
 // table's first failure with the object it concerns.
-class TFreeChainSink final : public TPageSink {
+class TSpaceAnalysis::TFreeChainSink final : public TPageSink {
 public:
-    TFreeChainSink(const TDBFile& file, const TV8TableList& tables, bool scanned, bool chains, TSpaceReport& r)
-        : file_(file), tables_(tables), scanned_(scanned), chains_(chains), r_(r) {}
+    TFreeChainSink(const TDBFile& file, bool scanned, bool chains, TSpaceReport& r)
+        : file_(file), scanned_(scanned), chains_(chains), r_(r) {}
+    // The table whose objects the walk opens next.
+    void Current(const TV8Table& table) { table_ = &table; }
 
     void Claim(uint32_t, TPageRole, std::span<const uint32_t>) override {}
 
@@ -37,7 +41,7 @@ public:
             }
             if (o.Kind != TOwnerKind::Table || !chains_) return;
             TTableSpace& ts = r_.Tables[o.Table];
-            const TV8Table& t = tables_[o.Table];
+            const TV8Table& t = *table_;
             switch (o.Object) {
             case TObjectKind::Data:
                 // The free-slot chain was walked by the deleted-record scan
@@ -73,10 +77,12 @@ public:
 
 private:
     const TDBFile& file_;
-    const TV8TableList& tables_;
+    const TV8Table* table_ = nullptr;
     bool scanned_, chains_;
     TSpaceReport& r_;
 };
+
+namespace {
 
 void ReportAccounting(TSpaceReport& r) {
     for (std::size_t i = 0; i < r.OutsideClaims.size() && i < kMaxLines; ++i)
@@ -137,38 +143,55 @@ double ShareOfFile(const TSpaceReport& report, uint64_t bytes) {
     return report.FileBytes == 0 ? 0.0 : 100.0 * double(bytes) / double(report.FileBytes);
 }
 
-TSpaceReport AnalyseSpace(const T1CDManager& manager, bool freeChains) {
-    const TDBFile& file = manager.File();
-    TSpaceReport r;
+TSpaceAnalysis::TSpaceAnalysis(const TDBFile& file, std::size_t tables, bool scanned, bool freeChains) : file_(file) {
+    TSpaceReport& r = report_;
     r.FileBytes = file.FileSize();
     r.PageSize = file.PageSize;
     r.PageCount = file.PageCount;
     r.WholePages = r.FileBytes / r.PageSize;
     r.TailBytes = r.FileBytes % r.PageSize;
     r.FreeChainsRead = freeChains;
-    const bool sizeDiffers = uint64_t(r.PageCount) * r.PageSize != r.FileBytes;
-    if (sizeDiffers)
+    sizeDiffers_ = uint64_t(r.PageCount) * r.PageSize != r.FileBytes;
+    if (sizeDiffers_)
         r.Problems.push_back("Размер файла " + Bracketed(r.FileBytes) + " не равен числу страниц " +
                              Bracketed(r.PageCount) + ", умноженному на размер страницы " + Bracketed(r.PageSize));
 
     // Pages past the end of a short file cannot belong to anything, nor can
     // a partial page at its end.
     r.AccountedPages = std::min<uint64_t>(r.PageCount, r.WholePages);
-    TPageAccounting acc(static_cast<uint32_t>(r.AccountedPages));
+    accounting_ = std::make_unique<TPageAccounting>(static_cast<uint32_t>(r.AccountedPages));
+    r.Tables.resize(tables);
+    chains_ = std::make_unique<TFreeChainSink>(file, scanned, freeChains, r);
+    TPageSink* const sinks[] = {accounting_.get(), chains_.get()};
+    walker_ = std::make_unique<TPageWalker>(file, sinks);
+}
 
-    const TV8TableList& tables = manager.Tables();
-    r.Tables.resize(tables.Count());
-    for (std::size_t i = 0; i < tables.Count(); ++i) {
-        r.Tables[i].Name = tables[i].Name;
-        r.Tables[i].DeletedBytes = tables[i].DeletedSize;
-        r.Tables[i].IndexBlockSize = IndexBlockSize(file);
-    }
-    TFreeChainSink chains(file, tables, manager.AnalyseDeleted, freeChains, r);
-    TPageSink* const sinks[] = {&acc, &chains};
-    r.Free = WalkPages(file, &tables, sinks);
+TSpaceAnalysis::~TSpaceAnalysis() = default;
+
+void TSpaceAnalysis::Begin() {
+    if (begun_) return;
+    begun_ = true;
+    walker_->Begin();
+}
+
+void TSpaceAnalysis::Table(std::size_t i, const TV8Table& t) {
+    Begin();
+    TTableSpace& ts = report_.Tables[i];
+    ts.Name = t.Name;
+    ts.DeletedBytes = t.DeletedSize;
+    ts.IndexBlockSize = IndexBlockSize(file_);
+    chains_->Current(t);
+    walker_->Table(i, t);
+}
+
+TSpaceReport TSpaceAnalysis::Finish() {
+    Begin();
+    TSpaceReport& r = report_;
+    r.Free = std::move(walker_->Free());
     // Page 1's findings come first, as the page is read first.
-    r.Problems.insert(r.Problems.begin() + (sizeDiffers ? 1 : 0), r.Free.Problems.begin(), r.Free.Problems.end());
+    r.Problems.insert(r.Problems.begin() + (sizeDiffers_ ? 1 : 0), r.Free.Problems.begin(), r.Free.Problems.end());
 
+    const TPageAccounting& acc = *accounting_;
     r.Owners = acc.Owners();
     for (const TOwnerPages& o : r.Owners) {
         if (o.Owner.Kind != TOwnerKind::Table || o.Owner.Table < 0) continue;
@@ -183,7 +206,15 @@ TSpaceReport AnalyseSpace(const T1CDManager& manager, bool freeChains) {
     r.OutsideClaims = acc.OutsideClaims();
     r.OutsideClaimCount = acc.OutsideClaimCount();
     ReportAccounting(r);
-    return r;
+    return std::move(r);
+}
+
+TSpaceReport AnalyseSpace(const T1CDManager& manager, bool freeChains) {
+    const TV8TableList& tables = manager.Tables();
+    TSpaceAnalysis space(manager.File(), tables.Count(), manager.AnalyseDeleted, freeChains);
+    space.Begin();
+    for (std::size_t i = 0; i < tables.Count(); ++i) space.Table(i, tables[i]);
+    return space.Finish();
 }
 
 } // namespace morvane

@@ -9,6 +9,7 @@
 //   8.3.8 root        free chunks of the chunked root object
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@
 namespace morvane {
 
 class T1CDManager;
+class TDBFile;
+class TV8Table;
+class TPageWalker;
 
 struct TTableSpace {
     std::string Name;
@@ -100,5 +104,31 @@ double ShareOfFile(const TSpaceReport& report, uint64_t bytes);
 // table's object stays with that table. The manager must be open; the
 // deleted-slot figures come from its tables (zero without the scan).
 TSpaceReport AnalyseSpace(const T1CDManager& manager, bool freeChains = true);
+
+// The same in steps beside the table building: Table for each table in root
+// order as it is complete (the first call walks the fixed pages, the free
+// pages and the root first), then Finish. The result equals AnalyseSpace's.
+// scanned: the tables come with the deleted-record scan.
+class TSpaceAnalysis {
+public:
+    TSpaceAnalysis(const TDBFile& file, std::size_t tables, bool scanned, bool freeChains);
+    ~TSpaceAnalysis();
+    TSpaceAnalysis(const TSpaceAnalysis&) = delete;
+    TSpaceAnalysis& operator=(const TSpaceAnalysis&) = delete;
+    // The walk's start: the fixed pages, the free pages and the root.
+    void Begin();
+    void Table(std::size_t index, const TV8Table& table);
+    TSpaceReport Finish();
+
+private:
+    class TFreeChainSink;
+    const TDBFile& file_;
+    TSpaceReport report_;
+    bool sizeDiffers_ = false;
+    bool begun_ = false;
+    std::unique_ptr<TPageAccounting> accounting_;
+    std::unique_ptr<TFreeChainSink> chains_;
+    std::unique_ptr<TPageWalker> walker_;
+};
 
 } // namespace morvane

@@ -23,8 +23,8 @@ fx::ConfigFiles Config() {
     return b.Build();
 }
 
-fx::TableSpec DataTable(const std::string& name, uint64_t records) {
-    fx::TableSpec t;
+fx::TableLayout DataTable(const std::string& name, uint64_t records) {
+    fx::TableLayout t;
     t.name = name;
     t.fields = {{"_IDRRef", "B", false, 16}};
     if (records) t.bulk = fx::BulkRecords{records, 0, {}, {}};
@@ -39,28 +39,28 @@ struct TShape {
     uint32_t freePages = 0;
 };
 
-fx::DbSpec Spec(const fx::ConfigFiles& f, const TShape& s) {
-    fx::DbSpec spec;
-    spec.layout = fx::Layout::Newer;
-    spec.tables.push_back(fx::ConfigTable(f, fx::ConfigLayout::Rows));
-    spec.tables.push_back(fx::ParamsTable(f));
+fx::DbLayout DbOf(const fx::ConfigFiles& f, const TShape& s) {
+    fx::DbLayout db;
+    db.layout = fx::Layout::Newer;
+    db.tables.push_back(fx::ConfigTable(f, fx::ConfigLayout::Rows));
+    db.tables.push_back(fx::ParamsTable(f));
     std::vector<fx::ConfigRow> saved;
     if (s.configSaveLive || s.configSaveDeleted)
         saved.push_back({"root", fx::Bytes(300, 'x'), s.configSaveDeleted && !s.configSaveLive});
-    spec.tables.push_back(fx::ConfigStyleTable("CONFIGSAVE", saved));
+    db.tables.push_back(fx::ConfigStyleTable("CONFIGSAVE", saved));
     const std::string ref = f.KeyOf(fx::MakeGuid(110), "Reference");
-    spec.tables.push_back(DataTable(ref, 40));
-    spec.tables.push_back(DataTable("_ReferenceChngR500", s.changes));
-    spec.tables.push_back(DataTable(f.KeyOf(fx::MakeGuid(150), "Node"), 2));
-    spec.tables.push_back(DataTable("_DataHistoryVersions", 0));
-    if (s.leftover) spec.tables.push_back(DataTable("_Reference9999", 3));
-    spec.freePages.count = s.freePages;
-    return spec;
+    db.tables.push_back(DataTable(ref, 40));
+    db.tables.push_back(DataTable("_ReferenceChngR500", s.changes));
+    db.tables.push_back(DataTable(f.KeyOf(fx::MakeGuid(150), "Node"), 2));
+    db.tables.push_back(DataTable("_DataHistoryVersions", 0));
+    if (s.leftover) db.tables.push_back(DataTable("_Reference9999", 3));
+    db.freePages.count = s.freePages;
+    return db;
 }
 
-std::unique_ptr<TAnalysis> Analyse(const fx::DbSpec& spec, bool deleted = true) {
+std::unique_ptr<TAnalysis> Analyse(const fx::DbLayout& db, bool deleted = true) {
     auto a = std::make_unique<TAnalysis>();
-    EXPECT_TRUE(a->LoadDatabase(std::make_shared<TMemorySource>(fx::BuildImage(spec)), "advice.1CD", deleted));
+    EXPECT_TRUE(a->LoadDatabase(std::make_shared<TMemorySource>(fx::BuildImage(db)), "advice.1CD", deleted));
     return a;
 }
 
@@ -94,7 +94,7 @@ TEST(AdviceOnFixtures, RulesFireOnTheFiguresTheAnalysisReads) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        auto a = Analyse(Spec(f, c.Shape));
+        auto a = Analyse(DbOf(f, c.Shape));
         ASSERT_TRUE(a->Config().Loaded) << a->Config().Error;
         const TRunAdvice advice = AdviseOn(*a);
         EXPECT_EQ(Ids(advice), c.Ids) << AdviceSectionText(advice);
@@ -120,7 +120,7 @@ TEST(AdviceOnFixtures, RulesFireOnTheFiguresTheAnalysisReads) {
 
 TEST(AdviceOnFixtures, ChangeRegistrationNamesTheExchangePlanAndItsRecords) {
     const fx::ConfigFiles f = Config();
-    auto a = Analyse(Spec(f, {.changes = 500}));
+    auto a = Analyse(DbOf(f, {.changes = 500}));
     const TRunAdvice advice = AdviseOn(*a);
     ASSERT_EQ(advice.Result.Entries.size(), 1u);
     const TAdvice& e = advice.Result.Entries[0];
@@ -132,7 +132,7 @@ TEST(AdviceOnFixtures, ChangeRegistrationNamesTheExchangePlanAndItsRecords) {
 
 TEST(AdviceOnFixtures, WithoutTheScanReclaimableIsNullWithItsReason) {
     const fx::ConfigFiles f = Config();
-    auto a = Analyse(Spec(f, {.configSaveLive = true, .leftover = true, .freePages = 8}), false);
+    auto a = Analyse(DbOf(f, {.configSaveLive = true, .leftover = true, .freePages = 8}), false);
     const auto j = nlohmann::json::parse(RenderJsonReportWithAdvice(*a));
     const auto& rec = j["space"]["reclaimable"];
     EXPECT_TRUE(rec["bytes"].is_null());

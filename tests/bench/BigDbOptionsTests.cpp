@@ -21,13 +21,13 @@ TEST(BigDbOptions, DefaultsAreTheFourGigabytePreset) {
 }
 
 TEST(BigDbOptions, ErpPresetAndLaterOptionsOverrideIt) {
-    const BigDbOptions erp = Parse({"f", "--preset", "erp"});
-    EXPECT_EQ(erp.configObjects, 10'000u);
-    EXPECT_EQ(erp.configBytes, 200ull << 20);
-    EXPECT_EQ(erp.tables, 0u);
+    const BigDbOptions cfg10k = Parse({"f", "--preset", "huge-config"});
+    EXPECT_EQ(cfg10k.configObjects, 10'000u);
+    EXPECT_EQ(cfg10k.configBytes, 200ull << 20);
+    EXPECT_EQ(cfg10k.tables, 0u);
 
-    const BigDbOptions o = Parse({"f", "--preset", "erp", "--tables", "500", "--records", "1_000_000", "--deleted",
-                                  "25", "--config-mb", "3", "--layout", "older"});
+    const BigDbOptions o = Parse({"f", "--preset", "huge-config", "--tables", "500", "--records", "1_000_000",
+                                  "--deleted", "25", "--config-mb", "3", "--layout", "older"});
     EXPECT_EQ(o.tables, 500u);
     EXPECT_EQ(o.records, 1'000'000u);
     EXPECT_EQ(o.deletedPercent, 25);

@@ -69,13 +69,13 @@ TEST(BigDbTables, RecordLengthsMeetTheMeanAskedFor) {
     for (double mean : {100.0, 135.0, 300.0}) {
         TableSizing sizing;
         sizing.meanRecordLength = mean;
-        const auto specs = ObjectTableSpecs(tables, counts, sizing, 8192, 3);
+        const auto layouts = ObjectTableLayouts(tables, counts, sizing, 8192, 3);
         double slots = 0, bytes = 0;
-        for (std::size_t i = 0; i < specs.size(); ++i) {
+        for (std::size_t i = 0; i < layouts.size(); ++i) {
             slots += double(counts[i]);
-            bytes += double(counts[i]) * fixtures::RecordLength(specs[i]);
-            ASSERT_TRUE(specs[i].indexLength);
-            EXPECT_EQ(*specs[i].indexLength % 8192, 0u);
+            bytes += double(counts[i]) * fixtures::RecordLength(layouts[i]);
+            ASSERT_TRUE(layouts[i].indexLength);
+            EXPECT_EQ(*layouts[i].indexLength % 8192, 0u);
         }
         EXPECT_NEAR(bytes / slots, mean, mean * 0.05) << mean;
     }

@@ -57,7 +57,7 @@ Written WriteSmall(const std::string& name, bool newer) {
     // ctest runs each test in a process of its own, side by side: one file each.
     w.file = (fs::path(::testing::TempDir()) / (std::to_string(getpid()) + "-" + name)).string();
     w.db = PlanBigDb(SmallOptions(w.file, newer));
-    fixtures::WriteDatabase(w.file, w.db.spec);
+    fixtures::WriteDatabase(w.file, w.db.layout);
     return w;
 }
 
@@ -72,12 +72,12 @@ TEST_P(SmallBigDb, AnalysisNamesEveryObjectTableAndCountsEverySlot) {
     EXPECT_GE(a.Config().Objects, 120u);
     const auto& tables = a.Manager()->Tables();
     ASSERT_EQ(tables.Count(), 80u);
-    ASSERT_EQ(w.db.spec.tables.size(), 80u);
+    ASSERT_EQ(w.db.layout.tables.size(), 80u);
 
     std::size_t named = 0;
     for (std::size_t i = 0; i < tables.Count(); ++i) {
         const TV8Table& t = tables[i];
-        const fixtures::TableSpec& s = w.db.spec.tables[i];
+        const fixtures::TableLayout& s = w.db.layout.tables[i];
         ASSERT_EQ(t.Name, s.name);
         EXPECT_TRUE(t.Error.empty()) << t.Name << ": " << t.Error;
         if (s.bulk) {
@@ -138,7 +138,7 @@ TEST_F(Baselines, InflateAllUnpacksEveryConfigFileAndDBNames) {
     const auto out = RunTool(INFLATE_ALL_EXE, written_->file);
     ASSERT_EQ(out.at("exit"), "0");
     const BenchConfiguration& c = written_->db.config;
-    const std::size_t configRows = written_->db.spec.tables[1].records.size();
+    const std::size_t configRows = written_->db.layout.tables[1].records.size();
     EXPECT_EQ(out.at("files"), std::to_string(configRows + 1));
     // DBNames is stored with a byte-order mark in front of its text.
     const uint64_t dbNames = 3 + c.files.dbNames.size();

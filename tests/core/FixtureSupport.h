@@ -12,14 +12,14 @@ namespace fx = morvane::fixtures;
 
 struct TOpenedImage {
     fx::Bytes image;
-    fx::DbLayout layout;
+    fx::DbPlacement layout;
     std::shared_ptr<TCountingSource> source;
     std::unique_ptr<T1CDManager> manager;
     std::vector<std::string> log;
     std::vector<std::string> progress;
 };
 
-inline std::unique_ptr<TOpenedImage> OpenImage(fx::Bytes image, fx::DbLayout layout, bool analyseDeleted = true) {
+inline std::unique_ptr<TOpenedImage> OpenImage(fx::Bytes image, fx::DbPlacement layout, bool analyseDeleted = true) {
     auto o = std::make_unique<TOpenedImage>();
     o->image = std::move(image);
     o->layout = std::move(layout);
@@ -34,21 +34,21 @@ inline std::unique_ptr<TOpenedImage> OpenImage(fx::Bytes image, fx::DbLayout lay
     return o;
 }
 
-inline std::unique_ptr<TOpenedImage> BuildAndOpen(const fx::DbSpec& spec, bool analyseDeleted = true) {
-    fx::DbLayout layout;
-    fx::Bytes image = fx::BuildImage(spec, &layout);
+inline std::unique_ptr<TOpenedImage> BuildAndOpen(const fx::DbLayout& db, bool analyseDeleted = true) {
+    fx::DbPlacement layout;
+    fx::Bytes image = fx::BuildImage(db, &layout);
     auto o = OpenImage(std::move(image), std::move(layout), analyseDeleted);
     EXPECT_TRUE(o->manager->Open());
     return o;
 }
 
-inline fx::TableSpec SimpleTable(std::string name, std::size_t live, std::vector<std::size_t> deleted = {}) {
-    fx::TableSpec t;
+inline fx::TableLayout SimpleTable(std::string name, std::size_t live, std::vector<std::size_t> deleted = {}) {
+    fx::TableLayout t;
     t.name = std::move(name);
     t.fields = {{"ID", "B", false, 16}, {"DESCR", "NVC", true, 25}};
     std::size_t total = live + deleted.size();
     for (std::size_t k = 1; k <= total; ++k) {
-        fx::RecordSpec r;
+        fx::RecordSlot r;
         r.deleted = std::find(deleted.begin(), deleted.end(), k) != deleted.end();
         r.values = {fx::Raw(fx::Bytes(16, uint8_t(k))), fx::Text("строка " + std::to_string(k))};
         t.records.push_back(std::move(r));

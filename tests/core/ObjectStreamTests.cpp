@@ -32,13 +32,13 @@ INSTANTIATE_TEST_SUITE_P(Both, Layouts, ::testing::ValuesIn(kLayouts), [](const 
 });
 
 TEST_P(Layouts, TablesFiguresAndProgressInRootOrder) {
-    fx::DbSpec spec;
-    spec.layout = GetParam().layout;
-    spec.pageSize = GetParam().pageSize;
-    spec.tables.push_back(SimpleTable("X", 5, {2, 4}));
-    spec.tables.push_back(SimpleTable("Y", 0));
-    spec.tables.push_back(SimpleTable("Z", 300, {1, 299}));
-    auto o = BuildAndOpen(spec);
+    fx::DbLayout db;
+    db.layout = GetParam().layout;
+    db.pageSize = GetParam().pageSize;
+    db.tables.push_back(SimpleTable("X", 5, {2, 4}));
+    db.tables.push_back(SimpleTable("Y", 0));
+    db.tables.push_back(SimpleTable("Z", 300, {1, 299}));
+    auto o = BuildAndOpen(db);
     const auto& tables = o->manager->Tables();
     ASSERT_EQ(tables.Count(), 3u);
     EXPECT_EQ(o->progress, (std::vector<std::string>{"X:0/2", "Y:1/2", "Z:2/2"}));
@@ -59,12 +59,12 @@ TEST_P(Layouts, TablesFiguresAndProgressInRootOrder) {
 
 TEST_P(Layouts, ObjectReadsCrossPagesThroughThePageList) {
     // Scattered pages: consecutive object pages are never neighbours in the file.
-    fx::DbSpec spec;
-    spec.layout = GetParam().layout;
-    spec.pageSize = GetParam().pageSize;
-    spec.scatterPages = true;
-    spec.tables.push_back(SimpleTable("BIG", 3000));
-    auto o = BuildAndOpen(spec);
+    fx::DbLayout db;
+    db.layout = GetParam().layout;
+    db.pageSize = GetParam().pageSize;
+    db.scatterPages = true;
+    db.tables.push_back(SimpleTable("BIG", 3000));
+    auto o = BuildAndOpen(db);
     const TV8Table& t = o->manager->Tables()[0];
     const auto& placed = o->layout.tables[0].data;
     TObjectStream obj(o->manager->File(), t.DataPage);
@@ -92,13 +92,13 @@ TEST_P(Layouts, ObjectReadsCrossPagesThroughThePageList) {
 
 TEST(ObjectStreams, OlderLayoutObjectOverSeveralAllocationTables) {
     // 1023 data pages fill one allocation table; more need a second one.
-    fx::DbSpec spec;
-    fx::TableSpec t;
+    fx::DbLayout db;
+    fx::TableLayout t;
     t.name = "WIDE";
     t.fields = {{"F", "B", false, 4000}};
     for (int k = 0; k < 1100; ++k) t.records.push_back({false, {fx::Raw(fx::Bytes(4000, uint8_t(k)))}, {}});
-    spec.tables.push_back(t);
-    auto o = BuildAndOpen(spec);
+    db.tables.push_back(t);
+    auto o = BuildAndOpen(db);
     const auto& placed = o->layout.tables[0].data;
     ASSERT_GE(placed.tablePages.size(), 2u);
     TObjectStream obj(o->manager->File(), o->manager->Tables()[0].DataPage);
@@ -109,15 +109,15 @@ TEST(ObjectStreams, OlderLayoutObjectOverSeveralAllocationTables) {
 
 TEST(ObjectStreams, NewerLayoutTwoLevelPageList) {
     // More than (P-24)/4 pages: the header lists map pages.
-    fx::DbSpec spec;
-    spec.layout = fx::Layout::Newer;
-    spec.pageSize = 4096;
-    fx::TableSpec t;
+    fx::DbLayout db;
+    db.layout = fx::Layout::Newer;
+    db.pageSize = 4096;
+    fx::TableLayout t;
     t.name = "HUGE";
     t.fields = {{"F", "B", false, 4000}};
     t.bulk = fx::BulkRecords{1100, 7, {}, {}};
-    spec.tables.push_back(t);
-    auto o = BuildAndOpen(spec);
+    db.tables.push_back(t);
+    auto o = BuildAndOpen(db);
     const auto& placed = o->layout.tables[0].data;
     ASSERT_FALSE(placed.tablePages.empty());
     TObjectStream obj(o->manager->File(), o->manager->Tables()[0].DataPage);
@@ -129,10 +129,10 @@ TEST(ObjectStreams, NewerLayoutTwoLevelPageList) {
 
 TEST(ObjectStreams, RootLanguageFieldDependsOnVersion) {
     for (auto version : {std::array<uint8_t, 4>{8, 0, 5, 0}, std::array<uint8_t, 4>{8, 2, 14, 0}}) {
-        fx::DbSpec spec;
-        spec.version = version;
-        spec.tables.push_back(SimpleTable("A", 1));
-        auto o = BuildAndOpen(spec);
+        fx::DbLayout db;
+        db.version = version;
+        db.tables.push_back(SimpleTable("A", 1));
+        auto o = BuildAndOpen(db);
         EXPECT_EQ(o->manager->Root()->Language(), "ru_RU");
         ASSERT_EQ(o->manager->Tables().Count(), 1u);
         EXPECT_EQ(o->manager->Tables()[0].Name, "A");
@@ -140,7 +140,7 @@ TEST(ObjectStreams, RootLanguageFieldDependsOnVersion) {
 }
 
 TEST(Manager, HeaderAndRootFailures) {
-    using TDamage = std::function<void(fx::Bytes&, const fx::DbLayout&)>;
+    using TDamage = std::function<void(fx::Bytes&, const fx::DbPlacement&)>;
     struct Case {
         const char* what;
         TDamage damage;
@@ -148,26 +148,26 @@ TEST(Manager, HeaderAndRootFailures) {
         const char* error;
     };
     const Case cases[] = {
-        {"lower-case signature", [](fx::Bytes& b, const fx::DbLayout&) { b[0] = 'l'; }, false, nullptr},
-        {"16 bytes only", [](fx::Bytes& b, const fx::DbLayout&) { b.resize(16); }, false, nullptr},
+        {"lower-case signature", [](fx::Bytes& b, const fx::DbPlacement&) { b[0] = 'l'; }, false, nullptr},
+        {"16 bytes only", [](fx::Bytes& b, const fx::DbPlacement&) { b.resize(16); }, false, nullptr},
         {"garbage on page 2",
-         [](fx::Bytes& b, const fx::DbLayout&) { std::fill(b.begin() + 8192, b.begin() + 8200, 'x'); }, true,
+         [](fx::Bytes& b, const fx::DbPlacement&) { std::fill(b.begin() + 8192, b.begin() + 8200, 'x'); }, true,
          "Файл \"image\": список таблиц не читается: Неверная сигнатура в заголовке страницы данных"},
         // A file cut short names itself and its page counts before the reason.
-        {"file ends before page 2", [](fx::Bytes& b, const fx::DbLayout&) { b.resize(8192 + 4); }, true,
+        {"file ends before page 2", [](fx::Bytes& b, const fx::DbPlacement&) { b.resize(8192 + 4); }, true,
          "Файл \"image\" обрезан: заголовок обещает 11 страниц, в файле 2; список таблиц не читается: "
          "Не удалось прочитать заданное кол-во байт"},
         // The root's allocation table names a content page past the file: the
         // read of its language fails as the database readers' error.
         {"root content page past the file",
-         [](fx::Bytes& b, const fx::DbLayout& l) {
+         [](fx::Bytes& b, const fx::DbPlacement& l) {
              const uint32_t far = 0x00FFFFFF;
              std::memcpy(&b[std::size_t(l.root.tablePages.at(0)) * 4096 + 4], &far, 4);
          },
          true, "Файл \"image\": список таблиц не читается: Не удалось прочитать заданное кол-во байт"},
         // An allocation page the header does not count.
         {"root allocation page past the page count",
-         [](fx::Bytes& b, const fx::DbLayout& l) {
+         [](fx::Bytes& b, const fx::DbPlacement& l) {
              const uint32_t far = l.pageCount;
              std::memcpy(&b[8192 + 24], &far, 4);
          },
@@ -175,10 +175,10 @@ TEST(Manager, HeaderAndRootFailures) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        fx::DbSpec spec;
-        spec.tables.push_back(SimpleTable("A", 1));
-        fx::DbLayout layout;
-        fx::Bytes image = fx::BuildImage(spec, &layout);
+        fx::DbLayout db;
+        db.tables.push_back(SimpleTable("A", 1));
+        fx::DbPlacement layout;
+        fx::Bytes image = fx::BuildImage(db, &layout);
         c.damage(image, layout);
         auto o = OpenImage(std::move(image), layout);
         if (!c.opens) {
@@ -196,11 +196,11 @@ TEST(Manager, HeaderAndRootFailures) {
 
 TEST(Manager, NewerLayoutHeaderWithBadPageSizeIsABadHeader) {
     for (uint32_t ps : {0u, 2048u, 12288u, 131072u}) {
-        fx::DbSpec spec;
-        spec.layout = fx::Layout::Newer;
-        spec.tables.push_back(SimpleTable("A", 1));
-        fx::DbLayout layout;
-        fx::Bytes image = fx::BuildImage(spec, &layout);
+        fx::DbLayout db;
+        db.layout = fx::Layout::Newer;
+        db.tables.push_back(SimpleTable("A", 1));
+        fx::DbPlacement layout;
+        fx::Bytes image = fx::BuildImage(db, &layout);
         std::memcpy(&image[20], &ps, 4);
         auto o = OpenImage(std::move(image), layout);
         EXPECT_FALSE(o->manager->Open()) << ps;
@@ -208,16 +208,16 @@ TEST(Manager, NewerLayoutHeaderWithBadPageSizeIsABadHeader) {
 }
 
 TEST(Manager, EmptyRootListAndUnreadableDescription) {
-    fx::DbSpec empty;
+    fx::DbLayout empty;
     auto o = BuildAndOpen(empty);
     EXPECT_EQ(o->manager->Tables().Count(), 0u);
     EXPECT_TRUE(o->progress.empty());
 
-    fx::DbSpec spec;
-    spec.tables.push_back(SimpleTable("A", 1));
-    spec.tables.push_back(SimpleTable("B", 1));
-    fx::DbLayout layout;
-    fx::Bytes image = fx::BuildImage(spec, &layout);
+    fx::DbLayout db;
+    db.tables.push_back(SimpleTable("A", 1));
+    db.tables.push_back(SimpleTable("B", 1));
+    fx::DbPlacement layout;
+    fx::Bytes image = fx::BuildImage(db, &layout);
     const uint32_t d = layout.tables[0].description.headerPage;
     image[uint64_t(d) * 4096] = 'X'; // the description object loses its signature
     auto p = OpenImage(std::move(image), layout);
@@ -230,12 +230,12 @@ TEST(Manager, EmptyRootListAndUnreadableDescription) {
 }
 
 TEST(ObjectStreams, NewerLayoutRootChainsThatLoop) {
-    fx::DbSpec spec;
-    spec.layout = fx::Layout::Newer;
-    spec.tables.push_back(SimpleTable("A", 1));
-    spec.tables.push_back(SimpleTable("B", 1));
-    fx::DbLayout layout;
-    const fx::Bytes image = fx::BuildImage(spec, &layout);
+    fx::DbLayout db;
+    db.layout = fx::Layout::Newer;
+    db.tables.push_back(SimpleTable("A", 1));
+    db.tables.push_back(SimpleTable("B", 1));
+    fx::DbPlacement layout;
+    const fx::Bytes image = fx::BuildImage(db, &layout);
     const uint32_t P = layout.pageSize;
     auto chunkAt = [&](uint32_t chunk) {
         const uint64_t off = uint64_t(chunk) * 256;
@@ -269,16 +269,16 @@ TEST(ObjectStreams, NewerLayoutRootChainsThatLoop) {
 // A blob chunk whose data length claims more than the 250 bytes a chunk holds
 // is named by its own message and chunk number, not taken as a short read.
 TEST_P(Layouts, BlobChunkLongerThanItsDataIsNamed) {
-    fx::DbSpec spec;
-    spec.layout = GetParam().layout;
-    spec.pageSize = GetParam().pageSize;
-    fx::TableSpec t;
+    fx::DbLayout db;
+    db.layout = GetParam().layout;
+    db.pageSize = GetParam().pageSize;
+    fx::TableLayout t;
     t.name = "T";
     t.fields = {{"V", "I", false, 0}};
     t.records.push_back({false, {fx::Blob(fx::Bytes(600, 7))}, {}});
-    spec.tables.push_back(t);
-    fx::DbLayout layout;
-    fx::Bytes image = fx::BuildImage(spec, &layout);
+    db.tables.push_back(t);
+    fx::DbPlacement layout;
+    fx::Bytes image = fx::BuildImage(db, &layout);
     const auto& tp = layout.tables[0];
     ASSERT_EQ(tp.blobs.size(), 1u);
     const fx::BlobPlacement blob = tp.blobs[0];

@@ -10,7 +10,7 @@ using namespace morvane::test;
 TEST(RecordLayout, OffsetsAndLengths) {
     struct Case {
         const char* what;
-        std::vector<fx::FieldSpec> fields;
+        std::vector<fx::FieldDef> fields;
         bool recordLock;
         std::vector<int32_t> offsets;
         uint32_t length;
@@ -29,15 +29,15 @@ TEST(RecordLayout, OffsetsAndLengths) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        fx::DbSpec spec;
-        fx::TableSpec t;
+        fx::DbLayout db;
+        fx::TableLayout t;
         t.name = "T";
         t.fields = c.fields;
         t.recordLock = c.recordLock;
         t.records.push_back({false, {}, {}});
         t.records.push_back({true, {}, {}});
-        spec.tables.push_back(t);
-        auto o = BuildAndOpen(spec);
+        db.tables.push_back(t);
+        auto o = BuildAndOpen(db);
         const TV8Table& table = o->manager->Tables()[0];
         EXPECT_EQ(table.Recordlock, c.recordLock);
         EXPECT_EQ(table.RecordLength, c.length);
@@ -52,18 +52,18 @@ TEST(RecordLayout, OffsetsAndLengths) {
 namespace {
 // A table of 5-byte slots whose data object holds the given state bytes,
 // plus `tail` bytes of a partial last slot.
-fx::DbSpec RawDataSpec(fx::Layout layout, std::vector<uint8_t> states, std::size_t tail) {
-    fx::DbSpec spec;
-    spec.layout = layout;
-    fx::TableSpec t;
+fx::DbLayout RawDataLayout(fx::Layout layout, std::vector<uint8_t> states, std::size_t tail) {
+    fx::DbLayout db;
+    db.layout = layout;
+    fx::TableLayout t;
     t.name = "R";
     t.fields = {{"A", "B", false, 4}}; // record length 5
     fx::Bytes data;
     for (uint8_t s : states) data.insert(data.end(), {s, 0, 0, 0, 0});
     data.insert(data.end(), tail, 1);
     t.rawData = std::move(data);
-    spec.tables.push_back(t);
-    return spec;
+    db.tables.push_back(t);
+    return db;
 }
 } // namespace
 
@@ -83,7 +83,7 @@ TEST(DeletedScan, FiguresOfTheSlotScan) {
     for (const auto layout : {fx::Layout::Older, fx::Layout::Newer}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(c.what);
-            auto o = BuildAndOpen(RawDataSpec(layout, c.states, c.tail));
+            auto o = BuildAndOpen(RawDataLayout(layout, c.states, c.tail));
             const TV8Table& t = o->manager->Tables()[0];
             EXPECT_EQ(t.RecordLength, 5u);
             EXPECT_EQ(t.RecordCount, c.records);
@@ -104,18 +104,18 @@ TEST(DeletedScan, FiguresOfTheSlotScan) {
 }
 
 TEST(DeletedScan, SwitchedOffOrNoDataObject) {
-    fx::DbSpec spec;
-    spec.tables.push_back(SimpleTable("A", 10, {3}));
-    fx::TableSpec none;
+    fx::DbLayout db;
+    db.tables.push_back(SimpleTable("A", 10, {3}));
+    fx::TableLayout none;
     none.name = "NONE";
     none.fields = {{"A", "B", false, 4}};
     none.data = fx::Presence::Absent;
-    spec.tables.push_back(none);
-    auto off = BuildAndOpen(spec, false);
+    db.tables.push_back(none);
+    auto off = BuildAndOpen(db, false);
     EXPECT_EQ(off->manager->Tables()[0].RecordCount, 0u);
     EXPECT_EQ(off->manager->Tables()[0].DeletedCount, 0u);
     EXPECT_TRUE(off->manager->Tables()[1].Error.empty());
-    auto on = BuildAndOpen(spec, true);
+    auto on = BuildAndOpen(db, true);
     EXPECT_EQ(on->manager->Tables()[0].DeletedCount, 1u);
     // No data object: the scan opens page 0, which is no object header.
     const TV8Table& t = on->manager->Tables()[1];
@@ -144,16 +144,16 @@ TEST(DeletedScan, FastScanAgreesWithTheSlotBySlotReference) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        fx::DbSpec spec;
-        spec.layout = c.layout;
-        spec.pageSize = c.pageSize;
-        spec.scatterPages = c.scatter;
-        fx::TableSpec t;
+        fx::DbLayout db;
+        db.layout = c.layout;
+        db.pageSize = c.pageSize;
+        db.scatterPages = c.scatter;
+        fx::TableLayout t;
         t.name = "T";
         t.fields = {{"A", "B", false, c.fieldLen}};
         t.bulk = fx::BulkRecords{c.count, c.every, {}, {}};
-        spec.tables.push_back(t);
-        auto o = BuildAndOpen(spec, false);
+        db.tables.push_back(t);
+        auto o = BuildAndOpen(db, false);
         const TV8Table& table = o->manager->Tables()[0];
         TDeletedScan fast, slow;
         ScanDeleted(o->manager->File(), table.DataPage, table.RecordLength, fast);
@@ -169,13 +169,13 @@ TEST(DeletedScan, FastScanAgreesWithTheSlotBySlotReference) {
 TEST(DeletedScan, ReadsPagesNotRecords) {
     // 100,000 records of 9 bytes on about 220 pages: the scan's reads from the
     // file follow the pages (runs of consecutive pages), not the records.
-    fx::DbSpec spec;
-    fx::TableSpec t;
+    fx::DbLayout db;
+    fx::TableLayout t;
     t.name = "T";
     t.fields = {{"A", "B", false, 8}};
     t.bulk = fx::BulkRecords{100000, 10, {}, {}};
-    spec.tables.push_back(t);
-    auto o = BuildAndOpen(spec, false);
+    db.tables.push_back(t);
+    auto o = BuildAndOpen(db, false);
     const TV8Table& table = o->manager->Tables()[0];
     const uint64_t pages = (table.DataSize + 4095) / 4096;
     ASSERT_GT(pages, 200u);

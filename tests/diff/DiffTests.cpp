@@ -141,6 +141,43 @@ TEST(Diff, SortKeys) {
     EXPECT_FALSE(ParseSortKey("size"));
 }
 
+// Growth, shrinkage and sizes 2 GiB and more apart, and equal ones: the
+// order needs the whole 64-bit figures (a difference cut to 32 bits sees
+// 2^31 as negative and 2^32 as nothing).
+TEST(Diff, SortsFiguresFarApart) {
+    constexpr uint64_t base = 7;
+    const std::pair<const char*, uint64_t> far[] = {{"_e", base + (1ull << 32) + 1},
+                                                    {"_a", base},
+                                                    {"_c", base + (1ull << 31)},
+                                                    {"_b", base},
+                                                    {"_d", base + (1ull << 32)}};
+    std::vector<TSnapshotTable> small, large;
+    for (const auto& [name, v] : far) {
+        small.push_back(Table(name, "", base));
+        large.push_back(Table(name, "", v));
+    }
+    auto order = [](const TDiff& d) {
+        std::string s;
+        for (const TDiffEntry& e : d.Tables) s += e.Name;
+        return s;
+    };
+    struct Case {
+        const char* what;
+        std::vector<TSnapshotTable> older, newer;
+        const char* order;
+    };
+    const Case cases[] = {
+        {"growth", small, large, "_e_d_c_a_b"},
+        {"shrinkage", large, small, "_a_b_c_d_e"},
+        {"no change, sizes apart", large, large, "_e_d_c_a_b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(order(Compare(Side(c.older), Side(c.newer))), c.order);
+        EXPECT_EQ(order(Compare(Side(c.older), Side(c.newer), *ParseSortKey("data_size"))), c.order);
+    }
+}
+
 TEST(Diff, OptionalFiguresOnlyWhenBothSidesCarryThem) {
     TSnapshot older = Side({Table("_A", "", 1)}), newer = Side({Table("_A", "", 1)});
     newer.Figures |= Bit(figDisk);

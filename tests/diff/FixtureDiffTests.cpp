@@ -35,8 +35,8 @@ fx::ConfigFiles Config(bool later) {
     return b.Build();
 }
 
-fx::TableSpec DataTable(const std::string& name, uint64_t slots, uint64_t deleteEvery) {
-    fx::TableSpec t;
+fx::TableLayout DataTable(const std::string& name, uint64_t slots, uint64_t deleteEvery) {
+    fx::TableLayout t;
     t.name = name;
     t.fields = {{"_IDRRef", "B", false, 16}, {"_Fld1", "NVC", false, 40}};
     t.indexes = {{"_ByID", true, {{"_IDRRef", 16}}}};
@@ -61,20 +61,20 @@ TNames Names(const fx::ConfigFiles& f) {
 // Older: the document with 300 rows, its section with 200, stores, prices.
 // Newer: 400 document rows of which every tenth deleted, 150 section rows,
 // stores unchanged but renamed, prices dropped, the balance register added.
-fx::DbSpec Spec(bool later) {
+fx::DbLayout DbOf(bool later) {
     const fx::ConfigFiles f = Config(later);
     const TNames n = Names(f);
-    fx::DbSpec spec;
-    spec.layout = fx::Layout::Newer;
-    spec.tables.push_back(fx::ConfigTable(f, fx::ConfigLayout::Rows));
-    spec.tables.push_back(fx::ParamsTable(f));
-    spec.tables.push_back(DataTable(n.doc, later ? 400 : 300, later ? 10 : 0));
-    spec.tables.push_back(DataTable(n.vt, later ? 150 : 200, 0));
-    spec.tables.push_back(DataTable(n.stores, 50, 0));
-    if (!later) spec.tables.push_back(DataTable(n.prices, 20, 0));
-    if (later) spec.tables.push_back(DataTable(n.balance, 80, 0));
-    spec.freePages.count = later ? 1 : 3;
-    return spec;
+    fx::DbLayout file;
+    file.layout = fx::Layout::Newer;
+    file.tables.push_back(fx::ConfigTable(f, fx::ConfigLayout::Rows));
+    file.tables.push_back(fx::ParamsTable(f));
+    file.tables.push_back(DataTable(n.doc, later ? 400 : 300, later ? 10 : 0));
+    file.tables.push_back(DataTable(n.vt, later ? 150 : 200, 0));
+    file.tables.push_back(DataTable(n.stores, 50, 0));
+    if (!later) file.tables.push_back(DataTable(n.prices, 20, 0));
+    if (later) file.tables.push_back(DataTable(n.balance, 80, 0));
+    file.freePages.count = later ? 1 : 3;
+    return file;
 }
 
 class FixtureDiff : public ::testing::Test {
@@ -84,7 +84,7 @@ protected:
         std::filesystem::create_directories(dir_);
         for (int later = 0; later < 2; ++later) {
             const std::string db = (dir_ / (later ? "new.1CD" : "old.1CD")).string();
-            fx::WriteDatabase(db, Spec(later != 0));
+            fx::WriteDatabase(db, DbOf(later != 0));
             auto a = std::make_unique<TAnalysis>();
             ASSERT_TRUE(a->LoadDatabase(db, true));
             std::ofstream((dir_ / (later ? "new.json" : "old.json")).string()) << RenderJsonReport(*a);

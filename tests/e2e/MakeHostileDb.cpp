@@ -15,8 +15,8 @@
 namespace fx = morvane::fixtures;
 
 namespace {
-fx::TableSpec DataTable(const std::string& name, uint64_t records) {
-    fx::TableSpec t;
+fx::TableLayout DataTable(const std::string& name, uint64_t records) {
+    fx::TableLayout t;
     t.name = name;
     t.fields = {{"_IDRRef", "B", false, 16}, {"_Description", "NVC", false, 50}};
     t.bulk = fx::BulkRecords{records, 0, {}, {}};
@@ -38,19 +38,19 @@ int main(int argc, char** argv) {
               fx::ConfigObject("ОченьДлинноеИмяСправочникаКотороеНеПомещаетсяВКолонкуНиВОдномФормате",
                                fx::MakeGuid(113)));
         const fx::ConfigFiles files = b.Build();
-        fx::DbSpec spec;
-        spec.tables.push_back(fx::ConfigTable(files, fx::ConfigLayout::Rows));
-        spec.tables.push_back(fx::ParamsTable(files));
-        spec.tables.push_back(DataTable(files.KeyOf(fx::MakeGuid(110), "Reference"), 300));
-        spec.tables.push_back(DataTable(files.KeyOf(fx::MakeGuid(111), "Reference"), 200));
-        spec.tables.push_back(DataTable(files.KeyOf(fx::MakeGuid(112), "Document"), 120));
-        spec.tables.push_back(DataTable(files.KeyOf(fx::MakeGuid(113), "Reference"), 80));
+        fx::DbLayout file;
+        file.tables.push_back(fx::ConfigTable(files, fx::ConfigLayout::Rows));
+        file.tables.push_back(fx::ParamsTable(files));
+        file.tables.push_back(DataTable(files.KeyOf(fx::MakeGuid(110), "Reference"), 300));
+        file.tables.push_back(DataTable(files.KeyOf(fx::MakeGuid(111), "Reference"), 200));
+        file.tables.push_back(DataTable(files.KeyOf(fx::MakeGuid(112), "Document"), 120));
+        file.tables.push_back(DataTable(files.KeyOf(fx::MakeGuid(113), "Reference"), 80));
         // Tables nothing names, their own names hostile.
-        spec.tables.push_back(DataTable("<img src=x onerror=alert(2)>", 40));
-        spec.tables.push_back(DataTable("\"quoted\" & 'apos' </td></tr>", 30));
-        spec.tables.push_back(DataTable("+SUM(A1:A9)", 20));
-        spec.tables.push_back(DataTable("-2+3", 10));
-        fx::WriteDatabase(argv[1], spec);
+        file.tables.push_back(DataTable("<img src=x onerror=alert(2)>", 40));
+        file.tables.push_back(DataTable("\"quoted\" & 'apos' </td></tr>", 30));
+        file.tables.push_back(DataTable("+SUM(A1:A9)", 20));
+        file.tables.push_back(DataTable("-2+3", 10));
+        fx::WriteDatabase(argv[1], file);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "make-hostile-db: %s\n", e.what());
         return 1;

@@ -249,7 +249,7 @@ TEST(XlsxSheetName, FollowsExcelsRules) {
 
 TEST_F(XlsxExport, SheetsPrintSetupAndProperties) {
     TExportView v = MakeExportView(test::SampleTree());
-    v.FilePath = "/data/Бухгалтерия/1Cv8.1CD";
+    v.FilePath = "/data/Основная/1Cv8.1CD";
     v.AnalysedAt = 1'800'000'000; // 2027-01-15
     v.Summary = {{"Размер файла", 40960000, "байт", ""},
                  {"Свободные страницы", 4096, "байт", "0,0 %"},
@@ -279,7 +279,7 @@ TEST_F(XlsxExport, SheetsPrintSetupAndProperties) {
 
     const test::TXlsxSheet f = test::ReadXlsx(path, 2);
     const std::pair<const char*, const char*> cells[] = {
-        {"A1", "База данных"},   {"B1", "/data/Бухгалтерия/1Cv8.1CD"},
+        {"A1", "База данных"},   {"B1", "/data/Основная/1Cv8.1CD"},
         {"A2", "Время анализа"}, {"A3", "Программа"},
         {"A5", "Размер файла"},  {"B5", "40960000"},
         {"C5", "байт"},          {"A6", "Свободные страницы"},
@@ -301,11 +301,11 @@ TEST_F(XlsxExport, SheetsPrintSetupAndProperties) {
 
     const std::string core = test::XlsxPart(path, "docProps/core.xml");
     EXPECT_NE(core.find("<dc:title>1Cv8.1CD</dc:title>"), std::string::npos) << core;
-    EXPECT_NE(core.find("/data/Бухгалтерия/1Cv8.1CD"), std::string::npos);
+    EXPECT_NE(core.find("/data/Основная/1Cv8.1CD"), std::string::npos);
     EXPECT_NE(core.find(ProgramVersion()), std::string::npos);
     EXPECT_NE(core.find("<dcterms:created xsi:type=\"dcterms:W3CDTF\">2027-01-15T"), std::string::npos) << core;
     const std::string custom = test::XlsxPart(path, "docProps/custom.xml");
-    for (const std::string& part : {std::string("База данных"), std::string("/data/Бухгалтерия/1Cv8.1CD"),
+    for (const std::string& part : {std::string("База данных"), std::string("/data/Основная/1Cv8.1CD"),
                                     std::string("Время анализа"), std::string("Программа"), ProgramVersion()})
         EXPECT_NE(custom.find(part), std::string::npos) << part;
 }

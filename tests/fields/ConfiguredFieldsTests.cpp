@@ -57,7 +57,7 @@ TEST(ConfiguredFields, AttributesOfACatalogAndItsTabularSection) {
         const std::string vt = ref + f.KeyOf("3a000000-0000-4000-8000-0000000000ab", "VT");
         ASSERT_NE(ref, "?");
 
-        fx::TableSpec t;
+        fx::TableLayout t;
         t.name = ref;
         t.fields = {{"_IDRRef", "B", false, 16},   {"_Fld900", "N", false, 10, 3},    {"_Fld901_TYPE", "B", false, 1},
                     {"_Fld901_N", "N", false, 10}, {"_Fld901_RRRef", "B", false, 16}, {"_Fld904", "I", true}};
@@ -66,7 +66,7 @@ TEST(ConfiguredFields, AttributesOfACatalogAndItsTabularSection) {
                                  {fx::Raw(fx::Bytes(16, uint8_t(k))), fx::Num(k * 1000), fx::Raw({2}), fx::Num(k),
                                   fx::Raw(fx::Bytes(16, 0)), k == 2 ? fx::Null() : fx::Blob("x")},
                                  {}});
-        fx::TableSpec rows;
+        fx::TableLayout rows;
         rows.name = vt;
         rows.fields = {{ref + "_IDRRef", "B", false, 16},
                        {"_KeyField", "B", false, 4},
@@ -78,11 +78,11 @@ TEST(ConfiguredFields, AttributesOfACatalogAndItsTabularSection) {
         for (auto layout : {fx::Layout::Older, fx::Layout::Newer}) {
             for (auto config : {fx::ConfigLayout::Rows, fx::ConfigLayout::Packed}) {
                 SCOPED_TRACE(form + "/" + std::to_string(int(layout)) + "/" + std::to_string(int(config)));
-                fx::DbSpec spec;
-                spec.layout = layout;
-                spec.tables = {fx::ConfigTable(f, config), fx::ParamsTable(f), t, rows};
+                fx::DbLayout db;
+                db.layout = layout;
+                db.tables = {fx::ConfigTable(f, config), fx::ParamsTable(f), t, rows};
                 TAnalysis a;
-                ASSERT_TRUE(a.LoadDatabase(std::make_shared<TMemorySource>(fx::BuildImage(spec)), "t.1CD", true));
+                ASSERT_TRUE(a.LoadDatabase(std::make_shared<TMemorySource>(fx::BuildImage(db)), "t.1CD", true));
                 ASSERT_TRUE(a.Config().Loaded) << a.Config().Error;
                 const TFieldReport r = MakeFieldReport(a, *a.Manager()->Tables().TableByName(ref));
                 EXPECT_EQ(r.Object, "Справочники.Товары");

@@ -4,6 +4,7 @@
 
 #include "FieldFigures.h"
 #include "Analysis.h"
+#include "FieldColumns.h"
 #include "FieldReport.h"
 #include "FixtureSupport.h"
 #include "RecordPresentation.h"
@@ -17,14 +18,14 @@ fx::Bytes Filled(std::size_t n, uint8_t b) { return fx::Bytes(n, b); }
 
 // _IDRREF B16, _CODE NVC9, _DESCRIPTION NVC25 null, _FLD10 I null, _FLD11 NT,
 // _FLD12 I; record locks (8 hidden bytes per record).
-fx::TableSpec BlobTable() {
-    fx::TableSpec t;
+fx::TableLayout BlobTable() {
+    fx::TableLayout t;
     t.name = "_Reference9";
     t.recordLock = true;
     t.fields = {{"_IDRREF", "B", false, 16}, {"_CODE", "NVC", false, 9}, {"_DESCRIPTION", "NVC", true, 25},
                 {"_FLD10", "I", true, 0},    {"_FLD11", "NT", false, 0}, {"_FLD12", "I", false, 0}};
     auto rec = [](int k, fx::Value a, fx::Value b, fx::Value c) {
-        return fx::RecordSpec{false,
+        return fx::RecordSlot{false,
                               {fx::Raw(Filled(16, uint8_t(k))), fx::Text("0000" + std::to_string(k)),
                                fx::Text("Элемент " + std::to_string(k)), std::move(a), std::move(b), std::move(c)},
                               {}};
@@ -44,10 +45,10 @@ const TV8Table& OnlyTable(const TOpenedImage& o) { return o.manager->Tables()[0]
 TEST(FieldFigures, BlobFiguresOfLiveRecordsInBothLayouts) {
     for (const auto layout : {fx::Layout::Older, fx::Layout::Newer}) {
         SCOPED_TRACE(layout == fx::Layout::Older ? "older" : "8.3.8");
-        fx::DbSpec spec;
-        spec.layout = layout;
-        spec.tables.push_back(BlobTable());
-        auto o = BuildAndOpen(spec);
+        fx::DbLayout db;
+        db.layout = layout;
+        db.tables.push_back(BlobTable());
+        auto o = BuildAndOpen(db);
         const TV8Table& t = OnlyTable(*o);
         ASSERT_TRUE(t.Figures);
         const TFieldFigures& f = *t.Figures;
@@ -81,8 +82,8 @@ TEST(FieldFigures, BlobFiguresOfLiveRecordsInBothLayouts) {
 }
 
 TEST(FieldFigures, DeletedRecordsHoldingBlobReferencesDoNotCount) {
-    fx::DbSpec spec;
-    fx::TableSpec t = BlobTable();
+    fx::DbLayout db;
+    fx::TableLayout t = BlobTable();
     // Slot 3: a deleted record whose stale bytes still reference slot 1's blob.
     fx::Bytes stale = fx::EncodeRecord(t, t.records[0]);
     stale[0] = 1;
@@ -92,9 +93,9 @@ TEST(FieldFigures, DeletedRecordsHoldingBlobReferencesDoNotCount) {
     const uint32_t at = place[5].offset;
     stale[at] = 1;
     stale[at + 4] = 250;
-    t.records[2] = fx::RecordSpec{true, {}, stale};
-    spec.tables.push_back(t);
-    auto o = BuildAndOpen(spec);
+    t.records[2] = fx::RecordSlot{true, {}, stale};
+    db.tables.push_back(t);
+    auto o = BuildAndOpen(db);
     const TFieldFigures& f = *OnlyTable(*o).Figures;
     EXPECT_EQ(f.LiveRecords, 4u);
     EXPECT_EQ(f.Blob[5].Blobs, 2u);
@@ -103,19 +104,19 @@ TEST(FieldFigures, DeletedRecordsHoldingBlobReferencesDoNotCount) {
 
 TEST(FieldFigures, DamagedReferencesAreCountedNeverBytes) {
     for (const auto layout : {fx::Layout::Older, fx::Layout::Newer}) {
-        fx::DbSpec spec;
-        spec.layout = layout;
-        fx::TableSpec t;
+        fx::DbLayout db;
+        db.layout = layout;
+        fx::TableLayout t;
         t.name = "B";
         t.fields = {{"ID", "B", false, 4}, {"DATA", "I", false, 0}};
-        auto rec = [](int k, fx::Value v) { return fx::RecordSpec{false, {fx::Num(k), std::move(v)}, {}}; };
+        auto rec = [](int k, fx::Value v) { return fx::RecordSlot{false, {fx::Num(k), std::move(v)}, {}}; };
         t.records.push_back(rec(1, fx::Blob(fx::Bytes(300, 1)))); // chunks 1, 2
         t.records.push_back(rec(2, fx::BlobRef(0, 40)));          // chunk 0 is bookkeeping
         t.records.push_back(rec(3, fx::BlobRef(3, 40)));          // past the last chunk
         t.records.push_back(rec(4, fx::BlobRef(2, 100000)));      // more than two chunks hold
         t.records.push_back(rec(5, fx::BlobRef(77, 0)));          // empty: nothing to check
-        spec.tables.push_back(t);
-        auto o = BuildAndOpen(spec);
+        db.tables.push_back(t);
+        auto o = BuildAndOpen(db);
         const TV8Table& table = OnlyTable(*o);
         EXPECT_EQ(table.Error, "");
         const TBlobFigures& b = table.Figures->Blob[1];
@@ -129,9 +130,9 @@ TEST(FieldFigures, DamagedReferencesAreCountedNeverBytes) {
 }
 
 TEST(FieldFigures, TopRecordsAreBoundedAndKeepTheEarlierOfEqualTotals) {
-    fx::DbSpec spec;
-    spec.layout = fx::Layout::Newer;
-    fx::TableSpec t;
+    fx::DbLayout db;
+    db.layout = fx::Layout::Newer;
+    fx::TableLayout t;
     t.name = "_Document5";
     t.fields = {{"_NUMBER", "NC", false, 6}, {"_DATE_TIME", "DT", false, 0}, {"_FLD6", "I", false, 0}};
     const int sizes[] = {5, 900, 40, 900, 7, 1200, 3, 0, 41};
@@ -143,8 +144,8 @@ TEST(FieldFigures, TopRecordsAreBoundedAndKeepTheEarlierOfEqualTotals) {
                               fx::Blob(fx::Bytes(std::size_t(s), 9))},
                              {}});
     }
-    spec.tables.push_back(t);
-    auto o = BuildAndOpen(spec);
+    db.tables.push_back(t);
+    auto o = BuildAndOpen(db);
     o->manager.reset();
     // The same image with three records kept per table.
     auto again = OpenImage(o->image, o->layout);
@@ -169,15 +170,15 @@ TEST(FieldFigures, LongSlotsAcrossPagesAndScatteredPages) {
     // Slots longer than a page, and pages listed out of file order: every
     // live record is still read whole in the scan.
     for (const bool scatter : {false, true}) {
-        fx::DbSpec spec;
-        spec.scatterPages = scatter;
-        fx::TableSpec t;
+        fx::DbLayout db;
+        db.scatterPages = scatter;
+        fx::TableLayout t;
         t.name = "L";
         t.fields = {{"PAD", "B", false, 5000}, {"DATA", "I", false, 0}};
         for (int k = 1; k <= 12; ++k)
             t.records.push_back({false, {fx::Raw(Filled(5000, 1)), fx::Blob(fx::Bytes(k * 100, 1))}, {}});
-        spec.tables.push_back(t);
-        auto o = BuildAndOpen(spec);
+        db.tables.push_back(t);
+        auto o = BuildAndOpen(db);
         const TBlobFigures& b = OnlyTable(*o).Figures->Blob[1];
         EXPECT_EQ(b.Blobs, 12u);
         EXPECT_EQ(b.Bytes, 7800u);
@@ -186,14 +187,14 @@ TEST(FieldFigures, LongSlotsAcrossPagesAndScatteredPages) {
 }
 
 TEST(FieldFigures, NoFiguresWithoutTheScan) {
-    fx::DbSpec spec;
-    spec.tables.push_back(BlobTable());
-    auto o = BuildAndOpen(spec, false);
+    fx::DbLayout db;
+    db.tables.push_back(BlobTable());
+    auto o = BuildAndOpen(db, false);
     EXPECT_FALSE(OnlyTable(*o).Figures);
 }
 
 TEST(RecordPresentation, FieldValues) {
-    fx::TableSpec t;
+    fx::TableLayout t;
     t.name = "P";
     t.fields = {{"_CODE", "N", false, 5, 0},
                 {"_DESCRIPTION", "NVC", true, 10},
@@ -212,10 +213,10 @@ TEST(RecordPresentation, FieldValues) {
          {fx::Num(0), fx::Null(), fx::Null(), fx::DateTimeValue{0, 0, 0}},
          "0"},
     };
-    fx::DbSpec spec;
+    fx::DbLayout db;
     for (const auto& c : cases) t.records.push_back({false, c.values, {}});
-    spec.tables.push_back(t);
-    auto o = BuildAndOpen(spec);
+    db.tables.push_back(t);
+    auto o = BuildAndOpen(db);
     const TV8Table& table = OnlyTable(*o);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         fx::Bytes rec = fx::EncodeRecord(t, t.records[i]);
@@ -230,10 +231,10 @@ TEST(RecordPresentation, FieldValues) {
 TEST(FieldReport, FieldBytesAndTheHiddenLineMakeUpTheLiveRecords) {
     struct Case {
         const char* what;
-        fx::TableSpec table;
+        fx::TableLayout table;
         uint64_t hiddenPerRecord;
     };
-    fx::TableSpec tiny;
+    fx::TableLayout tiny;
     tiny.name = "T";
     tiny.fields = {{"A", "L"}}; // 2 bytes, slot raised to 5
     tiny.records = {{false, {fx::Num(1)}, {}}, {false, {fx::Num(0)}, {}}};
@@ -241,10 +242,10 @@ TEST(FieldReport, FieldBytesAndTheHiddenLineMakeUpTheLiveRecords) {
     for (const auto layout : {fx::Layout::Older, fx::Layout::Newer}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(c.what);
-            fx::DbSpec spec;
-            spec.layout = layout;
-            spec.tables.push_back(c.table);
-            const fx::Bytes image = fx::BuildImage(spec);
+            fx::DbLayout db;
+            db.layout = layout;
+            db.tables.push_back(c.table);
+            const fx::Bytes image = fx::BuildImage(db);
             TAnalysis a;
             ASSERT_TRUE(a.LoadDatabase(std::make_shared<TMemorySource>(image), "image", true));
             const TV8Table& t = a.Manager()->Tables()[0];
@@ -266,6 +267,33 @@ TEST(FieldReport, FieldBytesAndTheHiddenLineMakeUpTheLiveRecords) {
             EXPECT_EQ(FormatSharePercent(r.Fields[0].Share),
                       FormatSharePercent(SharePercent(r.Fields[0].Bytes(), r.Total)));
         }
+    }
+}
+
+// A blob field's share counts its blobs' chunks beside its 8 bytes in each
+// record. Four records of 1 + 16 + 8 bytes (with slot 0: 125 bytes of data)
+// and four blobs of one chunk each after chunk 0 (5 x 256 = 1,280 bytes): the
+// blob field's 32 + 1,024 bytes are 75,2 % of the table's 1,405, the id's 64
+// bytes 4,6 %.
+TEST(FieldReport, ABlobFieldsShareCountsItsBlobs) {
+    for (const auto layout : {fx::Layout::Older, fx::Layout::Newer}) {
+        SCOPED_TRACE(layout == fx::Layout::Older ? "older" : "8.3.8");
+        fx::TableLayout t;
+        t.name = "B";
+        t.fields = {{"ID", "B", false, 16}, {"DATA", "I", false, 0}};
+        for (int k = 1; k <= 4; ++k)
+            t.records.push_back({false, {fx::Raw(Filled(16, uint8_t(k))), fx::Blob(fx::Bytes(250, uint8_t(k)))}, {}});
+        fx::DbLayout db;
+        db.layout = layout;
+        db.tables.push_back(t);
+        TAnalysis a;
+        ASSERT_TRUE(a.LoadDatabase(std::make_shared<TMemorySource>(fx::BuildImage(db)), "image", true));
+        const TFieldReport r = MakeFieldReport(a, a.Manager()->Tables()[0]);
+        ASSERT_EQ(r.Total, 1405u);
+        ASSERT_EQ(r.Fields.size(), 2u);
+        EXPECT_EQ(FieldCellText(r.Fields[0], fcShare, false), "4,6 %");
+        EXPECT_EQ(FieldCellText(r.Fields[1], fcShare, false), "75,2 %");
+        EXPECT_GT(FieldColumnValue(r.Fields[1], fcShare), FieldColumnValue(r.Fields[0], fcShare));
     }
 }
 

@@ -10,6 +10,9 @@
 
 using namespace morvane;
 
+// The name rules: case, the suffixes of composite and typed fields, numbered
+// fields and the list of names (the standard fields in tables:
+// StandardFieldsTests.cpp).
 TEST(FieldNames, Rules) {
     const TFieldNumberName byNumber = [](uint32_t n) -> std::string {
         if (n == 41) return "Описание";
@@ -19,26 +22,10 @@ TEST(FieldNames, Rules) {
     const std::pair<const char*, const char*> cases[] = {
         {"_IDRREF", "Ссылка"},
         {"_IDRRef", "Ссылка"},
-        {"_VERSION", "ВерсияДанных"},
-        {"_MARKED", "ПометкаУдаления"},
-        {"_PREDEFINEDID", "Предопределенный"},
-        {"_CODE", "Код"},
-        {"_DESCRIPTION", "Наименование"},
-        {"_PARENTIDRREF", "Родитель"},
-        {"_OWNERIDRREF", "Владелец"},
-        {"_FOLDER", "ЭтоГруппа"},
-        {"_DATE_TIME", "Дата"},
-        {"_NUMBER", "Номер"},
-        {"_POSTED", "Проведен"},
-        {"_PERIOD", "Период"},
         {"_RECORDERRREF", "Регистратор"},
         {"_RecorderTRef", "Регистратор (вид ссылки)"},
         {"_RECORDER_TYPE", "Регистратор (тип)"},
-        {"_LINENO", "НомерСтроки"},
         {"_LINENO52", "НомерСтроки"},
-        {"_ACTIVE", "Активность"},
-        {"_RECORDKIND", "ВидДвижения"},
-        {"_KEYFIELD", "КлючСтроки"},
         {"_DOCUMENT47_IDRREF", "Ссылка"},
         {"_Reference13_IDRRef", "Ссылка"},
         {"_ACCOUNTDTRREF", "СчетДт"},

@@ -28,28 +28,28 @@ const Geometry kGeometries[] = {
     {"newer_32768", Layout::Newer, 32768, {8, 3, 8, 0}},  {"newer_65536", Layout::Newer, 65536, {8, 3, 8, 0}},
 };
 
-DbSpec SampleDb(const Geometry& g) {
-    DbSpec db;
+DbLayout SampleDb(const Geometry& g) {
+    DbLayout db;
     db.layout = g.layout;
     db.pageSize = g.pageSize;
     db.version = g.version;
     db.language = "ru_RU";
     db.freePages = {3, false, 2};
 
-    TableSpec config = test::ConfigLikeTable();
+    TableLayout config = test::ConfigLikeTable();
     config.freeChunks = 2;
     config.records.push_back({false, {Text("root"), {}, {}, Num(0), Num(600), Blob(Bytes(600, 0xAB))}, {}});
     config.records.push_back({true, {Text("old"), {}, {}, Num(0), Num(5), Blob("stale")}, {}});
     config.records.push_back({false, {Text("Справочник"), {}, {}, Num(0), Num(3), Blob("xyz")}, {}});
     db.tables.push_back(config);
 
-    TableSpec version;
+    TableLayout version;
     version.name = "IBVERSION";
     version.fields = {{"IBVERSION", "N", false, 10, 0, true}, {"PLATFORMVERSIONREQ", "N", false, 10, 0, true}};
     version.records.push_back({false, {Num(1), Num(80314)}, {}});
     db.tables.push_back(version);
 
-    TableSpec empty;
+    TableLayout empty;
     empty.name = "_REFERENCE15";
     empty.fields = {{"_IDRREF", "B", false, 16, 0, true}, {"_VERSION", "RV", false, 0, 0, true}};
     empty.indexes = {{"_BYID", true, {{"_IDRREF", 16}}}};
@@ -62,7 +62,7 @@ class ImageGeometry : public ::testing::TestWithParam<Geometry> {};
 
 TEST_P(ImageGeometry, HeaderPageAndPageOne) {
     const Geometry& g = GetParam();
-    DbLayout where;
+    DbPlacement where;
     const Bytes img = BuildImage(SampleDb(g), &where);
     ASSERT_EQ(img.size() % g.pageSize, 0u);
     EXPECT_EQ(std::string(img.begin(), img.begin() + 8), "1CDBMSV8");
@@ -95,7 +95,7 @@ TEST_P(ImageGeometry, HeaderPageAndPageOne) {
 
 TEST_P(ImageGeometry, EveryPageIsClaimedOnce) {
     const Geometry& g = GetParam();
-    DbLayout where;
+    DbPlacement where;
     const Bytes img = BuildImage(SampleDb(g), &where);
     MiniReader r(img);
     const auto owner = test::ClaimPages(r);
@@ -107,7 +107,7 @@ TEST_P(ImageGeometry, EveryPageIsClaimedOnce) {
 
 TEST_P(ImageGeometry, RootListsTheDescriptions) {
     const Geometry& g = GetParam();
-    DbLayout where;
+    DbPlacement where;
     const Bytes img = BuildImage(SampleDb(g), &where);
     MiniReader r(img);
     EXPECT_EQ(r.Language(), "ru_RU");
@@ -154,7 +154,7 @@ TEST_P(ImageGeometry, RootListsTheDescriptions) {
 
 TEST_P(ImageGeometry, ObjectHeadersAndDataPages) {
     const Geometry& g = GetParam();
-    DbLayout where;
+    DbPlacement where;
     const Bytes img = BuildImage(SampleDb(g), &where);
     MiniReader r(img);
     const TablePlacement& config = where.tables[0];
@@ -196,15 +196,15 @@ TEST(LargeObjects, SeveralAllocationTablesAndMapPages) {
         {Layout::Newer, 4096, 1019, 1}, {Layout::Newer, 4096, 1024 + 1, 2},
     };
     for (const auto& c : cases) {
-        DbSpec db;
+        DbLayout db;
         db.layout = c.layout;
         db.pageSize = c.pageSize;
-        TableSpec t;
+        TableLayout t;
         t.name = "BIG";
         t.fields = {{"V", "B", false, 7, 0, true}}; // 8-byte slots
         t.bulk = BulkRecords{c.pages * c.pageSize / 8 - 1, 0, {}, {}};
         db.tables.push_back(t);
-        DbLayout where;
+        DbPlacement where;
         const Bytes img = BuildImage(db, &where);
         MiniReader r(img);
         const auto& data = where.tables[0].data;
@@ -231,11 +231,11 @@ TEST(LargeObjects, SeveralAllocationTablesAndMapPages) {
 
 TEST(LargeObjects, FreePagesOverSeveralListPages) {
     for (Layout layout : {Layout::Older, Layout::Newer}) {
-        DbSpec db;
+        DbLayout db;
         db.layout = layout;
         db.pageSize = 4096;
         db.freePages.count = 1024 + 10;
-        DbLayout where;
+        DbPlacement where;
         const Bytes img = BuildImage(db, &where);
         MiniReader r(img);
         EXPECT_EQ(r.FreeListPages().size(), 2u);
@@ -247,10 +247,10 @@ TEST(LargeObjects, FreePagesOverSeveralListPages) {
 
 TEST(FreePages, ListPageWithoutEntriesAndNone) {
     for (Layout layout : {Layout::Older, Layout::Newer}) {
-        DbSpec db;
+        DbLayout db;
         db.layout = layout;
         db.freePages.listPage = true;
-        DbLayout where;
+        DbPlacement where;
         Bytes img = BuildImage(db, &where);
         MiniReader r(img);
         EXPECT_EQ(r.FreeListPages().size(), 1u);
@@ -266,15 +266,15 @@ TEST(FreePages, ListPageWithoutEntriesAndNone) {
 
 TEST(ScatteredPages, ObjectPagesAreNeverNeighbours) {
     for (Layout layout : {Layout::Older, Layout::Newer}) {
-        DbSpec db;
+        DbLayout db;
         db.layout = layout;
         db.scatterPages = true;
-        TableSpec t;
+        TableLayout t;
         t.name = "T";
         t.fields = {{"V", "B", false, 99, 0, true}};
         t.bulk = BulkRecords{200, 0, {}, {}};
         db.tables.push_back(t);
-        DbLayout where;
+        DbPlacement where;
         const Bytes img = BuildImage(db, &where);
         MiniReader r(img);
         const auto pages = r.Object(where.tables[0].data.headerPage).pages;
@@ -288,13 +288,13 @@ TEST(ScatteredPages, ObjectPagesAreNeverNeighbours) {
 }
 
 TEST(Errors, RejectedDescriptions) {
-    DbSpec db;
+    DbLayout db;
     db.layout = Layout::Newer;
     db.pageSize = 12288;
     EXPECT_THROW(BuildImage(db), std::invalid_argument);
 
-    DbSpec rec;
-    TableSpec t;
+    DbLayout rec;
+    TableLayout t;
     t.name = "T";
     t.fields = {{"S", "NVC", false, 3, 0, true}, {"N", "N", false, 2, 0, true}};
     t.records.push_back({false, {Text("abcd")}, {}});

@@ -68,10 +68,10 @@ const Node* Sub(const Node& table, const std::string& word) {
     return nullptr;
 }
 
-TableSpec SpecFromText(const std::string& text) {
+TableLayout TableFromText(const std::string& text) {
     std::size_t i = 0;
     const Node root = ParseGroup(text, i);
-    TableSpec t;
+    TableLayout t;
     t.name = root.kids.at(0).atom;
     if (const Node* f = Sub(root, "Fields"))
         for (std::size_t k = 1; k < f->kids.size(); ++k) {
@@ -82,7 +82,7 @@ TableSpec SpecFromText(const std::string& text) {
     if (const Node* x = Sub(root, "Indexes"))
         for (std::size_t k = 1; k < x->kids.size(); ++k) {
             const auto& g = x->kids[k].kids;
-            IndexSpec ix{g.at(0).atom, g.at(1).atom == "1", {}};
+            IndexDef ix{g.at(0).atom, g.at(1).atom == "1", {}};
             for (std::size_t j = 2; j < g.size(); ++j)
                 ix.fields.push_back({g[j].kids.at(0).atom, std::stoi(g[j].kids.at(1).atom)});
             t.indexes.push_back(ix);
@@ -119,7 +119,7 @@ TEST(RealDatabases, WriterRulesMatchEveryTable) {
         std::size_t withData = 0;
         for (std::size_t i = 0; i < entries.size(); ++i) {
             const std::string text = r.Description(i);
-            const TableSpec t = SpecFromText(text);
+            const TableLayout t = TableFromText(text);
             SCOPED_TRACE(t.name);
             const auto pages = test::FilesOf(text);
             EXPECT_EQ(DescriptionText(t, pages[0], pages[1], pages[2]), text);

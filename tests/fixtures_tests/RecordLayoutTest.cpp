@@ -29,17 +29,17 @@ TEST(FieldSize, EveryTypeCode) {
 
 struct PlaceCase {
     const char* what;
-    std::vector<FieldSpec> fields;
+    std::vector<FieldDef> fields;
     bool recordLock;
     std::vector<uint32_t> offsets;
     uint32_t recordLength;
 };
 
 TEST(PlaceFields, OffsetsAndRecordLength) {
-    const FieldSpec b16{"A", "B", false, 16, 0, true};
-    const FieldSpec nvc25{"S", "NVC", true, 25, 0, false};
-    const FieldSpec b4{"X", "B", false, 4, 0, true};
-    const FieldSpec rv{"V", "RV", false, 0, 0, true};
+    const FieldDef b16{"A", "B", false, 16, 0, true};
+    const FieldDef nvc25{"S", "NVC", true, 25, 0, false};
+    const FieldDef b4{"X", "B", false, 4, 0, true};
+    const FieldDef rv{"V", "RV", false, 0, 0, true};
     const PlaceCase cases[] = {
         {"B16 + NVC25", {b16, nvc25}, false, {1, 17}, 70},
         {"with record lock", {b16, nvc25}, true, {9, 25}, 78},
@@ -57,7 +57,7 @@ TEST(PlaceFields, OffsetsAndRecordLength) {
         {"unknown type takes no room", {{"U", "Q", false, 9, 0, true}, b4}, false, {1, 1}, 5},
     };
     for (const auto& c : cases) {
-        TableSpec t;
+        TableLayout t;
         t.fields = c.fields;
         t.recordLock = c.recordLock;
         const auto places = PlaceFields(t);
@@ -80,13 +80,13 @@ TEST(DescriptionText, MatchesThePlatformShape) {
 }
 
 TEST(DescriptionText, EmptyGroupsQuotesAndLocks) {
-    TableSpec t;
+    TableLayout t;
     t.name = "A\"B";
     t.recordLock = true;
     EXPECT_EQ(DescriptionText(t, 0, 0, 0),
               "{\"A\"\"B\",0,\n{\"Fields\"},\n{\"Indexes\"},\n{\"Recordlock\",\"1\"},\n{\"Files\",0,0,0}\n}");
 
-    TableSpec two;
+    TableLayout two;
     two.name = "T";
     two.fields = {{"ID", "B", false, 16, 0, true}, {"V", "N", true, 15, 2, true}};
     two.indexes = {{"PK", true, {{"ID", 16}}}, {"BYV", false, {{"V", 0}, {"ID", 16}}}};

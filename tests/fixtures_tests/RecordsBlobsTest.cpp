@@ -17,12 +17,12 @@ using test::U32;
 
 struct Built {
     Bytes image;
-    DbLayout where;
+    DbPlacement where;
     Bytes data, blob, index;
 };
 
-Built Build(const TableSpec& t, Layout layout = Layout::Older) {
-    DbSpec db;
+Built Build(const TableLayout& t, Layout layout = Layout::Older) {
+    DbLayout db;
     db.layout = layout;
     db.tables = {t};
     Built b;
@@ -42,7 +42,7 @@ std::u16string Units(const Bytes& d, std::size_t at, std::size_t n) {
 }
 
 TEST(Records, SlotZeroAndTheFreeChain) {
-    TableSpec t;
+    TableLayout t;
     t.name = "T";
     t.fields = {{"V", "N", false, 10, 0, true}}; // 6 bytes: record length 7
     for (bool deleted : {false, true, false, true, true, false}) t.records.push_back({deleted, {Num(123)}, {}});
@@ -71,7 +71,7 @@ TEST(Records, SlotZeroAndTheFreeChain) {
 }
 
 TEST(Records, NoDeletedSlots) {
-    TableSpec t;
+    TableLayout t;
     t.name = "T";
     t.fields = {{"L", "L", false, 0, 0, true}};
     t.records = {{false, {Num(1)}, {}}, {false, {Num(0)}, {}}};
@@ -82,7 +82,7 @@ TEST(Records, NoDeletedSlots) {
 }
 
 TEST(Records, FieldEncodings) {
-    TableSpec t;
+    TableLayout t;
     t.name = "T";
     t.recordLock = true;
     t.fields = {
@@ -121,7 +121,7 @@ TEST(Records, FieldEncodings) {
 }
 
 TEST(Records, RawSlotsAndPartialData) {
-    TableSpec t;
+    TableLayout t;
     t.name = "T";
     t.fields = {{"V", "B", false, 4, 0, true}};
     t.records = {{false, {}, Bytes{2, 0xAA}}, {false, {Raw({1, 2, 3, 4})}, {}}};
@@ -138,7 +138,7 @@ TEST(Records, RawSlotsAndPartialData) {
 }
 
 TEST(Records, EmptyTableHasAnEmptyDataObject) {
-    TableSpec t = test::ConfigLikeTable();
+    TableLayout t = test::ConfigLikeTable();
     const Built b = Build(t);
     EXPECT_NE(b.where.tables[0].data.headerPage, 0u);
     EXPECT_TRUE(b.data.empty());
@@ -171,7 +171,7 @@ TEST(Blobs, ChainsInEveryOrder) {
     Bytes big(600);
     for (std::size_t i = 0; i < big.size(); ++i) big[i] = uint8_t(i * 13);
     for (ChunkOrder order : {ChunkOrder::Sequential, ChunkOrder::Reversed, ChunkOrder::Shuffled}) {
-        TableSpec t = test::ConfigLikeTable();
+        TableLayout t = test::ConfigLikeTable();
         t.chunkOrder = order;
         t.shuffleSeed = 7;
         t.freeChunks = 3;
@@ -215,7 +215,7 @@ TEST(Blobs, ChainsInEveryOrder) {
 }
 
 TEST(Blobs, FreeChunksOnlyAndNullableReference) {
-    TableSpec t;
+    TableLayout t;
     t.name = "T";
     t.fields = {{"D", "I", true, 0, 0, true}, {"E", "NT", true, 0, 0, true}};
     t.freeChunks = 2;
@@ -241,7 +241,7 @@ TEST(Indexes, BlocksAndFreeChain) {
         uint32_t unit; // index header references: byte offsets (older) or block numbers (newer)
     };
     for (const Case c : {Case{Layout::Older, 4096}, Case{Layout::Newer, 1}}) {
-        TableSpec t = test::ConfigLikeTable();
+        TableLayout t = test::ConfigLikeTable();
         t.indexes.push_back({"BYSIZE", false, {{"DATASIZE", 10}}});
         t.freeIndexBlocks = 2;
         const Built b = Build(t, c.layout);
@@ -258,7 +258,7 @@ TEST(Indexes, BlocksAndFreeChain) {
         EXPECT_EQ(U32(&b.index[6 * B]), 0u);
         EXPECT_EQ(b.where.tables[0].freeIndexBlocks, (std::vector<uint32_t>{5, 6}));
     }
-    TableSpec t = test::ConfigLikeTable();
+    TableLayout t = test::ConfigLikeTable();
     t.indexLength = 2 * 4096 + 100; // a length that is not a whole block, for error tests
     const Built b = Build(t);
     EXPECT_EQ(b.index.size(), 2u * 4096 + 100);

@@ -52,8 +52,8 @@ std::map<uint32_t, std::string> ClaimPages(const MiniReader& r) {
     return owner;
 }
 
-TableSpec ConfigLikeTable(std::string name) {
-    TableSpec t;
+TableLayout ConfigLikeTable(std::string name) {
+    TableLayout t;
     t.name = std::move(name);
     t.fields = {{"FILENAME", "NVC", false, 128, 0, false}, {"CREATION", "DT", false, 0, 0, true},
                 {"MODIFIED", "DT", false, 0, 0, true},     {"ATTRIBUTES", "N", false, 5, 0, true},

@@ -19,7 +19,7 @@ std::map<uint32_t, std::string> ClaimPages(const MiniReader& r);
 
 // A small table of every common kind of field, as the configuration tables
 // of a real database look.
-TableSpec ConfigLikeTable(std::string name = "CONFIG");
+TableLayout ConfigLikeTable(std::string name = "CONFIG");
 
 inline std::string Hex(std::span<const uint8_t> s) {
     static const char* d = "0123456789abcdef";

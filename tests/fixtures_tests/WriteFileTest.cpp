@@ -36,11 +36,11 @@ private:
     std::string path_;
 };
 
-DbSpec BulkDb(Layout layout) {
-    DbSpec db;
+DbLayout BulkDb(Layout layout) {
+    DbLayout db;
     db.layout = layout;
     db.freePages.count = 5;
-    TableSpec t;
+    TableLayout t;
     t.name = "_DOCUMENT42";
     t.fields = {{"_IDRREF", "B", false, 16, 0, true},
                 {"_NUMBER", "NVC", false, 11, 0, false},
@@ -62,11 +62,11 @@ DbSpec BulkDb(Layout layout) {
 
 TEST(WriteDatabase, FileEqualsImage) {
     for (Layout layout : {Layout::Older, Layout::Newer}) {
-        const DbSpec db = BulkDb(layout);
+        const DbLayout db = BulkDb(layout);
         TempFile f;
-        DbLayout fromFile;
+        DbPlacement fromFile;
         WriteDatabase(f.path(), db, &fromFile);
-        DbLayout fromImage;
+        DbPlacement fromImage;
         const Bytes img = BuildImage(db, &fromImage);
         EXPECT_EQ(f.Read(), img);
         EXPECT_EQ(fromFile.pageCount, fromImage.pageCount);
@@ -76,8 +76,8 @@ TEST(WriteDatabase, FileEqualsImage) {
 
 TEST(WriteDatabase, BulkRecordsChunksAndFreeChain) {
     for (Layout layout : {Layout::Older, Layout::Newer}) {
-        const DbSpec db = BulkDb(layout);
-        DbLayout where;
+        const DbLayout db = BulkDb(layout);
+        DbPlacement where;
         const Bytes img = BuildImage(db, &where);
         MiniReader r(img);
         EXPECT_EQ(test::ClaimPages(r).size(), r.PageCount());
@@ -124,10 +124,10 @@ TEST(WriteDatabase, BulkRecordsChunksAndFreeChain) {
 }
 
 TEST(WriteDatabase, ZeroPagesStayHoles) {
-    DbSpec db;
+    DbLayout db;
     db.layout = Layout::Newer;
     db.freePages.count = 2000; // 2000 zero pages of 8 KiB
-    TableSpec t;
+    TableLayout t;
     t.name = "Z";
     t.fields = {{"V", "B", false, 100, 0, true}};
     t.bulk = BulkRecords{100000, 0, [](uint64_t, std::span<uint8_t>) {}, {}}; // all-zero records
@@ -141,7 +141,7 @@ TEST(WriteDatabase, ZeroPagesStayHoles) {
 }
 
 TEST(WriteDatabase, UnwritablePathThrows) {
-    EXPECT_THROW(WriteDatabase("/nonexistent-dir/x.1CD", DbSpec{}), std::runtime_error);
+    EXPECT_THROW(WriteDatabase("/nonexistent-dir/x.1CD", DbLayout{}), std::runtime_error);
 }
 
 } // namespace

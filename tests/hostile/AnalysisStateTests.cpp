@@ -19,8 +19,8 @@ namespace {
 
 namespace fx = morvane::fixtures;
 
-fx::TableSpec DataTable(const std::string& name, uint64_t records) {
-    fx::TableSpec t;
+fx::TableLayout DataTable(const std::string& name, uint64_t records) {
+    fx::TableLayout t;
     t.name = name;
     t.fields = {{"_IDRRef", "B", false, 16}};
     t.bulk = fx::BulkRecords{records, 0, {}, {}};
@@ -32,11 +32,11 @@ std::vector<uint8_t> NamedDatabase() {
     fx::ConfigBuilder b;
     b.Add(fx::ConfigKind::Catalogs, fx::ConfigObject("Склады", fx::MakeGuid(110)));
     const fx::ConfigFiles files = b.Build();
-    fx::DbSpec spec;
-    spec.tables.push_back(fx::ConfigTable(files, fx::ConfigLayout::Rows));
-    spec.tables.push_back(fx::ParamsTable(files));
-    for (int i = 0; i < 10; ++i) spec.tables.push_back(DataTable("_Reference" + std::to_string(900 + i), 20 + i));
-    return fx::BuildImage(spec);
+    fx::DbLayout db;
+    db.tables.push_back(fx::ConfigTable(files, fx::ConfigLayout::Rows));
+    db.tables.push_back(fx::ParamsTable(files));
+    for (int i = 0; i < 10; ++i) db.tables.push_back(DataTable("_Reference" + std::to_string(900 + i), 20 + i));
+    return fx::BuildImage(db);
 }
 
 void ExpectEmpty(const TAnalysis& a, const std::string& fileName, const std::string& when) {

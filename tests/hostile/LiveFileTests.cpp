@@ -23,16 +23,16 @@ namespace {
 
 namespace fx = morvane::fixtures;
 
-fx::DbSpec Tables(int count) {
-    fx::DbSpec spec;
+fx::DbLayout Tables(int count) {
+    fx::DbLayout db;
     for (int i = 0; i < count; ++i) {
-        fx::TableSpec t;
+        fx::TableLayout t;
         t.name = "_Reference" + std::to_string(100 + i);
         t.fields = {{"_IDRRef", "B", false, 16}, {"_Description", "NVC", false, 100}};
         t.bulk = fx::BulkRecords{400, 0, {}, {}};
-        spec.tables.push_back(t);
+        db.tables.push_back(t);
     }
-    return spec;
+    return db;
 }
 
 int64_t MTime(const std::string& path) {
@@ -102,7 +102,7 @@ TEST(LiveFile, AWriterThreadFlippingPagesMakesTheRunReportTheChange) {
     for (unsigned threads : {1u, 4u}) {
         TTempFolder dir;
         const std::string path = dir / "base.1CD";
-        fx::DbLayout layout;
+        fx::DbPlacement layout;
         fx::WriteDatabase(path, Tables(6), &layout);
         // A data page of the last table: the run reads it after the flips began.
         TPageFlipper flipper(path, uint64_t(layout.tables.back().data.dataPages.front()) * layout.pageSize + 100);
@@ -124,7 +124,7 @@ TEST(LiveFile, AWriterThreadFlippingPagesMakesTheRunReportTheChange) {
 TEST(LiveFile, AFileCutShortThatGrowsBackIsAChangeNotATruncation) {
     TTempFolder dir;
     const std::string path = dir / "base.1CD";
-    fx::DbLayout layout;
+    fx::DbPlacement layout;
     fx::WriteDatabase(path, Tables(6), &layout);
     const std::string whole = ReadText(path);
     // Cut in the middle of the tables' pages; the older layout keeps the

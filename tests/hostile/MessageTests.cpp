@@ -13,21 +13,21 @@ namespace {
 
 namespace fx = morvane::fixtures;
 
-fx::DbSpec OneTable(fx::Layout layout) {
-    fx::DbSpec spec;
-    spec.layout = layout;
-    fx::TableSpec t;
+fx::DbLayout OneTable(fx::Layout layout) {
+    fx::DbLayout db;
+    db.layout = layout;
+    fx::TableLayout t;
     t.name = "_Reference1";
     t.fields = {{"_IDRRef", "B", false, 16}};
     t.bulk = fx::BulkRecords{5, 0, {}, {}};
-    spec.tables.push_back(t);
-    return spec;
+    db.tables.push_back(t);
+    return db;
 }
 
 void Put32(fx::Bytes& b, uint64_t at, uint32_t v) { std::memcpy(&b[at], &v, 4); }
 
 TEST(Messages, HeaderAndRootFailuresNameTheFileAndTheCause) {
-    fx::DbLayout ol, nl;
+    fx::DbPlacement ol, nl;
     const fx::Bytes older = fx::BuildImage(OneTable(fx::Layout::Older), &ol);
     const fx::Bytes newer = fx::BuildImage(OneTable(fx::Layout::Newer), &nl);
     auto rootChunk1 = [&](uint64_t offset) {

@@ -22,8 +22,8 @@ namespace fx = morvane::fixtures;
 void Put32(fx::Bytes& image, uint64_t at, uint32_t v) { std::memcpy(&image[at], &v, 4); }
 void Put64(fx::Bytes& image, uint64_t at, uint64_t v) { std::memcpy(&image[at], &v, 8); }
 
-fx::TableSpec WideTable(const std::string& name, int records) {
-    fx::TableSpec t;
+fx::TableLayout WideTable(const std::string& name, int records) {
+    fx::TableLayout t;
     t.name = name;
     t.fields = {{"F", "B", false, 4000}};
     t.bulk = fx::BulkRecords{uint64_t(records), 0, {}, {}};
@@ -46,17 +46,17 @@ std::string OpenMessages(fx::Bytes image) {
 }
 
 TEST(PageLists, APageListedTwiceIsRefusedNamingTheObject) {
-    fx::DbSpec older;
+    fx::DbLayout older;
     older.tables = {WideTable("_Reference1", 1000), WideTable("_Reference2", 3)};
     for (int i = 0; i < 40; ++i) older.tables.push_back(WideTable("_Reference" + std::to_string(10 + i), 1));
-    fx::DbLayout ol;
+    fx::DbPlacement ol;
     const fx::Bytes oimage = fx::BuildImage(older, &ol);
-    fx::DbSpec newer = older;
+    fx::DbLayout newer = older;
     newer.layout = fx::Layout::Newer;
     newer.pageSize = 4096;
     newer.tables.resize(2);
     newer.tables[0] = WideTable("_Reference1", 1100); // more pages than the header lists: map pages
-    fx::DbLayout nl;
+    fx::DbPlacement nl;
     const fx::Bytes nimage = fx::BuildImage(newer, &nl);
     ASSERT_FALSE(ol.tables[0].data.tablePages.empty() || ol.tables[1].description.tablePages.empty() ||
                  ol.root.tablePages.empty() || nl.tables[0].data.tablePages.empty() ||
@@ -114,10 +114,10 @@ TEST(PageLists, APageListedTwiceIsRefusedNamingTheObject) {
 }
 
 TEST(PageLists, AListIsReadOnlyAsFarAsTheLengthNeeds) {
-    fx::DbSpec spec;
-    spec.tables = {WideTable("_Reference1", 5)};
-    fx::DbLayout l;
-    fx::Bytes image = fx::BuildImage(spec, &l);
+    fx::DbLayout db;
+    db.tables = {WideTable("_Reference1", 5)};
+    fx::DbPlacement l;
+    fx::Bytes image = fx::BuildImage(db, &l);
     const auto& d = l.tables[0].data;
     // The allocation table claims its whole room (the rest of its page and
     // beyond the file), the length needs two pages.
@@ -136,15 +136,15 @@ TEST(PageLists, AListIsReadOnlyAsFarAsTheLengthNeeds) {
 }
 
 TEST(ChunkChains, ABlobChainThatLoopsEndsAtOnceWhateverTheClaimedLength) {
-    fx::DbSpec spec;
-    spec.layout = fx::Layout::Newer;
-    fx::TableSpec t;
+    fx::DbLayout db;
+    db.layout = fx::Layout::Newer;
+    fx::TableLayout t;
     t.name = "_Reference1";
     t.fields = {{"_IDRRef", "B", false, 16}, {"_Fld1", "I"}};
     t.records.push_back({false, {fx::Raw(fx::Bytes(16, 1)), fx::Blob(fx::Bytes(2000, 'x'))}, {}});
-    spec.tables.push_back(t);
-    fx::DbLayout l;
-    fx::Bytes image = fx::BuildImage(spec, &l);
+    db.tables.push_back(t);
+    fx::DbPlacement l;
+    fx::Bytes image = fx::BuildImage(db, &l);
     const auto& blob = l.tables[0].blob;
     const auto& chain = l.tables[0].blobs.at(0).chunks;
     ASSERT_GE(chain.size(), 4u);
@@ -174,12 +174,12 @@ TEST(ChunkChains, ABlobChainThatLoopsEndsAtOnceWhateverTheClaimedLength) {
 // would allow.
 TEST(ChunkChains, ALoopingRootChainInA4TiBSparseFileEndsAtOnce) {
     const uint32_t P = 65536;
-    fx::DbSpec spec;
-    spec.layout = fx::Layout::Newer;
-    spec.pageSize = P;
-    spec.tables = {WideTable("_Reference1", 3), WideTable("_Reference2", 3)};
-    fx::DbLayout l;
-    fx::Bytes image = fx::BuildImage(spec, &l);
+    fx::DbLayout db;
+    db.layout = fx::Layout::Newer;
+    db.pageSize = P;
+    db.tables = {WideTable("_Reference1", 3), WideTable("_Reference2", 3)};
+    fx::DbPlacement l;
+    fx::Bytes image = fx::BuildImage(db, &l);
     const uint64_t pageCount = uint64_t(1) << 26; // 4 TiB of 64 KiB pages
     const uint64_t length = uint64_t(1) << 38;    // 4 Mi pages, 256 map pages
     const uint64_t perMap = P / 4, maps = (length / P) / perMap;

@@ -1,6 +1,7 @@
 // The whole analysis on fixture databases: configuration in either layout,
 // names, groups, and the failures that must be absorbed.
 #include <cstring>
+#include <regex>
 
 #include <gtest/gtest.h>
 
@@ -35,17 +36,17 @@ fx::ConfigFiles SmallConfig() {
     return b.Build();
 }
 
-fx::TableSpec DataTable(const std::string& name, uint64_t size) {
-    fx::TableSpec t;
+fx::TableLayout DataTable(const std::string& name, uint64_t size) {
+    fx::TableLayout t;
     t.name = name;
     t.fields = {{"_IDRRef", "B", false, 16}};
     t.bulk = fx::BulkRecords{size, 0, {}, {}};
     return t;
 }
 
-std::unique_ptr<TAnalysis> Analyse(const fx::DbSpec& spec, bool deleted = true) {
+std::unique_ptr<TAnalysis> Analyse(const fx::DbLayout& db, bool deleted = true) {
     auto a = std::make_unique<TAnalysis>();
-    auto src = std::make_shared<TMemorySource>(fx::BuildImage(spec));
+    auto src = std::make_shared<TMemorySource>(fx::BuildImage(db));
     EXPECT_TRUE(a->LoadDatabase(src, "test.1CD", deleted));
     return a;
 }
@@ -59,21 +60,21 @@ std::string Dump(const TRowTree& rows) {
     return out;
 }
 
-fx::DbSpec SpecWith(const fx::ConfigFiles& f, fx::ConfigLayout layout, fx::Layout fileLayout) {
-    fx::DbSpec spec;
-    spec.layout = fileLayout;
-    spec.tables.push_back(fx::ConfigTable(f, layout));
-    spec.tables.push_back(fx::ParamsTable(f));
+fx::DbLayout LayoutWith(const fx::ConfigFiles& f, fx::ConfigLayout layout, fx::Layout fileLayout) {
+    fx::DbLayout db;
+    db.layout = fileLayout;
+    db.tables.push_back(fx::ConfigTable(f, layout));
+    db.tables.push_back(fx::ParamsTable(f));
     const std::string doc = f.KeyOf(fx::MakeGuid(100), "Document");
-    spec.tables.push_back(DataTable(doc, 300));
-    spec.tables.push_back(DataTable(doc + f.KeyOf(fx::MakeGuid(101), "VT"), 200));
-    spec.tables.push_back(DataTable(doc + f.KeyOf(fx::MakeGuid(102), "VT"), 100));
-    spec.tables.push_back(DataTable(f.KeyOf(fx::MakeGuid(110), "Reference"), 50));
-    spec.tables.push_back(DataTable(f.KeyOf(fx::MakeGuid(120), "AccumRg"), 80));
-    spec.tables.push_back(DataTable(f.KeyOf(fx::MakeGuid(120), "AccumRgT"), 10));
-    spec.tables.push_back(DataTable(f.KeyOf(fx::MakeGuid(130), "Const"), 1));
-    spec.tables.push_back(DataTable(f.KeyOf(fx::MakeGuid(140), "Enum"), 3));
-    return spec;
+    db.tables.push_back(DataTable(doc, 300));
+    db.tables.push_back(DataTable(doc + f.KeyOf(fx::MakeGuid(101), "VT"), 200));
+    db.tables.push_back(DataTable(doc + f.KeyOf(fx::MakeGuid(102), "VT"), 100));
+    db.tables.push_back(DataTable(f.KeyOf(fx::MakeGuid(110), "Reference"), 50));
+    db.tables.push_back(DataTable(f.KeyOf(fx::MakeGuid(120), "AccumRg"), 80));
+    db.tables.push_back(DataTable(f.KeyOf(fx::MakeGuid(120), "AccumRgT"), 10));
+    db.tables.push_back(DataTable(f.KeyOf(fx::MakeGuid(130), "Const"), 1));
+    db.tables.push_back(DataTable(f.KeyOf(fx::MakeGuid(140), "Enum"), 3));
+    return db;
 }
 
 } // namespace
@@ -83,7 +84,7 @@ TEST(Analysis, NamesAndGroupsInEveryLayout) {
     for (auto fileLayout : {fx::Layout::Older, fx::Layout::Newer}) {
         for (auto layout : {fx::ConfigLayout::Rows, fx::ConfigLayout::Packed}) {
             SCOPED_TRACE(std::to_string(int(fileLayout)) + "/" + std::to_string(int(layout)));
-            auto a = Analyse(SpecWith(f, layout, fileLayout));
+            auto a = Analyse(LayoutWith(f, layout, fileLayout));
             EXPECT_TRUE(a->Config().Loaded) << a->Config().Error;
             EXPECT_EQ(a->Config().Layout, layout == fx::ConfigLayout::Rows ? "rows" : "packed");
             const std::string doc = f.KeyOf(fx::MakeGuid(100), "Document");
@@ -118,6 +119,55 @@ TEST(Analysis, NamesAndGroupsInEveryLayout) {
 
 // Tabular sections and register sub-tables before their owner in the root
 // list land in the owner's group, labelled with the object's own table.
+// The configuration, DBNames and the page walk run beside the tables' scans
+// when there are threads: the report, the status steps and the progress are
+// those of the run on one thread, in both file and configuration layouts.
+TEST(Analysis, EveryThreadCountGivesTheSameRun) {
+    const fx::ConfigFiles f = SmallConfig();
+    for (auto fileLayout : {fx::Layout::Older, fx::Layout::Newer}) {
+        for (auto layout : {fx::ConfigLayout::Rows, fx::ConfigLayout::Packed}) {
+            const auto image = std::make_shared<TMemorySource>(fx::BuildImage(LayoutWith(f, layout, fileLayout)));
+            for (const bool deleted : {true, false}) {
+                std::string want, wantSteps;
+                for (const unsigned threads : {1u, 2u, 3u, 8u}) {
+                    SCOPED_TRACE(std::to_string(int(fileLayout)) + "/" + std::to_string(int(layout)) + ", " +
+                                 std::to_string(threads) + " threads, scan " + std::to_string(deleted));
+                    TAnalysis a;
+                    a.Threads = threads;
+                    std::string steps;
+                    a.OnStatus = [&](const std::string& text) { steps += text + "; "; };
+                    a.OnProgress = [&](const std::string& text, int32_t pos, int32_t) {
+                        steps += std::to_string(pos) + " " + text + "; ";
+                    };
+                    ASSERT_TRUE(a.LoadDatabase(image, "test.1CD", deleted));
+                    ASSERT_TRUE(a.Config().Loaded) << a.Config().Error;
+                    const std::string json =
+                        std::regex_replace(RenderJsonReport(a, true), std::regex("\"analysed_at\": *\"[^\"]*\""), "");
+                    if (threads == 1) {
+                        want = json;
+                        wantSteps = steps;
+                        EXPECT_NE(steps.find("Чтение конфигурации 1С; Чтение схемы данных; "), std::string::npos);
+                        continue;
+                    }
+                    EXPECT_EQ(json, want);
+                    // The configuration's step is told when it starts, beside
+                    // the tables' progress; the order of each kind stays.
+                    const auto without = [](std::string s) {
+                        for (const char* step : {"Чтение конфигурации 1С; ", "Чтение схемы данных; "})
+                            if (const auto at = s.find(step); at != std::string::npos) s.erase(at, std::strlen(step));
+                        return s;
+                    };
+                    EXPECT_EQ(without(steps), without(wantSteps));
+                    EXPECT_LT(steps.find("Чтение конфигурации 1С"), steps.find("Чтение схемы данных"));
+                    // DBNames' step comes after the last table.
+                    EXPECT_GT(steps.find("Чтение схемы данных"),
+                              steps.rfind(std::to_string(a.Manager()->Tables().Count() - 1) + " "));
+                }
+            }
+        }
+    }
+}
+
 TEST(Analysis, GroupsAndLabelsDoNotDependOnTheOrderOfTables) {
     fx::ConfigBuilder b;
     b.ConfigGuid(fx::MakeGuid(7001)).MainFileGuid(fx::MakeGuid(7002));
@@ -132,17 +182,17 @@ TEST(Analysis, GroupsAndLabelsDoNotDependOnTheOrderOfTables) {
     const std::string vt = docKey + f.KeyOf(fx::MakeGuid(101), "VT");
     const std::string reg = f.KeyOf(fx::MakeGuid(120), "AccumRg");
     const std::string regT = f.KeyOf(fx::MakeGuid(120), "AccumRgT");
-    fx::DbSpec spec;
-    spec.tables.push_back(fx::ConfigTable(f, fx::ConfigLayout::Rows));
-    spec.tables.push_back(fx::ParamsTable(f));
+    fx::DbLayout db;
+    db.tables.push_back(fx::ConfigTable(f, fx::ConfigLayout::Rows));
+    db.tables.push_back(fx::ParamsTable(f));
     // Owners last; the grid table the smallest, the totals the largest.
-    spec.tables.push_back(DataTable(vt, 200));
-    spec.tables.push_back(DataTable("_ACCUMRGAGGGRIDK87", 1));
-    spec.tables.push_back(DataTable("_AccumRgAggOptK88", 2));
-    spec.tables.push_back(DataTable(regT, 500));
-    spec.tables.push_back(DataTable(reg, 80));
-    spec.tables.push_back(DataTable(docKey, 100));
-    auto a = Analyse(spec);
+    db.tables.push_back(DataTable(vt, 200));
+    db.tables.push_back(DataTable("_ACCUMRGAGGGRIDK87", 1));
+    db.tables.push_back(DataTable("_AccumRgAggOptK88", 2));
+    db.tables.push_back(DataTable(regT, 500));
+    db.tables.push_back(DataTable(reg, 80));
+    db.tables.push_back(DataTable(docKey, 100));
+    auto a = Analyse(db);
     ASSERT_TRUE(a->Config().Loaded) << a->Config().Error;
 
     const TRowNode* order = a->Rows().FindNodeByObject("Документы.Заказ");
@@ -178,31 +228,31 @@ TEST(Analysis, ConfigurationFailuresAreAbsorbed) {
     const fx::ConfigFiles good = SmallConfig();
     struct Case {
         const char* what;
-        std::function<void(fx::DbSpec&)> change;
+        std::function<void(fx::DbLayout&)> change;
     };
     const Case cases[] = {
-        {"no CONFIG table", [](fx::DbSpec& s) { s.tables.erase(s.tables.begin()); }},
-        {"CONFIG without BINARYDATA", [](fx::DbSpec& s) { s.tables[0].fields[5].name = "OTHER"; }},
+        {"no CONFIG table", [](fx::DbLayout& s) { s.tables.erase(s.tables.begin()); }},
+        {"CONFIG without BINARYDATA", [](fx::DbLayout& s) { s.tables[0].fields[5].name = "OTHER"; }},
         {"main file missing",
-         [&](fx::DbSpec& s) {
+         [&](fx::DbLayout& s) {
              auto rows = fx::ConfigRows(good, fx::ConfigLayout::Rows);
              std::erase_if(rows, [&](const fx::ConfigRow& r) { return r.fileName == good.mainFileName; });
              s.tables[0] = fx::ConfigStyleTable("CONFIG", rows);
          }},
         {"an object file missing",
-         [&](fx::DbSpec& s) {
+         [&](fx::DbLayout& s) {
              auto rows = fx::ConfigRows(good, fx::ConfigLayout::Rows);
              std::erase_if(rows, [](const fx::ConfigRow& r) { return r.fileName == fx::MakeGuid(110); });
              s.tables[0] = fx::ConfigStyleTable("CONFIG", rows);
          }},
         {"root blob is not deflate data",
-         [&](fx::DbSpec& s) {
+         [&](fx::DbLayout& s) {
              auto rows = fx::ConfigRows(good, fx::ConfigLayout::Rows);
              rows[0].stored = {1, 2, 3, 4, 5};
              s.tables[0] = fx::ConfigStyleTable("CONFIG", rows);
          }},
         {"packed container damaged",
-         [&](fx::DbSpec& s) {
+         [&](fx::DbLayout& s) {
              auto rows = fx::ConfigRows(good, fx::ConfigLayout::Packed);
              rows[0].stored = fx::DeflateRaw(std::string_view("not a container at all"));
              s.tables[0] = fx::ConfigStyleTable("CONFIG", rows);
@@ -210,9 +260,9 @@ TEST(Analysis, ConfigurationFailuresAreAbsorbed) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        fx::DbSpec spec = SpecWith(good, fx::ConfigLayout::Rows, fx::Layout::Older);
-        c.change(spec);
-        auto a = Analyse(spec);
+        fx::DbLayout db = LayoutWith(good, fx::ConfigLayout::Rows, fx::Layout::Older);
+        c.change(db);
+        auto a = Analyse(db);
         EXPECT_FALSE(a->Config().Loaded);
         EXPECT_EQ(a->DBNamesCount(), 0u);
         a->Rows().ForEach([](const TRowNode& n, int level) {
@@ -234,9 +284,9 @@ TEST(Analysis, BothLayoutsPresentTheRowLayoutNames) {
     auto rows = fx::ConfigRows(old.Build(), fx::ConfigLayout::Packed);
     auto more = fx::ConfigRows(good, fx::ConfigLayout::Rows);
     rows.insert(rows.end(), more.begin(), more.end());
-    fx::DbSpec spec = SpecWith(good, fx::ConfigLayout::Rows, fx::Layout::Older);
-    spec.tables[0] = fx::ConfigStyleTable("CONFIG", rows);
-    auto a = Analyse(spec);
+    fx::DbLayout db = LayoutWith(good, fx::ConfigLayout::Rows, fx::Layout::Older);
+    db.tables[0] = fx::ConfigStyleTable("CONFIG", rows);
+    auto a = Analyse(db);
     EXPECT_EQ(a->Config().Layout, "rows");
     EXPECT_EQ(a->FindObjectName(good.KeyOf(fx::MakeGuid(110), "Reference")), "Справочники.Склады");
 }
@@ -253,9 +303,9 @@ TEST(Analysis, RootFileWithBase64ItemStartingWithPlus) {
     const fx::ConfigFiles good = SmallConfig();
     auto rows = fx::ConfigRows(good, fx::ConfigLayout::Rows);
     rows[0].stored = fx::DeflateRaw(fx::WithBom("{2," + good.mainFileName + ",+AbC\r\r\nxyz=}"));
-    fx::DbSpec spec = SpecWith(good, fx::ConfigLayout::Rows, fx::Layout::Newer);
-    spec.tables[0] = fx::ConfigStyleTable("CONFIG", rows);
-    auto a = Analyse(spec);
+    fx::DbLayout db = LayoutWith(good, fx::ConfigLayout::Rows, fx::Layout::Newer);
+    db.tables[0] = fx::ConfigStyleTable("CONFIG", rows);
+    auto a = Analyse(db);
     EXPECT_TRUE(a->Config().Loaded);
     EXPECT_EQ(a->FindObjectName(good.KeyOf(fx::MakeGuid(110), "Reference")), "Справочники.Склады");
 }
@@ -276,18 +326,18 @@ TEST(Analysis, FileSplitIntoPartsJoinsInPartOrder) {
         split.push_back({r.fileName, fx::Bytes(b.begin(), b.begin() + third), false, 0});
         split.push_back({r.fileName, fx::Bytes(b.begin() + third, b.begin() + 2 * third), false, 1});
     }
-    fx::DbSpec spec = SpecWith(good, fx::ConfigLayout::Rows, fx::Layout::Older);
-    spec.tables[0] = fx::ConfigStyleTable("CONFIG", split);
-    auto a = Analyse(spec);
+    fx::DbLayout db = LayoutWith(good, fx::ConfigLayout::Rows, fx::Layout::Older);
+    db.tables[0] = fx::ConfigStyleTable("CONFIG", split);
+    auto a = Analyse(db);
     EXPECT_TRUE(a->Config().Loaded) << a->Config().Error;
     EXPECT_EQ(a->FindObjectName(good.KeyOf(fx::MakeGuid(140), "Enum")), "Перечисления.Виды");
 }
 
 TEST(Analysis, LoopingBlobChainIsAnErrorNotAHang) {
     const fx::ConfigFiles good = SmallConfig();
-    fx::DbSpec spec = SpecWith(good, fx::ConfigLayout::Rows, fx::Layout::Older);
-    fx::DbLayout layout;
-    fx::Bytes image = fx::BuildImage(spec, &layout);
+    fx::DbLayout db = LayoutWith(good, fx::ConfigLayout::Rows, fx::Layout::Older);
+    fx::DbPlacement layout;
+    fx::Bytes image = fx::BuildImage(db, &layout);
     // Make the last chunk of PARAMS's DBNames blob point back at its first.
     const auto& params = layout.tables[1];
     const fx::BlobPlacement* dbnames = nullptr;
@@ -310,10 +360,10 @@ TEST(Analysis, SecondDatabaseKeepsNoNamesOfTheFirst) {
     const fx::ConfigFiles good = SmallConfig();
     TAnalysis a;
     ASSERT_TRUE(a.LoadDatabase(
-        std::make_shared<TMemorySource>(fx::BuildImage(SpecWith(good, fx::ConfigLayout::Rows, fx::Layout::Older))), "a",
-        true));
+        std::make_shared<TMemorySource>(fx::BuildImage(LayoutWith(good, fx::ConfigLayout::Rows, fx::Layout::Older))),
+        "a", true));
     EXPECT_GT(a.DBNamesCount(), 0u);
-    fx::DbSpec plain;
+    fx::DbLayout plain;
     plain.tables.push_back(DataTable(good.KeyOf(fx::MakeGuid(110), "Reference"), 5));
     ASSERT_TRUE(a.LoadDatabase(std::make_shared<TMemorySource>(fx::BuildImage(plain)), "b", true));
     EXPECT_EQ(a.DBNamesCount(), 0u);
@@ -323,10 +373,10 @@ TEST(Analysis, SecondDatabaseKeepsNoNamesOfTheFirst) {
 TEST(Analysis, BadHeaderIsFalseAndJsonShape) {
     TAnalysis a;
     EXPECT_FALSE(a.LoadDatabase(std::make_shared<TMemorySource>(std::vector<uint8_t>(100, 'x')), "bad", true));
-    fx::DbSpec spec;
-    spec.layout = fx::Layout::Newer;
-    spec.tables.push_back(DataTable("_Reference5", 10));
-    auto b = Analyse(spec);
+    fx::DbLayout db;
+    db.layout = fx::Layout::Newer;
+    db.tables.push_back(DataTable("_Reference5", 10));
+    auto b = Analyse(db);
     const std::string json = RenderJsonReport(*b);
     EXPECT_NE(json.find("\"version\": \"8.3.8.0\""), std::string::npos);
     EXPECT_NE(json.find("\"page_size\": 8192"), std::string::npos);
@@ -337,10 +387,10 @@ TEST(Analysis, BadHeaderIsFalseAndJsonShape) {
 // whole; the pieces join into exactly the text built whole, with and without
 // the fields and with additions inside "space" and at the end.
 TEST(Analysis, JsonReportInPiecesIsTheWholeText) {
-    fx::DbSpec spec;
-    spec.layout = fx::Layout::Newer;
-    for (int i = 0; i < 600; ++i) spec.tables.push_back(DataTable("_Reference" + std::to_string(i), 3));
-    auto a = Analyse(spec);
+    fx::DbLayout db;
+    db.layout = fx::Layout::Newer;
+    for (int i = 0; i < 600; ++i) db.tables.push_back(DataTable("_Reference" + std::to_string(i), 3));
+    auto a = Analyse(db);
     TJsonReportAdditions more;
     more.InSpace = [](TJsonWriter& w) { w.Key("inside").String("space"); };
     more.AtEnd = [](TJsonWriter& w) { w.Key("last").Number(7); };

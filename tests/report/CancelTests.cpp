@@ -10,6 +10,7 @@
 #include "Cancel.h"
 #include "ConfigTables.h"
 #include "DbWriter.h"
+#include "Manager.h"
 #include "WatchedSource.h"
 
 using namespace morvane;
@@ -36,10 +37,10 @@ private:
     std::atomic<uint64_t> reads_{0};
 };
 
-fx::DbSpec ManyTables() {
-    fx::DbSpec s;
+fx::DbLayout ManyTables() {
+    fx::DbLayout s;
     for (int i = 0; i < 24; ++i) {
-        fx::TableSpec t;
+        fx::TableLayout t;
         t.name = "_Reference" + std::to_string(100 + i);
         t.fields = {{"_IDRRef", "B", false, 16}, {"_Description", "NVC", false, 40}};
         t.bulk = fx::BulkRecords{uint64_t(200 + 150 * i), 10, {}, {}};
@@ -91,6 +92,50 @@ TEST(Cancel, AStopBeforeTheRunReadsNoTable) {
     EXPECT_STREQ(EAnalysisCancelled().what(), "Анализ отменён");
 }
 
+// The table list on its own, without the run's checks after it: a stop
+// asked while it is built, on one thread or several, with the deleted-record
+// scan (which looks at the stop itself) or without, ends the list with
+// EAnalysisCancelled; no table is begun after the stop.
+TEST(Cancel, AStopDuringTheTableListEndsIt) {
+    const fx::Bytes image = fx::BuildImage(ManyTables());
+    for (const bool deleted : {false, true})
+        for (const unsigned threads : {1u, 4u}) {
+            // Progress names the tables built, in table order.
+            std::vector<int32_t> shown;
+            auto open = [&](std::shared_ptr<TByteSource> src, std::stop_token stop) {
+                shown.clear();
+                auto m = std::make_unique<T1CDManager>(std::move(src), "many.1CD", TTableLogEvent{},
+                                                       [&](const std::string& name, int32_t at, int32_t) {
+                                                           EXPECT_FALSE(name.empty());
+                                                           shown.push_back(at);
+                                                       });
+                m->SetAnalyseDeleted(deleted);
+                m->Threads = threads;
+                m->File().Stop = std::move(stop);
+                return m;
+            };
+            auto whole = std::make_shared<TStopAt>(image, std::stop_source(), 0);
+            {
+                auto m = open(whole, {});
+                ASSERT_TRUE(m->Open());
+                ASSERT_EQ(m->Tables().Count(), 24u);
+            }
+            const uint64_t reads = whole->Reads();
+            for (const uint64_t at : {reads / 4, reads / 2, reads * 3 / 4}) {
+                SCOPED_TRACE((deleted ? "deleted scan, " : "") + std::to_string(threads) + " threads, stop at read " +
+                             std::to_string(at) + " of " + std::to_string(reads));
+                std::stop_source stop;
+                auto src = std::make_shared<TStopAt>(image, stop, at);
+                auto m = open(src, stop.get_token());
+                EXPECT_THROW(m->Open(), EAnalysisCancelled);
+                EXPECT_EQ(m->Tables().Count(), 0u);
+                // At most the tables under way go on to their end.
+                EXPECT_LE(src->Reads(), at + 64);
+                for (std::size_t k = 0; k < shown.size(); ++k) EXPECT_EQ(shown[k], int32_t(k));
+            }
+        }
+}
+
 TEST(Cancel, WatchedSourceCountsAndRefusesOnceStopped) {
     const fx::Bytes image(10000, 7);
     std::stop_source stop;
@@ -119,15 +164,15 @@ fx::Bytes ConfiguredImage() {
     fx::ConfigFiles files = b.Build();
     for (auto& [name, bytes] : files.files)
         if (name != "root" && name != files.mainFileName) bytes.insert(bytes.end(), 40 * 1024, ' ');
-    fx::DbSpec spec;
-    spec.tables.push_back(fx::ConfigTable(files, fx::ConfigLayout::Rows));
-    spec.tables.push_back(fx::ParamsTable(files));
-    fx::TableSpec t;
+    fx::DbLayout db;
+    db.tables.push_back(fx::ConfigTable(files, fx::ConfigLayout::Rows));
+    db.tables.push_back(fx::ParamsTable(files));
+    fx::TableLayout t;
     t.name = files.KeyOf(fx::MakeGuid(5001), "Reference");
     t.fields = {{"_IDRRef", "B", false, 16}};
     t.bulk = fx::BulkRecords{100, 0, {}, {}};
-    spec.tables.push_back(std::move(t));
-    return fx::BuildImage(spec);
+    db.tables.push_back(std::move(t));
+    return fx::BuildImage(db);
 }
 } // namespace
 

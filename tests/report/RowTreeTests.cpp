@@ -177,6 +177,61 @@ TEST(RowTree, StableSortPerSiblingListBothDirections) {
     EXPECT_EQ(t.Top[2]->IndexInParent, 2);
 }
 
+// Sizes 2 GiB and more apart, and equal ones, in every number column: a
+// comparison by a difference cut to 32 bits would see 2^31 as negative and
+// 2^32 as no difference.
+namespace {
+constexpr uint64_t kBase = 7;
+// Table names in the order added, and the value each carries.
+const std::pair<const char*, uint64_t> kFarApart[] = {{"e", kBase + (1ull << 32) + 1},
+                                                      {"a", kBase},
+                                                      {"c", kBase + (1ull << 31)},
+                                                      {"b", kBase},
+                                                      {"d", kBase + (1ull << 32)}};
+
+void SetColumn(TRowRecord& r, int column, uint64_t v) {
+    switch (column) {
+    case colTotal:
+    case colData: r.DataSize = v; break;
+    case colIndex: r.IndexSize = v; break;
+    case colBlob: r.BlobSize = v; break;
+    case colDeletedSize: r.DeletedSize = v; break;
+    case colDeletedCount: r.DeletedCount = v; break;
+    case colRecords: r.RecordCount = v; break;
+    case colRecordLength: r.RecordLength = v; break;
+    case colFree: r.FreeSize = v; break;
+    case colDisk:
+    case colShare: r.DiskSize = v; break;
+    default: break;
+    }
+}
+
+std::string TopNames(const TRowTree& t) {
+    std::string out;
+    for (const auto& n : t.Top) out += n->Row.TableName;
+    return out;
+}
+} // namespace
+
+TEST(RowTree, NumberColumnsSortSizesFarApart) {
+    for (int column = 0; column < ColumnCount; ++column) {
+        if (IsTextColumn(column)) continue;
+        SCOPED_TRACE(ColumnInfo(column).Title);
+        TRowTree t;
+        for (const auto& [name, v] : kFarApart) {
+            TRowRecord r = Row(name, "", 0);
+            r.RecordLength = 0;
+            r.FileBytes = 1ull << 40;
+            SetColumn(r, column, v);
+            t.AddTableRow(r, "");
+        }
+        t.Sort(column, false);
+        EXPECT_EQ(TopNames(t), "abcde"); // the two equal ones in the order added
+        t.Sort(column, true);
+        EXPECT_EQ(TopNames(t), "edcab");
+    }
+}
+
 // The order of the top rows for each column and direction: sizes further
 // apart than an int can hold, text through the compare given (byte order by
 // default), and ties (a column outside the table) keeping the order the rows

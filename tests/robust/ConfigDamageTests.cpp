@@ -35,8 +35,8 @@ void PutHex(Bytes& b, uint64_t at, uint32_t v) {
     std::copy(h.begin(), h.end(), b.begin() + at);
 }
 
-fx::TableSpec SmallTable() {
-    fx::TableSpec t;
+fx::TableLayout SmallTable() {
+    fx::TableLayout t;
     t.name = "_Reference1";
     t.fields = {{"_IDRREF", "B", false, 16}, {"_DESCRIPTION", "NVC", false, 25}};
     for (int k = 1; k <= 3; ++k)
@@ -49,7 +49,7 @@ struct TConfigCase {
     std::vector<fx::ConfigRow> Config;
     std::vector<fx::ConfigRow> Params;
     // Replaces the CONFIG table's fields when set.
-    std::vector<fx::FieldSpec> ConfigFields;
+    std::vector<fx::FieldDef> ConfigFields;
 };
 
 std::vector<fx::ConfigRow> Metadata(const Bytes& container) { return {{"metadata", fx::DeflateRaw(container)}}; }
@@ -191,19 +191,19 @@ class ConfigDamage : public ::testing::TestWithParam<fx::Layout> {};
 
 TEST_P(ConfigDamage, TablesStayWhateverTheConfigurationHolds) {
     for (const TConfigCase& c : Cases()) {
-        fx::DbSpec db;
+        fx::DbLayout db;
         db.layout = GetParam();
         db.pageSize = 4096;
-        fx::TableSpec config = fx::ConfigStyleTable("CONFIG", c.Config);
+        fx::TableLayout config = fx::ConfigStyleTable("CONFIG", c.Config);
         if (!c.ConfigFields.empty()) {
             // Other fields: a value stays where a field of its name and type
             // stays, the rest are empty.
-            const std::vector<fx::FieldSpec> old = config.fields;
+            const std::vector<fx::FieldDef> old = config.fields;
             config.fields = c.ConfigFields;
             config.indexes.clear();
             for (auto& r : config.records) {
                 std::vector<fx::Value> values;
-                for (const fx::FieldSpec& f : c.ConfigFields) {
+                for (const fx::FieldDef& f : c.ConfigFields) {
                     fx::Value v = fx::Null();
                     for (std::size_t i = 0; i < old.size() && i < r.values.size(); ++i)
                         if (old[i].name == f.name && old[i].type == f.type) v = r.values[i];

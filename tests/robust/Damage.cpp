@@ -67,7 +67,7 @@ std::vector<TDamage> GenericDamage(std::size_t size, uint32_t P, const std::vect
     return out;
 }
 
-std::vector<uint64_t> StructuralPages(const fx::DbLayout& L, std::size_t tables) {
+std::vector<uint64_t> StructuralPages(const fx::DbPlacement& L, std::size_t tables) {
     std::vector<uint64_t> pages{0, 1, 2};
     auto add = [&](const fx::ObjectPlacement& o) {
         if (o.headerPage == 0) return;
@@ -183,7 +183,7 @@ void RecordDamage(std::vector<TDamage>& out, const fx::TablePlacement& t, uint32
 
 } // namespace
 
-std::vector<TDamage> StructureDamage(const fx::DbLayout& L) {
+std::vector<TDamage> StructureDamage(const fx::DbPlacement& L) {
     std::vector<TDamage> out;
     const uint32_t P = L.pageSize;
     const bool newer = L.layout == fx::Layout::Newer;

@@ -20,10 +20,10 @@ std::vector<TDamage> GenericDamage(std::size_t imageSize, uint32_t pageSize, con
 // The pages whose bytes the readers interpret: header, free-page object,
 // root, and the header, allocation or map and first data pages of the
 // objects of the first tables.
-std::vector<uint64_t> StructuralPages(const fixtures::DbLayout& layout, std::size_t tables);
+std::vector<uint64_t> StructuralPages(const fixtures::DbPlacement& layout, std::size_t tables);
 
 // Named damage of the structures the writer placed.
-std::vector<TDamage> StructureDamage(const fixtures::DbLayout& layout);
+std::vector<TDamage> StructureDamage(const fixtures::DbPlacement& layout);
 
 // Byte o of an object, as a file position: the page list maps it.
 uint64_t ObjectByte(const fixtures::ObjectPlacement& object, uint32_t pageSize, uint64_t o);

@@ -16,10 +16,41 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> TargetNames() {
+// The folders of fuzz/regressions: one per target that a fuzzer once found a
+// fault with (the targets that never had a finding have none).
+std::vector<std::string> RegressionFolders() {
     std::vector<std::string> names;
-    for (const fuzz::TTargetInfo& t : fuzz::AllTargets()) names.emplace_back(t.Name);
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(MORVANE_FUZZ_REGRESSIONS, ec))
+        if (e.is_directory()) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
     return names;
+}
+
+std::vector<fs::path> InputsOf(const fs::path& dir) {
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.is_regular_file()) files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// Every folder is a target's, holds inputs, and each input is told about in
+// the folder's README (what it showed and where it was fixed).
+TEST(Regressions, EveryFolderIsATargetsAndEveryInputIsDescribed) {
+    const std::vector<std::string> folders = RegressionFolders();
+    ASSERT_FALSE(folders.empty()) << MORVANE_FUZZ_REGRESSIONS;
+    const Bytes readme = ReadWholeFile((fs::path(MORVANE_FUZZ_REGRESSIONS) / "README.md").string());
+    const std::string text(readme.begin(), readme.end());
+    for (const std::string& folder : folders) {
+        SCOPED_TRACE(folder);
+        EXPECT_NE(fuzz::FindTarget(folder), nullptr) << "no fuzz target of this name";
+        const std::vector<fs::path> files = InputsOf(fs::path(MORVANE_FUZZ_REGRESSIONS) / folder);
+        EXPECT_FALSE(files.empty());
+        for (const fs::path& f : files)
+            EXPECT_NE(text.find(folder + "/" + f.filename().string()), std::string::npos)
+                << f.filename() << " is not in the README";
+    }
 }
 
 class Regressions : public ::testing::TestWithParam<std::string> {};
@@ -27,20 +58,14 @@ class Regressions : public ::testing::TestWithParam<std::string> {};
 TEST_P(Regressions, EveryReproducerRunsClean) {
     const fuzz::TTargetInfo* target = fuzz::FindTarget(GetParam());
     ASSERT_NE(target, nullptr);
-    const fs::path dir = fs::path(MORVANE_FUZZ_REGRESSIONS) / GetParam();
-    if (!fs::is_directory(dir)) GTEST_SKIP() << "no regression inputs for " << GetParam() << " in " << dir;
-    std::vector<fs::path> files;
-    for (const auto& e : fs::directory_iterator(dir))
-        if (e.is_regular_file() && e.path().filename() != "README.md") files.push_back(e.path());
-    std::sort(files.begin(), files.end());
-    for (const fs::path& f : files) {
+    for (const fs::path& f : InputsOf(fs::path(MORVANE_FUZZ_REGRESSIONS) / GetParam())) {
         SCOPED_TRACE(f.string());
         const Bytes input = ReadWholeFile(f.string());
         target->Run(input);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, Regressions, ::testing::ValuesIn(TargetNames()),
+INSTANTIATE_TEST_SUITE_P(Targets, Regressions, ::testing::ValuesIn(RegressionFolders()),
                          [](const auto& info) { return info.param; });
 
 // The database targets on every sample, the text targets on the texts and

@@ -16,8 +16,8 @@ const char* Name(fx::Layout l) { return l == fx::Layout::Older ? "older" : "8.3.
 // A table big enough for several allocation pages (older layout: 1023 data
 // pages each) or a two-level page list (8.3.8 with 4096-byte pages: over
 // 1018 pages).
-fx::TableSpec BigTable() {
-    fx::TableSpec t;
+fx::TableLayout BigTable() {
+    fx::TableLayout t;
     t.name = "BIG";
     t.fields = {{"ID", "B", false, 16}}; // 17-byte slots
     t.bulk = fx::BulkRecords{2100 * 4096 / 17, 97, {}, {}};
@@ -26,12 +26,12 @@ fx::TableSpec BigTable() {
 
 struct TBuilt {
     fx::Bytes image;
-    fx::DbLayout where;
+    fx::DbPlacement where;
 };
 
-TBuilt Build(const fx::DbSpec& spec) {
+TBuilt Build(const fx::DbLayout& db) {
     TBuilt b;
-    b.image = fx::BuildImage(spec, &b.where);
+    b.image = fx::BuildImage(db, &b.where);
     return b;
 }
 
@@ -40,18 +40,18 @@ TBuilt Build(const fx::DbSpec& spec) {
 TEST(PageAccounting, SoundFilesCloseExactly) {
     struct Case {
         const char* what;
-        std::function<void(fx::DbSpec&)> change;
+        std::function<void(fx::DbLayout&)> change;
     };
     const Case cases[] = {
-        {"every kind of free space", [](fx::DbSpec&) {}},
-        {"object pages scattered", [](fx::DbSpec& s) { s.scatterPages = true; }},
-        {"no free page at all", [](fx::DbSpec& s) { s.freePages = {}; }},
+        {"every kind of free space", [](fx::DbLayout&) {}},
+        {"object pages scattered", [](fx::DbLayout& s) { s.scatterPages = true; }},
+        {"no free page at all", [](fx::DbLayout& s) { s.freePages = {}; }},
         {"a lone list page",
-         [](fx::DbSpec& s) {
+         [](fx::DbLayout& s) {
              s.freePages = {0, true, 4};
          }},
         {"objects with several allocation or map pages",
-         [](fx::DbSpec& s) {
+         [](fx::DbLayout& s) {
              s.pageSize = 4096;
              s.tables.push_back(BigTable());
          }},
@@ -59,9 +59,9 @@ TEST(PageAccounting, SoundFilesCloseExactly) {
     for (fx::Layout layout : {fx::Layout::Older, fx::Layout::Newer}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.what) + " / " + Name(layout));
-            fx::DbSpec spec = RichSpec(layout);
-            c.change(spec);
-            TBuilt b = Build(spec);
+            fx::DbLayout db = RichLayout(layout);
+            c.change(db);
+            TBuilt b = Build(db);
             const TSpaceRun run = AnalyseImage(std::move(b.image), b.where);
             const TSpaceReport& s = run.space;
             EXPECT_TRUE(s.AccountingCloses());
@@ -79,43 +79,43 @@ TEST(PageAccounting, DamageIsNamed) {
     struct Case {
         const char* what;
         // Patches the image; returns the problem text expected.
-        std::function<std::string(fx::Bytes&, const fx::DbLayout&)> damage;
+        std::function<std::string(fx::Bytes&, const fx::DbPlacement&)> damage;
         // Pages expected unclaimed after the damage.
-        std::function<std::vector<uint32_t>(const fx::DbLayout&)> unclaimed;
+        std::function<std::vector<uint32_t>(const fx::DbPlacement&)> unclaimed;
         std::size_t doubles;
     };
     const Case cases[] = {
         {"a data page claimed by two tables",
-         [](fx::Bytes& im, const fx::DbLayout& w) {
+         [](fx::Bytes& im, const fx::DbPlacement& w) {
              const uint32_t taken = w.tables[0].data.dataPages[0];
              Put32(im, PageEntryOffset(w, w.tables[1].data, 0), taken);
              return "Страница [" + std::to_string(taken) +
                     "] занята дважды: таблица BLOBS (данные) и таблица PLAIN (данные)";
          },
-         [](const fx::DbLayout& w) { return std::vector<uint32_t>{w.tables[1].data.dataPages[0]}; }, 1},
+         [](const fx::DbPlacement& w) { return std::vector<uint32_t>{w.tables[1].data.dataPages[0]}; }, 1},
         {"a listed free page that an object uses",
-         [](fx::Bytes& im, const fx::DbLayout& w) {
+         [](fx::Bytes& im, const fx::DbPlacement& w) {
              const uint32_t used = w.tables[1].data.dataPages[0];
              Put32(im, uint64_t(w.freeListPages[0]) * w.pageSize + 8, used);
              return "Страница [" + std::to_string(used) +
                     "] занята дважды: свободные страницы и таблица PLAIN (данные)";
          },
-         [](const fx::DbLayout& w) { return std::vector<uint32_t>{w.freePages[2]}; }, 1},
+         [](const fx::DbPlacement& w) { return std::vector<uint32_t>{w.freePages[2]}; }, 1},
         {"free pages that page 1 no longer counts",
-         [](fx::Bytes& im, const fx::DbLayout& w) {
+         [](fx::Bytes& im, const fx::DbPlacement& w) {
              Put32(im, FreeCountOffset(w), 0);
              return std::string("Страницы без владельца: 5 [");
          },
-         [](const fx::DbLayout& w) { return w.freePages; }, 0},
+         [](const fx::DbPlacement& w) { return w.freePages; }, 0},
         {"a page with three owners",
-         [](fx::Bytes& im, const fx::DbLayout& w) {
+         [](fx::Bytes& im, const fx::DbPlacement& w) {
              const uint32_t taken = w.tables[0].data.dataPages[0];
              Put32(im, PageEntryOffset(w, w.tables[1].data, 0), taken);
              Put32(im, uint64_t(w.freeListPages[0]) * w.pageSize + 8, taken);
              return "Страница [" + std::to_string(taken) +
                     "] занята дважды: свободные страницы и таблица BLOBS (данные) (всего владельцев: 3)";
          },
-         [](const fx::DbLayout& w) {
+         [](const fx::DbPlacement& w) {
              std::vector<uint32_t> pages{w.freePages[2], w.tables[1].data.dataPages[0]};
              std::sort(pages.begin(), pages.end());
              return pages;
@@ -125,7 +125,7 @@ TEST(PageAccounting, DamageIsNamed) {
     for (fx::Layout layout : {fx::Layout::Older, fx::Layout::Newer}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.what) + " / " + Name(layout));
-            TBuilt b = Build(RichSpec(layout));
+            TBuilt b = Build(RichLayout(layout));
             const std::string message = c.damage(b.image, b.where);
             const TSpaceRun run = AnalyseImage(std::move(b.image), b.where);
             const TSpaceReport& s = run.space;
@@ -146,7 +146,7 @@ TEST(PageAccounting, ObjectPageOutsideTheFile) {
     // Older layout: the allocation table names the page, which the accounting
     // places outside the file.
     {
-        TBuilt b = Build(RichSpec(fx::Layout::Older));
+        TBuilt b = Build(RichLayout(fx::Layout::Older));
         const uint32_t outside = b.where.pageCount + 7;
         Put32(b.image, PageEntryOffset(b.where, b.where.tables[1].data, 0), outside);
         const TSpaceRun run = AnalyseImage(std::move(b.image), b.where);
@@ -161,7 +161,7 @@ TEST(PageAccounting, ObjectPageOutsideTheFile) {
     // 8.3.8: the object itself refuses such a page, so it is that table's
     // error and its pages go unclaimed.
     {
-        TBuilt b = Build(RichSpec(fx::Layout::Newer));
+        TBuilt b = Build(RichLayout(fx::Layout::Newer));
         const fx::ObjectPlacement data = b.where.tables[1].data;
         Put32(b.image, PageEntryOffset(b.where, data, 0), b.where.pageCount + 7);
         const TSpaceRun run = AnalyseImage(std::move(b.image), b.where);
@@ -177,7 +177,7 @@ TEST(PageAccounting, ObjectPageOutsideTheFile) {
 TEST(PageAccounting, FileSizeThatIsNotThePageCount) {
     for (fx::Layout layout : {fx::Layout::Older, fx::Layout::Newer}) {
         SCOPED_TRACE(Name(layout));
-        TBuilt b = Build(RichSpec(layout));
+        TBuilt b = Build(RichLayout(layout));
         b.image.resize(b.image.size() + b.where.pageSize, 0);
         const TSpaceRun run = AnalyseImage(std::move(b.image), b.where);
         EXPECT_NE(Joined(run.space.Problems).find("Размер файла ["), std::string::npos);

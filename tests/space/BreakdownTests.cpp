@@ -36,8 +36,8 @@ std::unique_ptr<TAnalysis> Analyse(fx::Bytes image, bool deleted = true) {
 
 // A table of 2100 data pages: several allocation pages in the older layout,
 // a two-level page list in 8.3.8 with 4096-byte pages.
-fx::TableSpec BigTable() {
-    fx::TableSpec t;
+fx::TableLayout BigTable() {
+    fx::TableLayout t;
     t.name = "BIG";
     t.fields = {{"ID", "B", false, 16}};
     t.bulk = fx::BulkRecords{2100 * 4096 / 17, 97, {}, {}};
@@ -50,13 +50,13 @@ TEST(Breakdown, PartsAddUpAndTablesOwnThePagesPlantedForThem) {
     for (fx::Layout layout : {fx::Layout::Older, fx::Layout::Newer}) {
         for (bool big : {false, true}) {
             SCOPED_TRACE(std::string(Name(layout)) + (big ? " with a big table" : ""));
-            fx::DbSpec spec = RichSpec(layout);
+            fx::DbLayout db = RichLayout(layout);
             if (big) {
-                spec.pageSize = 4096;
-                spec.tables.push_back(BigTable());
+                db.pageSize = 4096;
+                db.tables.push_back(BigTable());
             }
-            fx::DbLayout where;
-            fx::Bytes image = fx::BuildImage(spec, &where);
+            fx::DbPlacement where;
+            fx::Bytes image = fx::BuildImage(db, &where);
             const uint64_t fileBytes = image.size();
             if (big) {
                 ASSERT_GT(where.tables.back().data.tablePages.size(), 1u);
@@ -106,32 +106,33 @@ TEST(Breakdown, PartsAddUpAndTablesOwnThePagesPlantedForThem) {
 TEST(Breakdown, DamagedFilesStillAddUp) {
     struct Case {
         const char* what;
-        std::function<void(fx::Bytes&, const fx::DbLayout&)> damage;
+        std::function<void(fx::Bytes&, const fx::DbPlacement&)> damage;
         const char* note; // expected among the notes, or empty
         const char* part; // a part that must not be empty
     };
     const Case cases[] = {
         {"a page claimed by two tables",
-         [](fx::Bytes& im, const fx::DbLayout& w) {
+         [](fx::Bytes& im, const fx::DbPlacement& w) {
              Put32(im, PageEntryOffset(w, w.tables[1].data, 0), w.tables[0].data.dataPages[0]);
          },
          "Страницы, занятые дважды, учтены один раз", "Страницы без владельца"},
         {"a file shorter than its header says",
-         [](fx::Bytes& im, const fx::DbLayout& w) { Put32(im, 12, w.pageCount + 3); },
+         [](fx::Bytes& im, const fx::DbPlacement& w) { Put32(im, 12, w.pageCount + 3); },
          "Файл короче, чем указано в заголовке: не хватает страниц: 3", "Заголовок файла и учёт свободных страниц"},
-        {"a partial page at the end", [](fx::Bytes& im, const fx::DbLayout&) { im.resize(im.size() + 100, 0); }, "",
+        {"a partial page at the end", [](fx::Bytes& im, const fx::DbPlacement&) { im.resize(im.size() + 100, 0); }, "",
          "Неполная страница в конце файла"},
         {"a file longer than its header says",
-         [](fx::Bytes& im, const fx::DbLayout& w) { im.resize(im.size() + 3 * w.pageSize, 0); }, "",
+         [](fx::Bytes& im, const fx::DbPlacement& w) { im.resize(im.size() + 3 * w.pageSize, 0); }, "",
          "Страницы сверх числа страниц в заголовке"},
         {"free pages that page 1 no longer counts",
-         [](fx::Bytes& im, const fx::DbLayout& w) { Put32(im, FreeCountOffset(w), 0); }, "", "Страницы без владельца"},
+         [](fx::Bytes& im, const fx::DbPlacement& w) { Put32(im, FreeCountOffset(w), 0); }, "",
+         "Страницы без владельца"},
     };
     for (fx::Layout layout : {fx::Layout::Older, fx::Layout::Newer}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.what) + " / " + Name(layout));
-            fx::DbLayout where;
-            fx::Bytes image = fx::BuildImage(RichSpec(layout), &where);
+            fx::DbPlacement where;
+            fx::Bytes image = fx::BuildImage(RichLayout(layout), &where);
             c.damage(image, where);
             const uint64_t size = image.size();
             auto a = Analyse(std::move(image));

@@ -20,8 +20,8 @@ TEST(FreeChains, FiguresOfEveryKindInBothLayouts) {
         for (fx::ChunkOrder order : {fx::ChunkOrder::Sequential, fx::ChunkOrder::Shuffled}) {
             SCOPED_TRACE(std::string(Name(layout)) +
                          (order == fx::ChunkOrder::Sequential ? " sequential" : " shuffled"));
-            fx::DbLayout where;
-            fx::Bytes image = fx::BuildImage(RichSpec(layout, order), &where);
+            fx::DbPlacement where;
+            fx::Bytes image = fx::BuildImage(RichLayout(layout, order), &where);
             const TSpaceRun run = AnalyseImage(std::move(image), where);
             const TSpaceReport& s = run.space;
             ASSERT_EQ(s.Tables.size(), 2u);
@@ -57,18 +57,18 @@ TEST(FreeChains, FiguresOfEveryKindInBothLayouts) {
 
 TEST(FreeChains, EmptyObjectsHaveNoChain) {
     // A table whose blob and index objects exist with length 0, and no records.
-    fx::DbSpec spec;
-    fx::TableSpec t;
+    fx::DbLayout db;
+    fx::TableLayout t;
     t.name = "EMPTY";
     t.fields = {{"D", "I", false, 0}};
     t.blob = fx::Presence::Present;
     t.index = fx::Presence::Present;
-    spec.tables.push_back(t);
+    db.tables.push_back(t);
     for (fx::Layout layout : {fx::Layout::Older, fx::Layout::Newer}) {
         SCOPED_TRACE(Name(layout));
-        spec.layout = layout;
-        fx::DbLayout where;
-        fx::Bytes image = fx::BuildImage(spec, &where);
+        db.layout = layout;
+        fx::DbPlacement where;
+        fx::Bytes image = fx::BuildImage(db, &where);
         const TSpaceRun run = AnalyseImage(std::move(image), where);
         ASSERT_EQ(run.space.Tables.size(), 1u);
         EXPECT_EQ(run.space.Tables[0].Error, "");
@@ -80,62 +80,64 @@ TEST(FreeChains, EmptyObjectsHaveNoChain) {
 TEST(FreeChains, DamagedChainIsAnErrorOfItsTableOnly) {
     struct Case {
         const char* what;
-        std::function<void(fx::Bytes&, const fx::DbLayout&)> damage;
+        std::function<void(fx::Bytes&, const fx::DbPlacement&)> damage;
         const char* message;
         uint64_t chunks, blocks, slots; // what BLOBS still reports
     };
-    auto chunkAt = [](const fx::DbLayout& w, uint32_t chunk) {
+    auto chunkAt = [](const fx::DbPlacement& w, uint32_t chunk) {
         return ObjectOffset(w, w.tables[0].blob, uint64_t(chunk) * kChunkSize);
     };
-    auto blockAt = [](const fx::DbLayout& w, uint32_t b) {
+    auto blockAt = [](const fx::DbPlacement& w, uint32_t b) {
         const uint64_t size = w.layout == fx::Layout::Older ? 4096 : w.pageSize;
         return ObjectOffset(w, w.tables[0].index, b * size);
     };
-    auto slotAt = [](const fx::DbLayout& w, uint64_t k) {
+    auto slotAt = [](const fx::DbPlacement& w, uint64_t k) {
         return ObjectOffset(w, w.tables[0].data, k * w.tables[0].recordLength);
     };
     const Case cases[] = {
         {"free chunks loop back to the first",
-         [&](fx::Bytes& im, const fx::DbLayout& w) {
+         [&](fx::Bytes& im, const fx::DbPlacement& w) {
              const auto& f = w.tables[0].freeChunks;
              Put32(im, chunkAt(w, f.back()), f.front());
          },
          "блобы: Цепочка свободных блоков зациклена [", 4, 2, 2},
         {"a free chunk points past the object",
-         [&](fx::Bytes& im, const fx::DbLayout& w) { Put32(im, chunkAt(w, w.tables[0].freeChunks[1]), 100000); },
+         [&](fx::Bytes& im, const fx::DbPlacement& w) { Put32(im, chunkAt(w, w.tables[0].freeChunks[1]), 100000); },
          "блобы: Номер [100000] в цепочке свободных блоков за пределами объекта", 2, 2, 2},
         {"the free chain runs into a used chunk",
-         [&](fx::Bytes& im, const fx::DbLayout& w) {
+         [&](fx::Bytes& im, const fx::DbPlacement& w) {
              Put32(im, chunkAt(w, w.tables[0].freeChunks[0]), w.tables[0].blobs[0].firstChunk);
          },
          "содержит данные", 1, 2, 2},
         {"free index blocks loop",
-         [&](fx::Bytes& im, const fx::DbLayout& w) {
+         [&](fx::Bytes& im, const fx::DbPlacement& w) {
              const auto& f = w.tables[0].freeIndexBlocks;
              Put32(im, blockAt(w, f.back()), f.front());
          },
          "индексы: Цепочка свободных блоков индекса зациклена [", 4, 2, 2},
         {"the free-block head is past the object",
-         [&](fx::Bytes& im, const fx::DbLayout& w) { Put32(im, blockAt(w, 0), 999); },
+         [&](fx::Bytes& im, const fx::DbPlacement& w) { Put32(im, blockAt(w, 0), 999); },
          "индексы: Номер [999] в цепочке свободных блоков индекса за пределами объекта", 4, 0, 2},
         {"the free-slot chain loops",
-         [&](fx::Bytes& im, const fx::DbLayout& w) {
+         [&](fx::Bytes& im, const fx::DbPlacement& w) {
              const auto& d = w.tables[0].deletedSlots;
              Put32(im, slotAt(w, d.back()) + 1, uint32_t(d.front()));
          },
          "данные: Цепочка свободных записей зациклена [", 4, 2, 2},
         {"the free-slot chain runs into a live record",
-         [&](fx::Bytes& im, const fx::DbLayout& w) { Put32(im, slotAt(w, 0) + 1, 1); },
+         [&](fx::Bytes& im, const fx::DbPlacement& w) { Put32(im, slotAt(w, 0) + 1, 1); },
          "данные: Свободная запись [1] не помечена как удалённая", 4, 2, 0},
         {"a deleted slot left out of the chain",
-         [&](fx::Bytes& im, const fx::DbLayout& w) { Put32(im, slotAt(w, w.tables[0].deletedSlots.front()) + 1, 0); },
+         [&](fx::Bytes& im, const fx::DbPlacement& w) {
+             Put32(im, slotAt(w, w.tables[0].deletedSlots.front()) + 1, 0);
+         },
          "данные: Цепочка свободных записей содержит [1] записей, а помечено удалёнными [2]", 4, 2, 1},
     };
     for (fx::Layout layout : {fx::Layout::Older, fx::Layout::Newer}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.what) + " / " + Name(layout));
-            fx::DbLayout where;
-            fx::Bytes image = fx::BuildImage(RichSpec(layout), &where);
+            fx::DbPlacement where;
+            fx::Bytes image = fx::BuildImage(RichLayout(layout), &where);
             c.damage(image, where);
             const TSpaceRun run = AnalyseImage(std::move(image), where);
             const TTableSpace& hit = run.space.Tables.at(0);
@@ -159,8 +161,8 @@ TEST(FreeChains, DamagedChainIsAnErrorOfItsTableOnly) {
 }
 
 TEST(FreeChains, LoopInTheRootsFreeChunks) {
-    fx::DbLayout where;
-    fx::Bytes image = fx::BuildImage(RichSpec(fx::Layout::Newer), &where);
+    fx::DbPlacement where;
+    fx::Bytes image = fx::BuildImage(RichLayout(fx::Layout::Newer), &where);
     ASSERT_EQ(where.freeRootChunks.size(), 2u);
     Put32(image, ObjectOffset(where, where.root, uint64_t(where.freeRootChunks[1]) * kChunkSize),
           where.freeRootChunks[0]);

@@ -12,17 +12,17 @@ namespace {
 
 struct TBuilt {
     fx::Bytes image;
-    fx::DbLayout where;
+    fx::DbPlacement where;
 };
 
-TBuilt Build(fx::Layout layout, fx::FreePagesSpec free, uint32_t pageSize = 8192) {
-    fx::DbSpec spec;
-    spec.layout = layout;
-    spec.pageSize = pageSize;
-    spec.freePages = free;
-    spec.tables.push_back(SimpleTable("T", 3));
+TBuilt Build(fx::Layout layout, fx::FreePagesLayout free, uint32_t pageSize = 8192) {
+    fx::DbLayout db;
+    db.layout = layout;
+    db.pageSize = pageSize;
+    db.freePages = free;
+    db.tables.push_back(SimpleTable("T", 3));
     TBuilt b;
-    b.image = fx::BuildImage(spec, &b.where);
+    b.image = fx::BuildImage(db, &b.where);
     return b;
 }
 
@@ -40,7 +40,7 @@ const fx::Layout kLayouts[] = {fx::Layout::Older, fx::Layout::Newer};
 TEST(FreePages, ListsInBothLayouts) {
     struct Case {
         const char* what;
-        fx::FreePagesSpec free;
+        fx::FreePagesLayout free;
         uint32_t pageSize; // 8.3.8 only
     };
     const Case cases[] = {
@@ -67,36 +67,36 @@ TEST(FreePages, ListsInBothLayouts) {
 TEST(FreePages, DamageIsNamedAndTheRestKept) {
     struct Case {
         const char* what;
-        std::function<void(fx::Bytes&, const fx::DbLayout&)> damage;
+        std::function<void(fx::Bytes&, const fx::DbPlacement&)> damage;
         const char* message;
         std::size_t listedLeft; // of the 5 listed pages, those still reported
     };
     const Case cases[] = {
-        {"wrong signature", [](fx::Bytes& im, const fx::DbLayout& w) { im[w.pageSize] ^= 0xFF; },
+        {"wrong signature", [](fx::Bytes& im, const fx::DbPlacement& w) { im[w.pageSize] ^= 0xFF; },
          "Неверная сигнатура страницы свободных страниц", 0},
         {"an entry past the page count",
-         [](fx::Bytes& im, const fx::DbLayout& w) {
+         [](fx::Bytes& im, const fx::DbPlacement& w) {
              Put32(im, uint64_t(w.freeListPages[0]) * w.pageSize + 8, w.pageCount);
          },
          "Неверный номер свободной страницы [", 4},
         {"a zero entry",
-         [](fx::Bytes& im, const fx::DbLayout& w) { Put32(im, uint64_t(w.freeListPages[0]) * w.pageSize, 0); },
+         [](fx::Bytes& im, const fx::DbPlacement& w) { Put32(im, uint64_t(w.freeListPages[0]) * w.pageSize, 0); },
          "Неверный номер свободной страницы [0] на странице списка [", 4},
         {"an entry listed twice",
-         [](fx::Bytes& im, const fx::DbLayout& w) {
+         [](fx::Bytes& im, const fx::DbPlacement& w) {
              Put32(im, uint64_t(w.freeListPages[0]) * w.pageSize + 4, w.freePages[0]);
          },
          "указана дважды", 4},
         {"the list page among its own entries",
-         [](fx::Bytes& im, const fx::DbLayout& w) {
+         [](fx::Bytes& im, const fx::DbPlacement& w) {
              Put32(im, uint64_t(w.freeListPages[0]) * w.pageSize + 16, w.freeListPages[0]);
          },
          "указана дважды", 4},
         {"a count the list pages cannot hold",
-         [](fx::Bytes& im, const fx::DbLayout& w) { Put32(im, FreeCountOffset(w), w.pageSize / 4 + 1); },
+         [](fx::Bytes& im, const fx::DbPlacement& w) { Put32(im, FreeCountOffset(w), w.pageSize / 4 + 1); },
          "больше, чем вмещают страницы списка [1]", 5},
         {"a list page past the page count",
-         [](fx::Bytes& im, const fx::DbLayout& w) { Put32(im, FreeListOffset(w), w.pageCount + 10); },
+         [](fx::Bytes& im, const fx::DbPlacement& w) { Put32(im, FreeListOffset(w), w.pageCount + 10); },
          "Страница списка свободных страниц [", 0},
     };
     for (fx::Layout layout : kLayouts) {

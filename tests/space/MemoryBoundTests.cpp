@@ -54,9 +54,9 @@ TEST(MemoryBound, HugeSparseFileWithAHostilePageCount) {
         SCOPED_TRACE(layout == fx::Layout::Older ? "older" : "8.3.8");
         const auto path =
             std::filesystem::temp_directory_path() / ("morvane-huge-" + std::to_string(::getpid()) + ".1CD");
-        fx::DbSpec spec = RichSpec(layout);
-        spec.pageSize = 4096; // the most pages a 4 TiB file can have
-        fx::WriteDatabase(path.string(), spec);
+        fx::DbLayout db = RichLayout(layout);
+        db.pageSize = 4096; // the most pages a 4 TiB file can have
+        fx::WriteDatabase(path.string(), db);
         std::error_code error;
         std::filesystem::resize_file(path, kFileBytes, error);
         if (error) {

@@ -13,9 +13,9 @@ using namespace morvane::test;
 
 namespace {
 
-std::unique_ptr<TAnalysis> Analyse(const fx::DbSpec& spec, bool deleted) {
+std::unique_ptr<TAnalysis> Analyse(const fx::DbLayout& db, bool deleted) {
     auto a = std::make_unique<TAnalysis>();
-    EXPECT_TRUE(a->LoadDatabase(std::make_shared<TMemorySource>(fx::BuildImage(spec)), "test.1CD", deleted));
+    EXPECT_TRUE(a->LoadDatabase(std::make_shared<TMemorySource>(fx::BuildImage(db)), "test.1CD", deleted));
     return a;
 }
 
@@ -32,8 +32,8 @@ const TRowNode* RowOf(const TAnalysis& a, const std::string& table) {
 TEST(SpaceReport, ComputedWithTheDeletedScanOnly) {
     for (fx::Layout layout : {fx::Layout::Older, fx::Layout::Newer}) {
         SCOPED_TRACE(layout == fx::Layout::Older ? "older" : "8.3.8");
-        const fx::DbSpec spec = RichSpec(layout);
-        auto with = Analyse(spec, true);
+        const fx::DbLayout db = RichLayout(layout);
+        auto with = Analyse(db, true);
         ASSERT_NE(with->Space(), nullptr);
         const TSpaceReport& s = *with->Space();
         // Each row's "Свободно" is its table's deleted slots, free chunks and free blocks.
@@ -47,7 +47,7 @@ TEST(SpaceReport, ComputedWithTheDeletedScanOnly) {
         }
         EXPECT_GT(RowOf(*with, "BLOBS")->Row.FreeSize, RowOf(*with, "BLOBS")->Row.DeletedSize);
 
-        auto without = Analyse(spec, false);
+        auto without = Analyse(db, false);
         EXPECT_EQ(without->Space(), nullptr);
         EXPECT_EQ(RowOf(*without, "BLOBS")->Row.FreeSize, 0u);
         // Without the scan the page accounting and the file's parts are still
@@ -62,10 +62,10 @@ TEST(SpaceReport, ComputedWithTheDeletedScanOnly) {
 }
 
 TEST(SpaceReport, JsonCarriesTheFiguresAndKeepsTheOldKeys) {
-    const fx::DbSpec spec = RichSpec(fx::Layout::Newer);
-    fx::DbLayout where;
-    fx::BuildImage(spec, &where);
-    auto a = Analyse(spec, true);
+    const fx::DbLayout db = RichLayout(fx::Layout::Newer);
+    fx::DbPlacement where;
+    fx::BuildImage(db, &where);
+    auto a = Analyse(db, true);
     const TSpaceReport& s = *a->Space();
     const std::string json = RenderJsonReport(*a);
     auto has = [&](const std::string& text) { EXPECT_NE(json.find(text), std::string::npos) << text << "\n" << json; };

@@ -15,8 +15,8 @@ namespace fx = morvane::fixtures;
 
 namespace {
 
-fx::TableSpec DataTable(const std::string& name, uint64_t records) {
-    fx::TableSpec t;
+fx::TableLayout DataTable(const std::string& name, uint64_t records) {
+    fx::TableLayout t;
     t.name = name;
     t.fields = {{"_IDRRef", "B", false, 16}};
     t.bulk = fx::BulkRecords{records, 0, {}, {}};
@@ -26,12 +26,12 @@ fx::TableSpec DataTable(const std::string& name, uint64_t records) {
 } // namespace
 
 TEST(TreemapSource, FailedTablesAreLeftOutAndCounted) {
-    fx::DbSpec spec;
-    spec.layout = fx::Layout::Newer;
-    spec.tables = {DataTable("_Reference1", 500), DataTable("_Reference2", 300), DataTable("_Reference3", 200)};
+    fx::DbLayout db;
+    db.layout = fx::Layout::Newer;
+    db.tables = {DataTable("_Reference1", 500), DataTable("_Reference2", 300), DataTable("_Reference3", 200)};
     // A description that does not parse: the table reports an error.
-    spec.tables[1].descriptionOverride = "{\"_Reference2\",0,{\"Fields\",{";
-    const fx::Bytes image = fx::BuildImage(spec);
+    db.tables[1].descriptionOverride = "{\"_Reference2\",0,{\"Fields\",{";
+    const fx::Bytes image = fx::BuildImage(db);
     TAnalysis a;
     ASSERT_TRUE(a.LoadDatabase(std::make_shared<TMemorySource>(image), "test.1CD", true));
     ASSERT_FALSE(a.Manager()->Tables()[1].Error.empty());

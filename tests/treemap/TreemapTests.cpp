@@ -104,6 +104,35 @@ TEST(Treemap, KindsObjectsTables) {
         }
 }
 
+// Sizes 2 GiB and more apart, and equal ones, among objects and among one
+// object's tables: larger first, equal sizes by name.
+TEST(Treemap, SizesFarApartLargestFirst) {
+    constexpr uint64_t base = 7;
+    const std::pair<const char*, uint64_t> far[] = {{"_e", base + (1ull << 32) + 1},
+                                                    {"_a", base},
+                                                    {"_c", base + (1ull << 31)},
+                                                    {"_b", base},
+                                                    {"_d", base + (1ull << 32)}};
+    TRowTree rows;
+    for (const auto& [name, v] : far) {
+        rows.AddTableRow(Row(name, "", v), ""); // platform tables: objects of their own
+        rows.AddTableRow(Row(std::string("_Reference1") + name, "Справочники.Т", v), ""); // tables of one object
+    }
+    const TTreemap map = BuildTreemap(rows, TTreemapMeasure::Total);
+    const auto names = [](const TTreemapNode& n, std::size_t skip) {
+        std::string s;
+        for (const auto& c : n.Children) s += c.Name.substr(skip) + " ";
+        return s;
+    };
+    const TTreemapNode* platform = Child(map.Root, "Платформа");
+    ASSERT_TRUE(platform);
+    EXPECT_EQ(names(*platform, 0), "_e _d _c _a _b ");
+    const TTreemapNode* catalogs = Child(map.Root, "Справочники");
+    ASSERT_TRUE(catalogs);
+    ASSERT_EQ(catalogs->Children.size(), 1u);
+    EXPECT_EQ(names(catalogs->Children[0], 11), "_e _d _c _a _b ");
+}
+
 TEST(Treemap, MeasuresPickTheirColumn) {
     const TRowTree rows = SampleRows();
     struct {

@@ -26,7 +26,7 @@ private slots:
     void initTestCase() {
         // Deleted records, free blob chunks and free pages: a compaction gives
         // back more than 5 % of this small file.
-        fx::DbSpec s = SampleDb(fx::Layout::Older);
+        fx::DbLayout s = SampleDb(fx::Layout::Older);
         s.tables[0].freeChunks = 4;
         s.freePages.count = 6;
         db_ = QString::fromStdString(WriteTempFile(fx::BuildImage(s), "advice-panel.1CD"));

@@ -34,7 +34,7 @@ struct TExpected {
 };
 
 // Expected entry of every page from where the writer put things.
-std::map<uint32_t, TExpected> ExpectedPages(const fx::DbLayout& l) {
+std::map<uint32_t, TExpected> ExpectedPages(const fx::DbPlacement& l) {
     std::map<uint32_t, TExpected> e;
     e[0] = {"Header", pkNone, psUsed};
     e[1] = {"Free blocks", pkService, psUsed};
@@ -82,9 +82,9 @@ void Put32(fx::Bytes& b, std::size_t at, uint32_t v) { std::memcpy(&b[at], &v, 4
 class MapLayouts : public ::testing::TestWithParam<fx::Layout> {};
 
 TEST_P(MapLayouts, EveryPageIsClassifiedByWhatHoldsIt) {
-    fx::DbSpec dbDesc = SampleDb(GetParam());
+    fx::DbLayout dbDesc = SampleDb(GetParam());
     dbDesc.scatterPages = true; // object pages out of order: marks follow the page lists
-    fx::DbLayout layout;
+    fx::DbPlacement layout;
     const fx::Bytes image = fx::BuildImage(dbDesc, &layout);
     TDBMap map(Memory(image), "sample.1CD");
     map.Build();
@@ -119,9 +119,9 @@ TEST_P(MapLayouts, FreeListLimitsAndDamage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        fx::DbSpec dbDesc = SampleDb(GetParam());
+        fx::DbLayout dbDesc = SampleDb(GetParam());
         dbDesc.freePages = {c.count, c.listPage, c.stale};
-        fx::DbLayout l;
+        fx::DbPlacement l;
         fx::Bytes image = fx::BuildImage(dbDesc, &l);
         ASSERT_EQ(l.freePages.size(), c.count);
         ASSERT_EQ(l.freeListPages.size(), 1u);
@@ -148,14 +148,14 @@ INSTANTIATE_TEST_SUITE_P(BothLayouts, MapLayouts, ::testing::Values(fx::Layout::
 
 TEST(MapBuild, LargeObjectsWithMapPagesMarkOnlyTheirDataPages) {
     // 8.3.8 objects beyond one header page list their data through map pages.
-    fx::DbSpec dbDesc;
+    fx::DbLayout dbDesc;
     dbDesc.layout = fx::Layout::Newer;
     dbDesc.pageSize = 4096;
-    fx::TableSpec big = NamedTable("_InfoRg7", 0, 0, false, false);
+    fx::TableLayout big = NamedTable("_InfoRg7", 0, 0, false, false);
     big.bulk.emplace();
     big.bulk->count = 40000;
     dbDesc.tables = {big};
-    fx::DbLayout layout;
+    fx::DbPlacement layout;
     const fx::Bytes image = fx::BuildImage(dbDesc, &layout);
     ASSERT_FALSE(layout.tables[0].data.tablePages.empty());
     TDBMap map(Memory(image), "big.1CD");
@@ -165,7 +165,7 @@ TEST(MapBuild, LargeObjectsWithMapPagesMarkOnlyTheirDataPages) {
 
 TEST(MapBuild, HeaderPageCountOtherThanTheFileSizeMarksTheHeaderAsErrors) {
     for (fx::Layout layout : {fx::Layout::Older, fx::Layout::Newer}) {
-        fx::DbLayout l;
+        fx::DbPlacement l;
         fx::Bytes image = fx::BuildImage(SampleDb(layout), &l);
         Put32(image, 12, l.pageCount + 1);
         TDBMap map(Memory(image), "x.1CD");
@@ -223,7 +223,7 @@ TEST(MapBuild, FilesTooShortForTheFixedPagesDropTheirMarks) {
 
 TEST(MapBuild, DamagedRootKeepsTheFixedPagesOnly) {
     for (fx::Layout layout : {fx::Layout::Older, fx::Layout::Newer}) {
-        fx::DbLayout l;
+        fx::DbPlacement l;
         fx::Bytes image = fx::BuildImage(SampleDb(layout), &l);
         image[std::size_t(2) * l.pageSize] ^= 0xFF; // root signature
         TDBMap map(Memory(image), "x.1CD");
@@ -246,7 +246,7 @@ TEST(MapBuild, DamagedRootKeepsTheFixedPagesOnly) {
 
 TEST(MapBuild, DamagedObjectSkipsTheRestOfItsTableOnly) {
     for (fx::Layout layout : {fx::Layout::Older, fx::Layout::Newer}) {
-        fx::DbLayout l;
+        fx::DbPlacement l;
         fx::Bytes image = fx::BuildImage(SampleDb(layout), &l);
         // _Reference10's index object loses its signature: none of its pages
         // is marked; its data and blob pages are, and so are the next tables.
@@ -264,7 +264,7 @@ TEST(MapBuild, DamagedObjectSkipsTheRestOfItsTableOnly) {
 }
 
 TEST(MapBuild, PageNumbersBeyondTheFileAreDropped) {
-    fx::DbLayout l;
+    fx::DbPlacement l;
     fx::Bytes image = fx::BuildImage(SampleDb(fx::Layout::Older), &l);
     // The first allocation table of _Document20's data object names a page
     // far beyond the end of the file.
@@ -279,7 +279,7 @@ TEST(MapBuild, PageNumbersBeyondTheFileAreDropped) {
 }
 
 TEST(MapBuild, BookkeepingPagesNameTheirOwner) {
-    fx::DbLayout l;
+    fx::DbPlacement l;
     const fx::Bytes image = fx::BuildImage(SampleDb(fx::Layout::Newer), &l);
     TDBMap map(Memory(image), "x.1CD");
     const std::string first = l.tables[0].name;
@@ -315,7 +315,7 @@ TEST(MapBuild, FromTheAnalysisItIsTheFilesOwnMap) {
         for (bool damaged : {false, true}) {
             SCOPED_TRACE(testing::Message()
                          << (layout == fx::Layout::Older ? "older" : "newer") << (damaged ? ", damaged index" : ""));
-            fx::DbLayout l;
+            fx::DbPlacement l;
             fx::Bytes image = fx::BuildImage(SampleDb(layout), &l);
             if (damaged) image[std::size_t(l.tables[0].index.headerPage) * l.pageSize] ^= 0xFF;
             TAnalysis analysis;

@@ -77,7 +77,7 @@ std::optional<QString> Unzip() {
 class ExportTest : public QObject {
     Q_OBJECT
     QString olderDb_;
-    fx::DbLayout olderLayout_;
+    fx::DbPlacement olderLayout_;
     std::unique_ptr<QTemporaryDir> dir_;
 
     QString Folder(const QString& name) {

@@ -27,8 +27,8 @@ namespace {
 
 // The sample database with free space of every kind in its first table:
 // deleted records, free blob chunks, free index blocks; and free pages.
-fx::DbSpec FreeSpaceDb(fx::Layout layout) {
-    fx::DbSpec s = SampleDb(layout);
+fx::DbLayout FreeSpaceDb(fx::Layout layout) {
+    fx::DbLayout s = SampleDb(layout);
     s.tables[0].freeChunks = 4;
     s.tables[0].freeIndexBlocks = 2;
     return s;
@@ -53,7 +53,7 @@ QModelIndex TopRow(const QAbstractItemModel& m, const std::string& table, int co
 class FreeSpaceTest : public QObject {
     Q_OBJECT
     QString db_[2];
-    fx::DbLayout layout_[2];
+    fx::DbPlacement layout_[2];
 
     int Which(fx::Layout l) const { return l == fx::Layout::Older ? 0 : 1; }
 
@@ -70,7 +70,7 @@ private slots:
 
     void freeColumnShowsAndHides() {
         QFETCH(int, which);
-        const fx::DbLayout& l = layout_[which];
+        const fx::DbPlacement& l = layout_[which];
         TTestWindow f = MakeTestWindow(FullVariant());
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.Window.get()));
@@ -110,7 +110,7 @@ private slots:
     }
 
     void summaryLineAfterARun() {
-        const fx::DbLayout& l = layout_[0];
+        const fx::DbPlacement& l = layout_[0];
         TTestWindow f = MakeTestWindow(FullVariant());
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.Window.get()));
@@ -204,7 +204,7 @@ private slots:
 
     void mapNamesFreePages() {
         QFETCH(int, which);
-        const fx::DbLayout& l = layout_[which];
+        const fx::DbPlacement& l = layout_[which];
         TTestWindow f = MakeTestWindow(FullVariant());
         f->LoadDatabase(db_[which]);
         f->MapAction()->trigger();

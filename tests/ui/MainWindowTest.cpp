@@ -49,7 +49,7 @@ namespace {
 // One spelling of a file's path (Windows writes it with either separator).
 QString Absolute(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
 
-QString WriteDb(const fx::DbSpec& dbDesc, const std::string& name, fx::DbLayout* layout = nullptr) {
+QString WriteDb(const fx::DbLayout& dbDesc, const std::string& name, fx::DbPlacement* layout = nullptr) {
     return QString::fromStdString(WriteTempFile(fx::BuildImage(dbDesc, layout), name));
 }
 
@@ -58,7 +58,7 @@ QString Sep(uint64_t v) { return QString::fromStdString(FormatNumber(v, true)); 
 // The tree the window should show for a fixture: one top row per table
 // (the fixture has no configuration), largest total first, ties in table
 // order, figures from where the writer put the objects.
-QString ExpectedDump(const fx::DbLayout& l, bool deleted, int columns) {
+QString ExpectedDump(const fx::DbPlacement& l, bool deleted, int columns) {
     struct Line {
         uint64_t total;
         QString text;
@@ -170,7 +170,7 @@ bool SortedBy(const QAbstractItemModel& m, int column, bool descending) {
 class MainWindowTest : public QObject {
     Q_OBJECT
     QString olderDb_, newerDb_, badDb_;
-    fx::DbLayout olderLayout_, newerLayout_;
+    fx::DbPlacement olderLayout_, newerLayout_;
 
 private slots:
     void initTestCase() {
@@ -321,8 +321,18 @@ private slots:
         QCOMPARE(f->TreeModel()->rowCount(), 0);
     }
 
+    void runShowsProgressThenTheSortedRows_data() {
+        QTest::addColumn<unsigned>("threads");
+        QTest::newRow("one thread") << 1u;
+        // The configuration is read beside the tables: its step still shows
+        // after the last table's, with the bar hidden.
+        QTest::newRow("four threads") << 4u;
+    }
+
     void runShowsProgressThenTheSortedRows() {
+        QFETCH(unsigned, threads);
         TTestWindow f = MakeTestWindow(FullVariant());
+        f->SetThreads(threads);
         QAbstractItemModelTester tester(f->TreeModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
         struct Step {
             QString text;
@@ -331,11 +341,13 @@ private slots:
         };
         std::vector<Step> steps;
         QStringList statuses;
+        std::vector<std::size_t> stepsBeforeStatus;
         connect(f.Window.get(), &MainWindow::ProgressStepShown, this, [&](const QString& t, int p, int m) {
             steps.push_back({t, p, m, !f->statusBar()->isHidden(), !f->Progress()->isHidden()});
         });
         connect(f.Window.get(), &MainWindow::StatusShown, this, [&](const QString& t) {
             statuses << t;
+            stepsBeforeStatus.push_back(steps.size());
             QVERIFY(f->Progress()->isHidden());
         });
         f.Dialogs->Answers = {olderDb_};
@@ -351,6 +363,9 @@ private slots:
             QVERIFY(steps[i].barShown && steps[i].progressShown);
         }
         QCOMPARE(statuses, (QStringList{"Чтение конфигурации 1С", "Чтение схемы данных"}));
+        // Each step is shown once every table is in: the label does not go
+        // back to a table's name after it.
+        QCOMPARE(stepsBeforeStatus, (std::vector<std::size_t>{std::size_t(last) + 1, std::size_t(last) + 1}));
 
         QCOMPARE(f->windowTitle(), QStringLiteral("Размеры таблиц: ") + olderDb_);
         QCOMPARE(Absolute(f->LastFileName()), Absolute(olderDb_));

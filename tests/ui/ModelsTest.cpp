@@ -75,13 +75,13 @@ QString ConfiguredDb(uint64_t records, const std::string& name) {
     b.Add(fx::ConfigKind::Catalogs, fx::ConfigObject("Склады", fx::MakeGuid(110)));
     const fx::ConfigFiles files = b.Build();
     const auto table = [](const std::string& key, uint64_t count) {
-        fx::TableSpec t;
+        fx::TableLayout t;
         t.name = key;
         t.fields = {{"_IDRRef", "B", false, 16}};
         t.bulk = fx::BulkRecords{count, 0, {}, {}};
         return t;
     };
-    fx::DbSpec db;
+    fx::DbLayout db;
     db.tables.push_back(fx::ConfigTable(files, fx::ConfigLayout::Rows));
     db.tables.push_back(fx::ParamsTable(files));
     const std::string document = files.KeyOf(fx::MakeGuid(100), "Document");

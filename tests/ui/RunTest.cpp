@@ -60,8 +60,8 @@ private:
 };
 
 // Many tables, so that a run on the slow source takes seconds.
-fx::DbSpec ManyTables(int count) {
-    fx::DbSpec s;
+fx::DbLayout ManyTables(int count) {
+    fx::DbLayout s;
     for (int i = 0; i < count; ++i)
         s.tables.push_back(NamedTable("_Reference" + std::to_string(100 + i), 30, 3, true, true));
     return s;
@@ -317,7 +317,7 @@ private slots:
     // The map is made of the tables the analysis read, through the source the
     // run was given: a database only that source serves gets its map.
     void mapTakesTheAnalysisTables() {
-        fx::DbLayout layout;
+        fx::DbPlacement layout;
         auto image = std::make_shared<const fx::Bytes>(fx::BuildImage(SampleDb(fx::Layout::Older), &layout));
         const QString onlyThere = QStringLiteral("/served/by/the/run/only.1CD");
         TTestWindow f = MakeTestWindow(FullVariant());

@@ -7,14 +7,14 @@
 
 namespace morvane::uitest {
 
-fx::TableSpec NamedTable(const std::string& name, int records, int deleted, bool indexed, bool blobs) {
-    fx::TableSpec t;
+fx::TableLayout NamedTable(const std::string& name, int records, int deleted, bool indexed, bool blobs) {
+    fx::TableLayout t;
     t.name = name;
     t.fields = {{"_IDRREF", "B", false, 16, 0, true}, {"_DESCRIPTION", "NVC", false, 50, 0, false}};
     if (blobs) t.fields.push_back({"_TEXT", "NT", true, 0, 0, true});
     if (indexed) t.indexes = {{"_IDX", true, {{"_IDRREF", 16}}}};
     for (int i = 0; i < records + deleted; ++i) {
-        fx::RecordSpec r;
+        fx::RecordSlot r;
         r.deleted = i >= records;
         r.values = {fx::Num(i + 1), fx::Text("Запись " + std::to_string(i))};
         if (blobs) r.values.push_back(fx::Blob(std::string(300 + 7 * i, 'x')));
@@ -23,8 +23,8 @@ fx::TableSpec NamedTable(const std::string& name, int records, int deleted, bool
     return t;
 }
 
-fx::DbSpec SampleDb(fx::Layout layout) {
-    fx::DbSpec s;
+fx::DbLayout SampleDb(fx::Layout layout) {
+    fx::DbLayout s;
     s.layout = layout;
     s.tables = {
         NamedTable("_Reference10", 40, 3, true, true),

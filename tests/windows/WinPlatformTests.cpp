@@ -169,7 +169,7 @@ TEST(LongPathForm, PrefixesOnlyLongPaths) {
         {L"C:/" + deep + L"/1Cv8.1CD", L"\\\\?\\C:\\" + deep + L"\\1Cv8.1CD"},
         {L"\\\\server\\share\\" + deep + L"\\1Cv8.1CD", L"\\\\?\\UNC\\server\\share\\" + deep + L"\\1Cv8.1CD"},
         {L"\\\\?\\C:\\" + deep, L"\\\\?\\C:\\" + deep},
-        {L"\\\\server\\share\\Бухгалтерия\\1Cv8.1CD", L"\\\\server\\share\\Бухгалтерия\\1Cv8.1CD"},
+        {L"\\\\server\\share\\Основная\\1Cv8.1CD", L"\\\\server\\share\\Основная\\1Cv8.1CD"},
     };
     for (const Case& c : cases) EXPECT_EQ(WideToUtf8(LongPathForm(c.in)), WideToUtf8(c.out)) << WideToUtf8(c.in);
 }

@@ -51,7 +51,7 @@ fi
 
 # A folder and a file with Cyrillic letters and spaces, given as a Windows
 # path (drive Z: is the Linux root under Wine).
-dir="$tmp/Базы 1С/Бухгалтерия предприятия"
+dir="$tmp/Базы 1С/Основная база"
 mkdir -p "$dir"
 winpath() { echo "Z:${1//\//\\}"; }
 db="$dir/Рабочая база.1CD"
@@ -120,7 +120,7 @@ prefix=${WINEPREFIX:-${MORVANE_WINEPREFIX:-}}
 if [ -n "$prefix" ] && [ -d "$prefix/dosdevices" ]; then
   mkdir -p "$prefix/dosdevices/unc/fileserver"
   ln -sfn "$tmp/Базы 1С" "$prefix/dosdevices/unc/fileserver/1c"
-  unc='\\fileserver\1c\Бухгалтерия предприятия\Рабочая база.1CD'
+  unc='\\fileserver\1c\Основная база\Рабочая база.1CD'
   if "$wine" "$exe" report "$unc" --json -o "$(winpath "$tmp/unc.json")" 2>"$tmp/err" &&
      cmp -s <(without_file "$tmp/linux.json") <(without_file "$tmp/unc.json"); then
     ok 'UNC path \\fileserver\1c\...: same report as Linux'

@@ -191,7 +191,7 @@ QString TFieldsPane::ChoosePath(const QString& extension, const QString& filter)
         if (!c.isLetterOrNumber() && c != QLatin1Char('_') && c != QLatin1Char('-')) c = QLatin1Char('_');
     if (base.isEmpty()) base = QStringLiteral("Fields");
     const QString suggested = QDir(lastFolder_).filePath(QStringLiteral("Поля ") + base + extension);
-    const QString path = AskSavePath(suggested, filter);
+    QString path = AskSavePath(suggested, filter);
     if (!path.isEmpty()) lastFolder_ = QFileInfo(path).absolutePath();
     return path;
 }
