@@ -22,6 +22,26 @@ std::uint32_t NextFolded(std::string_view s, std::size_t& i) {
     return cp;
 }
 
+// A code point up to 0x1FFFFF in UTF-8's form (the 4-byte form carries 21
+// bits), so that bytes compared unsigned order code points.
+void AppendOrdered(std::string& out, std::uint32_t cp) {
+    if (cp < 0x80) {
+        out += char(cp);
+    } else if (cp < 0x800) {
+        out += char(0xC0 | (cp >> 6));
+        out += char(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += char(0xE0 | (cp >> 12));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    } else {
+        out += char(0xF0 | (cp >> 18));
+        out += char(0x80 | ((cp >> 12) & 0x3F));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    }
+}
+
 // FNV-1a over the key with ASCII letters folded to small ones.
 std::uint64_t FoldedHash(std::string_view key) {
     std::uint64_t h = 0xcbf29ce484222325ULL;
@@ -87,12 +107,16 @@ void THashedStringList::Clear() {
 
 void THashedStringList::Sort() {
     // Each line is folded once; the sort then compares the folded code points
-    // (the same order as CompareTextIgnoringCase).
-    std::vector<std::u32string> keys(lines_.size());
+    // (the same order as CompareTextIgnoringCase). They are kept UTF-8
+    // encoded, whose byte order is their order, a byte that is not UTF-8
+    // taking the 4-byte form of its place above U+10FFFF: as long as the line
+    // where 32-bit code points took four times its length (12 MB at once for
+    // the two lists of a 20,000-table configuration).
+    std::vector<std::string> keys(lines_.size());
     for (std::size_t k = 0; k < lines_.size(); ++k) {
         const std::string_view t = lines_[k].Text;
         keys[k].reserve(t.size());
-        for (std::size_t i = 0; i < t.size();) keys[k].push_back(NextFolded(t, i));
+        for (std::size_t i = 0; i < t.size();) AppendOrdered(keys[k], NextFolded(t, i));
     }
     std::vector<std::size_t> order(lines_.size());
     for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;

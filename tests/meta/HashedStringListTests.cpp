@@ -94,6 +94,24 @@ TEST(HashedStringList, CompareTextIgnoringCase) {
     EXPECT_GT(CompareTextIgnoringCase("\xFF", "я"), 0);
 }
 
+// The sort folds each line once into bytes of its own; its order must be
+// the comparison's across characters of every UTF-8 length and broken bytes.
+TEST(HashedStringList, SortAgreesWithTheComparisonOnEveryKindOfCharacter) {
+    THashedStringList list(TDuplicates::LastAdded);
+    for (const char* line : {"k=\xFF", "k=\xF0\x9F\x98\x80", "k=\xE2\x82\xAC", "k=я", "k=Ё", "k=ж", "k=z", "k=Z1",
+                             "k=\x80"
+                             "a",
+                             "k=\xC3",
+                             "k=\xD0\x81"
+                             "x",
+                             "k=", "k=~", "k=\xEF\xBF\xBF", "k=\xF4\x8F\xBF\xBF"})
+        list.Add(line);
+    list.Sort();
+    for (std::size_t i = 1; i < list.Count(); ++i)
+        EXPECT_LE(CompareTextIgnoringCase(list.Line(i - 1), list.Line(i)), 0)
+            << list.Line(i - 1) << " / " << list.Line(i);
+}
+
 TEST(HashedStringList, ClearEmptiesLinesAndIndex) {
     THashedStringList list(TDuplicates::LastAdded);
     list.Add("a=1");
