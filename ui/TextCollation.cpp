@@ -4,19 +4,21 @@
 #include <QLocale>
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace morvane {
 
 namespace {
-struct TTextKey {
-    const char* data;
-    std::size_t size;
-    bool operator==(const TTextKey&) const = default;
-};
-struct TTextKeyHash {
-    std::size_t operator()(const TTextKey& k) const { return std::hash<const void*>()(k.data) ^ k.size; }
+// Keys by content: some texts a sort compares are made for the comparison
+// (a cell's text) and gone after it, so an address may name another text
+// the next time.
+struct TTextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
 };
 } // namespace
 
@@ -26,14 +28,13 @@ TTextCompare LocaleTextCompare() {
     collator->setNumericMode(false);
     collator->setIgnorePunctuation(false);
     // A sort compares every text many times: each text's collation key is
-    // made once. The texts are the rows' own strings, which stay in place
-    // while one sort runs, so their address names them.
-    auto keys = std::make_shared<std::unordered_map<TTextKey, QCollatorSortKey, TTextKeyHash>>();
+    // made once.
+    auto keys = std::make_shared<std::unordered_map<std::string, QCollatorSortKey, TTextHash, std::equal_to<>>>();
     auto keyOf = [collator, keys](std::string_view s) -> const QCollatorSortKey& {
-        const TTextKey k{s.data(), s.size()};
-        auto it = keys->find(k);
+        auto it = keys->find(s);
         if (it == keys->end())
-            it = keys->emplace(k, collator->sortKey(QString::fromUtf8(s.data(), qsizetype(s.size())))).first;
+            it = keys->emplace(std::string(s), collator->sortKey(QString::fromUtf8(s.data(), qsizetype(s.size()))))
+                     .first;
         return it->second;
     };
     return [keyOf](std::string_view a, std::string_view b) {

@@ -222,6 +222,30 @@ private slots:
             }
     }
 
+    // The locale's compare takes texts made for one comparison (a cell's
+    // text) as well as the rows' own: each verdict follows the texts, not
+    // where they happened to be in memory.
+    void localeCompareFollowsTheTextsNotTheirPlace() {
+        const TTextCompare compare = LocaleTextCompare();
+        struct Case {
+            const char *a, *b;
+            int expected;
+        };
+        const Case cases[] = {{"Банк", "Год", -1},
+                              {"Год", "Банк", 1},
+                              {"яма", "Ась", 1},
+                              {"Ась", "Ась", 0},
+                              {"вид", "Юг", -1},
+                              {"Юг", "вид", 1},
+                              {"Ежедневный отчёт по продажам", "Автор", 1}};
+        for (int round = 0; round < 2; ++round)
+            for (const Case& c : cases) {
+                // Temporaries: each pass puts its texts where the last pass's were.
+                const int got = compare(std::string(c.a), std::string(c.b));
+                QVERIFY2(got == c.expected, qPrintable(QStringLiteral("%1 / %2: %3").arg(c.a, c.b).arg(got)));
+            }
+    }
+
     void textColumnsSortByLocaleCollationCaseSensitive() {
         TRowTree tree;
         for (const char* n : {"Год", "вид", "Банк", "банк", "Ась", "яма", "Юг"}) tree.AddTableRow(Row(n, n, 0), {});
