@@ -1,5 +1,5 @@
 // MorvanePlain: fewer columns, the deleted-record scan off at start, no page
 // map, the platform's plain look.
-#include "Program.h"
+#include "ui/Program.h"
 
 int main(int argc, char** argv) { return morvane::RunProgram(argc, argv, morvane::PlainVariant()); }

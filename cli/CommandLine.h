@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "Options.h"
+#include "cli/Options.h"
 
 namespace morvane::cli {
 

@@ -1,4 +1,4 @@
-#include "Demo.h"
+#include "cli/Demo.h"
 
 #include <cstring>
 #include <filesystem>
@@ -6,9 +6,9 @@
 #include <map>
 #include <random>
 
-#include "AsciiCase.h"
-#include "ConfigTables.h"
-#include "OutputFile.h"
+#include "lowlevel/AsciiCase.h"
+#include "testdb/ConfigTables.h"
+#include "output/OutputFile.h"
 
 namespace morvane::cli {
 

@@ -1,15 +1,15 @@
-#include "DiffCommand.h"
+#include "cli/DiffCommand.h"
 
 #include <filesystem>
 #include <iostream>
 
-#include "Diff.h"
-#include "OutputFile.h"
-#include "DiffJson.h"
-#include "DiffRender.h"
-#include "DiffTable.h"
-#include "Sides.h"
-#include "WorkbookFile.h"
+#include "compare/Diff.h"
+#include "output/OutputFile.h"
+#include "compare/DiffJson.h"
+#include "compare/DiffRender.h"
+#include "compare/DiffTable.h"
+#include "compare/Sides.h"
+#include "output/WorkbookFile.h"
 
 namespace morvane::cli {
 

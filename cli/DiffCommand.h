@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "Options.h"
+#include "cli/Options.h"
 
 namespace morvane::cli {
 

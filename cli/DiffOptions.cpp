@@ -1,7 +1,7 @@
-#include "DiffOptions.h"
+#include "cli/DiffOptions.h"
 
-#include "CommandLine.h"
-#include "Diff.h"
+#include "cli/CommandLine.h"
+#include "compare/Diff.h"
 
 namespace morvane::cli {
 

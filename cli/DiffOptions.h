@@ -3,7 +3,7 @@
 // the others, AddDiffCommand in CommandLine.h).
 #include <string>
 
-#include "Options.h"
+#include "cli/Options.h"
 
 namespace morvane::cli {
 

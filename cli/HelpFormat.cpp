@@ -2,7 +2,7 @@
 // program: a command's positional arguments are checked after the parse (to
 // name what is missing in the program's words), so CLI11 would show them as
 // optional.
-#include "CommandLine.h"
+#include "cli/CommandLine.h"
 
 #include <memory>
 #include <sstream>

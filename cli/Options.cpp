@@ -1,12 +1,12 @@
-#include "Options.h"
+#include "cli/Options.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <string_view>
 
-#include "CommandLine.h"
-#include "DiffOptions.h"
+#include "cli/CommandLine.h"
+#include "cli/DiffOptions.h"
 
 namespace morvane::cli {
 

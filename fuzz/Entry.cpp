@@ -1,5 +1,5 @@
 // libFuzzer's entry point for one target, chosen when the target is built.
-#include "FuzzTargets.h"
+#include "fuzz/FuzzTargets.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     morvane::fuzz::MORVANE_FUZZ_TARGET(std::span<const uint8_t>(data, size));

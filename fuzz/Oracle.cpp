@@ -1,4 +1,4 @@
-#include "Oracle.h"
+#include "fuzz/Oracle.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "BlockCache.h"
+#include "lowlevel/BlockCache.h"
 
 #include <atomic>
 

@@ -1,6 +1,6 @@
-#include "ByteSource.h"
+#include "lowlevel/ByteSource.h"
 
-#include "BlockCache.h"
+#include "lowlevel/BlockCache.h"
 
 #include <algorithm>
 #include <cerrno>

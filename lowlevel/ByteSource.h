@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-#include "FileState.h"
+#include "lowlevel/FileState.h"
 
 namespace morvane {
 

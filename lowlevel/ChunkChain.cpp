@@ -1,9 +1,9 @@
-#include "ChunkChain.h"
+#include "lowlevel/ChunkChain.h"
 
 #include <algorithm>
 
-#include "Bytes.h"
-#include "DBException.h"
+#include "lowlevel/Bytes.h"
+#include "lowlevel/DBException.h"
 
 namespace morvane {
 

@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "ObjectStream.h"
+#include "lowlevel/ObjectStream.h"
 
 namespace morvane {
 

@@ -1,9 +1,9 @@
-#include "DBFile.h"
+#include "lowlevel/DBFile.h"
 
 #include <cstring>
 
-#include "Bytes.h"
-#include "DBException.h"
+#include "lowlevel/Bytes.h"
+#include "lowlevel/DBException.h"
 
 namespace morvane {
 

@@ -14,7 +14,7 @@
 #include <stop_token>
 #include <string>
 
-#include "ByteSource.h"
+#include "lowlevel/ByteSource.h"
 
 namespace morvane {
 

@@ -1,4 +1,4 @@
-#include "FileState.h"
+#include "lowlevel/FileState.h"
 
 namespace morvane {
 

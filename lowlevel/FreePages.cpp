@@ -1,11 +1,11 @@
-#include "FreePages.h"
+#include "lowlevel/FreePages.h"
 
 #include <algorithm>
 #include <cstring>
 #include <unordered_set>
 
-#include "Bracketed.h"
-#include "Bytes.h"
+#include "lowlevel/Bracketed.h"
+#include "lowlevel/Bytes.h"
 
 namespace morvane {
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "DBFile.h"
+#include "lowlevel/DBFile.h"
 
 namespace morvane {
 

@@ -1,11 +1,11 @@
-#include "ObjectStream.h"
+#include "lowlevel/ObjectStream.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 
-#include "Bytes.h"
-#include "DBException.h"
+#include "lowlevel/Bytes.h"
+#include "lowlevel/DBException.h"
 
 namespace morvane {
 

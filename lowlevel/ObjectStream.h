@@ -21,7 +21,7 @@
 #include <span>
 #include <vector>
 
-#include "DBFile.h"
+#include "lowlevel/DBFile.h"
 
 namespace morvane {
 

@@ -1,12 +1,12 @@
-#include "RootObject.h"
+#include "lowlevel/RootObject.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "Bytes.h"
-#include "ChunkChain.h"
-#include "DBException.h"
-#include "Utf16.h"
+#include "lowlevel/Bytes.h"
+#include "lowlevel/ChunkChain.h"
+#include "lowlevel/DBException.h"
+#include "lowlevel/Utf16.h"
 
 namespace morvane {
 

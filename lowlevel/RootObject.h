@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "ObjectStream.h"
+#include "lowlevel/ObjectStream.h"
 
 namespace morvane {
 

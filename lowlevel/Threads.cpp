@@ -1,4 +1,4 @@
-#include "Threads.h"
+#include "lowlevel/Threads.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,7 +1,7 @@
-#include "Utf16.h"
+#include "lowlevel/Utf16.h"
 
-#include "Bytes.h"
-#include "Utf8.h"
+#include "lowlevel/Bytes.h"
+#include "lowlevel/Utf8.h"
 
 namespace morvane {
 

@@ -1,4 +1,4 @@
-#include "Utf8.h"
+#include "lowlevel/Utf8.h"
 
 namespace morvane {
 

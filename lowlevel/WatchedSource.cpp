@@ -1,6 +1,6 @@
-#include "WatchedSource.h"
+#include "lowlevel/WatchedSource.h"
 
-#include "Cancel.h"
+#include "lowlevel/Cancel.h"
 
 namespace morvane {
 

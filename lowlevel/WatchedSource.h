@@ -7,7 +7,7 @@
 #include <memory>
 #include <stop_token>
 
-#include "ByteSource.h"
+#include "lowlevel/ByteSource.h"
 
 namespace morvane {
 

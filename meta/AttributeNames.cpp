@@ -1,13 +1,13 @@
-#include "AttributeNames.h"
+#include "meta/AttributeNames.h"
 
 #include <cstring>
 #include <optional>
 #include <string>
 
-#include "AsciiCase.h"
-#include "ConfigText.h"
-#include "HashedStringList.h"
-#include "MetaParser.h"
+#include "lowlevel/AsciiCase.h"
+#include "meta/ConfigText.h"
+#include "meta/HashedStringList.h"
+#include "parser/MetaParser.h"
 
 namespace morvane {
 

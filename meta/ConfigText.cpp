@@ -1,8 +1,8 @@
-#include "ConfigText.h"
+#include "meta/ConfigText.h"
 
 #include <cstring>
 
-#include "Utf8.h"
+#include "lowlevel/Utf8.h"
 
 namespace morvane {
 

@@ -1,12 +1,12 @@
-#include "DBNames.h"
+#include "meta/DBNames.h"
 
 #include <array>
 #include <charconv>
 #include <cstdint>
 #include <vector>
 
-#include "AsciiCase.h"
-#include "MetaInfoMngr.h"
+#include "lowlevel/AsciiCase.h"
+#include "meta/MetaInfoMngr.h"
 
 namespace morvane {
 

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "HashedStringList.h"
+#include "meta/HashedStringList.h"
 
 namespace morvane {
 

@@ -1,7 +1,7 @@
-#include "FieldNumbers.h"
+#include "meta/FieldNumbers.h"
 
-#include "AsciiCase.h"
-#include "DBNames.h"
+#include "lowlevel/AsciiCase.h"
+#include "meta/DBNames.h"
 
 namespace morvane {
 

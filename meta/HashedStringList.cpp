@@ -1,9 +1,9 @@
-#include "HashedStringList.h"
+#include "meta/HashedStringList.h"
 
 #include <algorithm>
 
-#include "AsciiCase.h"
-#include "Utf8.h"
+#include "lowlevel/AsciiCase.h"
+#include "lowlevel/Utf8.h"
 
 namespace morvane {
 

@@ -1,6 +1,6 @@
-#include "MetaCalcRegistry.h"
+#include "meta/MetaCalcRegistry.h"
 
-#include "HashedStringList.h"
+#include "meta/HashedStringList.h"
 
 namespace morvane {
 

@@ -1,6 +1,6 @@
-#include "MetaChPlan.h"
+#include "meta/MetaChPlan.h"
 
-#include "MetaFile.h"
+#include "meta/MetaFile.h"
 
 namespace morvane {
 

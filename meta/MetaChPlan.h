@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "MetaObject.h"
+#include "meta/MetaObject.h"
 
 namespace morvane {
 

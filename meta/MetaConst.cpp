@@ -1,6 +1,6 @@
-#include "MetaConst.h"
+#include "meta/MetaConst.h"
 
-#include "MetaFile.h"
+#include "meta/MetaFile.h"
 
 namespace morvane {
 

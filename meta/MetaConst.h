@@ -2,7 +2,7 @@
 // Constants. The platform writes a constant's name one level deeper than the
 // other kinds: field 2 of R/0/0/0/0 when that node has at least three fields,
 // otherwise field 2 of R/0/0/0/0/0.
-#include "MetaObject.h"
+#include "meta/MetaObject.h"
 
 namespace morvane {
 

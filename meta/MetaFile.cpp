@@ -1,12 +1,12 @@
-#include "MetaFile.h"
+#include "meta/MetaFile.h"
 
 #include <charconv>
 
-#include "AsciiCase.h"
-#include "ConfigFileSource.h"
-#include "ConfigText.h"
-#include "MetaError.h"
-#include "ParsedConfigFile.h"
+#include "lowlevel/AsciiCase.h"
+#include "storage/ConfigFileSource.h"
+#include "meta/ConfigText.h"
+#include "meta/MetaError.h"
+#include "meta/ParsedConfigFile.h"
 
 namespace morvane {
 

@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "AttributeNames.h"
-#include "BraceView.h"
-#include "MetaKinds.h"
-#include "MetaParser.h"
+#include "meta/AttributeNames.h"
+#include "parser/BraceView.h"
+#include "meta/MetaKinds.h"
+#include "parser/MetaParser.h"
 
 namespace morvane {
 

@@ -1,9 +1,9 @@
-#include "MetaInfoMngr.h"
+#include "meta/MetaInfoMngr.h"
 
-#include "Cancel.h"
-#include "MetaFile.h"
-#include "MetaKindList.h"
-#include "ObjectFilePrefetch.h"
+#include "lowlevel/Cancel.h"
+#include "meta/MetaFile.h"
+#include "meta/MetaKindList.h"
+#include "meta/ObjectFilePrefetch.h"
 
 #include <algorithm>
 #include <future>

@@ -12,14 +12,14 @@
 #include <utility>
 #include <vector>
 
-#include "AttributeNames.h"
-#include "HashedStringList.h"
-#include "MetaCalcRegistry.h"
-#include "MetaChPlan.h"
-#include "MetaConst.h"
-#include "MetaKinds.h"
-#include "MetaObject.h"
-#include "MetaTabular.h"
+#include "meta/AttributeNames.h"
+#include "meta/HashedStringList.h"
+#include "meta/MetaCalcRegistry.h"
+#include "meta/MetaChPlan.h"
+#include "meta/MetaConst.h"
+#include "meta/MetaKinds.h"
+#include "meta/MetaObject.h"
+#include "meta/MetaTabular.h"
 
 namespace morvane {
 

@@ -1,11 +1,11 @@
-#include "MetaKindList.h"
+#include "meta/MetaKindList.h"
 
-#include "AttributeNames.h"
-#include "HashedStringList.h"
-#include "ConfigFileSource.h"
-#include "MetaError.h"
-#include "MetaFile.h"
-#include "ParsedConfigFile.h"
+#include "meta/AttributeNames.h"
+#include "meta/HashedStringList.h"
+#include "storage/ConfigFileSource.h"
+#include "meta/MetaError.h"
+#include "meta/MetaFile.h"
+#include "meta/ParsedConfigFile.h"
 
 namespace morvane {
 

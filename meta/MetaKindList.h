@@ -3,8 +3,8 @@
 // configuration's main file and builds one object per file it names.
 #include <memory>
 
-#include "MetaKinds.h"
-#include "MetaObject.h"
+#include "meta/MetaKinds.h"
+#include "meta/MetaObject.h"
 
 namespace morvane {
 

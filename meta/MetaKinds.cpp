@@ -1,12 +1,12 @@
-#include "MetaKinds.h"
+#include "meta/MetaKinds.h"
 
 #include <type_traits>
 
-#include "ConfigFileSource.h"
-#include "MetaCalcRegistry.h"
-#include "MetaChPlan.h"
-#include "MetaConst.h"
-#include "MetaTabular.h"
+#include "storage/ConfigFileSource.h"
+#include "meta/MetaCalcRegistry.h"
+#include "meta/MetaChPlan.h"
+#include "meta/MetaConst.h"
+#include "meta/MetaTabular.h"
 
 namespace morvane {
 

@@ -1,7 +1,7 @@
-#include "MetaObject.h"
+#include "meta/MetaObject.h"
 
-#include "HashedStringList.h"
-#include "MetaFile.h"
+#include "meta/HashedStringList.h"
+#include "meta/MetaFile.h"
 
 namespace morvane {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "MetaKinds.h"
+#include "meta/MetaKinds.h"
 
 namespace morvane {
 

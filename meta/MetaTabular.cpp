@@ -1,7 +1,7 @@
-#include "MetaTabular.h"
+#include "meta/MetaTabular.h"
 
-#include "HashedStringList.h"
-#include "MetaFile.h"
+#include "meta/HashedStringList.h"
+#include "meta/MetaFile.h"
 
 namespace morvane {
 

@@ -8,8 +8,8 @@
 // T/k/0/0/0/0/0 its GUID.
 #include <memory>
 
-#include "BraceView.h"
-#include "MetaObject.h"
+#include "parser/BraceView.h"
+#include "meta/MetaObject.h"
 
 namespace morvane {
 

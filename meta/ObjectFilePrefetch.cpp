@@ -1,7 +1,7 @@
-#include "ObjectFilePrefetch.h"
+#include "meta/ObjectFilePrefetch.h"
 
-#include "Cancel.h"
-#include "MetaObject.h"
+#include "lowlevel/Cancel.h"
+#include "meta/MetaObject.h"
 
 #include <algorithm>
 

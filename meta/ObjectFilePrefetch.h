@@ -15,10 +15,10 @@
 #include <thread>
 #include <vector>
 
-#include "AttributeNames.h"
-#include "ConfigFileSource.h"
-#include "MetaKinds.h"
-#include "ParsedConfigFile.h"
+#include "meta/AttributeNames.h"
+#include "storage/ConfigFileSource.h"
+#include "meta/MetaKinds.h"
+#include "meta/ParsedConfigFile.h"
 
 namespace morvane {
 

@@ -3,9 +3,9 @@
 #include <memory>
 #include <optional>
 
-#include "AttributeNames.h"
-#include "MetaFile.h"
-#include "MetaObject.h"
+#include "meta/AttributeNames.h"
+#include "meta/MetaFile.h"
+#include "meta/MetaObject.h"
 
 namespace morvane {
 

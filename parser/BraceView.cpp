@@ -1,11 +1,11 @@
-#include "BraceView.h"
+#include "parser/BraceView.h"
 
 #include <cstdint>
 #include <cstring>
 
-#include "MetaParser.h"
-#include "TextTree.h"
-#include "Utf8.h"
+#include "parser/MetaParser.h"
+#include "parser/TextTree.h"
+#include "lowlevel/Utf8.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -1,10 +1,10 @@
-#include "MetaParser.h"
+#include "parser/MetaParser.h"
 
 #include <cstdint>
 #include <cstring>
 
-#include "AsciiCase.h"
-#include "Utf8.h"
+#include "lowlevel/AsciiCase.h"
+#include "lowlevel/Utf8.h"
 
 namespace morvane {
 

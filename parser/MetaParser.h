@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "TextTree.h"
+#include "parser/TextTree.h"
 
 namespace morvane {
 

@@ -1,4 +1,4 @@
-#include "TextTree.h"
+#include "parser/TextTree.h"
 
 #include <cstring>
 

@@ -1,11 +1,11 @@
-#include "ChainInFile.h"
+#include "storage/ChainInFile.h"
 
 #include <algorithm>
 #include <cstring>
 #include <unordered_set>
 
-#include "HexField.h"
-#include "StorageException.h"
+#include "storage/HexField.h"
+#include "storage/StorageException.h"
 
 namespace morvane {
 namespace {

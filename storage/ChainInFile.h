@@ -18,8 +18,8 @@
 #include <span>
 #include <vector>
 
-#include "StorageException.h"
-#include "StorageFileHeader.h"
+#include "storage/StorageException.h"
+#include "storage/StorageFileHeader.h"
 
 namespace morvane {
 

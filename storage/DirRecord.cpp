@@ -1,10 +1,10 @@
-#include "DirRecord.h"
+#include "storage/DirRecord.h"
 
 #include <array>
 #include <cstring>
 
-#include "StorageException.h"
-#include "Utf16.h"
+#include "storage/StorageException.h"
+#include "lowlevel/Utf16.h"
 
 namespace morvane {
 

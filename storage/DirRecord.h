@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ChainInFile.h"
+#include "storage/ChainInFile.h"
 
 namespace morvane {
 

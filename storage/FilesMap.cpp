@@ -1,8 +1,8 @@
-#include "FilesMap.h"
+#include "storage/FilesMap.h"
 
 #include <algorithm>
 
-#include "AsciiCase.h"
+#include "lowlevel/AsciiCase.h"
 
 namespace morvane {
 

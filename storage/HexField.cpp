@@ -1,4 +1,4 @@
-#include "HexField.h"
+#include "storage/HexField.h"
 
 #include <algorithm>
 #include <stdexcept>

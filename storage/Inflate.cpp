@@ -1,8 +1,8 @@
-#include "Inflate.h"
+#include "storage/Inflate.h"
 
 #include <zlib.h>
 
-#include "Cancel.h"
+#include "lowlevel/Cancel.h"
 
 #include <algorithm>
 #include <limits>

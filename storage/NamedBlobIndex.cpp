@@ -1,4 +1,4 @@
-#include "NamedBlobIndex.h"
+#include "storage/NamedBlobIndex.h"
 
 #include <algorithm>
 #include <stdexcept>

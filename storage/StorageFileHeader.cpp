@@ -1,8 +1,8 @@
-#include "StorageFileHeader.h"
+#include "storage/StorageFileHeader.h"
 
 #include <cstring>
 
-#include "StorageException.h"
+#include "storage/StorageException.h"
 
 namespace morvane {
 

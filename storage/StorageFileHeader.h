@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "StorageException.h"
+#include "storage/StorageException.h"
 
 namespace morvane {
 

@@ -1,10 +1,10 @@
-#include "StorageReader.h"
+#include "storage/StorageReader.h"
 
 #include <functional>
 
-#include "AsciiCase.h"
-#include "DirRecord.h"
-#include "StorageException.h"
+#include "lowlevel/AsciiCase.h"
+#include "storage/DirRecord.h"
+#include "storage/StorageException.h"
 
 namespace morvane {
 namespace {

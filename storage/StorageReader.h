@@ -9,12 +9,12 @@
 #include <string_view>
 #include <vector>
 
-#include "ChainInFile.h"
-#include "ConfigFileSource.h"
-#include "FilesMap.h"
-#include "Inflate.h"
-#include "StorageException.h"
-#include "StorageFileHeader.h"
+#include "storage/ChainInFile.h"
+#include "storage/ConfigFileSource.h"
+#include "storage/FilesMap.h"
+#include "storage/Inflate.h"
+#include "storage/StorageException.h"
+#include "storage/StorageFileHeader.h"
 
 namespace morvane {
 

@@ -1,17 +1,17 @@
-#include "DeletedScan.h"
+#include "tables/DeletedScan.h"
 
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
 
-#include "Bracketed.h"
-#include "Bytes.h"
-#include "Cancel.h"
-#include "DBException.h"
-#include "DBFile.h"
-#include "ObjectStream.h"
-#include "FieldFigures.h"
+#include "lowlevel/Bracketed.h"
+#include "lowlevel/Bytes.h"
+#include "lowlevel/Cancel.h"
+#include "lowlevel/DBException.h"
+#include "lowlevel/DBFile.h"
+#include "lowlevel/ObjectStream.h"
+#include "tables/FieldFigures.h"
 
 namespace morvane {
 

@@ -1,10 +1,10 @@
-#include "FieldDef.h"
+#include "tables/FieldDef.h"
 
 #include <charconv>
 #include <stdexcept>
 
-#include "AsciiCase.h"
-#include "MetaParser.h"
+#include "lowlevel/AsciiCase.h"
+#include "parser/MetaParser.h"
 
 namespace morvane {
 

@@ -1,4 +1,4 @@
-#include "Manager.h"
+#include "tables/Manager.h"
 
 #include <algorithm>
 #include <atomic>
@@ -7,10 +7,10 @@
 #include <mutex>
 #include <thread>
 
-#include "AsciiCase.h"
-#include "Cancel.h"
-#include "DBException.h"
-#include "FreeAside.h"
+#include "lowlevel/AsciiCase.h"
+#include "lowlevel/Cancel.h"
+#include "lowlevel/DBException.h"
+#include "lowlevel/FreeAside.h"
 
 namespace morvane {
 

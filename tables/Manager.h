@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "DBFile.h"
-#include "RootObject.h"
-#include "V8Table.h"
+#include "lowlevel/DBFile.h"
+#include "lowlevel/RootObject.h"
+#include "tables/V8Table.h"
 
 namespace morvane {
 

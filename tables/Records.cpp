@@ -1,14 +1,14 @@
-#include "Records.h"
+#include "tables/Records.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "Bytes.h"
-#include "ObjectStream.h"
-#include "DBException.h"
-#include "FieldDef.h"
-#include "Utf16.h"
-#include "V8Table.h"
+#include "lowlevel/Bytes.h"
+#include "lowlevel/ObjectStream.h"
+#include "lowlevel/DBException.h"
+#include "tables/FieldDef.h"
+#include "lowlevel/Utf16.h"
+#include "tables/V8Table.h"
 
 namespace morvane {
 

@@ -1,15 +1,15 @@
-#include "V8Table.h"
+#include "tables/V8Table.h"
 
 #include <new>
 #include <optional>
 
-#include "Cancel.h"
-#include "DBFile.h"
-#include "ObjectStream.h"
-#include "DeletedScan.h"
-#include "MetaParser.h"
-#include "OutOfMemory.h"
-#include "RootObject.h"
+#include "lowlevel/Cancel.h"
+#include "lowlevel/DBFile.h"
+#include "lowlevel/ObjectStream.h"
+#include "tables/DeletedScan.h"
+#include "parser/MetaParser.h"
+#include "lowlevel/OutOfMemory.h"
+#include "lowlevel/RootObject.h"
 
 namespace morvane {
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "FieldDef.h"
-#include "FieldFigures.h"
+#include "tables/FieldDef.h"
+#include "tables/FieldFigures.h"
 
 namespace morvane {
 

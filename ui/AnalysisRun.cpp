@@ -1,10 +1,10 @@
-#include "AnalysisRun.h"
+#include "ui/AnalysisRun.h"
 
 #include <QFile>
 
-#include "Cancel.h"
-#include "CorePath.h"
-#include "WatchedSource.h"
+#include "lowlevel/Cancel.h"
+#include "ui/CorePath.h"
+#include "lowlevel/WatchedSource.h"
 
 namespace morvane {
 

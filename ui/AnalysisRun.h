@@ -14,7 +14,7 @@
 #include <mutex>
 #include <thread>
 
-#include "Analysis.h"
+#include "analysis/Analysis.h"
 
 namespace morvane {
 

@@ -1,10 +1,10 @@
-#include "BreakdownPanel.h"
+#include "ui/BreakdownPanel.h"
 
 #include <QTextDocument>
 
-#include "FileBreakdown.h"
-#include "FormatNumber.h"
-#include "SpaceText.h"
+#include "analysis/space/FileBreakdown.h"
+#include "analysis/FormatNumber.h"
+#include "render/space/SpaceText.h"
 
 namespace morvane {
 

@@ -1,6 +1,6 @@
-#include "CellColours.h"
+#include "ui/CellColours.h"
 
-#include "Rows.h"
+#include "analysis/Rows.h"
 
 namespace morvane {
 

@@ -1,4 +1,4 @@
-#include "ChangeNotice.h"
+#include "ui/ChangeNotice.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

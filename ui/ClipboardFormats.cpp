@@ -1,7 +1,7 @@
-#include "ClipboardFormats.h"
+#include "ui/ClipboardFormats.h"
 
-#include "HtmlExport.h"
-#include "TextExport.h"
+#include "render/HtmlExport.h"
+#include "render/TextExport.h"
 
 namespace morvane {
 

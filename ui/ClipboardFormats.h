@@ -8,8 +8,8 @@
 #include <memory>
 #include <string_view>
 
-#include "ExportView.h"
-#include "RtfExport.h"
+#include "render/ExportView.h"
+#include "render/RtfExport.h"
 
 namespace morvane {
 

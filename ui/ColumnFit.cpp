@@ -1,10 +1,10 @@
-#include "ColumnFit.h"
+#include "ui/ColumnFit.h"
 
 #include <QEvent>
 #include <QScrollBar>
 
-#include "ResultTree.h"
-#include "TreeHeader.h"
+#include "ui/ResultTree.h"
+#include "ui/TreeHeader.h"
 
 namespace morvane {
 

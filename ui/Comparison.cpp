@@ -1,4 +1,4 @@
-#include "Comparison.h"
+#include "ui/Comparison.h"
 
 #include <QAction>
 #include <QFile>
@@ -21,22 +21,22 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "AdviceReport.h"
-#include "AnalysisRun.h"
-#include "CorePath.h"
-#include "DiffModel.h"
-#include "DiffTable.h"
-#include "ExportFiles.h"
-#include "JsonReport.h"
-#include "MainWindow.h"
-#include "ResultTree.h"
-#include "RowModel.h"
-#include "FormatNumber.h"
-#include "GrowthColours.h"
-#include "Rows.h"
-#include "Sides.h"
-#include "TreeHeader.h"
-#include "TreemapView.h"
+#include "advice/AdviceReport.h"
+#include "ui/AnalysisRun.h"
+#include "ui/CorePath.h"
+#include "ui/DiffModel.h"
+#include "compare/DiffTable.h"
+#include "ui/ExportFiles.h"
+#include "render/JsonReport.h"
+#include "ui/MainWindow.h"
+#include "ui/ResultTree.h"
+#include "ui/RowModel.h"
+#include "analysis/FormatNumber.h"
+#include "ui/GrowthColours.h"
+#include "analysis/Rows.h"
+#include "compare/Sides.h"
+#include "ui/TreeHeader.h"
+#include "ui/TreemapView.h"
 
 namespace morvane {
 

@@ -11,8 +11,8 @@
 #include <memory>
 #include <optional>
 
-#include "Diff.h"
-#include "Treemap.h"
+#include "compare/Diff.h"
+#include "render/treemap/Treemap.h"
 
 class QAction;
 class QLabel;

@@ -1,6 +1,6 @@
-#include "DBMapUtils.h"
+#include "ui/DBMapUtils.h"
 
-#include "FormatNumber.h"
+#include "analysis/FormatNumber.h"
 
 namespace morvane {
 

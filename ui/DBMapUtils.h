@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "DBMap.h"
-#include "MapGrid.h"
+#include "analysis/map/DBMap.h"
+#include "ui/MapGrid.h"
 
 namespace morvane {
 

@@ -1,11 +1,11 @@
-#include "DiffModel.h"
+#include "ui/DiffModel.h"
 
 #include <algorithm>
 
-#include "CellColours.h"
-#include "DiffTable.h"
-#include "FormatNumber.h"
-#include "TextCollation.h"
+#include "ui/CellColours.h"
+#include "compare/DiffTable.h"
+#include "analysis/FormatNumber.h"
+#include "ui/collation/TextCollation.h"
 
 namespace morvane {
 

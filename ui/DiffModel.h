@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "Diff.h"
+#include "compare/Diff.h"
 
 namespace morvane {
 

@@ -1,8 +1,8 @@
-#include "ErrorHandler.h"
+#include "ui/ErrorHandler.h"
 
 #include <exception>
 
-#include "OutOfMemory.h"
+#include "lowlevel/OutOfMemory.h"
 
 namespace morvane {
 

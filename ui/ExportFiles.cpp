@@ -1,4 +1,4 @@
-#include "ExportFiles.h"
+#include "ui/ExportFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -7,9 +7,9 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
-#include "CorePath.h"
-#include "OutputFile.h"
-#include "WorkbookFile.h"
+#include "ui/CorePath.h"
+#include "output/OutputFile.h"
+#include "output/WorkbookFile.h"
 
 namespace morvane {
 

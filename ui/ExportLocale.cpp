@@ -1,4 +1,4 @@
-#include "ExportLocale.h"
+#include "ui/ExportLocale.h"
 
 namespace morvane {
 

@@ -4,7 +4,7 @@
 #include <QLocale>
 #include <string>
 
-#include "RtfExport.h"
+#include "render/RtfExport.h"
 
 namespace morvane {
 

@@ -1,4 +1,4 @@
-#include "FileOpener.h"
+#include "ui/FileOpener.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
-#include "GrowthColours.h"
+#include "ui/GrowthColours.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "TreemapText.h"
+#include "render/treemap/TreemapText.h"
 
 namespace morvane {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "KindColours.h"
+#include "render/treemap/KindColours.h"
 
 namespace morvane {
 

@@ -1,10 +1,10 @@
-#include "KindTotalsPane.h"
+#include "ui/KindTotalsPane.h"
 
 #include <QHeaderView>
 
-#include "FormatNumber.h"
-#include "KindTotals.h"
-#include "SizeText.h"
+#include "analysis/FormatNumber.h"
+#include "analysis/KindTotals.h"
+#include "render/SizeText.h"
 
 namespace morvane {
 

@@ -1,4 +1,4 @@
-#include "Licences.h"
+#include "ui/Licences.h"
 
 namespace morvane {
 

@@ -10,13 +10,13 @@
 #include <functional>
 #include <memory>
 
-#include "Analysis.h"
-#include "AnalysisRun.h"
-#include "ExportFiles.h"
-#include "FileOpener.h"
-#include "UserDialogs.h"
-#include "Variant.h"
-#include "WindowSettings.h"
+#include "analysis/Analysis.h"
+#include "ui/AnalysisRun.h"
+#include "ui/ExportFiles.h"
+#include "ui/FileOpener.h"
+#include "ui/UserDialogs.h"
+#include "ui/Variant.h"
+#include "ui/WindowSettings.h"
 
 class QAction;
 class QLabel;

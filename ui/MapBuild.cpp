@@ -1,6 +1,6 @@
-#include "MapBuild.h"
+#include "ui/MapBuild.h"
 
-#include "Manager.h"
+#include "tables/Manager.h"
 
 namespace morvane {
 

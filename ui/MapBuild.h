@@ -9,7 +9,7 @@
 #include <memory>
 #include <thread>
 
-#include "DBMap.h"
+#include "analysis/map/DBMap.h"
 
 namespace morvane {
 

@@ -1,4 +1,4 @@
-#include "MapGrid.h"
+#include "ui/MapGrid.h"
 
 #include <QImage>
 #include <QKeyEvent>
@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "PageData.h"
+#include "analysis/map/PageData.h"
 
 namespace morvane {
 

@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "MapColours.h"
+#include "analysis/map/MapColours.h"
 
 namespace morvane {
 

@@ -1,11 +1,11 @@
-#include "MapOverview.h"
+#include "ui/MapOverview.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <array>
 
-#include "MapGrid.h"
-#include "PageData.h"
+#include "ui/MapGrid.h"
+#include "analysis/map/PageData.h"
 
 namespace morvane {
 

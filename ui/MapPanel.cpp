@@ -1,7 +1,7 @@
-#include "MapPanel.h"
+#include "ui/MapPanel.h"
 
-#include "FormatNumber.h"
-#include "MapOverview.h"
+#include "analysis/FormatNumber.h"
+#include "ui/MapOverview.h"
 
 #include <QDir>
 #include <QGridLayout>

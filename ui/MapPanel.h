@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "DBMapUtils.h"
+#include "ui/DBMapUtils.h"
 
 class QLabel;
 

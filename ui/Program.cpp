@@ -1,4 +1,4 @@
-#include "Program.h"
+#include "ui/Program.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -9,16 +9,16 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "ErrorHandler.h"
-#include "MainWindow.h"
+#include "ui/ErrorHandler.h"
+#include "ui/MainWindow.h"
 #include "MorvaneVersion.h"
-#include "Skin.h"
-#include "Threads.h"
-#include "SystemErrors.h"
-#include "Translations.h"
-#include "UserDialogs.h"
+#include "ui/Skin.h"
+#include "lowlevel/Threads.h"
+#include "ui/SystemErrors.h"
+#include "ui/Translations.h"
+#include "ui/UserDialogs.h"
 #ifdef Q_OS_WIN
-#include "WinDesktop.h"
+#include "ui/win/WinDesktop.h"
 #endif
 
 namespace morvane {

@@ -1,4 +1,4 @@
-#include "ResultTree.h"
+#include "ui/ResultTree.h"
 
 #include <cmath>
 #include <QApplication>
@@ -8,9 +8,9 @@
 #include <QStyledItemDelegate>
 #include <functional>
 
-#include "RowModel.h"
-#include "Rows.h"
-#include "TreeHeader.h"
+#include "ui/RowModel.h"
+#include "analysis/Rows.h"
+#include "ui/TreeHeader.h"
 
 namespace morvane {
 

@@ -1,12 +1,12 @@
-#include "RowModel.h"
+#include "ui/RowModel.h"
 
 #include <QColor>
 #include <vector>
 
-#include "CellColours.h"
-#include "Rows.h"
-#include "SizeText.h"
-#include "TextCollation.h"
+#include "ui/CellColours.h"
+#include "analysis/Rows.h"
+#include "render/SizeText.h"
+#include "ui/collation/TextCollation.h"
 
 namespace morvane {
 

@@ -1,10 +1,10 @@
-#include "SystemErrors.h"
+#include "ui/SystemErrors.h"
 
 #include <cerrno>
 #include <cstring>
 #include <utility>
 
-#include "SystemReason.h"
+#include "output/SystemReason.h"
 
 namespace morvane {
 

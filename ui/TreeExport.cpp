@@ -1,11 +1,11 @@
-#include "TreeExport.h"
+#include "ui/TreeExport.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QTreeView>
 #include <unordered_set>
 
-#include "RowModel.h"
+#include "ui/RowModel.h"
 
 namespace morvane {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ExportView.h"
+#include "render/ExportView.h"
 
 class QHeaderView;
 class QTreeView;

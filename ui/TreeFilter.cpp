@@ -1,4 +1,4 @@
-#include "TreeFilter.h"
+#include "ui/TreeFilter.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -8,10 +8,10 @@
 #include <QTreeView>
 #include <functional>
 
-#include "FormatNumber.h"
-#include "RowModel.h"
-#include "Rows.h"
-#include "SizeText.h"
+#include "analysis/FormatNumber.h"
+#include "ui/RowModel.h"
+#include "analysis/Rows.h"
+#include "render/SizeText.h"
 
 namespace morvane {
 

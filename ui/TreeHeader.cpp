@@ -1,4 +1,4 @@
-#include "TreeHeader.h"
+#include "ui/TreeHeader.h"
 
 #include <QMouseEvent>
 #include <QStyle>

@@ -1,12 +1,12 @@
-#include "TreeState.h"
+#include "ui/TreeState.h"
 
 #include <QItemSelectionModel>
 #include <QScrollBar>
 #include <QTreeView>
 #include <functional>
 
-#include "RowModel.h"
-#include "Rows.h"
+#include "ui/RowModel.h"
+#include "analysis/Rows.h"
 
 namespace morvane {
 

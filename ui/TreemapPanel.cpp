@@ -1,4 +1,4 @@
-#include "TreemapPanel.h"
+#include "ui/TreemapPanel.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -9,12 +9,12 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include "Analysis.h"
-#include "RowModel.h"
-#include "TreemapSource.h"
-#include "TreemapSvg.h"
-#include "TreemapText.h"
-#include "TreemapView.h"
+#include "analysis/Analysis.h"
+#include "ui/RowModel.h"
+#include "render/treemap/TreemapSource.h"
+#include "render/treemap/TreemapSvg.h"
+#include "render/treemap/TreemapText.h"
+#include "ui/TreemapView.h"
 
 namespace morvane {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "Treemap.h"
+#include "render/treemap/Treemap.h"
 
 class QComboBox;
 class QLabel;

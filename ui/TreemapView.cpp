@@ -1,4 +1,4 @@
-#include "TreemapView.h"
+#include "ui/TreemapView.h"
 
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -7,8 +7,8 @@
 #include <QPainter>
 #include <QToolTip>
 
-#include "KindColours.h"
-#include "TreemapText.h"
+#include "render/treemap/KindColours.h"
+#include "render/treemap/TreemapText.h"
 
 namespace morvane {
 

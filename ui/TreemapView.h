@@ -11,9 +11,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "KindColours.h"
+#include "render/treemap/KindColours.h"
 
-#include "Treemap.h"
+#include "render/treemap/Treemap.h"
 
 namespace morvane {
 

@@ -1,4 +1,4 @@
-#include "Variant.h"
+#include "ui/Variant.h"
 
 namespace morvane {
 

@@ -1,4 +1,4 @@
-#include "ViewLinks.h"
+#include "ui/ViewLinks.h"
 
 #include <QAction>
 #include <QApplication>
@@ -9,12 +9,12 @@
 #include <QTabWidget>
 #include <algorithm>
 
-#include "FieldsPane.h"
-#include "MainWindow.h"
-#include "MapPanel.h"
-#include "ResultTree.h"
-#include "RowModel.h"
-#include "Rows.h"
+#include "ui/fields/FieldsPane.h"
+#include "ui/MainWindow.h"
+#include "ui/MapPanel.h"
+#include "ui/ResultTree.h"
+#include "ui/RowModel.h"
+#include "analysis/Rows.h"
 
 namespace morvane {
 

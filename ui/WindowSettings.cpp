@@ -1,9 +1,9 @@
-#include "WindowSettings.h"
+#include "ui/WindowSettings.h"
 
 #include <QSettings>
 
-#include "Rows.h"
-#include "Variant.h"
+#include "analysis/Rows.h"
+#include "ui/Variant.h"
 
 namespace morvane {
 

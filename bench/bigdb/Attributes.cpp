@@ -1,9 +1,9 @@
-#include "Attributes.h"
+#include "bench/bigdb/Attributes.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "Names.h"
+#include "bench/bigdb/Names.h"
 
 namespace morvane::bench {
 

@@ -1,9 +1,9 @@
-#include "BigDb.h"
+#include "bench/bigdb/BigDb.h"
 
 #include <ostream>
 
-#include "ConfigTables.h"
-#include "ObjectTables.h"
+#include "testdb/ConfigTables.h"
+#include "bench/bigdb/ObjectTables.h"
 
 namespace morvane::bench {
 

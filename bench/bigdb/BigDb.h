@@ -6,9 +6,9 @@
 #include <iosfwd>
 #include <string>
 
-#include "BigDbOptions.h"
-#include "Configuration.h"
-#include "DbWriter.h"
+#include "bench/bigdb/BigDbOptions.h"
+#include "bench/bigdb/Configuration.h"
+#include "testdb/DbWriter.h"
 
 namespace morvane::bench {
 

@@ -1,4 +1,4 @@
-#include "BigDbOptions.h"
+#include "bench/bigdb/BigDbOptions.h"
 
 #include <algorithm>
 #include <charconv>

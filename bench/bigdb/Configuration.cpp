@@ -1,4 +1,4 @@
-#include "Configuration.h"
+#include "bench/bigdb/Configuration.h"
 
 #include <algorithm>
 #include <atomic>
@@ -6,9 +6,9 @@
 #include <stdexcept>
 #include <thread>
 
-#include "Attributes.h"
-#include "Deflate.h"
-#include "Names.h"
+#include "bench/bigdb/Attributes.h"
+#include "testdb/Deflate.h"
+#include "bench/bigdb/Names.h"
 
 namespace morvane::bench {
 

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "ConfigBuilder.h"
-#include "ConfigTables.h"
+#include "testdb/ConfigBuilder.h"
+#include "testdb/ConfigTables.h"
 
 namespace morvane::bench {
 

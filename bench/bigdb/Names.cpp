@@ -1,4 +1,4 @@
-#include "Names.h"
+#include "bench/bigdb/Names.h"
 
 #include <array>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "ObjectTables.h"
+#include "bench/bigdb/ObjectTables.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "BigDbOptions.h"
-#include "ConfigBuilder.h"
-#include "DbWriter.h"
+#include "bench/bigdb/BigDbOptions.h"
+#include "testdb/ConfigBuilder.h"
+#include "testdb/DbWriter.h"
 
 namespace morvane::bench {
 

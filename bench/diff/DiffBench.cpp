@@ -14,11 +14,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Diff.h"
-#include "DiffJson.h"
-#include "Json.h"
-#include "Sides.h"
-#include "Snapshot.h"
+#include "compare/Diff.h"
+#include "compare/DiffJson.h"
+#include "render/Json.h"
+#include "compare/Sides.h"
+#include "compare/Snapshot.h"
 
 using namespace morvane;
 using namespace morvane::diff;

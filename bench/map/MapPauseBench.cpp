@@ -14,10 +14,10 @@
 #include <iostream>
 #include <memory>
 
-#include "DBMap.h"
-#include "MainWindow.h"
-#include "MapPanel.h"
-#include "Variant.h"
+#include "analysis/map/DBMap.h"
+#include "ui/MainWindow.h"
+#include "ui/MapPanel.h"
+#include "ui/Variant.h"
 
 using namespace morvane;
 

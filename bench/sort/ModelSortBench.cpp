@@ -7,8 +7,8 @@
 #include <QLocale>
 #include <QPersistentModelIndex>
 
-#include "RowModel.h"
-#include "RowTreeSample.h"
+#include "ui/RowModel.h"
+#include "bench/sort/RowTreeSample.h"
 
 using namespace morvane;
 

@@ -1,10 +1,10 @@
-#include "RowTreeSample.h"
+#include "bench/sort/RowTreeSample.h"
 
 #include <algorithm>
 #include <random>
 #include <string>
 
-#include "Names.h"
+#include "bench/bigdb/Names.h"
 
 namespace morvane::bench {
 

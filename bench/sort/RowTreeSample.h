@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Rows.h"
+#include "analysis/Rows.h"
 
 namespace morvane::bench {
 

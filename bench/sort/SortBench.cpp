@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "RowTreeSample.h"
+#include "bench/sort/RowTreeSample.h"
 
 using namespace morvane;
 

@@ -4,8 +4,8 @@
 
 #include <QLocale>
 
-#include "RowTreeSample.h"
-#include "TextCollation.h"
+#include "bench/sort/RowTreeSample.h"
+#include "ui/collation/TextCollation.h"
 
 using namespace morvane;
 

@@ -17,10 +17,10 @@
 #include <thread>
 #include <vector>
 
-#include "Analysis.h"
-#include "Cancel.h"
-#include "Threads.h"
-#include "WatchedSource.h"
+#include "analysis/Analysis.h"
+#include "lowlevel/Cancel.h"
+#include "lowlevel/Threads.h"
+#include "lowlevel/WatchedSource.h"
 
 using namespace morvane;
 using TClock = std::chrono::steady_clock;

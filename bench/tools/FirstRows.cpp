@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "MainWindow.h"
-#include "RowModel.h"
-#include "UserDialogs.h"
+#include "ui/MainWindow.h"
+#include "ui/RowModel.h"
+#include "ui/UserDialogs.h"
 
 using namespace morvane;
 

@@ -13,13 +13,13 @@
 #include <thread>
 #include <unordered_map>
 
-#include "AsciiCase.h"
-#include "ChunkChain.h"
-#include "ConfigRows.h"
-#include "DBException.h"
-#include "Inflate.h"
-#include "Manager.h"
-#include "OpenTables.h"
+#include "lowlevel/AsciiCase.h"
+#include "lowlevel/ChunkChain.h"
+#include "tablerows/ConfigRows.h"
+#include "lowlevel/DBException.h"
+#include "storage/Inflate.h"
+#include "tables/Manager.h"
+#include "bench/tools/OpenTables.h"
 
 using namespace morvane;
 

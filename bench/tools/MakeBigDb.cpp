@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <iostream>
 
-#include "BigDb.h"
+#include "bench/bigdb/BigDb.h"
 
 using namespace morvane;
 

@@ -5,7 +5,7 @@
 #include <iostream>
 #include <sys/resource.h>
 
-#include "DBMap.h"
+#include "analysis/map/DBMap.h"
 
 using namespace morvane;
 

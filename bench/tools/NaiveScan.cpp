@@ -12,10 +12,10 @@
 #include <iostream>
 #include <unistd.h>
 
-#include "DBException.h"
-#include "ObjectStream.h"
-#include "Manager.h"
-#include "OpenTables.h"
+#include "lowlevel/DBException.h"
+#include "lowlevel/ObjectStream.h"
+#include "tables/Manager.h"
+#include "bench/tools/OpenTables.h"
 
 using namespace morvane;
 

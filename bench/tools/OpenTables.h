@@ -4,9 +4,9 @@
 #include <iostream>
 #include <memory>
 
-#include "DBException.h"
-#include "Manager.h"
-#include "Threads.h"
+#include "lowlevel/DBException.h"
+#include "tables/Manager.h"
+#include "lowlevel/Threads.h"
 
 namespace morvane::bench {
 

@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "Analysis.h"
-#include "Treemap.h"
-#include "TreemapSource.h"
-#include "TreemapView.h"
+#include "analysis/Analysis.h"
+#include "render/treemap/Treemap.h"
+#include "render/treemap/TreemapSource.h"
+#include "ui/TreemapView.h"
 
 using namespace morvane;
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "AsciiCase.h"
-#include "ChainInFile.h"
-#include "ConfigRows.h"
-#include "DirRecord.h"
-#include "Inflate.h"
-#include "Manager.h"
-#include "SeedWriter.h"
+#include "lowlevel/AsciiCase.h"
+#include "storage/ChainInFile.h"
+#include "tablerows/ConfigRows.h"
+#include "storage/DirRecord.h"
+#include "storage/Inflate.h"
+#include "tables/Manager.h"
+#include "fuzz/seeds/SeedWriter.h"
 
 namespace morvane::fuzz {
 

@@ -1,8 +1,8 @@
-#include "SampleDatabases.h"
+#include "fuzz/seeds/SampleDatabases.h"
 
 #include <map>
 
-#include "ConfigTables.h"
+#include "testdb/ConfigTables.h"
 
 namespace morvane::fuzz {
 

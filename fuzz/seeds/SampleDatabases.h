@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "ConfigBuilder.h"
-#include "DbWriter.h"
+#include "testdb/ConfigBuilder.h"
+#include "testdb/DbWriter.h"
 
 namespace morvane::fuzz {
 

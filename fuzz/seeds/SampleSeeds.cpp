@@ -1,10 +1,10 @@
 // Seeds from our own writer: each sample database, the texts, containers and
 // packed blobs inside it, and small hand-made variants of each.
-#include "ConfigTables.h"
-#include "ContainerWriter.h"
-#include "Deflate.h"
-#include "SampleDatabases.h"
-#include "SeedWriter.h"
+#include "testdb/ConfigTables.h"
+#include "testdb/ContainerWriter.h"
+#include "testdb/Deflate.h"
+#include "fuzz/seeds/SampleDatabases.h"
+#include "fuzz/seeds/SeedWriter.h"
 
 namespace morvane::fuzz {
 

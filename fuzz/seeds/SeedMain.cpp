@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "SeedWriter.h"
+#include "fuzz/seeds/SeedWriter.h"
 
 int main(int argc, char** argv) {
     if (argc < 2 || argc > 3) {

@@ -1,4 +1,4 @@
-#include "SeedWriter.h"
+#include "fuzz/seeds/SeedWriter.h"
 
 #include <fstream>
 #include <stdexcept>

@@ -3,17 +3,17 @@
 // DBNames and the row tree; then what the views make of the result.
 #include <memory>
 
-#include "Analysis.h"
-#include "ByteSource.h"
-#include "ExportView.h"
-#include "FileBreakdown.h"
-#include "FuzzTargets.h"
-#include "HtmlExport.h"
-#include "JsonReport.h"
-#include "Oracle.h"
-#include "RtfExport.h"
-#include "TextExport.h"
-#include "TextTable.h"
+#include "analysis/Analysis.h"
+#include "lowlevel/ByteSource.h"
+#include "render/ExportView.h"
+#include "analysis/space/FileBreakdown.h"
+#include "fuzz/FuzzTargets.h"
+#include "render/HtmlExport.h"
+#include "render/JsonReport.h"
+#include "fuzz/Oracle.h"
+#include "render/RtfExport.h"
+#include "render/TextExport.h"
+#include "render/TextTable.h"
 
 namespace morvane::fuzz {
 

@@ -7,12 +7,12 @@
 #include <utility>
 #include <vector>
 
-#include "BraceView.h"
-#include "ConfigText.h"
-#include "FieldDef.h"
-#include "FuzzTargets.h"
-#include "MetaParser.h"
-#include "Oracle.h"
+#include "parser/BraceView.h"
+#include "meta/ConfigText.h"
+#include "tables/FieldDef.h"
+#include "fuzz/FuzzTargets.h"
+#include "parser/MetaParser.h"
+#include "fuzz/Oracle.h"
 
 namespace morvane::fuzz {
 

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "ConfigLoader.h"
-#include "ConfigText.h"
-#include "FuzzTargets.h"
-#include "MetaInfoMngr.h"
-#include "Oracle.h"
-#include "StorageReader.h"
+#include "analysis/ConfigLoader.h"
+#include "meta/ConfigText.h"
+#include "fuzz/FuzzTargets.h"
+#include "meta/MetaInfoMngr.h"
+#include "fuzz/Oracle.h"
+#include "storage/StorageReader.h"
 
 namespace morvane::fuzz {
 

@@ -1,10 +1,10 @@
 // The page map's build on a database image held in memory.
 #include <memory>
 
-#include "ByteSource.h"
-#include "DBMap.h"
-#include "FuzzTargets.h"
-#include "Oracle.h"
+#include "lowlevel/ByteSource.h"
+#include "analysis/map/DBMap.h"
+#include "fuzz/FuzzTargets.h"
+#include "fuzz/Oracle.h"
 
 namespace morvane::fuzz {
 

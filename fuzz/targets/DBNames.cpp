@@ -2,10 +2,10 @@
 // on its map for table names built from the entries.
 #include <string>
 
-#include "DBNames.h"
-#include "FuzzTargets.h"
-#include "HashedStringList.h"
-#include "Oracle.h"
+#include "meta/DBNames.h"
+#include "fuzz/FuzzTargets.h"
+#include "meta/HashedStringList.h"
+#include "fuzz/Oracle.h"
 
 namespace morvane::fuzz {
 

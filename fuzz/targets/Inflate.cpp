@@ -1,8 +1,8 @@
 // Raw-deflate unpacking on any bytes, with the default output limit and with
 // one a little above the input's size (the limit's own path).
-#include "FuzzTargets.h"
-#include "Inflate.h"
-#include "Oracle.h"
+#include "fuzz/FuzzTargets.h"
+#include "storage/Inflate.h"
+#include "fuzz/Oracle.h"
 
 namespace morvane::fuzz {
 

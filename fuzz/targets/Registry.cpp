@@ -1,4 +1,4 @@
-#include "FuzzTargets.h"
+#include "fuzz/FuzzTargets.h"
 
 namespace morvane::fuzz {
 

@@ -1,12 +1,12 @@
-#include "WinFileSource.h"
+#include "lowlevel/win/WinFileSource.h"
 
 #include <windows.h>
 
 #include <algorithm>
 #include <cstring>
 
-#include "BlockCache.h"
-#include "WinText.h"
+#include "lowlevel/BlockCache.h"
+#include "lowlevel/win/WinText.h"
 
 namespace morvane {
 

@@ -4,7 +4,7 @@
 // 1C:Enterprise keeps working on the file and a file the platform holds open
 // still opens here. Reads are positioned (an OVERLAPPED offset on a
 // synchronous handle), so several threads read at once as with pread.
-#include "ByteSource.h"
+#include "lowlevel/ByteSource.h"
 
 namespace morvane::win {
 

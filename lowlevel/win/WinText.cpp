@@ -1,4 +1,4 @@
-#include "WinText.h"
+#include "lowlevel/win/WinText.h"
 
 #include <windows.h>
 

@@ -7,13 +7,13 @@
 
 #include <random>
 
-#include "AdviceReport.h"
-#include "HtmlExport.h"
-#include "RtfExport.h"
-#include "SampleTree.h"
-#include "TextExport.h"
-#include "XlsxExport.h"
-#include "XlsxReader.h"
+#include "advice/AdviceReport.h"
+#include "render/HtmlExport.h"
+#include "render/RtfExport.h"
+#include "tests/export/SampleTree.h"
+#include "render/TextExport.h"
+#include "render/XlsxExport.h"
+#include "tests/export/XlsxReader.h"
 
 using namespace morvane;
 

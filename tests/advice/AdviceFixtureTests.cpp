@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "AdviceReport.h"
-#include "Analysis.h"
-#include "ConfigTables.h"
+#include "advice/AdviceReport.h"
+#include "analysis/Analysis.h"
+#include "testdb/ConfigTables.h"
 
 using namespace morvane;
 namespace fx = morvane::fixtures;

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Advice.h"
-#include "AdviceReport.h"
-#include "AdviceWords.h"
+#include "advice/Advice.h"
+#include "advice/AdviceReport.h"
+#include "advice/AdviceWords.h"
 
 using namespace morvane;
 

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "AdviceReport.h"
-#include "Analysis.h"
-#include "TestSupport.h"
+#include "advice/AdviceReport.h"
+#include "analysis/Analysis.h"
+#include "tests/core/TestSupport.h"
 
 using namespace morvane;
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "BigDbOptions.h"
+#include "bench/bigdb/BigDbOptions.h"
 
 using namespace morvane::bench;
 

@@ -2,8 +2,8 @@
 
 #include <numeric>
 
-#include "Configuration.h"
-#include "ObjectTables.h"
+#include "bench/bigdb/Configuration.h"
+#include "bench/bigdb/ObjectTables.h"
 
 using namespace morvane;
 using namespace morvane::bench;

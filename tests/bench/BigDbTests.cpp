@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <map>
 
-#include "Analysis.h"
-#include "BigDb.h"
+#include "analysis/Analysis.h"
+#include "bench/bigdb/BigDb.h"
 
 using namespace morvane;
 using namespace morvane::bench;

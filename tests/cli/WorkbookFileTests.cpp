@@ -10,8 +10,8 @@
 #include <new>
 #include <stdexcept>
 
-#include "OutputFile.h"
-#include "WorkbookFile.h"
+#include "output/OutputFile.h"
+#include "output/WorkbookFile.h"
 
 namespace morvane::cli {
 namespace {

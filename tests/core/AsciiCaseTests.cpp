@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "AsciiCase.h"
+#include "lowlevel/AsciiCase.h"
 
 using namespace morvane;
 

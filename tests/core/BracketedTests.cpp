@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "Bracketed.h"
+#include "lowlevel/Bracketed.h"
 
 using namespace morvane;
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "FieldDef.h"
-#include "MetaParser.h"
+#include "tables/FieldDef.h"
+#include "parser/MetaParser.h"
 
 using namespace morvane;
 

@@ -2,9 +2,9 @@
 // Small databases built with our writer, opened from memory.
 #include <memory>
 
-#include "DbWriter.h"
-#include "Manager.h"
-#include "TestSupport.h"
+#include "testdb/DbWriter.h"
+#include "tables/Manager.h"
+#include "tests/core/TestSupport.h"
 
 namespace morvane::test {
 

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "DBException.h"
-#include "ChunkChain.h"
-#include "ObjectStream.h"
-#include "FixtureSupport.h"
+#include "lowlevel/DBException.h"
+#include "lowlevel/ChunkChain.h"
+#include "lowlevel/ObjectStream.h"
+#include "tests/core/FixtureSupport.h"
 
 using namespace morvane;
 using namespace morvane::test;

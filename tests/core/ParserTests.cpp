@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "MetaParser.h"
-#include "TextTree.h"
+#include "parser/MetaParser.h"
+#include "parser/TextTree.h"
 
 using namespace morvane;
 

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Manager.h"
-#include "TestSupport.h"
+#include "tables/Manager.h"
+#include "tests/core/TestSupport.h"
 
 using namespace morvane;
 

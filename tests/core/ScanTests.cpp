@@ -1,8 +1,8 @@
 // Record layout and the deleted-record scan.
 #include <gtest/gtest.h>
 
-#include "DeletedScan.h"
-#include "FixtureSupport.h"
+#include "tables/DeletedScan.h"
+#include "tests/core/FixtureSupport.h"
 
 using namespace morvane;
 using namespace morvane::test;

@@ -5,8 +5,8 @@
 
 #include <stdexcept>
 
-#include "FixtureSupport.h"
-#include "V8Table.h"
+#include "tests/core/FixtureSupport.h"
+#include "tables/V8Table.h"
 
 using namespace morvane;
 using namespace morvane::test;

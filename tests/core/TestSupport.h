@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ByteSource.h"
+#include "lowlevel/ByteSource.h"
 
 namespace morvane::test {
 

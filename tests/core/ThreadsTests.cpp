@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <thread>
 
-#include "Threads.h"
+#include "lowlevel/Threads.h"
 
 using namespace morvane;
 

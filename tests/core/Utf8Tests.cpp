@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "Utf8.h"
+#include "lowlevel/Utf8.h"
 
 namespace morvane {
 namespace {

@@ -1,9 +1,9 @@
 // Matching two snapshots: statuses, deltas, group rows, sorting, file lines.
 #include <gtest/gtest.h>
 
-#include "AsciiCase.h"
-#include "Diff.h"
-#include "DiffJson.h"
+#include "lowlevel/AsciiCase.h"
+#include "compare/Diff.h"
+#include "compare/DiffJson.h"
 
 using namespace morvane::diff;
 

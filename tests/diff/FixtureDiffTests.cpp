@@ -8,13 +8,13 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "Analysis.h"
-#include "ConfigTables.h"
-#include "Diff.h"
-#include "FileBreakdown.h"
-#include "DiffJson.h"
-#include "JsonReport.h"
-#include "Sides.h"
+#include "analysis/Analysis.h"
+#include "testdb/ConfigTables.h"
+#include "compare/Diff.h"
+#include "analysis/space/FileBreakdown.h"
+#include "compare/DiffJson.h"
+#include "render/JsonReport.h"
+#include "compare/Sides.h"
 
 using namespace morvane;
 using namespace morvane::diff;

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Sides.h"
-#include "Snapshot.h"
+#include "compare/Sides.h"
+#include "compare/Snapshot.h"
 
 namespace morvane::diff {
 namespace {

@@ -5,10 +5,10 @@
 
 #include <set>
 
-#include "Diff.h"
-#include "DiffTable.h"
-#include "FileBreakdown.h"
-#include "Snapshot.h"
+#include "compare/Diff.h"
+#include "compare/DiffTable.h"
+#include "analysis/space/FileBreakdown.h"
+#include "compare/Snapshot.h"
 
 using namespace morvane;
 using namespace morvane::diff;

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "DiffJson.h"
-#include "DiffRender.h"
-#include "DiffTable.h"
-#include "JsonReport.h"
-#include "XlsxReader.h"
+#include "compare/DiffJson.h"
+#include "compare/DiffRender.h"
+#include "compare/DiffTable.h"
+#include "render/JsonReport.h"
+#include "tests/export/XlsxReader.h"
 
 using namespace morvane::diff;
 using morvane::TWorkbook;

@@ -2,8 +2,8 @@
 // number, and the messages for texts that are not a readable snapshot.
 #include <gtest/gtest.h>
 
-#include "JsonReport.h"
-#include "Snapshot.h"
+#include "render/JsonReport.h"
+#include "compare/Snapshot.h"
 
 using namespace morvane;
 using namespace morvane::diff;

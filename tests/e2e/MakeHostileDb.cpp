@@ -8,9 +8,9 @@
 #include <exception>
 #include <string>
 
-#include "ConfigBuilder.h"
-#include "ConfigTables.h"
-#include "DbWriter.h"
+#include "testdb/ConfigBuilder.h"
+#include "testdb/ConfigTables.h"
+#include "testdb/DbWriter.h"
 
 namespace fx = morvane::fixtures;
 

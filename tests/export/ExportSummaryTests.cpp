@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "ExportSummary.h"
-#include "SpaceText.h"
+#include "render/ExportSummary.h"
+#include "render/space/SpaceText.h"
 
 namespace morvane {
 namespace {

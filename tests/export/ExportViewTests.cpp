@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "ExportView.h"
-#include "RowKind.h"
-#include "SampleTree.h"
+#include "render/ExportView.h"
+#include "analysis/RowKind.h"
+#include "tests/export/SampleTree.h"
 
 namespace morvane {
 namespace {

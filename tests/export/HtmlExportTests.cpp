@@ -2,8 +2,8 @@
 
 #include <regex>
 
-#include "HtmlExport.h"
-#include "SampleTree.h"
+#include "render/HtmlExport.h"
+#include "tests/export/SampleTree.h"
 
 namespace morvane {
 namespace {

@@ -4,13 +4,13 @@
 
 #include <filesystem>
 
-#include "HtmlExport.h"
-#include "KindTotals.h"
-#include "RtfExport.h"
-#include "SampleTree.h"
-#include "TextExport.h"
-#include "XlsxExport.h"
-#include "XlsxReader.h"
+#include "render/HtmlExport.h"
+#include "analysis/KindTotals.h"
+#include "render/RtfExport.h"
+#include "tests/export/SampleTree.h"
+#include "render/TextExport.h"
+#include "render/XlsxExport.h"
+#include "tests/export/XlsxReader.h"
 
 namespace morvane {
 namespace {

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "HtmlExport.h"
-#include "SampleTree.h"
-#include "TextExport.h"
-#include "TextTable.h"
+#include "render/HtmlExport.h"
+#include "tests/export/SampleTree.h"
+#include "render/TextExport.h"
+#include "render/TextTable.h"
 
 namespace morvane {
 namespace {

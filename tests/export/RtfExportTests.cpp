@@ -2,8 +2,8 @@
 
 #include <regex>
 
-#include "RtfExport.h"
-#include "SampleTree.h"
+#include "render/RtfExport.h"
+#include "tests/export/SampleTree.h"
 
 namespace morvane {
 namespace {

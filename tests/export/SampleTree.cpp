@@ -1,4 +1,4 @@
-#include "SampleTree.h"
+#include "tests/export/SampleTree.h"
 
 namespace morvane::test {
 

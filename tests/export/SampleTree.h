@@ -2,8 +2,8 @@
 // Trees the renderer tests share.
 #include <string>
 
-#include "ExportView.h"
-#include "Rows.h"
+#include "render/ExportView.h"
+#include "analysis/Rows.h"
 
 namespace morvane::test {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "SampleTree.h"
-#include "TextExport.h"
+#include "tests/export/SampleTree.h"
+#include "render/TextExport.h"
 
 namespace morvane {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "SampleTree.h"
-#include "TextTable.h"
-#include "Utf8.h"
+#include "tests/export/SampleTree.h"
+#include "render/TextTable.h"
+#include "lowlevel/Utf8.h"
 
 namespace morvane {
 namespace {

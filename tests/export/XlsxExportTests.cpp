@@ -4,13 +4,13 @@
 #include <filesystem>
 #include <random>
 
-#include "OutputFile.h"
-#include "SheetName.h"
-#include "TextExport.h"
-#include "Utf8.h"
-#include "SampleTree.h"
-#include "XlsxExport.h"
-#include "XlsxReader.h"
+#include "output/OutputFile.h"
+#include "render/SheetName.h"
+#include "render/TextExport.h"
+#include "lowlevel/Utf8.h"
+#include "tests/export/SampleTree.h"
+#include "render/XlsxExport.h"
+#include "tests/export/XlsxReader.h"
 
 namespace morvane {
 namespace {

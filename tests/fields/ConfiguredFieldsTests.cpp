@@ -4,10 +4,10 @@
 // storing the configuration.
 #include <gtest/gtest.h>
 
-#include "Analysis.h"
-#include "ConfigTables.h"
-#include "FieldReport.h"
-#include "FixtureSupport.h"
+#include "analysis/Analysis.h"
+#include "testdb/ConfigTables.h"
+#include "analysis/fields/FieldReport.h"
+#include "tests/core/FixtureSupport.h"
 
 using namespace morvane;
 using namespace morvane::test;

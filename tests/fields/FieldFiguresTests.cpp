@@ -2,12 +2,12 @@
 // small databases of both layouts.
 #include <gtest/gtest.h>
 
-#include "FieldFigures.h"
-#include "Analysis.h"
-#include "FieldColumns.h"
-#include "FieldReport.h"
-#include "FixtureSupport.h"
-#include "RecordPresentation.h"
+#include "tables/FieldFigures.h"
+#include "analysis/Analysis.h"
+#include "render/fields/FieldColumns.h"
+#include "analysis/fields/FieldReport.h"
+#include "tests/core/FixtureSupport.h"
+#include "tables/RecordPresentation.h"
 
 using namespace morvane;
 using namespace morvane::test;

@@ -2,11 +2,11 @@
 // list of names, and the names an object's file defines.
 #include <gtest/gtest.h>
 
-#include "AttributeNames.h"
-#include "FieldNames.h"
-#include "FieldNumbers.h"
-#include "HashedStringList.h"
-#include "MetaParser.h"
+#include "meta/AttributeNames.h"
+#include "analysis/fields/FieldNames.h"
+#include "meta/FieldNumbers.h"
+#include "meta/HashedStringList.h"
+#include "parser/MetaParser.h"
 
 using namespace morvane;
 

@@ -2,8 +2,8 @@
 // text of the tooltip, over a table of field cases.
 #include <gtest/gtest.h>
 
-#include "FieldColumns.h"
-#include "FieldTypes.h"
+#include "render/fields/FieldColumns.h"
+#include "analysis/fields/FieldTypes.h"
 
 namespace morvane {
 namespace {

@@ -6,15 +6,15 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "AsciiCase.h"
-#include "Bytes.h"
-#include "ChunkChain.h"
-#include "ObjectStream.h"
-#include "Analysis.h"
-#include "FieldFigures.h"
-#include "Manager.h"
-#include "Records.h"
-#include "TestSupport.h"
+#include "lowlevel/AsciiCase.h"
+#include "lowlevel/Bytes.h"
+#include "lowlevel/ChunkChain.h"
+#include "lowlevel/ObjectStream.h"
+#include "analysis/Analysis.h"
+#include "tables/FieldFigures.h"
+#include "tables/Manager.h"
+#include "tables/Records.h"
+#include "tests/core/TestSupport.h"
 
 using namespace morvane;
 

@@ -7,9 +7,9 @@
 #include <map>
 #include <regex>
 
-#include "Analysis.h"
-#include "FieldReport.h"
-#include "FixtureSupport.h"
+#include "analysis/Analysis.h"
+#include "analysis/fields/FieldReport.h"
+#include "tests/core/FixtureSupport.h"
 
 using namespace morvane;
 using namespace morvane::test;

@@ -1,4 +1,4 @@
-#include "MiniReader.h"
+#include "tests/fixtures_tests/MiniReader.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -2,9 +2,9 @@
 // description text it generates for a table equals the real one byte for
 // byte, its record length divides every real data length, and real slot 0
 // and blob chunk 0 look as the writer writes them.
-#include "DbWriter.h"
-#include "MiniReader.h"
-#include "TestUtil.h"
+#include "testdb/DbWriter.h"
+#include "tests/fixtures_tests/MiniReader.h"
+#include "tests/fixtures_tests/TestUtil.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Record slots, the free-slot chain, field encodings, blob chunk chains and
 // index objects.
-#include "DbWriter.h"
-#include "MiniReader.h"
-#include "TestUtil.h"
+#include "testdb/DbWriter.h"
+#include "tests/fixtures_tests/MiniReader.h"
+#include "tests/fixtures_tests/TestUtil.h"
 
 #include <gtest/gtest.h>
 

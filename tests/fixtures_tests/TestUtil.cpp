@@ -1,4 +1,4 @@
-#include "TestUtil.h"
+#include "tests/fixtures_tests/TestUtil.h"
 
 #include <stdexcept>
 

@@ -1,8 +1,8 @@
 #pragma once
 // Helpers shared by the writer tests: reading the Files group back from a
 // description text and accounting for every page of an image.
-#include "DbWriter.h"
-#include "MiniReader.h"
+#include "testdb/DbWriter.h"
+#include "tests/fixtures_tests/MiniReader.h"
 
 #include <array>
 #include <map>

@@ -1,8 +1,8 @@
 // Streaming to a file: same bytes as the in-memory image, sparse where pages
 // are zero, bulk records generated on the fly.
-#include "DbWriter.h"
-#include "MiniReader.h"
-#include "TestUtil.h"
+#include "testdb/DbWriter.h"
+#include "tests/fixtures_tests/MiniReader.h"
+#include "tests/fixtures_tests/TestUtil.h"
 
 #include <gtest/gtest.h>
 

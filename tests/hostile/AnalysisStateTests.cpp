@@ -7,12 +7,12 @@
 #include <atomic>
 #include <cstring>
 
-#include "Analysis.h"
-#include "ConfigTables.h"
-#include "DbWriter.h"
-#include "OutOfMemory.h"
-#include "SpaceReport.h"
-#include "TempFolder.h"
+#include "analysis/Analysis.h"
+#include "testdb/ConfigTables.h"
+#include "testdb/DbWriter.h"
+#include "lowlevel/OutOfMemory.h"
+#include "analysis/space/SpaceReport.h"
+#include "tests/hostile/TempFolder.h"
 
 namespace morvane::hostile {
 namespace {

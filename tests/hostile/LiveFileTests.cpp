@@ -13,10 +13,10 @@
 #include <thread>
 #include <unistd.h>
 
-#include "Analysis.h"
-#include "DbWriter.h"
-#include "JsonReport.h"
-#include "TempFolder.h"
+#include "analysis/Analysis.h"
+#include "testdb/DbWriter.h"
+#include "render/JsonReport.h"
+#include "tests/hostile/TempFolder.h"
 
 namespace morvane::hostile {
 namespace {

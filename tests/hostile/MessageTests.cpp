@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "Analysis.h"
-#include "DbWriter.h"
+#include "analysis/Analysis.h"
+#include "testdb/DbWriter.h"
 
 namespace morvane::hostile {
 namespace {

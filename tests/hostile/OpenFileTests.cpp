@@ -12,9 +12,9 @@
 #include <chrono>
 #include <future>
 
-#include "Analysis.h"
-#include "ByteSource.h"
-#include "TempFolder.h"
+#include "analysis/Analysis.h"
+#include "lowlevel/ByteSource.h"
+#include "tests/hostile/TempFolder.h"
 
 namespace morvane::hostile {
 namespace {

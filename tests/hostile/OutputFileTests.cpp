@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "OutputFile.h"
-#include "TempFolder.h"
+#include "output/OutputFile.h"
+#include "tests/hostile/TempFolder.h"
 
 namespace morvane::hostile {
 namespace {

@@ -8,11 +8,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "ChunkChain.h"
-#include "DBException.h"
-#include "DbWriter.h"
-#include "Manager.h"
-#include "TempFolder.h"
+#include "lowlevel/ChunkChain.h"
+#include "lowlevel/DBException.h"
+#include "testdb/DbWriter.h"
+#include "tables/Manager.h"
+#include "tests/hostile/TempFolder.h"
 
 namespace morvane::hostile {
 namespace {

@@ -8,8 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "OutputFile.h"
-#include "TempFolder.h"
+#include "output/OutputFile.h"
+#include "tests/hostile/TempFolder.h"
 
 namespace morvane::hostile {
 namespace {

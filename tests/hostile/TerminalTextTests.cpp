@@ -2,7 +2,7 @@
 // could hold, in any format; line ends, tabs and the text itself stay.
 #include <gtest/gtest.h>
 
-#include "TerminalText.h"
+#include "output/TerminalText.h"
 
 namespace morvane::hostile {
 namespace {

@@ -2,7 +2,7 @@
 // parsed in turn or ahead on worker threads, and only the wanted ones.
 #include <gtest/gtest.h>
 
-#include "TestConfig.h"
+#include "tests/meta/TestConfig.h"
 
 using namespace morvane;
 using namespace morvane::testing;

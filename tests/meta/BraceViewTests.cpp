@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "AttributeNames.h"
-#include "BraceView.h"
-#include "ConfigText.h"
-#include "MetaFile.h"
-#include "MetaParser.h"
+#include "meta/AttributeNames.h"
+#include "parser/BraceView.h"
+#include "meta/ConfigText.h"
+#include "meta/MetaFile.h"
+#include "parser/MetaParser.h"
 
 namespace morvane {
 namespace {

@@ -3,9 +3,9 @@
 // fails.
 #include <gtest/gtest.h>
 
-#include "MetaError.h"
-#include "TextTree.h"
-#include "TestConfig.h"
+#include "meta/MetaError.h"
+#include "parser/TextTree.h"
+#include "tests/meta/TestConfig.h"
 
 namespace morvane {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ConfigText.h"
+#include "meta/ConfigText.h"
 
 namespace morvane {
 namespace {

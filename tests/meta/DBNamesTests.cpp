@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "DBNames.h"
-#include "FieldNumbers.h"
-#include "TestConfig.h"
+#include "meta/DBNames.h"
+#include "meta/FieldNumbers.h"
+#include "tests/meta/TestConfig.h"
 
 namespace morvane {
 namespace {

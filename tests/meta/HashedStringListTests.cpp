@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "HashedStringList.h"
+#include "meta/HashedStringList.h"
 
 namespace morvane {
 namespace {

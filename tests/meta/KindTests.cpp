@@ -2,7 +2,7 @@
 // lies, where its file keeps the name, and its collection word.
 #include <gtest/gtest.h>
 
-#include "TestConfig.h"
+#include "tests/meta/TestConfig.h"
 
 namespace morvane {
 namespace {

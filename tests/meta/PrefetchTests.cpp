@@ -9,10 +9,10 @@
 #include <mutex>
 #include <thread>
 
-#include "Cancel.h"
-#include "MetaError.h"
-#include "ObjectFilePrefetch.h"
-#include "TestConfig.h"
+#include "lowlevel/Cancel.h"
+#include "meta/MetaError.h"
+#include "meta/ObjectFilePrefetch.h"
+#include "tests/meta/TestConfig.h"
 
 using namespace morvane;
 using namespace morvane::testing;

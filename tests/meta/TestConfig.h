@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "ConfigBuilder.h"
-#include "ConfigText.h"
-#include "MetaInfoMngr.h"
+#include "testdb/ConfigBuilder.h"
+#include "meta/ConfigText.h"
+#include "meta/MetaInfoMngr.h"
 
 namespace morvane::testing {
 

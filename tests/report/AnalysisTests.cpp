@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "Analysis.h"
-#include "ConfigLoader.h"
-#include "ConfigTables.h"
-#include "Deflate.h"
-#include "JsonReport.h"
+#include "analysis/Analysis.h"
+#include "analysis/ConfigLoader.h"
+#include "testdb/ConfigTables.h"
+#include "testdb/Deflate.h"
+#include "render/JsonReport.h"
 
 using namespace morvane;
 namespace fx = morvane::fixtures;

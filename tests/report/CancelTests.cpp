@@ -6,12 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include "Analysis.h"
-#include "Cancel.h"
-#include "ConfigTables.h"
-#include "DbWriter.h"
-#include "Manager.h"
-#include "WatchedSource.h"
+#include "analysis/Analysis.h"
+#include "lowlevel/Cancel.h"
+#include "testdb/ConfigTables.h"
+#include "testdb/DbWriter.h"
+#include "tables/Manager.h"
+#include "lowlevel/WatchedSource.h"
 
 using namespace morvane;
 namespace fx = morvane::fixtures;

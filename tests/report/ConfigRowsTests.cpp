@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "ConfigRows.h"
-#include "FieldDef.h"
+#include "tablerows/ConfigRows.h"
+#include "tables/FieldDef.h"
 
 using namespace morvane;
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "Json.h"
-#include "Utf8.h"
+#include "render/Json.h"
+#include "lowlevel/Utf8.h"
 
 using namespace morvane;
 

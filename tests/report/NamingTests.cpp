@@ -4,8 +4,8 @@
 
 #include <map>
 
-#include "Rows.h"
-#include "TableNaming.h"
+#include "analysis/Rows.h"
+#include "analysis/naming/TableNaming.h"
 
 using namespace morvane;
 

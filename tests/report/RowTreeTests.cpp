@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "FormatNumber.h"
-#include "Rows.h"
+#include "analysis/FormatNumber.h"
+#include "analysis/Rows.h"
 
 using namespace morvane;
 

@@ -2,7 +2,7 @@
 // show them.
 #include <gtest/gtest.h>
 
-#include "SizeText.h"
+#include "render/SizeText.h"
 
 using namespace morvane;
 

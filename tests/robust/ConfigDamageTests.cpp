@@ -5,11 +5,11 @@
 // no table error, whatever becomes of the names.
 #include <gtest/gtest.h>
 
-#include "ConfigTables.h"
-#include "ContainerWriter.h"
-#include "Deflate.h"
-#include "RobustSupport.h"
-#include "SampleDatabases.h"
+#include "testdb/ConfigTables.h"
+#include "testdb/ContainerWriter.h"
+#include "testdb/Deflate.h"
+#include "tests/robust/RobustSupport.h"
+#include "fuzz/seeds/SampleDatabases.h"
 
 namespace morvane::robust {
 namespace {

@@ -1,4 +1,4 @@
-#include "Damage.h"
+#include "tests/robust/Damage.h"
 
 #include <algorithm>
 #include <random>

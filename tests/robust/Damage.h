@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "DbWriter.h"
-#include "RobustSupport.h"
+#include "testdb/DbWriter.h"
+#include "tests/robust/RobustSupport.h"
 
 namespace morvane::robust {
 

@@ -5,8 +5,8 @@
 
 #include <map>
 
-#include "Damage.h"
-#include "SampleDatabases.h"
+#include "tests/robust/Damage.h"
+#include "fuzz/seeds/SampleDatabases.h"
 
 namespace morvane::robust {
 namespace {

@@ -1,4 +1,4 @@
-#include "FileWatch.h"
+#include "tests/robust/FileWatch.h"
 
 #include <fcntl.h>
 #include <signal.h>

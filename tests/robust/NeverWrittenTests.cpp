@@ -12,18 +12,18 @@
 #include <fstream>
 #include <memory>
 
-#include "Analysis.h"
-#include "DBMap.h"
-#include "ExportView.h"
-#include "FileWatch.h"
-#include "HtmlExport.h"
-#include "JsonReport.h"
-#include "RobustSupport.h"
-#include "RtfExport.h"
-#include "SampleDatabases.h"
-#include "TextExport.h"
-#include "TextTable.h"
-#include "XlsxExport.h"
+#include "analysis/Analysis.h"
+#include "analysis/map/DBMap.h"
+#include "render/ExportView.h"
+#include "tests/robust/FileWatch.h"
+#include "render/HtmlExport.h"
+#include "render/JsonReport.h"
+#include "tests/robust/RobustSupport.h"
+#include "render/RtfExport.h"
+#include "fuzz/seeds/SampleDatabases.h"
+#include "render/TextExport.h"
+#include "render/TextTable.h"
+#include "render/XlsxExport.h"
 
 namespace morvane::robust {
 namespace {

@@ -7,10 +7,10 @@
 #include <memory>
 #include <set>
 
-#include "AsciiCase.h"
-#include "Damage.h"
-#include "ObjectStream.h"
-#include "Manager.h"
+#include "lowlevel/AsciiCase.h"
+#include "tests/robust/Damage.h"
+#include "lowlevel/ObjectStream.h"
+#include "tables/Manager.h"
 
 namespace morvane::robust {
 namespace {

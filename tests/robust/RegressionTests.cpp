@@ -5,11 +5,11 @@
 
 #include <filesystem>
 
-#include "ConfigTables.h"
-#include "FuzzTargets.h"
-#include "Inflate.h"
-#include "RobustSupport.h"
-#include "SampleDatabases.h"
+#include "testdb/ConfigTables.h"
+#include "fuzz/FuzzTargets.h"
+#include "storage/Inflate.h"
+#include "tests/robust/RobustSupport.h"
+#include "fuzz/seeds/SampleDatabases.h"
 
 namespace morvane::robust {
 namespace {

@@ -1,4 +1,4 @@
-#include "RobustSupport.h"
+#include "tests/robust/RobustSupport.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -6,10 +6,10 @@
 #include <memory>
 #include <stdexcept>
 
-#include "Analysis.h"
-#include "DBMap.h"
-#include "JsonReport.h"
-#include "Oracle.h"
+#include "analysis/Analysis.h"
+#include "analysis/map/DBMap.h"
+#include "render/JsonReport.h"
+#include "fuzz/Oracle.h"
 
 namespace morvane::robust {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ByteSource.h"
+#include "lowlevel/ByteSource.h"
 
 namespace morvane::robust {
 

@@ -3,8 +3,8 @@
 // named, and the rest of the report stays.
 #include <gtest/gtest.h>
 
-#include "SpaceFixtures.h"
-#include "SpaceText.h"
+#include "tests/space/SpaceFixtures.h"
+#include "render/space/SpaceText.h"
 
 using namespace morvane;
 using namespace morvane::test;

@@ -2,9 +2,9 @@
 // objects own, on fixtures of both layouts and on damaged files.
 #include <gtest/gtest.h>
 
-#include "Analysis.h"
-#include "FileBreakdown.h"
-#include "SpaceFixtures.h"
+#include "analysis/Analysis.h"
+#include "analysis/space/FileBreakdown.h"
+#include "tests/space/SpaceFixtures.h"
 
 using namespace morvane;
 using namespace morvane::test;

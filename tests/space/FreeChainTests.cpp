@@ -3,10 +3,10 @@
 // chain that stays an error of its own table.
 #include <gtest/gtest.h>
 
-#include "ChunkChain.h"
-#include "FreeChains.h"
-#include "SpaceFixtures.h"
-#include "SpaceText.h"
+#include "lowlevel/ChunkChain.h"
+#include "analysis/space/FreeChains.h"
+#include "tests/space/SpaceFixtures.h"
+#include "render/space/SpaceText.h"
 
 using namespace morvane;
 using namespace morvane::test;

@@ -2,8 +2,8 @@
 // stale tails, and every kind of damage the reader must name.
 #include <gtest/gtest.h>
 
-#include "FreePages.h"
-#include "SpaceFixtures.h"
+#include "lowlevel/FreePages.h"
+#include "tests/space/SpaceFixtures.h"
 
 using namespace morvane;
 using namespace morvane::test;

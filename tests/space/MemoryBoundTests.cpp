@@ -11,9 +11,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "Analysis.h"
-#include "FileBreakdown.h"
-#include "SpaceFixtures.h"
+#include "analysis/Analysis.h"
+#include "analysis/space/FileBreakdown.h"
+#include "tests/space/SpaceFixtures.h"
 
 using namespace morvane;
 using namespace morvane::test;

@@ -4,14 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include "Bytes.h"
-#include "ChunkChain.h"
-#include "ObjectStream.h"
-#include "Manager.h"
-#include "Records.h"
-#include "SpaceReport.h"
-#include "SpaceText.h"
-#include "SpaceFixtures.h"
+#include "lowlevel/Bytes.h"
+#include "lowlevel/ChunkChain.h"
+#include "lowlevel/ObjectStream.h"
+#include "tables/Manager.h"
+#include "tables/Records.h"
+#include "analysis/space/SpaceReport.h"
+#include "render/space/SpaceText.h"
+#include "tests/space/SpaceFixtures.h"
 
 using namespace morvane;
 

@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "DbWriter.h"
-#include "FixtureSupport.h"
-#include "SpaceReport.h"
+#include "testdb/DbWriter.h"
+#include "tests/core/FixtureSupport.h"
+#include "analysis/space/SpaceReport.h"
 
 namespace morvane::test {
 

@@ -1,12 +1,12 @@
 // The free space in the analysis run, the JSON report and the summary line.
 #include <gtest/gtest.h>
 
-#include "Analysis.h"
-#include "FileBreakdown.h"
-#include "Json.h"
-#include "JsonReport.h"
-#include "SpaceFixtures.h"
-#include "SpaceText.h"
+#include "analysis/Analysis.h"
+#include "analysis/space/FileBreakdown.h"
+#include "render/Json.h"
+#include "render/JsonReport.h"
+#include "tests/space/SpaceFixtures.h"
+#include "render/space/SpaceText.h"
 
 using namespace morvane;
 using namespace morvane::test;

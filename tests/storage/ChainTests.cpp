@@ -1,9 +1,9 @@
 // Block chains, file-table entries and file headers of the container.
 #include <gtest/gtest.h>
 
-#include "ChainInFile.h"
-#include "DirRecord.h"
-#include "TestSupport.h"
+#include "storage/ChainInFile.h"
+#include "storage/DirRecord.h"
+#include "tests/storage/StorageTestSupport.h"
 
 namespace morvane {
 namespace {

@@ -2,9 +2,9 @@
 // the fixture writer.
 #include <gtest/gtest.h>
 
-#include "Deflate.h"
-#include "StorageReader.h"
-#include "TestSupport.h"
+#include "testdb/Deflate.h"
+#include "storage/StorageReader.h"
+#include "tests/storage/StorageTestSupport.h"
 
 namespace morvane {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "FilesMap.h"
-#include "NamedBlobIndex.h"
+#include "storage/FilesMap.h"
+#include "storage/NamedBlobIndex.h"
 
 namespace morvane {
 namespace {

@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "HexField.h"
-#include "TestSupport.h"
+#include "storage/HexField.h"
+#include "tests/storage/StorageTestSupport.h"
 
 namespace morvane {
 namespace {

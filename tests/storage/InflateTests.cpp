@@ -3,10 +3,10 @@
 
 #include <stop_token>
 
-#include "Cancel.h"
-#include "Deflate.h"
-#include "Inflate.h"
-#include "TestSupport.h"
+#include "lowlevel/Cancel.h"
+#include "testdb/Deflate.h"
+#include "storage/Inflate.h"
+#include "tests/storage/StorageTestSupport.h"
 
 namespace morvane {
 namespace {

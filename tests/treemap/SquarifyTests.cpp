@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Squarify.h"
+#include "render/treemap/Squarify.h"
 
 using namespace morvane;
 

@@ -4,11 +4,11 @@
 
 #include <memory>
 
-#include "Analysis.h"
-#include "ByteSource.h"
-#include "DbWriter.h"
-#include "TreemapSource.h"
-#include "TreemapText.h"
+#include "analysis/Analysis.h"
+#include "lowlevel/ByteSource.h"
+#include "testdb/DbWriter.h"
+#include "render/treemap/TreemapSource.h"
+#include "render/treemap/TreemapText.h"
 
 using namespace morvane;
 namespace fx = morvane::fixtures;

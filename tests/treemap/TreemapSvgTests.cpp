@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "HtmlExport.h"
-#include "TreemapSvg.h"
+#include "render/HtmlExport.h"
+#include "render/treemap/TreemapSvg.h"
 
 using namespace morvane;
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "Treemap.h"
+#include "render/treemap/Treemap.h"
 
 using namespace morvane;
 

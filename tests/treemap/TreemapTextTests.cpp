@@ -1,7 +1,7 @@
 // Short sizes, shares, captions and fitted labels of the treemap.
 #include <gtest/gtest.h>
 
-#include "TreemapText.h"
+#include "render/treemap/TreemapText.h"
 
 using namespace morvane;
 

@@ -7,13 +7,13 @@
 #include <QtTest>
 #include <set>
 
-#include "AdvicePanel.h"
-#include "WindowFixture.h"
-#include "MainWindow.h"
-#include "MapPanel.h"
-#include "ResultTree.h"
-#include "RowModel.h"
-#include "UiFixtures.h"
+#include "ui/advice/AdvicePanel.h"
+#include "tests/ui/WindowFixture.h"
+#include "ui/MainWindow.h"
+#include "ui/MapPanel.h"
+#include "ui/ResultTree.h"
+#include "ui/RowModel.h"
+#include "tests/ui/UiFixtures.h"
 
 using namespace morvane;
 using namespace morvane::uitest;

@@ -6,9 +6,9 @@
 #include <QtTest>
 #include <atomic>
 
-#include "ChangeNotice.h"
-#include "WindowFixture.h"
-#include "UiFixtures.h"
+#include "ui/ChangeNotice.h"
+#include "tests/ui/WindowFixture.h"
+#include "tests/ui/UiFixtures.h"
 
 using namespace morvane;
 using namespace morvane::uitest;

@@ -21,19 +21,19 @@
 #include <QtTest>
 #include <filesystem>
 
-#include "Comparison.h"
-#include "GrowthColours.h"
-#include "TreemapView.h"
-#include "ByteSource.h"
-#include "TreeHeader.h"
-#include "Demo.h"
-#include "DiffModel.h"
-#include "FakeDialogs.h"
-#include "MainWindow.h"
-#include "ResultTree.h"
-#include "RowModel.h"
-#include "Sides.h"
-#include "Skin.h"
+#include "ui/Comparison.h"
+#include "ui/GrowthColours.h"
+#include "ui/TreemapView.h"
+#include "lowlevel/ByteSource.h"
+#include "ui/TreeHeader.h"
+#include "cli/Demo.h"
+#include "ui/DiffModel.h"
+#include "tests/ui/FakeDialogs.h"
+#include "ui/MainWindow.h"
+#include "ui/ResultTree.h"
+#include "ui/RowModel.h"
+#include "compare/Sides.h"
+#include "ui/Skin.h"
 
 using namespace morvane;
 using namespace morvane::uitest;

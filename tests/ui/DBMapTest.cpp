@@ -13,12 +13,12 @@
 #include <set>
 #include <tuple>
 
-#include "Analysis.h"
-#include "DBMap.h"
-#include "ObjectStream.h"
-#include "FreePages.h"
-#include "MapColours.h"
-#include "UiFixtures.h"
+#include "analysis/Analysis.h"
+#include "analysis/map/DBMap.h"
+#include "lowlevel/ObjectStream.h"
+#include "lowlevel/FreePages.h"
+#include "analysis/map/MapColours.h"
+#include "tests/ui/UiFixtures.h"
 
 namespace morvane {
 namespace {

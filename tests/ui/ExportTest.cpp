@@ -17,17 +17,17 @@
 #include <memory>
 #include <unistd.h>
 
-#include "ClipboardFormats.h"
-#include "ExportLocale.h"
-#include "FakeDialogs.h"
-#include "WindowFixture.h"
-#include "FormatNumber.h"
-#include "MainWindow.h"
-#include "ResultTree.h"
-#include "RowModel.h"
-#include "RtfExport.h"
-#include "TreeHeader.h"
-#include "UiFixtures.h"
+#include "ui/ClipboardFormats.h"
+#include "ui/ExportLocale.h"
+#include "tests/ui/FakeDialogs.h"
+#include "tests/ui/WindowFixture.h"
+#include "analysis/FormatNumber.h"
+#include "ui/MainWindow.h"
+#include "ui/ResultTree.h"
+#include "ui/RowModel.h"
+#include "render/RtfExport.h"
+#include "ui/TreeHeader.h"
+#include "tests/ui/UiFixtures.h"
 
 using namespace morvane;
 using namespace morvane::uitest;

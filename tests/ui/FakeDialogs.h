@@ -5,8 +5,8 @@
 #include <QStringList>
 #include <memory>
 
-#include "FileOpener.h"
-#include "UserDialogs.h"
+#include "ui/FileOpener.h"
+#include "ui/UserDialogs.h"
 
 namespace morvane::uitest {
 

@@ -16,15 +16,15 @@
 #include <QTabWidget>
 #include <QtTest>
 
-#include "CellColours.h"
-#include "Demo.h"
-#include "FieldColumns.h"
-#include "FieldsModel.h"
-#include "FieldsPane.h"
-#include "WindowFixture.h"
-#include "ResultTree.h"
-#include "RowModel.h"
-#include "Rows.h"
+#include "ui/CellColours.h"
+#include "cli/Demo.h"
+#include "render/fields/FieldColumns.h"
+#include "ui/fields/FieldsModel.h"
+#include "ui/fields/FieldsPane.h"
+#include "tests/ui/WindowFixture.h"
+#include "ui/ResultTree.h"
+#include "ui/RowModel.h"
+#include "analysis/Rows.h"
 
 using namespace morvane;
 using namespace morvane::uitest;

@@ -5,20 +5,20 @@
 #include <QtTest>
 #include <memory>
 
-#include "BreakdownPanel.h"
-#include "DBMapUtils.h"
-#include "FakeDialogs.h"
-#include "WindowFixture.h"
-#include "FileBreakdown.h"
-#include "FormatNumber.h"
-#include "MainWindow.h"
-#include "MapPanel.h"
-#include "ResultTree.h"
-#include "RowModel.h"
-#include "SpaceReport.h"
-#include "SpaceText.h"
-#include "TreeHeader.h"
-#include "UiFixtures.h"
+#include "ui/BreakdownPanel.h"
+#include "ui/DBMapUtils.h"
+#include "tests/ui/FakeDialogs.h"
+#include "tests/ui/WindowFixture.h"
+#include "analysis/space/FileBreakdown.h"
+#include "analysis/FormatNumber.h"
+#include "ui/MainWindow.h"
+#include "ui/MapPanel.h"
+#include "ui/ResultTree.h"
+#include "ui/RowModel.h"
+#include "analysis/space/SpaceReport.h"
+#include "render/space/SpaceText.h"
+#include "ui/TreeHeader.h"
+#include "tests/ui/UiFixtures.h"
 
 using namespace morvane;
 using namespace morvane::uitest;

@@ -26,20 +26,20 @@
 #include <unistd.h>
 #include <memory>
 
-#include "FakeDialogs.h"
-#include "WindowFixture.h"
-#include "FormatNumber.h"
-#include "MainWindow.h"
-#include "MapPanel.h"
+#include "tests/ui/FakeDialogs.h"
+#include "tests/ui/WindowFixture.h"
+#include "analysis/FormatNumber.h"
+#include "ui/MainWindow.h"
+#include "ui/MapPanel.h"
 #include "MorvaneVersion.h"
-#include "ModelDump.h"
-#include "ResultTree.h"
-#include "RowModel.h"
-#include "Rows.h"
-#include "TableNaming.h"
-#include "TextCollation.h"
-#include "TreeHeader.h"
-#include "UiFixtures.h"
+#include "tests/ui/ModelDump.h"
+#include "ui/ResultTree.h"
+#include "ui/RowModel.h"
+#include "analysis/Rows.h"
+#include "analysis/naming/TableNaming.h"
+#include "ui/collation/TextCollation.h"
+#include "ui/TreeHeader.h"
+#include "tests/ui/UiFixtures.h"
 
 using namespace morvane;
 using namespace morvane::uitest;

@@ -4,10 +4,10 @@
 #include <QScrollBar>
 #include <QtTest>
 
-#include "DBMapUtils.h"
-#include "MapOverview.h"
-#include "MapPanel.h"
-#include "PageData.h"
+#include "ui/DBMapUtils.h"
+#include "ui/MapOverview.h"
+#include "ui/MapPanel.h"
+#include "analysis/map/PageData.h"
 
 using namespace morvane;
 

@@ -13,20 +13,20 @@
 #include <memory>
 #include <vector>
 
-#include "Comparison.h"
-#include "ConfigBuilder.h"
-#include "ConfigTables.h"
-#include "DiffModel.h"
-#include "FieldsModel.h"
-#include "FieldsPane.h"
-#include "MainWindow.h"
-#include "ModelDump.h"
-#include "ResultTree.h"
-#include "RowModel.h"
-#include "Rows.h"
-#include "TreeFilter.h"
-#include "UiFixtures.h"
-#include "WindowFixture.h"
+#include "ui/Comparison.h"
+#include "testdb/ConfigBuilder.h"
+#include "testdb/ConfigTables.h"
+#include "ui/DiffModel.h"
+#include "ui/fields/FieldsModel.h"
+#include "ui/fields/FieldsPane.h"
+#include "ui/MainWindow.h"
+#include "tests/ui/ModelDump.h"
+#include "ui/ResultTree.h"
+#include "ui/RowModel.h"
+#include "analysis/Rows.h"
+#include "ui/TreeFilter.h"
+#include "tests/ui/UiFixtures.h"
+#include "tests/ui/WindowFixture.h"
 
 using namespace morvane;
 using namespace morvane::uitest;

@@ -5,14 +5,14 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "CellColours.h"
-#include "ModelDump.h"
-#include "ResultTree.h"
-#include "RowModel.h"
-#include "UiFixtures.h"
-#include "Rows.h"
-#include "SizeText.h"
-#include "TextCollation.h"
+#include "ui/CellColours.h"
+#include "tests/ui/ModelDump.h"
+#include "ui/ResultTree.h"
+#include "ui/RowModel.h"
+#include "tests/ui/UiFixtures.h"
+#include "analysis/Rows.h"
+#include "render/SizeText.h"
+#include "ui/collation/TextCollation.h"
 
 using namespace morvane;
 using namespace morvane::uitest;

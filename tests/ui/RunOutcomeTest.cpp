@@ -8,8 +8,8 @@
 #include <functional>
 #include <memory>
 
-#include "AnalysisRun.h"
-#include "UiFixtures.h"
+#include "ui/AnalysisRun.h"
+#include "tests/ui/UiFixtures.h"
 
 using namespace morvane;
 using namespace morvane::uitest;

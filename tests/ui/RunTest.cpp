@@ -22,20 +22,20 @@
 #include <chrono>
 #include <thread>
 
-#include "CorePath.h"
-#include "DBMap.h"
-#include "Demo.h"
-#include "WindowFixture.h"
-#include "MapPanel.h"
-#include "ModelDump.h"
-#include "ResultTree.h"
-#include "RowModel.h"
-#include "SystemErrors.h"
-#include "Translations.h"
-#include "TreeHeader.h"
-#include "TreeState.h"
-#include "UiFixtures.h"
-#include "UserDialogs.h"
+#include "ui/CorePath.h"
+#include "analysis/map/DBMap.h"
+#include "cli/Demo.h"
+#include "tests/ui/WindowFixture.h"
+#include "ui/MapPanel.h"
+#include "tests/ui/ModelDump.h"
+#include "ui/ResultTree.h"
+#include "ui/RowModel.h"
+#include "ui/SystemErrors.h"
+#include "ui/Translations.h"
+#include "ui/TreeHeader.h"
+#include "ui/TreeState.h"
+#include "tests/ui/UiFixtures.h"
+#include "ui/UserDialogs.h"
 
 using namespace morvane;
 using namespace morvane::uitest;

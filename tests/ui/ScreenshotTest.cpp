@@ -10,15 +10,15 @@
 #include <chrono>
 #include <thread>
 
-#include "Demo.h"
-#include "FakeDialogs.h"
-#include "MainWindow.h"
-#include "MapPanel.h"
-#include "ResultTree.h"
-#include "RowModel.h"
-#include "Skin.h"
-#include "KindTotalsPane.h"
-#include "TreeFilter.h"
+#include "cli/Demo.h"
+#include "tests/ui/FakeDialogs.h"
+#include "ui/MainWindow.h"
+#include "ui/MapPanel.h"
+#include "ui/ResultTree.h"
+#include "ui/RowModel.h"
+#include "ui/Skin.h"
+#include "ui/KindTotalsPane.h"
+#include "ui/TreeFilter.h"
 #include <QTabWidget>
 #include <QLineEdit>
 

@@ -5,12 +5,12 @@
 #include <QtTest>
 #include <memory>
 
-#include "DiffModel.h"
-#include "FieldColumns.h"
-#include "FieldsModel.h"
-#include "RowModel.h"
-#include "Rows.h"
-#include "UiFixtures.h"
+#include "ui/DiffModel.h"
+#include "render/fields/FieldColumns.h"
+#include "ui/fields/FieldsModel.h"
+#include "ui/RowModel.h"
+#include "analysis/Rows.h"
+#include "tests/ui/UiFixtures.h"
 
 using namespace morvane;
 using namespace morvane::uitest;

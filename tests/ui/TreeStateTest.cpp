@@ -5,10 +5,10 @@
 #include <QTreeView>
 #include <QtTest>
 
-#include "RowModel.h"
-#include "Rows.h"
-#include "TreeState.h"
-#include "UiFixtures.h"
+#include "ui/RowModel.h"
+#include "analysis/Rows.h"
+#include "ui/TreeState.h"
+#include "tests/ui/UiFixtures.h"
 
 using namespace morvane;
 using namespace morvane::uitest;

@@ -9,15 +9,15 @@
 #include <QToolTip>
 #include <QtTest>
 
-#include "Demo.h"
-#include "MapPanel.h"
-#include "WindowFixture.h"
-#include "ResultTree.h"
-#include "RowModel.h"
-#include "Skin.h"
-#include "TreemapPanel.h"
-#include "TreemapText.h"
-#include "TreemapView.h"
+#include "cli/Demo.h"
+#include "ui/MapPanel.h"
+#include "tests/ui/WindowFixture.h"
+#include "ui/ResultTree.h"
+#include "ui/RowModel.h"
+#include "ui/Skin.h"
+#include "ui/TreemapPanel.h"
+#include "render/treemap/TreemapText.h"
+#include "ui/TreemapView.h"
 
 using namespace morvane;
 using namespace morvane::uitest;

@@ -1,4 +1,4 @@
-#include "UiFixtures.h"
+#include "tests/ui/UiFixtures.h"
 
 #include <filesystem>
 #include <fstream>

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "DbWriter.h"
-#include "Rows.h"
+#include "testdb/DbWriter.h"
+#include "analysis/Rows.h"
 
 namespace morvane::uitest {
 

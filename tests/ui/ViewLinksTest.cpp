@@ -17,19 +17,19 @@
 #include <cstring>
 #include <thread>
 
-#include "ByteSource.h"
+#include "lowlevel/ByteSource.h"
 
-#include "DBMap.h"
-#include "Demo.h"
-#include "FieldsPane.h"
-#include "WindowFixture.h"
-#include "FormatNumber.h"
-#include "MapPanel.h"
-#include "ResultTree.h"
-#include "RowModel.h"
-#include "Rows.h"
-#include "UiFixtures.h"
-#include "ViewLinks.h"
+#include "analysis/map/DBMap.h"
+#include "cli/Demo.h"
+#include "ui/fields/FieldsPane.h"
+#include "tests/ui/WindowFixture.h"
+#include "analysis/FormatNumber.h"
+#include "ui/MapPanel.h"
+#include "ui/ResultTree.h"
+#include "ui/RowModel.h"
+#include "analysis/Rows.h"
+#include "tests/ui/UiFixtures.h"
+#include "ui/ViewLinks.h"
 
 using namespace morvane;
 using namespace morvane::uitest;

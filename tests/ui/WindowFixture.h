@@ -4,8 +4,8 @@
 #include <QStringList>
 #include <memory>
 
-#include "FakeDialogs.h"
-#include "MainWindow.h"
+#include "tests/ui/FakeDialogs.h"
+#include "ui/MainWindow.h"
 
 namespace morvane::uitest {
 

@@ -13,22 +13,22 @@
 #include <chrono>
 #include <thread>
 
-#include "BreakdownPanel.h"
-#include "Comparison.h"
-#include "Demo.h"
-#include "WindowFixture.h"
-#include "KindTotals.h"
-#include "KindTotalsPane.h"
-#include "MainWindow.h"
-#include "ResultTree.h"
-#include "RowModel.h"
-#include "Skin.h"
-#include "TreeFilter.h"
-#include "TreeHeader.h"
-#include "TreemapPanel.h"
-#include "TreemapView.h"
-#include "UiFixtures.h"
-#include "WindowSettings.h"
+#include "ui/BreakdownPanel.h"
+#include "ui/Comparison.h"
+#include "cli/Demo.h"
+#include "tests/ui/WindowFixture.h"
+#include "analysis/KindTotals.h"
+#include "ui/KindTotalsPane.h"
+#include "ui/MainWindow.h"
+#include "ui/ResultTree.h"
+#include "ui/RowModel.h"
+#include "ui/Skin.h"
+#include "ui/TreeFilter.h"
+#include "ui/TreeHeader.h"
+#include "ui/TreemapPanel.h"
+#include "ui/TreemapView.h"
+#include "tests/ui/UiFixtures.h"
+#include "ui/WindowSettings.h"
 
 using namespace morvane;
 using namespace morvane::uitest;

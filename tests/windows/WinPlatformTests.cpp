@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "Console.h"
-#include "WinFileSource.h"
-#include "WinText.h"
+#include "cli/platform/Console.h"
+#include "lowlevel/win/WinFileSource.h"
+#include "lowlevel/win/WinText.h"
 
 using namespace morvane;
 using namespace morvane::win;

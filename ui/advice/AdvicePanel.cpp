@@ -1,4 +1,4 @@
-#include "AdvicePanel.h"
+#include "ui/advice/AdvicePanel.h"
 
 #include <QBoxLayout>
 #include <QEvent>
@@ -7,14 +7,14 @@
 #include <QListWidget>
 #include <unordered_set>
 
-#include "AsciiCase.h"
-#include "BreakdownPanel.h"
-#include "FormatNumber.h"
-#include "MainWindow.h"
-#include "ResultTree.h"
-#include "RowModel.h"
-#include "SizeText.h"
-#include "TreeExport.h"
+#include "lowlevel/AsciiCase.h"
+#include "ui/BreakdownPanel.h"
+#include "analysis/FormatNumber.h"
+#include "ui/MainWindow.h"
+#include "ui/ResultTree.h"
+#include "ui/RowModel.h"
+#include "render/SizeText.h"
+#include "ui/TreeExport.h"
 
 namespace morvane {
 

@@ -6,7 +6,7 @@
 // results are shown, emptied with them, hidden with the tree.
 #include <QWidget>
 
-#include "AdviceReport.h"
+#include "advice/AdviceReport.h"
 
 class QLabel;
 class QListWidget;

@@ -1,11 +1,11 @@
-#include "FieldsModel.h"
+#include "ui/fields/FieldsModel.h"
 
 #include <algorithm>
 
-#include "CellColours.h"
-#include "FieldColumns.h"
-#include "FieldTypes.h"
-#include "TextCollation.h"
+#include "ui/CellColours.h"
+#include "render/fields/FieldColumns.h"
+#include "analysis/fields/FieldTypes.h"
+#include "ui/collation/TextCollation.h"
 
 namespace morvane {
 

@@ -7,7 +7,7 @@
 #include <QAbstractTableModel>
 #include <vector>
 
-#include "FieldReport.h"
+#include "analysis/fields/FieldReport.h"
 
 namespace morvane {
 

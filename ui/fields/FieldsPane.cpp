@@ -1,4 +1,4 @@
-#include "FieldsPane.h"
+#include "ui/fields/FieldsPane.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,14 +20,14 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "Analysis.h"
-#include "ExportLocale.h"
-#include "ExportFiles.h"
-#include "FieldColumns.h"
-#include "FieldExport.h"
-#include "FieldsModel.h"
-#include "FormatNumber.h"
-#include "HtmlExport.h"
+#include "analysis/Analysis.h"
+#include "ui/ExportLocale.h"
+#include "ui/ExportFiles.h"
+#include "render/fields/FieldColumns.h"
+#include "render/fields/FieldExport.h"
+#include "ui/fields/FieldsModel.h"
+#include "analysis/FormatNumber.h"
+#include "render/HtmlExport.h"
 
 namespace morvane {
 

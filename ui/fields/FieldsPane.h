@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "FieldReport.h"
+#include "analysis/fields/FieldReport.h"
 
 class QLabel;
 class QTableView;

@@ -1,13 +1,13 @@
-#include "FieldsPaneHookup.h"
+#include "ui/fields/FieldsPaneHookup.h"
 
 #include <QItemSelectionModel>
 #include <QSplitter>
 
-#include "FieldsPane.h"
-#include "MainWindow.h"
-#include "ResultTree.h"
-#include "RowModel.h"
-#include "Rows.h"
+#include "ui/fields/FieldsPane.h"
+#include "ui/MainWindow.h"
+#include "ui/ResultTree.h"
+#include "ui/RowModel.h"
+#include "analysis/Rows.h"
 
 namespace morvane {
 

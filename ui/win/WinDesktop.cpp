@@ -1,4 +1,4 @@
-#include "WinDesktop.h"
+#include "ui/win/WinDesktop.h"
 
 #include <QApplication>
 #include <QFont>

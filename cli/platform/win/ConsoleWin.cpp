@@ -1,4 +1,4 @@
-#include "Console.h"
+#include "cli/platform/Console.h"
 
 #include <windows.h>
 #include <fcntl.h>
@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-#include "WinText.h"
+#include "lowlevel/win/WinText.h"
 
 namespace morvane::cli {
 
