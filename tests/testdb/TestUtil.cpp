@@ -1,4 +1,4 @@
-#include "tests/fixtures_tests/TestUtil.h"
+#include "tests/testdb/TestUtil.h"
 
 #include <stdexcept>
 

@@ -3,8 +3,8 @@
 // byte, its record length divides every real data length, and real slot 0
 // and blob chunk 0 look as the writer writes them.
 #include "testdb/DbWriter.h"
-#include "tests/fixtures_tests/MiniReader.h"
-#include "tests/fixtures_tests/TestUtil.h"
+#include "tests/testdb/MiniReader.h"
+#include "tests/testdb/TestUtil.h"
 
 #include <gtest/gtest.h>
 

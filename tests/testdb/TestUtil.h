@@ -2,7 +2,7 @@
 // Helpers shared by the writer tests: reading the Files group back from a
 // description text and accounting for every page of an image.
 #include "testdb/DbWriter.h"
-#include "tests/fixtures_tests/MiniReader.h"
+#include "tests/testdb/MiniReader.h"
 
 #include <array>
 #include <map>

@@ -1,8 +1,8 @@
 // Whole images: header page, page 1, root object, objects and their page
 // lists, checked through an independent reader and by accounting for pages.
 #include "testdb/DbWriter.h"
-#include "tests/fixtures_tests/MiniReader.h"
-#include "tests/fixtures_tests/TestUtil.h"
+#include "tests/testdb/MiniReader.h"
+#include "tests/testdb/TestUtil.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Record slots, the free-slot chain, field encodings, blob chunk chains and
 // index objects.
 #include "testdb/DbWriter.h"
-#include "tests/fixtures_tests/MiniReader.h"
-#include "tests/fixtures_tests/TestUtil.h"
+#include "tests/testdb/MiniReader.h"
+#include "tests/testdb/TestUtil.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tests/fixtures_tests/MiniReader.h"
+#include "tests/testdb/MiniReader.h"
 
 #include <algorithm>
 #include <stdexcept>

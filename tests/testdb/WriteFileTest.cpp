@@ -1,8 +1,8 @@
 // Streaming to a file: same bytes as the in-memory image, sparse where pages
 // are zero, bulk records generated on the fly.
 #include "testdb/DbWriter.h"
-#include "tests/fixtures_tests/MiniReader.h"
-#include "tests/fixtures_tests/TestUtil.h"
+#include "tests/testdb/MiniReader.h"
+#include "tests/testdb/TestUtil.h"
 
 #include <gtest/gtest.h>
 

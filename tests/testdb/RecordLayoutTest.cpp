@@ -1,6 +1,6 @@
 // Field sizes, field places and record lengths, and the description text.
 #include "testdb/DbWriter.h"
-#include "tests/fixtures_tests/TestUtil.h"
+#include "tests/testdb/TestUtil.h"
 
 #include <gtest/gtest.h>
 
