@@ -5,6 +5,7 @@
 
 #include "analysis/FormatNumber.h"
 #include "analysis/Rows.h"
+#include "tests/support/FarApartSizes.h"
 
 using namespace morvane;
 
@@ -181,13 +182,8 @@ TEST(RowTree, StableSortPerSiblingListBothDirections) {
 // comparison by a difference cut to 32 bits would see 2^31 as negative and
 // 2^32 as no difference.
 namespace {
-constexpr uint64_t kBase = 7;
-// Table names in the order added, and the value each carries.
-const std::pair<const char*, uint64_t> kFarApart[] = {{"e", kBase + (1ull << 32) + 1},
-                                                      {"a", kBase},
-                                                      {"c", kBase + (1ull << 31)},
-                                                      {"b", kBase},
-                                                      {"d", kBase + (1ull << 32)}};
+constexpr uint64_t kBase = test::kFarApartBase;
+using test::kFarApart;
 
 void SetColumn(TRowRecord& r, int column, uint64_t v) {
     switch (column) {

@@ -10,6 +10,7 @@
 #include "ui/fields/FieldsModel.h"
 #include "ui/RowModel.h"
 #include "analysis/Rows.h"
+#include "tests/support/FarApartSizes.h"
 #include "tests/ui/UiFixtures.h"
 
 using namespace morvane;
@@ -17,14 +18,8 @@ using namespace morvane::uitest;
 
 namespace {
 
-constexpr uint64_t kBase = 7;
-// Names in the order added and the size each carries: ascending is a b c d e
-// (a and b equal, in the order added), descending e d c a b.
-const std::pair<const char*, uint64_t> kFarApart[] = {{"e", kBase + (1ull << 32) + 1},
-                                                      {"a", kBase},
-                                                      {"c", kBase + (1ull << 31)},
-                                                      {"b", kBase},
-                                                      {"d", kBase + (1ull << 32)}};
+constexpr uint64_t kBase = test::kFarApartBase;
+using test::kFarApart;
 
 // The texts of column 0 of the top-level rows.
 QString TopNames(const QAbstractItemModel& m, int column = 0) {
