@@ -310,7 +310,11 @@ def checks(work):
 def portable_commands(work):
     """The commands of the run with the machine's own folders written as
     $BUILD (the benchmark build) and $DBDIR (the generated databases)."""
-    text = read(os.path.join(work, "commands.txt")).rstrip()
+    return portable(read(os.path.join(work, "commands.txt")).rstrip(), work)
+
+
+def portable(text, work):
+    """TEXT with the machine's own folders written as $BUILD and $DBDIR."""
     build = os.path.dirname(os.path.abspath(work))
     dbdir = os.environ.get("DBDIR", "")
     for folder, name in ((dbdir, "$DBDIR"), (build, "$BUILD")):
@@ -440,7 +444,7 @@ def write_report(work, path, short=False):
     for name, title in (("big", "4 GiB database (`make-big-db FILE --preset big`)"),
                         ("config10k", "configuration of 10,000 objects (`make-big-db FILE --preset huge-config`)"),
                         ("e20k", "20,000-table configuration (`make-big-db FILE --preset huge-config --config-objects 15000`)")):
-        text = read(os.path.join(work, name + ".summary")).strip()
+        text = portable(read(os.path.join(work, name + ".summary")).strip(), work)
         if text:
             w(f"{title}:\n\n```\n{text}\n```\n")
     profiles = []
