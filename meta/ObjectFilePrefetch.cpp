@@ -118,7 +118,9 @@ bool TObjectFilePrefetch::TakeParsed(std::string_view name, TParsedConfigFile& p
             parsed.File = ObjectFileFromBytes(std::move(*bytes), name, wanted_);
             if (wanted_) parsed.Attributes = std::move(parsed.File->Attributes);
         }
-        if (consumed_ == kProbe && probedBytes_ >= kProbe * kWorthyFileSize && consumed_ < names_.size()) {
+        if (consumed_ == kProbe &&
+            probedBytes_ >= kProbe * (kinds_.empty() ? kWorthyFileSize : kWorthyObjectFileSize) &&
+            consumed_ < names_.size()) {
             // Files read ahead wait in memory: the window ahead holds about
             // kAheadBytes of text, however large the files are, and never less
             // than two files per thread. Built objects are small, their files
@@ -130,7 +132,7 @@ bool TObjectFilePrefetch::TakeParsed(std::string_view name, TParsedConfigFile& p
             else
                 window_ = std::max<std::size_t>(window_, kObjectWindow);
             batch_ = std::clamp<std::size_t>(window_ / (std::size_t(threads_) * 2), 1, kBatch);
-            if (!kinds_.empty()) batch_ = std::min(batch_, kObjectBatch);
+            if (!kinds_.empty()) batch_ = std::clamp<std::size_t>(kObjectBatchBytes / average, 1, kObjectBatch);
             claimed_ = consumed_;
             for (unsigned t = 0; t < threads_; ++t) workers_.emplace_back([this] { Work(); });
         }

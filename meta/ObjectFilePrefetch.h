@@ -73,9 +73,14 @@ private:
     static constexpr std::size_t kWorthyFileSize = std::size_t{32} * 1024;
     // Text of the files read ahead, at most.
     static constexpr std::size_t kAheadBytes = 6u << 20;
-    // Objects built ahead, at most, and the files a worker claims at once then.
+    // Objects built ahead, at most, and the files a worker claims at once
+    // then: about kObjectBatchBytes of text, so that a claim of many small
+    // files costs as little as one of a few large ones. Workers that build
+    // the objects too pay off from a smaller average file.
     static constexpr std::size_t kObjectWindow = 4096;
-    static constexpr std::size_t kObjectBatch = 4;
+    static constexpr std::size_t kObjectBatch = 64;
+    static constexpr std::size_t kObjectBatchBytes = std::size_t{128} * 1024;
+    static constexpr std::size_t kWorthyObjectFileSize = 1024;
 
     IConfigFileSource& source_;
     const TGuidSet* wanted_;
