@@ -182,7 +182,6 @@ TEST(RowTree, StableSortPerSiblingListBothDirections) {
 // comparison by a difference cut to 32 bits would see 2^31 as negative and
 // 2^32 as no difference.
 namespace {
-constexpr uint64_t kBase = test::kFarApartBase;
 using test::kFarApart;
 
 void SetColumn(TRowRecord& r, int column, uint64_t v) {

@@ -18,7 +18,7 @@ using namespace morvane::uitest;
 
 namespace {
 
-constexpr uint64_t kBase = test::kFarApartBase;
+using test::kFarApartBase;
 using test::kFarApart;
 
 // The texts of column 0 of the top-level rows.
@@ -35,7 +35,7 @@ diff::TSnapshot Side(bool large) {
     for (const auto& [name, v] : kFarApart) {
         diff::TSnapshotTable t;
         t.Name = name;
-        for (int f = 0; f < diff::FigureCount; ++f) t.Values[f] = large ? v : kBase;
+        for (int f = 0; f < diff::FigureCount; ++f) t.Values[f] = large ? v : kFarApartBase;
         s.Tables.push_back(t);
     }
     return s;
