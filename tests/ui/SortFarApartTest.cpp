@@ -18,8 +18,8 @@ using namespace morvane::uitest;
 
 namespace {
 
-using test::kFarApartBase;
 using test::kFarApart;
+using test::kFarApartBase;
 
 // The texts of column 0 of the top-level rows.
 QString TopNames(const QAbstractItemModel& m, int column = 0) {
