@@ -16,7 +16,7 @@ using TPieceSink = std::function<void(std::string_view piece)>;
 
 class TPieceText {
 public:
-    static constexpr std::size_t kPiece = 64 * 1024;
+    static constexpr std::size_t kPiece = std::size_t{64} * 1024;
 
     TPieceText() = default;
     explicit TPieceText(const TPieceSink* sink) : sink_(sink) {}

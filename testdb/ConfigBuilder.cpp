@@ -293,6 +293,7 @@ std::string TabularNode(std::string_view tablesGuid, const std::vector<ConfigPar
 
 std::vector<std::string> Guids(const std::vector<ConfigPart>& parts) {
     std::vector<std::string> out;
+    out.reserve(parts.size());
     for (const ConfigPart& p : parts) out.push_back(p.guid);
     return out;
 }

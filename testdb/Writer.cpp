@@ -83,10 +83,10 @@ private:
         for (std::size_t i = 0; i < L.freeListPages.size(); ++i) {
             auto p = Clear();
             uint32_t k = 0;
-            for (; k < per && next < L.freePages.size(); ++k) Put32(p.data() + 4 * k, L.freePages[next++]);
+            for (; k < per && next < L.freePages.size(); ++k) Put32(p.data() + std::size_t{4} * k, L.freePages[next++]);
             if (i + 1 == L.freeListPages.size())
                 for (uint32_t s = 0; s < plan_.db->freePages.staleEntries && k < per; ++s, ++k)
-                    Put32(p.data() + 4 * k, 3 + s % std::max<uint32_t>(1, L.pageCount - 3));
+                    Put32(p.data() + std::size_t{4} * k, 3 + s % std::max<uint32_t>(1, L.pageCount - 3));
             sink_.Write(L.freeListPages[i], p);
         }
     }

@@ -98,13 +98,9 @@ TEST(HashedStringList, CompareTextIgnoringCase) {
 // the comparison's across characters of every UTF-8 length and broken bytes.
 TEST(HashedStringList, SortAgreesWithTheComparisonOnEveryKindOfCharacter) {
     THashedStringList list(TDuplicates::LastAdded);
-    for (const char* line : {"k=\xFF", "k=\xF0\x9F\x98\x80", "k=\xE2\x82\xAC", "k=я", "k=Ё", "k=ж", "k=z", "k=Z1",
-                             "k=\x80"
-                             "a",
-                             "k=\xC3",
-                             "k=\xD0\x81"
-                             "x",
-                             "k=", "k=~", "k=\xEF\xBF\xBF", "k=\xF4\x8F\xBF\xBF"})
+    for (const char* line :
+         {"k=\xFF", "k=\xF0\x9F\x98\x80", "k=\xE2\x82\xAC", "k=я", "k=Ё", "k=ж", "k=z", "k=Z1", "k=\x80\x61", "k=\xC3",
+          "k=\xD0\x81\x78", "k=", "k=~", "k=\xEF\xBF\xBF", "k=\xF4\x8F\xBF\xBF"})
         list.Add(line);
     list.Sort();
     for (std::size_t i = 1; i < list.Count(); ++i)
