@@ -240,6 +240,8 @@ void TAnalysis::BuildRows() {
     const auto& tables = manager_->Tables();
     naming_.clear();
     tableIndex_.clear();
+    naming_.reserve(tables.Count()); // sized once: no second copy while it grows
+    tableIndex_.reserve(tables.Count());
     for (std::size_t i = 0; i < tables.Count(); ++i) {
         ThrowIfCancelled(Stop);
         const TV8Table& t = tables[i];
