@@ -170,7 +170,7 @@ std::string RenderJsonReportWithAdvice(const TAnalysis& a, bool withFields) {
     return RenderJsonReport(a, withFields, AdviceAdditions(advice));
 }
 
-void WriteJsonReportWithAdvice(const TAnalysis& a, const TTextSink& sink, bool withFields) {
+void WriteJsonReportWithAdvice(const TAnalysis& a, const TPutPiece& sink, bool withFields) {
     const TRunAdvice advice = AdviseOn(a);
     WriteJsonReport(a, sink, withFields, AdviceAdditions(advice));
 }

@@ -50,7 +50,7 @@ void WriteAdviceJson(TJsonWriter& w, const TAdviceResult& result);
 // The --json report with both.
 std::string RenderJsonReportWithAdvice(const TAnalysis& analysis, bool withFields = false);
 // The same handed to sink in pieces as it is written.
-void WriteJsonReportWithAdvice(const TAnalysis& analysis, const TTextSink& sink, bool withFields = false);
+void WriteJsonReportWithAdvice(const TAnalysis& analysis, const TPutPiece& sink, bool withFields = false);
 
 // The reclaimable line as the first line of an export's summary (nothing when
 // unknown) and the entries as the export's closing section.

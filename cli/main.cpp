@@ -8,9 +8,6 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include "advice/AdviceReport.h"
 #include "analysis/Analysis.h"
@@ -76,7 +73,7 @@ TExportView ReportView(const TAnalysis& a, const TOptions& o, const TRunAdvice& 
 
 // The treemap of the run, as a file of its own or to place inside a page,
 // handed to put in pieces.
-void WriteTreemap(const TAnalysis& a, const TOptions& o, bool standalone, const TPieceSink& put) {
+void WriteTreemap(const TAnalysis& a, const TOptions& o, bool standalone, const TPutPiece& put) {
     TTreemap map =
         BuildTreemap(a.Rows(), ParseTreemapMeasure(o.Measure).value_or(TTreemapMeasure::Total), FailedTablesOf(a));
     TSvgOptions so;
@@ -123,16 +120,6 @@ int WriteOutputPieces(const TOptions& o, const TProducePieces& produce) {
 
 int WriteOutput(const TOptions& o, const std::string& text) {
     return WriteOutputPieces(o, [&text](const TPutPiece& put) { put(text); });
-}
-
-// The analysis frees most of what its workers held (the configuration's
-// text above all) in pieces scattered over the allocator's arenas; they are
-// given back to the system before the report is made, so that its own
-// memory comes on top of what is still held rather than of the run's peak.
-void ReturnFreedMemory() {
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
 }
 
 // The worker threads of every analysis: the one place that reads
@@ -199,7 +186,7 @@ int RunReport(const TOptions& o) {
     const TRunAdvice advice = AdviseOn(a);
     if (o.Advice) return WriteOutput(o, AdviceSectionText(advice, o.Separate));
     TExportView view = ReportView(a, o, advice);
-    if (o.Format == "html") view.WritePicture = [&](const TPieceSink& put) { WriteTreemap(a, o, false, put); };
+    if (o.Format == "html") view.WritePicture = [&](const TPutPiece& put) { WriteTreemap(a, o, false, put); };
     if (o.Format == "xlsx") {
         const std::string out = o.Output.empty() || o.Output == "-" ? "Export.xlsx" : o.Output;
         try {

@@ -13,4 +13,11 @@ unsigned WorkerThreads(const char* setting);
 // and hand over then stay resident in up to eight arenas. The programs call
 // this once at start to share a few arenas among all threads (glibc only).
 void LimitAllocatorArenas();
+
+// An analysis frees most of what its workers held (the configuration's text
+// above all) in pieces scattered over the allocator's arenas: the programs
+// give them back to the system before a report is made, so that its own
+// memory comes on top of what is still held rather than of the run's peak
+// (glibc only).
+void ReturnFreedMemory();
 } // namespace morvane

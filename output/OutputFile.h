@@ -18,6 +18,8 @@
 #include <string>
 #include <string_view>
 
+#include "output/Pieces.h"
+
 namespace morvane {
 
 class EOutputError : public std::runtime_error {
@@ -31,12 +33,6 @@ void RefuseDatabase(const std::string& path, const std::string& databasePath);
 
 // Writes bytes to path as described above; throws EOutputError.
 void WriteOutputFile(const std::string& path, std::string_view bytes, const std::string& databasePath);
-
-// Bytes made piece by piece (a report written as it is produced): produce
-// calls put with each piece in order, and each goes to the output at once,
-// so the whole text is never held. What put or produce throws passes on.
-using TPutPiece = std::function<void(std::string_view piece)>;
-using TProducePieces = std::function<void(const TPutPiece& put)>;
 
 // As WriteOutputFile, the pieces going to the temporary file as they come;
 // the target is replaced only after produce has returned and every write

@@ -129,7 +129,7 @@ struct TExportView {
     std::string Picture{};
     // Or the same markup written piece by piece as the page reaches it (a
     // picture of many tables is megabytes); used instead of Picture when set.
-    std::function<void(const TPieceSink& put)> WritePicture{};
+    std::function<void(const TPutPiece& put)> WritePicture{};
 };
 
 struct TViewOptions {

@@ -194,7 +194,7 @@ std::string HtmlPageTitle(std::string_view text) {
 namespace {
 class THtmlPage {
 public:
-    THtmlPage(const TExportView& view, const TPieceSink& put) : v_(view), put_(put), h_(&put) {}
+    THtmlPage(const TExportView& view, const TPutPiece& put) : v_(view), put_(put), h_(&put) {}
 
     // The page's parts, in the order they are written.
     void Write() {
@@ -350,14 +350,14 @@ private:
     }
 
     const TExportView& v_;
-    const TPieceSink& put_;
+    const TPutPiece& put_;
     TPieceText h_;
 };
 } // namespace
 
 // The page is HTML5: the same cells as the clipboard's table, its look in
 // the style sheet instead of attributes HTML5 no longer has.
-void WriteHtml(const TExportView& view, const TPieceSink& put) { THtmlPage(view, put).Write(); }
+void WriteHtml(const TExportView& view, const TPutPiece& put) { THtmlPage(view, put).Write(); }
 
 std::string RenderHtml(const TExportView& view) {
     std::string text;

@@ -23,6 +23,6 @@ std::string HtmlPageTitle(std::string_view text);
 // the table and the file-level summary in the body.
 std::string RenderHtml(const TExportView& view);
 // The same page handed to put in pieces of about 64 KB.
-void WriteHtml(const TExportView& view, const TPieceSink& put);
+void WriteHtml(const TExportView& view, const TPutPiece& put);
 
 } // namespace morvane

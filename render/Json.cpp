@@ -50,7 +50,7 @@ void AppendJsonEscaped(std::string& out, std::string_view s) {
     out.push_back('"');
 }
 
-TJsonWriter::TJsonWriter(TTextSink sink, bool pretty) : sink_(std::move(sink)), pretty_(pretty) {
+TJsonWriter::TJsonWriter(TPutPiece sink, bool pretty) : sink_(std::move(sink)), pretty_(pretty) {
     out_.reserve(kPieceBytes + kPieceBytes / 4);
 }
 

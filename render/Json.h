@@ -9,17 +9,16 @@
 #include <string_view>
 #include <vector>
 
-namespace morvane {
+#include "output/Pieces.h"
 
-// Takes the pieces of a text in order (a file, standard output).
-using TTextSink = std::function<void(std::string_view piece)>;
+namespace morvane {
 
 class TJsonWriter {
 public:
     explicit TJsonWriter(bool pretty = true) : pretty_(pretty) {}
     // Hands the text to sink in pieces of about kPieceBytes; what is left at
     // the end goes on with Flush.
-    explicit TJsonWriter(TTextSink sink, bool pretty = true);
+    explicit TJsonWriter(TPutPiece sink, bool pretty = true);
     static constexpr std::size_t kPieceBytes = std::size_t{64} * 1024;
     TJsonWriter& BeginObject();
     TJsonWriter& EndObject();
@@ -48,7 +47,7 @@ private:
         if (sink_ && out_.size() >= kPieceBytes) Flush();
     }
     std::string out_;
-    TTextSink sink_;
+    TPutPiece sink_;
     std::vector<bool> first_;
     bool afterKey_ = false;
     bool pretty_;

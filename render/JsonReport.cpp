@@ -197,7 +197,7 @@ std::string RenderJsonReport(const TAnalysis& a, bool withFields, const TJsonRep
     return text;
 }
 
-void WriteJsonReport(const TAnalysis& a, const TTextSink& sink, bool withFields, const TJsonReportAdditions& more) {
+void WriteJsonReport(const TAnalysis& a, const TPutPiece& sink, bool withFields, const TJsonReportAdditions& more) {
     TJsonWriter w(sink);
     WriteReport(w, a, withFields, more);
     w.Flush();

@@ -30,7 +30,7 @@ std::string RenderJsonReport(const TAnalysis& analysis, bool withFields = false,
                              const TJsonReportAdditions& additions = {});
 // The same text handed to sink in pieces as it is written, never whole: the
 // way to a file or standard output.
-void WriteJsonReport(const TAnalysis& analysis, const TTextSink& sink, bool withFields = false,
+void WriteJsonReport(const TAnalysis& analysis, const TPutPiece& sink, bool withFields = false,
                      const TJsonReportAdditions& additions = {});
 
 // A moment as ISO 8601 in UTC, to the second: "2026-12-21T14:02:53Z".

@@ -9,17 +9,16 @@
 #include <string_view>
 #include <utility>
 
-namespace morvane {
+#include "output/Pieces.h"
 
-// Receives the text piece by piece, in order (the output writer's TPutPiece).
-using TPieceSink = std::function<void(std::string_view piece)>;
+namespace morvane {
 
 class TPieceText {
 public:
     static constexpr std::size_t kPiece = std::size_t{64} * 1024;
 
     TPieceText() = default;
-    explicit TPieceText(const TPieceSink* sink) : sink_(sink) {}
+    explicit TPieceText(const TPutPiece* sink) : sink_(sink) {}
 
     std::string& Text() { return text_; }
     // A text of a piece or more goes on as it is, after what came before it.
@@ -51,7 +50,7 @@ public:
     std::string Take() { return std::move(text_); }
 
 private:
-    const TPieceSink* sink_ = nullptr;
+    const TPutPiece* sink_ = nullptr;
     std::string text_;
 };
 

@@ -81,7 +81,7 @@ std::string QuoteCell(std::string_view text, std::string_view separator) {
 
 std::string RenderCsv(const TExportView& view, std::string_view separator) { return Delimited(view, separator, false); }
 
-void WriteCsvFile(const TExportView& view, std::string_view separator, const TPieceSink& put) {
+void WriteCsvFile(const TExportView& view, std::string_view separator, const TPutPiece& put) {
     const std::string sep = separator.empty() ? std::string(",") : std::string(separator);
     TPieceText out(&put);
     out += kBom;

@@ -37,7 +37,7 @@ std::string RenderCsv(const TExportView& view, std::string_view separator = ",")
 // summary after an empty line, one "label, figure, unit, note" line each.
 std::string RenderCsvFile(const TExportView& view, std::string_view separator = ",");
 // The same file handed to put in pieces of about 64 KB.
-void WriteCsvFile(const TExportView& view, std::string_view separator, const TPieceSink& put);
+void WriteCsvFile(const TExportView& view, std::string_view separator, const TPutPiece& put);
 
 // "Plain text" / "Unicode text": tab-separated, the cell texts as the tree
 // shows them (thousands as the switch says), cells guarded.

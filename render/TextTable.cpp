@@ -59,7 +59,7 @@ void RowCells(const TExportView& view, const TExportRow& row, std::vector<std::s
 
 // Two passes over the rows: the first measures the columns, the second writes
 // the lines; a row's cells are made again rather than kept for all rows.
-void WriteTextTable(const TExportView& view, const TPieceSink& put) {
+void WriteTextTable(const TExportView& view, const TPutPiece& put) {
     const std::size_t n = view.Columns.size();
     std::vector<std::string> header;
     std::vector<TAlign> aligns;

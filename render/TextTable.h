@@ -11,6 +11,6 @@ namespace morvane {
 // Lines end with "\n"; no line has trailing spaces.
 std::string RenderTextTable(const TExportView& view);
 // The same text handed to put in pieces of about 64 KB.
-void WriteTextTable(const TExportView& view, const TPieceSink& put);
+void WriteTextTable(const TExportView& view, const TPutPiece& put);
 
 } // namespace morvane

@@ -151,7 +151,7 @@ struct TSvgWriter {
 
 // The head needs the picture's height, and so the legend's: the legend is
 // laid out first and written last, the rest goes out as it is made.
-void WriteTreemapSvg(TTreemap& map, const TSvgOptions& o, const TPieceSink& put) {
+void WriteTreemapSvg(TTreemap& map, const TSvgOptions& o, const TPutPiece& put) {
     const TRect area{0, kSvgHeaderHeight, o.Width, o.MapHeight};
     LayoutTreemap(map.Root, area);
 

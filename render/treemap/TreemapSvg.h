@@ -32,6 +32,6 @@ inline constexpr double kSvgHeaderHeight = 56;
 // Lays map out on the picture's treemap area and renders it.
 std::string RenderTreemapSvg(TTreemap& map, const TSvgOptions& options);
 // The same picture handed to put in pieces of about 64 KB.
-void WriteTreemapSvg(TTreemap& map, const TSvgOptions& options, const TPieceSink& put);
+void WriteTreemapSvg(TTreemap& map, const TSvgOptions& options, const TPutPiece& put);
 
 } // namespace morvane

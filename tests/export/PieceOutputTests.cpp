@@ -32,7 +32,7 @@ const TRowTree& ManyTables() {
     return tree;
 }
 
-std::vector<std::string> Pieces(const std::function<void(const TPieceSink&)>& write) {
+std::vector<std::string> Pieces(const std::function<void(const TPutPiece&)>& write) {
     std::vector<std::string> pieces;
     write([&](std::string_view piece) { pieces.emplace_back(piece); });
     return pieces;
@@ -47,7 +47,7 @@ std::string Joined(const std::vector<std::string>& pieces) {
 struct TPieceCase {
     const char* Name;
     std::function<std::string(const TExportView&)> Whole;
-    std::function<void(const TExportView&, const TPieceSink&)> Write;
+    std::function<void(const TExportView&, const TPutPiece&)> Write;
 };
 
 // Each renderer hands its text on while it writes: more than one piece, none
@@ -56,18 +56,18 @@ struct TPieceCase {
 TEST(PieceOutput, PiecesJoinToTheWholeText) {
     const std::vector<TPieceCase> cases = {
         {"text table", [](const TExportView& v) { return RenderTextTable(v); },
-         [](const TExportView& v, const TPieceSink& put) { WriteTextTable(v, put); }},
+         [](const TExportView& v, const TPutPiece& put) { WriteTextTable(v, put); }},
         {"csv ,", [](const TExportView& v) { return RenderCsvFile(v, ","); },
-         [](const TExportView& v, const TPieceSink& put) { WriteCsvFile(v, ",", put); }},
+         [](const TExportView& v, const TPutPiece& put) { WriteCsvFile(v, ",", put); }},
         {"csv ;", [](const TExportView& v) { return RenderCsvFile(v, ";"); },
-         [](const TExportView& v, const TPieceSink& put) { WriteCsvFile(v, ";", put); }},
+         [](const TExportView& v, const TPutPiece& put) { WriteCsvFile(v, ";", put); }},
         {"html", [](const TExportView& v) { return RenderHtml(v); },
-         [](const TExportView& v, const TPieceSink& put) { WriteHtml(v, put); }},
+         [](const TExportView& v, const TPutPiece& put) { WriteHtml(v, put); }},
     };
     const TExportView v = MakeExportView(ManyTables());
     for (const TPieceCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        const std::vector<std::string> pieces = Pieces([&](const TPieceSink& put) { c.Write(v, put); });
+        const std::vector<std::string> pieces = Pieces([&](const TPutPiece& put) { c.Write(v, put); });
         EXPECT_EQ(Joined(pieces), c.Whole(v));
         EXPECT_GT(pieces.size(), 2u);
         for (const std::string& p : pieces) {
@@ -86,13 +86,13 @@ TEST(PieceOutput, PageWithAPictureWriterEqualsThePageWithThePicture) {
     TExportView whole = MakeExportView(test::SampleTree());
     whole.Picture = picture;
     TExportView written = MakeExportView(test::SampleTree());
-    written.WritePicture = [&](const TPieceSink& put) {
+    written.WritePicture = [&](const TPutPiece& put) {
         put(std::string_view(picture).substr(0, 100));
         put(std::string_view(picture).substr(100));
     };
     const std::string page = RenderHtml(whole);
     EXPECT_NE(page.find("<div><svg>"), std::string::npos);
-    EXPECT_EQ(Joined(Pieces([&](const TPieceSink& put) { WriteHtml(written, put); })), page);
+    EXPECT_EQ(Joined(Pieces([&](const TPutPiece& put) { WriteHtml(written, put); })), page);
 }
 
 } // namespace
