@@ -16,7 +16,8 @@ using TFuzzTarget = void (*)(std::span<const uint8_t> data);
 void FuzzAnalysis(std::span<const uint8_t> data);
 // The page map's build on a database image.
 void FuzzDBMap(std::span<const uint8_t> data);
-// The brace-text parser, SplitValueList on every node, the field list.
+// The brace-text parser, SplitValueList on every node, a table description
+// read in place against the tree's reading.
 void FuzzBraceText(std::span<const uint8_t> data);
 // The container reader: the file list, ReadFile, the catalogue built from
 // the files, FindContainerFile.

@@ -66,6 +66,21 @@ private:
     uint64_t mask_ = 0;
 };
 
+// Appends text[from, to) as a node text of a table description holds it: "?"
+// as a space, control codes 0 to 13 dropped, every other byte as it stands.
+void AppendStored(std::string& out, std::string_view text, std::size_t from, std::size_t to) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    std::size_t run = from;
+    for (std::size_t i = from; i < to; ++i) {
+        const unsigned char c = p[i];
+        if (c > 13 && c != '?') continue;
+        out.append(text.data() + run, i - run);
+        if (c == '?') out.push_back(' ');
+        run = i + 1;
+    }
+    out.append(text.data() + run, to - run);
+}
+
 // Appends text[from, to) as a node text holds it: "?" and every byte-order
 // mark or broken sequence (which ConfigTextFromUtf8 turns into "?") as a
 // space, control codes 0 to 13 dropped. Neither end cuts a character: both
@@ -101,7 +116,7 @@ void AppendPlain(std::string& out, std::string_view text, std::size_t from, std:
 
 } // namespace
 
-TBraceView::TBraceView(std::string_view text, TBraceHook hook) : text_(text) {
+TBraceView::TBraceView(std::string_view text, TBraceHook hook, TBraceBytes bytes) : text_(text), bytes_(bytes) {
     const std::size_t len = text.size();
     if (len == 0) return;
     // The tree parser's loop over top-level groups: each begins where the
@@ -223,19 +238,33 @@ TBraceNode TBraceNode::Child(std::size_t k) const {
     return found;
 }
 
-std::string TBraceNode::Text() const { return TextUpTo(std::string::npos); }
+std::string TBraceNode::Text() const {
+    std::string out;
+    TextUpTo(std::string::npos, out);
+    return out;
+}
+
+void TBraceNode::TextInto(std::string& out) const {
+    out.clear();
+    TextUpTo(std::string::npos, out);
+}
 
 std::string TBraceNode::TextPrefix(std::size_t n) const {
-    std::string out = TextUpTo(n);
+    std::string out;
+    TextUpTo(n, out);
     if (out.size() > n) out.resize(n);
     return out;
 }
 
-std::string TBraceNode::TextUpTo(std::size_t limit) const {
-    if (kind_ == TKind::Root) return std::string("ROOT").substr(0, limit);
-    std::string out;
-    if (!closed_) return out; // a group left open keeps an empty text
+// Appends the text, or at least its first limit bytes, to out (empty).
+void TBraceNode::TextUpTo(std::size_t limit, std::string& out) const {
+    if (kind_ == TKind::Root) {
+        out = std::string_view("ROOT").substr(0, limit);
+        return;
+    }
+    if (!closed_) return; // a group left open keeps an empty text
     const std::string_view text = view_->text_;
+    const bool stored = view_->bytes_ == TBraceBytes::AsStored;
     // A top-level group's text runs from where the group begins; its opening
     // brace is no child.
     const std::size_t skip = kind_ == TKind::Top ? opener_ : std::string::npos;
@@ -244,8 +273,11 @@ std::string TBraceNode::TextUpTo(std::size_t limit) const {
     bool quoted = false;
     for (std::size_t p = at.Next();; p = at.Next()) {
         if (depth == 0) {
-            AppendPlain(out, text, plain, p);
-            if (out.size() >= limit) return out;
+            if (stored)
+                AppendStored(out, text, plain, p);
+            else
+                AppendPlain(out, text, plain, p);
+            if (out.size() >= limit) return;
         }
         if (p >= end_) break;
         const char ch = text[p];
@@ -261,7 +293,6 @@ std::string TBraceNode::TextUpTo(std::size_t limit) const {
             --depth;
         }
     }
-    return out;
 }
 
 } // namespace morvane

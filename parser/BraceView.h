@@ -9,11 +9,12 @@
 // tree parser's error on the same texts. A node is then a pair of positions;
 // its children and its text are found by walking its bytes when asked.
 //
-// The bytes are UTF-8 as stored: a byte-order mark or a broken sequence reads
-// as "?" (so as a space in node texts), as ConfigTextFromUtf8 turns them. The
-// structure never depends on that: braces and quotes are ASCII, and neither a
-// valid multi-byte character nor the longest prefix of a broken one holds an
-// ASCII byte.
+// The bytes are UTF-8 as stored. In a configuration file a byte-order mark or
+// a broken sequence reads as "?" (so as a space in node texts), as
+// ConfigTextFromUtf8 turns them; a table description is parsed as it stands,
+// so there they are kept as they are. The structure never depends on that:
+// braces and quotes are ASCII, and neither a valid multi-byte character nor
+// the longest prefix of a broken one holds an ASCII byte.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -42,6 +43,8 @@ public:
     std::string Text() const;
     // The first n bytes of Text (all of it when shorter).
     std::string TextPrefix(std::size_t n) const;
+    // Text into out, in place of what out held (its room is reused).
+    void TextInto(std::string& out) const;
 
 private:
     friend class TBraceView;
@@ -50,7 +53,7 @@ private:
     // Walks the children from the first, calling f(child) until it returns false.
     template <class F>
     void EachChild(F&& f) const;
-    std::string TextUpTo(std::size_t limit) const;
+    void TextUpTo(std::size_t limit, std::string& out) const;
 
     const TBraceView* view_ = nullptr;
     std::size_t begin_ = 0;  // first byte of the node's content
@@ -67,6 +70,10 @@ struct TBraceHook {
     void* Context = nullptr;
 };
 
+// How node texts take the bytes that are not ASCII: as ConfigTextFromUtf8
+// turns them (configuration files), or as they stand (table descriptions).
+enum class TBraceBytes : unsigned char { AsConfigText, AsStored };
+
 class TBraceView {
 public:
     using TBraceHook = morvane::TBraceHook;
@@ -74,7 +81,7 @@ public:
     // Throws EParserError "Ошибка разбора метаданных" where the tree parser
     // does: a closing brace, outside quotes, before the opening one of a
     // top-level group (the last character never starts one).
-    explicit TBraceView(std::string_view text, TBraceHook hook = {});
+    explicit TBraceView(std::string_view text, TBraceHook hook = {}, TBraceBytes bytes = TBraceBytes::AsConfigText);
     TBraceView(const TBraceView&) = delete;
     TBraceView& operator=(const TBraceView&) = delete;
 
@@ -86,6 +93,7 @@ public:
 private:
     friend class TBraceNode;
     std::string_view text_;
+    TBraceBytes bytes_;
     std::vector<TBraceNode> tops_;
     // The children of the first top-level group, found by the first pass.
     std::vector<TBraceNode> firstChildren_;

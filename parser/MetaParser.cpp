@@ -146,59 +146,55 @@ std::string CharAt(std::string_view s, std::size_t i) {
     return std::string(s.substr(i, Utf8LeadLength(static_cast<unsigned char>(s[i]))));
 }
 
-} // namespace
-
-std::vector<std::string> SplitValueList(std::string_view text) {
+// The splitter's states, one item at a time. Every character an item takes
+// is the one at its position in the text: a sink keeps an item as the
+// positions it took (Take) and hands it on when it ends (Emit).
+template <class Sink>
+void SplitItems(std::string_view text, Sink& sink) {
     std::size_t b = 0, e = text.size();
     while (b < e && static_cast<unsigned char>(text[b]) <= 32) ++b;
     while (e > b && static_cast<unsigned char>(text[e - 1]) <= 32) --e;
-    std::vector<std::string> out;
-    if (b == e) return out;
+    if (b == e) return;
     const std::string_view t = text.substr(b, e - b);
+    sink.Begin(t);
 
     SplitState st = SplitState::ItemStart;
-    std::string item;
-    auto emit = [&] {
-        out.push_back(std::move(item));
-        item.clear();
-    };
     for (std::size_t i = 0; i < t.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(t[i]);
         bool bad = false;
         switch (st) {
         case SplitState::ItemStart:
             if (c == '"') {
-                item.clear();
                 st = SplitState::QuoteOpened;
             } else if (c == ',') {
-                out.emplace_back();
+                sink.Emit(); // an empty item
             } else if (IsHexDigit(c)) {
-                item.push_back(char(c));
+                sink.Take(i);
                 st = SplitState::NumberItem;
             } else if (IsWordLetter(c) || c == '/' || c == '=') {
-                item.push_back(char(c));
+                sink.Take(i);
                 st = SplitState::WordItem;
             } else
                 bad = true;
             break;
         case SplitState::NumberItem:
             if (IsHexDigit(c) || c == '-')
-                item.push_back(char(c));
+                sink.Take(i);
             else if (IsWordLetter(c) || c == '+' || c == '/' || c == '=') {
-                item.push_back(char(c));
+                sink.Take(i);
                 st = SplitState::WordItem;
             } else if (c == ',') {
-                emit();
+                sink.Emit();
                 st = SplitState::ItemStart;
             } else
                 bad = true;
             break;
         case SplitState::WordItem:
             if (c == ',') {
-                emit();
+                sink.Emit();
                 st = SplitState::ItemStart;
             } else
-                item.push_back(char(c));
+                sink.Take(i);
             break;
         case SplitState::QuoteOpened:
             if (c == '"')
@@ -206,7 +202,7 @@ std::vector<std::string> SplitValueList(std::string_view text) {
             else if (c == ',')
                 bad = true;
             else {
-                item.push_back(char(c));
+                sink.Take(i);
                 st = SplitState::InQuotes;
             }
             break;
@@ -214,14 +210,14 @@ std::vector<std::string> SplitValueList(std::string_view text) {
             if (c == '"')
                 st = SplitState::QuoteSeen;
             else
-                item.push_back(char(c));
+                sink.Take(i);
             break;
         case SplitState::QuoteSeen:
             if (c == '"') {
-                item.push_back('"');
+                sink.Take(i);
                 st = SplitState::InInnerQuotes;
             } else if (c == ',') {
-                emit();
+                sink.Emit();
                 st = SplitState::ItemStart;
             } else
                 bad = true;
@@ -230,11 +226,11 @@ std::vector<std::string> SplitValueList(std::string_view text) {
             if (c == '"')
                 st = SplitState::InnerQuoteSeen;
             else
-                item.push_back(char(c));
+                sink.Take(i);
             break;
         case SplitState::InnerQuoteSeen:
             if (c == '"') {
-                item.push_back('"');
+                sink.Take(i);
                 st = SplitState::InQuotes;
             } else
                 bad = true;
@@ -244,8 +240,86 @@ std::vector<std::string> SplitValueList(std::string_view text) {
     }
     if (st == SplitState::NumberItem || st == SplitState::WordItem || st == SplitState::InQuotes ||
         st == SplitState::QuoteSeen)
-        emit();
+        sink.Emit();
+}
+
+// Items as strings of their own.
+class TStringSink {
+public:
+    explicit TStringSink(std::vector<std::string>& out) : out_(out) {}
+    void Begin(std::string_view t) { t_ = t; }
+    void Take(std::size_t i) { item_.push_back(t_[i]); }
+    void Emit() {
+        out_.push_back(std::move(item_));
+        item_.clear();
+    }
+
+private:
+    std::vector<std::string>& out_;
+    std::string_view t_;
+    std::string item_;
+};
+
+} // namespace
+
+std::vector<std::string> SplitValueList(std::string_view text) {
+    std::vector<std::string> out;
+    TStringSink sink(out);
+    SplitItems(text, sink);
     return out;
+}
+
+// Items as runs of the text while they take consecutive characters; the
+// first character an item skips (the first quote of a doubled one) moves it
+// into the list's own buffer.
+class TValueItems::TSink {
+public:
+    explicit TSink(TValueItems& items) : items_(items) {}
+    void Begin(std::string_view t) { items_.text_ = t; }
+    void Take(std::size_t i) {
+        if (own_) {
+            items_.own_.push_back(items_.text_[i]);
+        } else if (size_ == 0) {
+            at_ = i;
+            size_ = 1;
+        } else if (at_ + size_ == i) {
+            ++size_;
+        } else {
+            own_ = true;
+            const std::size_t from = at_;
+            at_ = items_.own_.size();
+            items_.own_.append(items_.text_, from, size_);
+            items_.own_.push_back(items_.text_[i]);
+        }
+    }
+    void Emit() {
+        items_.items_.push_back({at_, own_ ? items_.own_.size() - at_ : size_, own_});
+        at_ = size_ = 0;
+        own_ = false;
+    }
+
+private:
+    TValueItems& items_;
+    std::size_t at_ = 0, size_ = 0;
+    bool own_ = false;
+};
+
+void TValueItems::Split(std::string_view text) {
+    text_ = {};
+    own_.clear();
+    items_.clear();
+    TSink sink(*this);
+    try {
+        SplitItems(text, sink);
+    } catch (...) {
+        items_.clear();
+        throw;
+    }
+}
+
+std::string_view TValueItems::operator[](std::size_t i) const {
+    const TItem& item = items_[i];
+    return (item.Own ? std::string_view(own_) : text_).substr(item.At, item.Size);
 }
 
 std::string NodeField(const TTextTreeNode& node, std::size_t i) {

@@ -37,6 +37,30 @@ private:
 
 std::vector<std::string> SplitValueList(std::string_view text);
 
+// The items SplitValueList gives, kept as views of the text: only an item
+// that reduces doubled quotes is copied, into the list's own buffer. Valid
+// while the text lives and until the next Split, which reuses the storage, so
+// a reader of many node texts allocates nothing per text.
+class TValueItems {
+public:
+    // Throws as SplitValueList does, and then holds no items.
+    void Split(std::string_view text);
+    void Split(std::string&& text) = delete; // the items would outlive it
+    std::size_t Count() const { return items_.size(); }
+    std::string_view operator[](std::size_t i) const;
+
+private:
+    class TSink;
+    struct TItem {
+        std::size_t At = 0;
+        std::size_t Size = 0;
+        bool Own = false;
+    };
+    std::string_view text_; // the text without the blanks around it
+    std::string own_;
+    std::vector<TItem> items_;
+};
+
 // Path notation used by the metadata readers: field i of a node is item i of
 // SplitValueList(node.Text). Throws EInvalidOperation when the field is missing.
 std::string NodeField(const TTextTreeNode& node, std::size_t i);

@@ -46,8 +46,13 @@ int64_t StrToInt(std::string_view text) {
 }
 
 TV8FieldDef::TV8FieldDef(std::string_view text) {
-    const auto items = SplitValueList(text);
-    if (items.size() != 6) return;
+    TValueItems items;
+    items.Split(text);
+    *this = TV8FieldDef(items);
+}
+
+TV8FieldDef::TV8FieldDef(const TValueItems& items) {
+    if (items.Count() != 6) return;
     Name = Dequote(items[0]);
     FieldType = FieldTypeFromCode(items[1]);
     Nullable = items[2] != "0";
@@ -84,17 +89,76 @@ int32_t TV8FieldDef::ComputeSize() const {
     return static_cast<int32_t>(s);
 }
 
-TV8FieldDefList::TV8FieldDefList(const TMetaStringTree& tree) {
-    const TTextTreeNode* root = tree.Root();
-    if (!root || root->Children.empty()) return;
-    const TTextTreeNode& table = *root->Children[0];
-    for (const auto& sub : table.Children) {
-        if (sub->Text.starts_with("\"Fields\"")) {
-            Items.reserve(sub->Children.size());
-            for (const auto& f : sub->Children) Items.emplace_back(f->Text);
-            return;
+TV8FieldDefList::TV8FieldDefList(const TBraceNode* fields) {
+    if (!fields) return;
+    const std::vector<TBraceNode> groups = fields->Children();
+    Items.reserve(groups.size());
+    // One text and one item list for all the fields: their room is reused.
+    std::string text;
+    TValueItems items;
+    for (const TBraceNode& group : groups) {
+        group.TextInto(text);
+        items.Split(text);
+        Items.emplace_back(items);
+    }
+}
+
+namespace {
+constexpr std::string_view kFields = "\"Fields\"", kFiles = "\"Files\"", kRecordlock = "\"Recordlock\"";
+// The table's name is read from the first bytes of its group's text when the
+// quoted name ends in them; a name is far shorter.
+constexpr std::size_t kNameHead = 256;
+} // namespace
+
+TDescriptionView::TDescriptionView(std::string_view text) : view_(text, {}, TBraceBytes::AsStored) {
+    if (!view_.HasRoot()) return;
+    table_ = view_.Root().Child(0); // a text always makes a first group
+    // The groups inside the table's group were found by the view's first pass.
+    for (const TBraceNode& group : table_.Children()) {
+        const std::string head = group.TextPrefix(kRecordlock.size());
+        if (!fields_ && head.starts_with(kFields)) fields_ = group;
+        if (!files_ && head.starts_with(kFiles)) files_ = group;
+        if (!lock_ && head.starts_with(kRecordlock)) lock_ = group;
+    }
+}
+
+std::string TDescriptionView::Name() const {
+    if (!view_.HasRoot()) return {};
+    const std::string head = table_.TextPrefix(kNameHead);
+    if (head.size() < kNameHead) return Dequote(head); // the whole text
+    // Dequote stops at the first quote not doubled; it is found in the head
+    // when a character follows it there. An empty name takes the whole text.
+    if (head[0] == '"') {
+        for (std::size_t i = 1; i + 1 < head.size(); ++i) {
+            if (head[i] != '"') continue;
+            if (head[i + 1] == '"') {
+                ++i;
+                continue;
+            }
+            if (i > 1) return Dequote(head);
+            break;
         }
     }
+    return Dequote(table_.Text());
+}
+
+void TDescriptionView::ReadFiles(uint32_t& data, uint32_t& blob, uint32_t& index) const {
+    if (!files_) return;
+    const std::string text = files_->Text();
+    TValueItems items;
+    items.Split(text);
+    if (items.Count() != 4) return;
+    data = static_cast<uint32_t>(StrToInt(items[1]));
+    blob = static_cast<uint32_t>(StrToInt(items[2]));
+    index = static_cast<uint32_t>(StrToInt(items[3]));
+}
+
+bool TDescriptionView::Recordlock() const {
+    if (!lock_) return false;
+    const std::string text = lock_->Text();
+    TValueItems items;
+    items.Split(text);
+    return items.Count() == 2 && items[1] == "1";
 }
 
 TV8FieldDef* TV8FieldDefList::FieldByName(std::string_view name) const {

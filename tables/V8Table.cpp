@@ -7,7 +7,6 @@
 #include "lowlevel/DBFile.h"
 #include "lowlevel/ObjectStream.h"
 #include "tables/DeletedScan.h"
-#include "parser/MetaParser.h"
 #include "lowlevel/OutOfMemory.h"
 #include "lowlevel/RootObject.h"
 
@@ -55,37 +54,14 @@ void TV8Table::Describe(const TDBFile& file, const TRootReader& root) {
     DescriptionLength = desc.Length;
     if (DescriptionLength == 0) return;
 
-    TMetaStringTree tree;
+    // The platform leaves off the description's last closing brace.
     desc.Text.push_back('}');
-    tree.Parse(std::move(desc.Text));
-    const TTextTreeNode* group = nullptr;
-    if (tree.Root() && !tree.Root()->Children.empty()) {
-        group = tree.Root()->Children[0];
-        Name = Dequote(group->Text);
-    }
-    Fields = std::make_unique<TV8FieldDefList>(tree);
+    const TDescriptionView description(desc.Text);
+    Name = description.Name();
+    Fields = std::make_unique<TV8FieldDefList>(description.Fields());
     Log("Таблица: " + Name + " кол-во полей = " + std::to_string(Fields->Count()));
-
-    if (group) {
-        for (const auto& sub : group->Children) {
-            if (sub->Text.starts_with("\"Files\"")) {
-                const auto items = SplitValueList(sub->Text);
-                if (items.size() == 4) {
-                    DataPage = static_cast<uint32_t>(StrToInt(items[1]));
-                    BlobPage = static_cast<uint32_t>(StrToInt(items[2]));
-                    IndexPage = static_cast<uint32_t>(StrToInt(items[3]));
-                }
-                break;
-            }
-        }
-        for (const auto& sub : group->Children) {
-            if (sub->Text.starts_with("\"Recordlock\"")) {
-                const auto items = SplitValueList(sub->Text);
-                if (items.size() == 2) Recordlock = items[1] == "1";
-                break;
-            }
-        }
-    }
+    description.ReadFiles(DataPage, BlobPage, IndexPage);
+    Recordlock = description.Recordlock();
     PlaceFields();
     ReadSizes(file);
     described_ = true;

@@ -1,7 +1,7 @@
 // The brace-text parser on any text: the tree, SplitValueList on every
-// node's text, the path helpers and the field list a table description
-// makes; and the same text taken as a configuration file, read in place and
-// compared with its tree.
+// node's text and the path helpers; the text taken as a table description,
+// read in place and through the tree; and the same text taken as a
+// configuration file, read in place and compared with its tree.
 #include <optional>
 #include <string>
 #include <utility>
@@ -9,7 +9,7 @@
 
 #include "parser/BraceView.h"
 #include "meta/ConfigText.h"
-#include "tables/FieldDef.h"
+#include "fuzz/DescriptionOracle.h"
 #include "fuzz/FuzzTargets.h"
 #include "parser/MetaParser.h"
 #include "fuzz/Oracle.h"
@@ -45,13 +45,13 @@ void ParseText(std::string_view text) {
         CheckError(e);
     }
     SplitEvery(tree);
-    // The field list of a table description, as the tables read it.
-    try {
-        const TV8FieldDefList fields(tree);
-        for (const auto& f : fields.Items) (void)f.ComputeSize();
-    } catch (const std::exception& e) {
-        CheckError(e);
-    }
+}
+
+// A table description read in place gives what the tree's reading gives,
+// errors and their messages included.
+void CompareDescription(std::string_view text) {
+    const std::string byTree = DescriptionByTree(text), inPlace = DescriptionInPlace(text);
+    if (byTree != inPlace) Finding("the table description read in place differs from the tree's reading", byTree);
 }
 
 // The configuration's in-place reading of the stored bytes against the tree
@@ -92,6 +92,7 @@ void FuzzBraceText(std::span<const uint8_t> data) {
     ParseText(text);
     // A table description is parsed with one more brace behind it.
     ParseText(std::string(text) + "}");
+    CompareDescription(std::string(text) + "}");
     try {
         (void)SplitValueList(text);
     } catch (const std::exception& e) {
