@@ -45,6 +45,7 @@ class TValueItems {
 public:
     // Throws as SplitValueList does, and then holds no items.
     void Split(std::string_view text);
+    void Split(const char* text) { Split(std::string_view(text)); }
     void Split(std::string&& text) = delete; // the items would outlive it
     std::size_t Count() const { return items_.size(); }
     std::string_view operator[](std::size_t i) const;

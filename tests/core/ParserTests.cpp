@@ -143,7 +143,15 @@ TEST(SplitValueList, Items) {
         {"\"Справочник\",1", {"Справочник", "1"}},
         {"rUon3g+xyz", {"rUon3g+xyz"}},
     };
-    for (const auto& c : cases) EXPECT_EQ(SplitValueList(c.text), c.items) << c.text;
+    // The views give the same items, one list reused for every text.
+    TValueItems views;
+    for (const auto& c : cases) {
+        EXPECT_EQ(SplitValueList(c.text), c.items) << c.text;
+        views.Split(c.text);
+        std::vector<std::string> items;
+        for (std::size_t i = 0; i < views.Count(); ++i) items.emplace_back(views[i]);
+        EXPECT_EQ(items, c.items) << c.text;
+    }
 }
 
 TEST(SplitValueList, Errors) {
@@ -167,5 +175,15 @@ TEST(SplitValueList, Errors) {
         } catch (const EParserError& e) {
             EXPECT_STREQ(e.what(), c.message);
         }
+        // The views fail alike and keep none of the items before the fault.
+        TValueItems views;
+        views.Split("a,b");
+        try {
+            views.Split(c.text);
+            ADD_FAILURE() << "no error for " << c.text;
+        } catch (const EParserError& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+        EXPECT_EQ(views.Count(), 0u) << c.text;
     }
 }

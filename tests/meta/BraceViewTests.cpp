@@ -114,6 +114,36 @@ INSTANTIATE_TEST_SUITE_P(
         ViewCase{"a closing brace after the group, not last", "{1}}}", {}, 1, "Ошибка разбора метаданных"},
         ViewCase{"a closing brace after the mark", "\xEF\xBB\xBF}", {}, 1, "Ошибка разбора метаданных"}));
 
+// A table description is read with its bytes as stored, as the tree reads
+// them without ConfigTextFromUtf8: every node and text the same.
+TEST(BraceView, BytesAsStoredAsTheTreeReadsThem) {
+    const std::string texts[] = {
+        "\xEF\xBB\xBF{\"T\xFF\",{\"F\xE2\x82\",1},\xD0}",
+        "{a?b\r\n,\tc,{\"\x01?\"}}",
+        "{\"Имя\xF0\x9F\x98\x80\",{1,{2}},{3}}{x}\n",
+        "{1,{2,{3}",
+        "\xC0\xAF{\"}\",{\xED\xA0\x80}}}",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        const TBraceView view(text, {}, TBraceBytes::AsStored);
+        TMetaStringTree tree;
+        tree.Parse(text);
+        std::vector<std::pair<const TTextTreeNode*, TBraceNode>> stack{{tree.Root(), view.Root()}};
+        std::string buffer = "left over";
+        while (!stack.empty()) {
+            const auto [old, node] = stack.back();
+            stack.pop_back();
+            const std::vector<TBraceNode> children = node.Children();
+            EXPECT_EQ(node.Text(), old->Text);
+            node.TextInto(buffer);
+            EXPECT_EQ(buffer, old->Text);
+            ASSERT_EQ(children.size(), old->Count());
+            for (std::size_t k = 0; k < children.size(); ++k) stack.emplace_back(old->Children[k], children[k]);
+        }
+    }
+}
+
 TEST(BraceView, AnEmptyTextHasNoRoot) {
     const TBraceView view("");
     EXPECT_FALSE(view.HasRoot());
