@@ -26,8 +26,8 @@ std::string Render(const TParts& p) {
         out += "fields " + std::to_string(p.Fields->size()) + "\n";
         for (const TV8FieldDef& f : *p.Fields)
             out += "  [" + f.Name + "] " + FieldTypeCode(f.FieldType) + " " + (f.Nullable ? "null" : "-") + " " +
-                   std::to_string(f.Length) + "," + std::to_string(f.Precision) + " " +
-                   (f.CaseSensitive ? "CS" : "-") + " size " + std::to_string(f.Size) + "\n";
+                   std::to_string(f.Length) + "," + std::to_string(f.Precision) + " " + (f.CaseSensitive ? "CS" : "-") +
+                   " size " + std::to_string(f.Size) + "\n";
     } else {
         out += "no fields\n";
     }

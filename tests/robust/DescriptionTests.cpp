@@ -98,7 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
                         "name [T]\nfields 0\nfiles 0,0,0\nrecordlock 1\n"},
         DescriptionCase{"quoted page numbers", R"({"T",{"Files","5","6","7"})", NameAndFiles("T", "5,6,7")},
         DescriptionCase{"a signed page number", R"({"T",{"Files","5",+6,"7"})",
-                        NameAndFiles("T", "0,0,0") + "error Неверный символ в потоке: [+] [\"Files\",\"5\",+6,\"7\"]\n"},
+                        NameAndFiles("T", "0,0,0") +
+                            "error Неверный символ в потоке: [+] [\"Files\",\"5\",+6,\"7\"]\n"},
         DescriptionCase{"a bad blob number leaves the data page set", R"({"T",{"Files",5,x,7},{"Recordlock","1"})",
                         NameAndFiles("T", "5,0,0") + "error 'x' is not a valid integer value\n"},
         DescriptionCase{"a negative page number", R"({"T",{"Files",5,-6,7})",
@@ -131,8 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
         DescriptionCase{"a doubled quote at the end of those bytes",
                         "{\"" + std::string(253, 'y') + "\"\"z\",{\"Files\",1,2,3}",
                         NameAndFiles(std::string(253, 'y') + "\"z")},
-        DescriptionCase{"a doubled quote across their end",
-                        "{\"" + std::string(254, 'y') + "\"\"z\",{\"Files\",1,2,3}",
+        DescriptionCase{"a doubled quote across their end", "{\"" + std::string(254, 'y') + "\"\"z\",{\"Files\",1,2,3}",
                         NameAndFiles(std::string(254, 'y') + "\"z")},
         DescriptionCase{"a name that closes at their end", "{\"" + std::string(254, 'y') + "\",{\"Files\",1,2,3}",
                         NameAndFiles(std::string(254, 'y'))},
@@ -140,7 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
                         NameAndFiles("T" + std::string(300, ','))},
         DescriptionCase{"a long group with an empty name", "{\"\"" + std::string(300, ',') + "{\"Files\",1,2,3}",
                         NameAndFiles("\"\"" + std::string(300, ','))},
-        DescriptionCase{"a long name never closed", "{\"" + kLong + "}", "name []\nfields 0\nfiles 0,0,0\nrecordlock 0\n"}));
+        DescriptionCase{"a long name never closed", "{\"" + kLong + "}",
+                        "name []\nfields 0\nfiles 0,0,0\nrecordlock 0\n"}));
 
 } // namespace
 } // namespace morvane::robust
