@@ -66,6 +66,25 @@ private:
     uint64_t mask_ = 0;
 };
 
+// True when text[from, to) holds no "{", "?" or control code 0 to 13, tested
+// eight bytes at a time: a group of such bytes is its own text.
+bool IsVerbatim(std::string_view text, std::size_t from, std::size_t to) {
+    constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    auto hasZero = [](uint64_t v) { return (v - ones) & ~v & highs; };
+    std::size_t p = from;
+    for (; p + 8 <= to; p += 8) {
+        uint64_t w;
+        std::memcpy(&w, text.data() + p, 8);
+        const uint64_t below14 = (w - ones * 14) & ~w & highs;
+        if (below14 | hasZero(w ^ (ones * '?')) | hasZero(w ^ (ones * '{'))) return false;
+    }
+    for (; p < to; ++p) {
+        const unsigned char c = static_cast<unsigned char>(text[p]);
+        if (c <= 13 || c == '?' || c == '{') return false;
+    }
+    return true;
+}
+
 // Appends text[from, to) as a node text of a table description holds it: "?"
 // as a space, control codes 0 to 13 dropped, every other byte as it stands.
 void AppendStored(std::string& out, std::string_view text, std::size_t from, std::size_t to) {
@@ -249,6 +268,14 @@ void TBraceNode::TextInto(std::string& out) const {
     TextUpTo(std::string::npos, out);
 }
 
+std::string_view TBraceNode::TextIn(std::string& scratch) const {
+    if (kind_ == TKind::Nested && closed_ && view_->bytes_ == TBraceBytes::AsStored &&
+        IsVerbatim(view_->text_, begin_, end_))
+        return view_->text_.substr(begin_, end_ - begin_);
+    TextInto(scratch);
+    return scratch;
+}
+
 std::string TBraceNode::TextPrefix(std::size_t n) const {
     std::string out;
     TextUpTo(n, out);
@@ -256,8 +283,16 @@ std::string TBraceNode::TextPrefix(std::size_t n) const {
     return out;
 }
 
-// Appends the text, or at least its first limit bytes, to out (empty).
-void TBraceNode::TextUpTo(std::size_t limit, std::string& out) const {
+std::string TBraceNode::LeadingText(std::size_t n) const {
+    std::string out;
+    TextUpTo(n, out, true);
+    if (out.size() > n) out.resize(n);
+    return out;
+}
+
+// Appends the text, or at least its first limit bytes, to out (empty); only
+// what comes before the first child when leading.
+void TBraceNode::TextUpTo(std::size_t limit, std::string& out, bool leading) const {
     if (kind_ == TKind::Root) {
         out = std::string_view("ROOT").substr(0, limit);
         return;
@@ -288,7 +323,9 @@ void TBraceNode::TextUpTo(std::size_t limit, std::string& out) const {
         } else if (quoted) {
             if (depth == 0) out.push_back(ch);
         } else if (ch == '{') {
-            if (p != skip) ++depth;
+            if (p == skip) continue;
+            if (leading) return;
+            ++depth;
         } else {
             --depth;
         }

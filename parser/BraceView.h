@@ -45,6 +45,14 @@ public:
     std::string TextPrefix(std::size_t n) const;
     // Text into out, in place of what out held (its room is reused).
     void TextInto(std::string& out) const;
+    // Text as a view: of the bytes themselves when it is them (a nested
+    // group of a view of bytes as stored, with no "{", "?" or control code
+    // inside), else of scratch, where it is built.
+    std::string_view TextIn(std::string& scratch) const;
+    // The first n bytes of the text before the first child opens (a name or
+    // a word that heads the group): unlike TextPrefix, never a walk through
+    // the children, so cheap for a group of many.
+    std::string LeadingText(std::size_t n) const;
 
 private:
     friend class TBraceView;
@@ -53,7 +61,7 @@ private:
     // Walks the children from the first, calling f(child) until it returns false.
     template <class F>
     void EachChild(F&& f) const;
-    void TextUpTo(std::size_t limit, std::string& out) const;
+    void TextUpTo(std::size_t limit, std::string& out, bool leading = false) const;
 
     const TBraceView* view_ = nullptr;
     std::size_t begin_ = 0;  // first byte of the node's content

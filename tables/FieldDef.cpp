@@ -1,5 +1,6 @@
 #include "tables/FieldDef.h"
 
+#include <algorithm>
 #include <charconv>
 #include <stdexcept>
 
@@ -10,7 +11,7 @@ namespace morvane {
 
 namespace {
 struct TypeCode {
-    const char* code;
+    std::string_view code; // a literal, so its data ends with a NUL
     TV8FieldType type;
 };
 constexpr TypeCode kCodes[] = {
@@ -29,7 +30,7 @@ TV8FieldType FieldTypeFromCode(std::string_view code) {
 
 const char* FieldTypeCode(TV8FieldType t) {
     for (const auto& c : kCodes)
-        if (c.type == t) return c.code;
+        if (c.type == t) return c.code.data();
     return "";
 }
 
@@ -97,17 +98,24 @@ TV8FieldDefList::TV8FieldDefList(const TBraceNode* fields) {
     std::string text;
     TValueItems items;
     for (const TBraceNode& group : groups) {
-        group.TextInto(text);
-        items.Split(text);
+        items.Split(group.TextIn(text));
         Items.emplace_back(items);
     }
 }
 
 namespace {
 constexpr std::string_view kFields = "\"Fields\"", kFiles = "\"Files\"", kRecordlock = "\"Recordlock\"";
-// The table's name is read from the first bytes of its group's text when the
-// quoted name ends in them; a name is far shorter.
+// The table's name is read from the first bytes of its group's text, before
+// the first nested group, when the quoted name ends in them.
 constexpr std::size_t kNameHead = 256;
+
+// Whether group's text begins with word, told from its leading text (head)
+// unless that is a shorter part of the word.
+bool BeginsWith(const TBraceNode& group, std::string_view head, std::string_view word) {
+    const std::size_t n = std::min(head.size(), word.size());
+    if (head.substr(0, n) != word.substr(0, n)) return false;
+    return head.size() >= word.size() || group.TextPrefix(word.size()) == word;
+}
 } // namespace
 
 TDescriptionView::TDescriptionView(std::string_view text) : view_(text, {}, TBraceBytes::AsStored) {
@@ -115,19 +123,19 @@ TDescriptionView::TDescriptionView(std::string_view text) : view_(text, {}, TBra
     table_ = view_.Root().Child(0); // a text always makes a first group
     // The groups inside the table's group were found by the view's first pass.
     for (const TBraceNode& group : table_.Children()) {
-        const std::string head = group.TextPrefix(kRecordlock.size());
-        if (!fields_ && head.starts_with(kFields)) fields_ = group;
-        if (!files_ && head.starts_with(kFiles)) files_ = group;
-        if (!lock_ && head.starts_with(kRecordlock)) lock_ = group;
+        const std::string head = group.LeadingText(kRecordlock.size());
+        if (!fields_ && BeginsWith(group, head, kFields)) fields_ = group;
+        if (!files_ && BeginsWith(group, head, kFiles)) files_ = group;
+        if (!lock_ && BeginsWith(group, head, kRecordlock)) lock_ = group;
     }
 }
 
 std::string TDescriptionView::Name() const {
     if (!view_.HasRoot()) return {};
-    const std::string head = table_.TextPrefix(kNameHead);
-    if (head.size() < kNameHead) return Dequote(head); // the whole text
+    const std::string head = table_.LeadingText(kNameHead);
     // Dequote stops at the first quote not doubled; it is found in the head
-    // when a character follows it there. An empty name takes the whole text.
+    // when a character follows it there. An empty name, or none, takes the
+    // whole text.
     if (head[0] == '"') {
         for (std::size_t i = 1; i + 1 < head.size(); ++i) {
             if (head[i] != '"') continue;
@@ -144,9 +152,9 @@ std::string TDescriptionView::Name() const {
 
 void TDescriptionView::ReadFiles(uint32_t& data, uint32_t& blob, uint32_t& index) const {
     if (!files_) return;
-    const std::string text = files_->Text();
+    std::string scratch;
     TValueItems items;
-    items.Split(text);
+    items.Split(files_->TextIn(scratch));
     if (items.Count() != 4) return;
     data = static_cast<uint32_t>(StrToInt(items[1]));
     blob = static_cast<uint32_t>(StrToInt(items[2]));
@@ -155,9 +163,9 @@ void TDescriptionView::ReadFiles(uint32_t& data, uint32_t& blob, uint32_t& index
 
 bool TDescriptionView::Recordlock() const {
     if (!lock_) return false;
-    const std::string text = lock_->Text();
+    std::string scratch;
     TValueItems items;
-    items.Split(text);
+    items.Split(lock_->TextIn(scratch));
     return items.Count() == 2 && items[1] == "1";
 }
 

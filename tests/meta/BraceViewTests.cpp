@@ -75,7 +75,22 @@ TEST_P(BraceViewCases, NodesAndTexts) {
         // Past the last child there is none, as in the tree.
         EXPECT_THROW(node.Child(n.children), EInvalidOperation);
         EXPECT_EQ(node.TextPrefix(3), n.text.substr(0, 3));
+        // The leading text is the part before the first child.
+        const std::string leading = node.LeadingText(64);
+        EXPECT_TRUE(n.text.starts_with(leading)) << leading;
+        if (n.children == 0) {
+            EXPECT_EQ(leading, n.text.substr(0, 64));
+        }
     }
+}
+
+TEST(BraceView, LeadingTextStopsAtTheFirstChild) {
+    const TBraceView view("x\"{\"{\"a\"\"{\",b{c}d,{e}}");
+    const TBraceNode top = view.Root().Child(0);
+    EXPECT_EQ(top.Text(), "x\"{\"\"a\"\"{\",bd,");
+    EXPECT_EQ(top.LeadingText(100), "x\"{\"\"a\"\"{\",b");
+    EXPECT_EQ(top.LeadingText(3), "x\"{");
+    EXPECT_EQ(top.Child(0).LeadingText(100), "c");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -123,6 +138,8 @@ TEST(BraceView, BytesAsStoredAsTheTreeReadsThem) {
         "{\"Имя\xF0\x9F\x98\x80\",{1,{2}},{3}}{x}\n",
         "{1,{2,{3}",
         "\xC0\xAF{\"}\",{\xED\xA0\x80}}}",
+        // Groups that are their own bytes, and groups that are not.
+        "{0,{\"Fields\",{\"_IDRRef\",\"B\",0,16,0,\"CS\"},{\"}\",1},{\"{\",1},{\"a?b\",1},{a\r\nb},{x{y}z}}}",
     };
     for (const std::string& text : texts) {
         SCOPED_TRACE(text);
@@ -138,6 +155,8 @@ TEST(BraceView, BytesAsStoredAsTheTreeReadsThem) {
             EXPECT_EQ(node.Text(), old->Text);
             node.TextInto(buffer);
             EXPECT_EQ(buffer, old->Text);
+            std::string scratch;
+            EXPECT_EQ(node.TextIn(scratch), old->Text);
             ASSERT_EQ(children.size(), old->Count());
             for (std::size_t k = 0; k < children.size(); ++k) stack.emplace_back(old->Children[k], children[k]);
         }
