@@ -136,7 +136,7 @@ std::string TDescriptionView::Name() const {
     // Dequote stops at the first quote not doubled; it is found in the head
     // when a character follows it there. An empty name, or none, takes the
     // whole text.
-    if (head[0] == '"') {
+    if (!head.empty() && head[0] == '"') {
         for (std::size_t i = 1; i + 1 < head.size(); ++i) {
             if (head[i] != '"') continue;
             if (head[i + 1] == '"') {
