@@ -133,6 +133,18 @@ void AppendPlain(std::string& out, std::string_view text, std::size_t from, std:
     }
 }
 
+// Whether the tree parser begins another top-level group at p: it does while
+// two characters of its text remain. A configuration file's text is its
+// bytes after ConfigTextFromUtf8, where a byte-order mark or a broken
+// sequence is one "?" however many bytes it takes.
+bool GroupBegins(std::string_view text, std::size_t p, TBraceBytes bytes) {
+    if (p + 1 >= text.size()) return false;
+    if (bytes == TBraceBytes::AsStored || static_cast<unsigned char>(text[p]) < 0x80) return true;
+    const TUtf8Char ch = Utf8CharAt(text, p);
+    if (ch.Valid && ch.Code != 0xFEFF) return true; // kept as its bytes, two or more
+    return p + (ch.Valid ? ch.Length : Utf8SubpartLength(text, p)) < text.size();
+}
+
 } // namespace
 
 TBraceView::TBraceView(std::string_view text, TBraceHook hook, TBraceBytes bytes) : text_(text), bytes_(bytes) {
@@ -146,7 +158,7 @@ TBraceView::TBraceView(std::string_view text, TBraceHook hook, TBraceBytes bytes
     std::size_t p = 0;
     bool quoted = false;
     bool first = true;
-    while (first || p + 1 < len) {
+    while (first || GroupBegins(text, p, bytes)) {
         first = false;
         const bool firstTop = tops_.empty();
         const std::size_t begin = p;
