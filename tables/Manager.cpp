@@ -27,8 +27,7 @@ std::vector<std::size_t> ScanOrder(const std::vector<std::unique_ptr<TV8Table>>&
         if (t) total += t->DataSize;
     const uint64_t large = total / (uint64_t{threads} * 8);
     std::vector<std::size_t> order, rest;
-    for (std::size_t i = 0; i < items.size(); ++i)
-        (items[i] && items[i]->DataSize > large ? order : rest).push_back(i);
+    for (std::size_t i = 0; i < items.size(); ++i) (items[i] && items[i]->DataSize > large ? order : rest).push_back(i);
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t a, std::size_t b) { return items[a]->DataSize > items[b]->DataSize; });
     order.insert(order.end(), rest.begin(), rest.end());

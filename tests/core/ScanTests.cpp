@@ -199,7 +199,8 @@ public:
     uint64_t Size() const override { return inner_.Size(); }
     std::size_t ReadAt(uint64_t offset, std::span<uint8_t> out) override {
         if (offset >= CutAt) return 0;
-        return inner_.ReadAt(offset, out.first(static_cast<std::size_t>(std::min<uint64_t>(out.size(), CutAt - offset))));
+        return inner_.ReadAt(offset,
+                             out.first(static_cast<std::size_t>(std::min<uint64_t>(out.size(), CutAt - offset))));
     }
     uint64_t CutAt = UINT64_MAX;
 
