@@ -1,6 +1,7 @@
 #include "tables/DeletedScan.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -21,25 +22,39 @@ constexpr std::size_t kRunBytes = 1 << 20;
 
 // Follows the free-slot chain through the links gathered by the scan: slots
 // holds every slot whose state byte is 1 (slot 0 first), links their bytes 1..4.
-// A member of the chain is always one of those slots, so whether it was met
-// before is kept beside them, not for every slot of the object.
+// A member of the chain must be one of those slots; a bit per slot of the
+// object says whether it is, and the bits set before each 64 give its place
+// among them, so each step costs the same however many slots are free.
 void WalkFreeChain(const std::vector<uint32_t>& slots, const std::vector<uint32_t>& links, uint64_t slotCount,
                    TDeletedScan& out) {
     out.FreeChainWalked = true;
     out.FreeChainSlots = 0;
     if (slots.empty() || slots[0] != 0) return;
+    const auto words = static_cast<std::size_t>((slotCount + 63) / 64);
+    std::vector<uint64_t> isFree(words, 0);
+    std::vector<uint32_t> freeBefore(words, 0);
+    // Every slot gathered lies below slotCount (a partial last slot ends the
+    // scan with its error before the walk); the test keeps the bits in bounds.
+    for (const uint32_t s : slots)
+        if (s < slotCount) isFree[s >> 6] |= uint64_t{1} << (s & 63);
+    uint32_t running = 0;
+    for (std::size_t w = 0; w < words; ++w) {
+        freeBefore[w] = running;
+        running += static_cast<uint32_t>(std::popcount(isFree[w]));
+    }
     std::vector<uint8_t> seen(slots.size(), 0);
     for (uint64_t k = links[0]; k != 0;) {
         if (k >= slotCount) {
             out.FreeChainError = "Номер " + Bracketed(k) + " в цепочке свободных записей за пределами объекта";
             return;
         }
-        const auto it = std::lower_bound(slots.begin(), slots.end(), uint32_t(k));
-        if (it == slots.end() || *it != k) {
+        const uint64_t word = isFree[k >> 6];
+        const uint64_t bit = uint64_t{1} << (k & 63);
+        if ((word & bit) == 0) {
             out.FreeChainError = "Свободная запись " + Bracketed(k) + " не помечена как удалённая";
             return;
         }
-        const auto member = static_cast<std::size_t>(it - slots.begin());
+        const std::size_t member = freeBefore[k >> 6] + static_cast<std::size_t>(std::popcount(word & (bit - 1)));
         if (seen[member]) {
             out.FreeChainError = "Цепочка свободных записей зациклена " + Bracketed(k);
             return;
