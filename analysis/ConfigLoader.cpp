@@ -1,6 +1,10 @@
 // Configuration loading and the DBNames map of an analysis run. Every failure
 // here is absorbed: the run goes on, and tables are then shown without names.
 #include "analysis/ConfigLoader.h"
+
+#include <future>
+#include <system_error>
+
 #include "lowlevel/OutOfMemory.h"
 
 #include "analysis/Analysis.h"
@@ -185,15 +189,42 @@ void TAnalysis::LoadDBNames() {
     tableNames_->Clear();
     fieldNames_->Clear();
     if (!metaManager_) return;
+    std::optional<std::vector<uint8_t>> text;
     try {
-        const std::optional<std::vector<uint8_t>> text = DBNamesBytes(*manager_);
-        if (!text) return;
-        const std::string_view lines(reinterpret_cast<const char*>(text->data()), text->size());
-        ParseDBNamesText(lines, metaManager_.get(), *tableNames_);
-        ParseDBNamesFields(lines, metaManager_.get(), *fieldNames_);
+        text = DBNamesBytes(*manager_);
     } catch (const std::exception&) {
-        // The entries added before the failure stay.
+        return;
     }
+    if (!text) return;
+    const std::string_view lines(reinterpret_cast<const char*>(text->data()), text->size());
+    // The tables' list and the fields' list come from the same lines, on two
+    // threads when the run has them. A failure keeps the entries added
+    // before it; as when the fields followed the tables, a failure of the
+    // tables' list leaves the fields' empty.
+    auto readFields = [&] {
+        try {
+            ParseDBNamesFields(lines, metaManager_.get(), *fieldNames_);
+        } catch (const std::exception&) {}
+    };
+    std::future<void> fields;
+    if (Threads > 1) {
+        try {
+            fields = std::async(std::launch::async, readFields);
+        } catch (const std::system_error&) {
+            // No thread to be had: one list after the other.
+        }
+    }
+    bool tablesRead = true;
+    try {
+        ParseDBNamesText(lines, metaManager_.get(), *tableNames_);
+    } catch (const std::exception&) {
+        tablesRead = false;
+    }
+    if (fields.valid())
+        fields.get();
+    else if (tablesRead)
+        readFields();
+    if (!tablesRead) fieldNames_->Clear();
 }
 
 std::string TAnalysis::AttributeName(std::string_view fieldName) const {
