@@ -75,6 +75,8 @@ void TAnalysis::Reset(const std::string& fileName, bool analyseDeleted) {
     tableNames_->Clear();
     fieldNames_->Clear();
     config_ = {};
+    dbNames_.reset();
+    dbNamesRead_ = false;
     fileTime_.reset();
     fileChange_ = {};
     analysedAt_ = 0;
