@@ -3,6 +3,7 @@
 #include "analysis/Analysis.h"
 #include "analysis/fields/FieldReport.h"
 #include "analysis/FormatNumber.h"
+#include "lowlevel/ParallelBlocks.h"
 #include "render/Json.h"
 #include "render/JsonReport.h"
 #include "analysis/space/SpaceReport.h"
@@ -48,31 +49,33 @@ TAdviceInput MakeAdviceInput(const TAnalysis& a) {
     const TSpaceReport* pages = a.Pages();
     const bool scanned = a.AnalysedDeleted();
     const auto& tables = m->Tables();
-    // Reserved: growing by doubling would hold both the old and the new
-    // array at once, about 13 MB on 20,000 tables.
-    in.Tables.reserve(tables.Count());
-    for (std::size_t i = 0; i < tables.Count(); ++i) {
-        const TV8Table& t = tables[i];
-        TAdviceTable at;
-        at.Name = t.Name;
-        at.Object = a.FindObjectName(t.Name);
-        if (i < a.Naming().size()) at.Naming = a.Naming()[i];
-        if (pages && i < pages->Tables.size()) {
-            at.DiskBytes = pages->Tables[i].Pages() * pages->PageSize;
-            if (scanned) at.FreeBytes = pages->Tables[i].FreeBytes();
+    // Sized once (growing by doubling would hold both the old and the new
+    // array at once, about 13 MB on 20,000 tables) and filled on the
+    // analysis's threads, each table in its own place.
+    in.Tables.resize(tables.Count());
+    ParallelBlocks(tables.Count(), a.Threads, 256, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            const TV8Table& t = tables[i];
+            TAdviceTable& at = in.Tables[i];
+            at.Name = t.Name;
+            at.Object = a.FindObjectName(t.Name);
+            if (i < a.Naming().size()) at.Naming = a.Naming()[i];
+            if (pages && i < pages->Tables.size()) {
+                at.DiskBytes = pages->Tables[i].Pages() * pages->PageSize;
+                if (scanned) at.FreeBytes = pages->Tables[i].FreeBytes();
+            }
+            at.BlobBytes = t.BlobSize;
+            if (scanned) at.LiveRecords = LiveRecordsOf(t.RecordCount, t.DeletedCount);
+            // The field figures only for a table the blob rule may pick.
+            if (scanned && t.BlobSize * kBlobFileDivisor > in.FileBytes) {
+                for (const TFieldRow& f : MakeFieldReport(a, t).Fields)
+                    if (f.IsBlob && f.Blob.DiskBytes > at.BlobFieldBytes) {
+                        at.BlobField = f.Attribute.empty() ? f.Name : f.Attribute;
+                        at.BlobFieldBytes = f.Blob.DiskBytes;
+                    }
+            }
         }
-        at.BlobBytes = t.BlobSize;
-        if (scanned) at.LiveRecords = LiveRecordsOf(t.RecordCount, t.DeletedCount);
-        // The field figures only for a table the blob rule may pick.
-        if (scanned && t.BlobSize * kBlobFileDivisor > in.FileBytes) {
-            for (const TFieldRow& f : MakeFieldReport(a, t).Fields)
-                if (f.IsBlob && f.Blob.DiskBytes > at.BlobFieldBytes) {
-                    at.BlobField = f.Attribute.empty() ? f.Name : f.Attribute;
-                    at.BlobFieldBytes = f.Blob.DiskBytes;
-                }
-        }
-        in.Tables.push_back(std::move(at));
-    }
+    });
     return in;
 }
 

@@ -17,6 +17,7 @@
 #include "lowlevel/FreeAside.h"
 #include "analysis/OpenFailure.h"
 #include "lowlevel/OutOfMemory.h"
+#include "lowlevel/ParallelBlocks.h"
 #include "tablerows/SharedTableRows.h"
 #include "analysis/space/SpaceReport.h"
 #include "analysis/naming/TableNaming.h"
@@ -74,6 +75,8 @@ void TAnalysis::Reset(const std::string& fileName, bool analyseDeleted) {
     tableNames_->Clear();
     fieldNames_->Clear();
     config_ = {};
+    dbNames_.reset();
+    dbNamesRead_ = false;
     fileTime_.reset();
     fileChange_ = {};
     analysedAt_ = 0;
@@ -238,48 +241,64 @@ std::string TAnalysis::FindOwnerName(const std::string& tableName) const {
 void TAnalysis::BuildRows() {
     rows_.Clear();
     const auto& tables = manager_->Tables();
+    const std::size_t n = tables.Count();
     naming_.clear();
     tableIndex_.clear();
-    naming_.reserve(tables.Count()); // sized once: no second copy while it grows
-    tableIndex_.reserve(tables.Count());
-    for (std::size_t i = 0; i < tables.Count(); ++i) {
+    naming_.resize(n); // sized once: no second copy while it grows
+    tableIndex_.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) tableIndex_.emplace(tables[i].Name, i);
+    // Each table's naming and object on the worker threads (the lists they
+    // look in are only read now), the rows in order after.
+    std::vector<std::string> objects(n), owners(n);
+    ParallelBlocks(n, Threads, 256, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            ThrowIfCancelled(Stop);
+            const TV8Table& t = tables[i];
+            objects[i] = FindObjectName(t.Name);
+            naming_[i] =
+                NameTable(t.Name, objects[i], [this](std::string_view key) { return tableNames_->Value(key); });
+            if (t.Name.find("_VT") != std::string::npos) owners[i] = FindOwnerName(t.Name);
+        }
+    });
+    for (std::size_t i = 0; i < n; ++i) {
         ThrowIfCancelled(Stop);
         const TV8Table& t = tables[i];
-        tableIndex_.emplace(t.Name, i);
-        naming_.push_back(NameTable(t.Name, FindObjectName(t.Name),
-                                    [this](std::string_view key) { return tableNames_->Value(key); }));
         // The shared constants table: one column _FldN per constant.
         if (EqualsIgnoreAsciiCase(t.Name, "_Consts") && t.Fields)
             for (const auto& f : t.Fields->Items)
-                if (auto name = fieldNames_->Find(f.Name)) naming_.back().Holds.emplace_back(*name);
+                if (auto name = fieldNames_->Find(f.Name)) naming_[i].Holds.emplace_back(*name);
         // The shared register tables name their registers in their rows.
         if (metaManager_ &&
             (EqualsIgnoreAsciiCase(t.Name, "_AccumRgOpt") || EqualsIgnoreAsciiCase(t.Name, "_AccumRgAggDims")))
-            naming_.back().Holds = RegistersOfRows(manager_->File(), t, *metaManager_);
+            naming_[i].Holds = RegistersOfRows(manager_->File(), t, *metaManager_);
     }
     breakdown_ =
         std::make_unique<TFileBreakdown>(MakeBreakdown(*space_, [this](std::size_t i) { return naming_[i].Platform; }));
-    for (std::size_t i = 0; i < tables.Count(); ++i) {
-        const TV8Table& t = tables[i];
-        TRowRecord r;
-        r.TableName = t.Name;
-        r.ObjectName = FindObjectName(t.Name);
-        r.DataSize = t.DataSize;
-        r.IndexSize = t.IndexSize;
-        r.BlobSize = t.BlobSize;
-        r.DeletedSize = t.DeletedSize;
-        r.DeletedCount = t.DeletedCount;
-        r.RecordCount = t.RecordCount;
-        r.RecordLength = t.RecordLength;
-        r.FreeSize = analysedDeleted_ ? space_->Tables[i].FreeBytes() : t.DeletedSize;
-        r.Pages = space_->Tables[i].Pages();
-        r.DiskSize = r.Pages * space_->PageSize;
-        r.FileBytes = space_->FileBytes;
-        r.Naming = naming_[i];
-        r.TableIndex = static_cast<int>(i);
-        const std::string owner = t.Name.find("_VT") != std::string::npos ? FindOwnerName(t.Name) : std::string();
-        rows_.AddTableRow(r, owner);
-    }
+    // The rows' records made on the threads too; only their places in the
+    // tree are found one after another.
+    std::vector<TRowRecord> records(n);
+    ParallelBlocks(n, Threads, 256, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            const TV8Table& t = tables[i];
+            TRowRecord& r = records[i];
+            r.TableName = t.Name;
+            r.ObjectName = std::move(objects[i]);
+            r.DataSize = t.DataSize;
+            r.IndexSize = t.IndexSize;
+            r.BlobSize = t.BlobSize;
+            r.DeletedSize = t.DeletedSize;
+            r.DeletedCount = t.DeletedCount;
+            r.RecordCount = t.RecordCount;
+            r.RecordLength = t.RecordLength;
+            r.FreeSize = analysedDeleted_ ? space_->Tables[i].FreeBytes() : t.DeletedSize;
+            r.Pages = space_->Tables[i].Pages();
+            r.DiskSize = r.Pages * space_->PageSize;
+            r.FileBytes = space_->FileBytes;
+            r.Naming = naming_[i];
+            r.TableIndex = static_cast<int>(i);
+        }
+    });
+    for (std::size_t i = 0; i < n; ++i) rows_.AddTableRow(std::move(records[i]), owners[i]);
     rows_.Sort(colTotal, true);
 }
 

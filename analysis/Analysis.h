@@ -134,6 +134,11 @@ private:
     // _FldN -> display name of the object whose field it is (the constants).
     std::unique_ptr<THashedStringList> fieldNames_;
     TFieldNumbers fieldNumbers_; // DBNames {GUID,"Fld",N}
+    // DBNames as the configuration's loading read it, kept for the names
+    // read after the configuration (read once a run); dbNamesRead_ is false
+    // until then and when that reading failed.
+    std::optional<std::vector<uint8_t>> dbNames_;
+    bool dbNamesRead_ = false;
     TConfigInfo config_;
     std::unique_ptr<TSpaceReport> space_;
     std::unique_ptr<TFileBreakdown> breakdown_;

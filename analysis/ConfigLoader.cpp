@@ -1,6 +1,12 @@
 // Configuration loading and the DBNames map of an analysis run. Every failure
 // here is absorbed: the run goes on, and tables are then shown without names.
 #include "analysis/ConfigLoader.h"
+
+#include <algorithm>
+#include <future>
+#include <system_error>
+#include <utility>
+
 #include "lowlevel/OutOfMemory.h"
 
 #include "analysis/Analysis.h"
@@ -72,15 +78,45 @@ void TAnalysis::LoadConfiguration() {
     // The fields the list of names numbers: the catalogue keeps the names of
     // these parts only.
     fieldNumbers_.clear();
-    try {
-        if (auto text = DBNamesBytes(*manager_))
-            fieldNumbers_ =
-                ParseFieldNumbers(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()));
-    } catch (const std::exception&) {
-        // No field names then; the tables are still named below.
+    dbNames_.reset();
+    dbNamesRead_ = false;
+    const auto readFieldNumbers = [this] {
+        try {
+            dbNames_ = DBNamesBytes(*manager_);
+            dbNamesRead_ = true;
+            if (dbNames_)
+                fieldNumbers_ = ParseFieldNumbers(
+                    std::string_view(reinterpret_cast<const char*>(dbNames_->data()), dbNames_->size()));
+        } catch (const std::exception&) {
+            // No field names then; the tables are still named below.
+        }
+    };
+    // DBNames is read beside the first steps below (the rows of CONFIG, the
+    // main file); only the object files' readers need its field numbers.
+    std::future<void> fieldNumbersRead;
+    if (Threads > 1) {
+        try {
+            fieldNumbersRead = std::async(std::launch::async, readFieldNumbers);
+        } catch (const std::system_error&) {}
     }
+    if (!fieldNumbersRead.valid()) readFieldNumbers();
     TGuidSet wanted;
-    for (const auto& [number, guid] : fieldNumbers_) wanted.Insert(guid);
+    const auto wantedNames = [&]() -> const TGuidSet* {
+        if (fieldNumbersRead.valid()) {
+            fieldNumbersRead.get();
+            for (const auto& [number, guid] : fieldNumbers_) wanted.Insert(guid);
+        }
+        return &wanted;
+    };
+    if (!fieldNumbersRead.valid())
+        for (const auto& [number, guid] : fieldNumbers_) wanted.Insert(guid);
+    // Joined however the loading ends, before what it reads goes.
+    const struct TJoin {
+        std::future<void>& Work;
+        ~TJoin() {
+            if (Work.valid()) Work.wait();
+        }
+    } join{fieldNumbersRead};
     // Every failure is absorbed: the run goes on without names. Reading the
     // rows of CONFIG itself can fail too (a file cut short inside them).
     const auto load = [&] {
@@ -112,7 +148,7 @@ void TAnalysis::LoadConfiguration() {
                         auto main = FindContainerFile(container, packedMain);
                         if (main) {
                             TStorageReader reader(std::move(container));
-                            packed = std::make_unique<TMetaInfoMngr>(ConfigTextFromUtf8(*main), reader, &wanted,
+                            packed = std::make_unique<TMetaInfoMngr>(ConfigTextFromUtf8(*main), reader, wantedNames(),
                                                                      Threads, Stop);
                         }
                     }
@@ -142,7 +178,7 @@ void TAnalysis::LoadConfiguration() {
                         if (stored) {
                             const std::string text = ConfigTextFromUtf8(InflateRaw(*stored, kInflateLimit, Stop));
                             TTableStorageReader reader(file, *table);
-                            byRows = std::make_unique<TMetaInfoMngr>(text, reader, &wanted, Threads, Stop);
+                            byRows = std::make_unique<TMetaInfoMngr>(text, reader, wantedNames(), Threads, Stop);
                         }
                     } catch (const std::exception& e) {
                         ThrowIfCancelled(Stop);
@@ -184,16 +220,48 @@ void TAnalysis::LoadConfiguration() {
 void TAnalysis::LoadDBNames() {
     tableNames_->Clear();
     fieldNames_->Clear();
+    // Read once more only when the configuration's loading could not.
+    std::optional<std::vector<uint8_t>> text = std::exchange(dbNames_, std::nullopt);
+    const bool read = std::exchange(dbNamesRead_, false);
     if (!metaManager_) return;
-    try {
-        const std::optional<std::vector<uint8_t>> text = DBNamesBytes(*manager_);
-        if (!text) return;
-        const std::string_view lines(reinterpret_cast<const char*>(text->data()), text->size());
-        ParseDBNamesText(lines, metaManager_.get(), *tableNames_);
-        ParseDBNamesFields(lines, metaManager_.get(), *fieldNames_);
-    } catch (const std::exception&) {
-        // The entries added before the failure stay.
+    if (!read) {
+        try {
+            text = DBNamesBytes(*manager_);
+        } catch (const std::exception&) {
+            return;
+        }
     }
+    if (!text) return;
+    const std::string_view lines(reinterpret_cast<const char*>(text->data()), text->size());
+    // The tables' list and the fields' list come from the same lines, on two
+    // threads when the run has them. A failure keeps the entries added
+    // before it; as when the fields followed the tables, a failure of the
+    // tables' list leaves the fields' empty.
+    const unsigned half = std::max(1u, Threads / 2); // for each list
+    auto readFields = [&] {
+        try {
+            ParseDBNamesFields(lines, metaManager_.get(), *fieldNames_, half);
+        } catch (const std::exception&) {}
+    };
+    std::future<void> fields;
+    if (Threads > 1) {
+        try {
+            fields = std::async(std::launch::async, readFields);
+        } catch (const std::system_error&) {
+            // No thread to be had: one list after the other.
+        }
+    }
+    bool tablesRead = true;
+    try {
+        ParseDBNamesText(lines, metaManager_.get(), *tableNames_, nullptr, half);
+    } catch (const std::exception&) {
+        tablesRead = false;
+    }
+    if (fields.valid())
+        fields.get();
+    else if (tablesRead)
+        readFields();
+    if (!tablesRead) fieldNames_->Clear();
 }
 
 std::string TAnalysis::AttributeName(std::string_view fieldName) const {

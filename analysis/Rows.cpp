@@ -183,13 +183,14 @@ void TRowTree::Adopt(TRowNode& node) {
     }
 }
 
-TRowNode& TRowTree::AddTableRow(const TRowRecord& row, const std::string& ownerName) {
+TRowNode& TRowTree::AddTableRow(TRowRecord record, const std::string& ownerName) {
+    auto leaf = std::make_unique<TRowNode>();
+    leaf->Row = std::move(record);
+    const TRowRecord& row = leaf->Row;
     // Only a "_VT" table names an owner; an object never owns itself.
     std::string owner = row.TableName.find("_VT") != std::string::npos ? ownerName : std::string();
     if (owner == row.ObjectName) owner.clear();
 
-    auto leaf = std::make_unique<TRowNode>();
-    leaf->Row = row;
     leaf->Row.IsGroup = false;
     leaf->Row.TotalSize = row.DataSize + row.IndexSize + row.BlobSize;
     TRowNode& added = *leaf;

@@ -118,7 +118,7 @@ public:
     // labelled with the object's own table (its first table without a role;
     // else its first table). The order of the calls changes only the order of
     // siblings, never which group a table lands in.
-    TRowNode& AddTableRow(const TRowRecord& row, const std::string& ownerName);
+    TRowNode& AddTableRow(TRowRecord row, const std::string& ownerName);
 
     // The node of an object name (its group, or its single row); none for an
     // empty name or one no table carries.

@@ -6,6 +6,7 @@
 
 #include "lowlevel/Bytes.h"
 #include "lowlevel/DBException.h"
+#include "lowlevel/ThreadScratch.h"
 
 namespace morvane {
 
@@ -19,7 +20,9 @@ TObjectStream::TObjectStream(const TDBFile& file, uint32_t headerPage) : file_(f
 }
 
 void RefuseRepeatedPages(uint32_t headerPage, const TPages& allocation, const TPages& data) {
-    TPages all;
+    thread_local TThreadList scratch;
+    const TThreadList::TUse use(scratch);
+    TPages& all = use.Items();
     all.reserve(1 + allocation.size() + data.size());
     all.push_back(headerPage);
     for (const TPages* list : {&allocation, &data})
@@ -80,10 +83,11 @@ void TObjectStream::ReadLegacy() {
 void TObjectStream::ReadV838() {
     const uint32_t P = file_.PageSize;
     const uint64_t base = file_.PageOffset(headerPage_);
-    std::vector<uint8_t> page(P);
-    const std::size_t got = file_.ReadAt(base, page);
+    thread_local TThreadScratch headerScratch, mapScratch;
+    const TThreadScratch::TUse page(headerScratch, P);
+    const std::size_t got = file_.ReadAt(base, page.Bytes());
     if (got < 2) throw EDB8Exception(kMsgShortRead);
-    if (Le16(page.data()) != 0xFD1C) throw EDB8Exception(kMsgBadSignature);
+    if (Le16(page.Data()) != 0xFD1C) throw EDB8Exception(kMsgBadSignature);
     if (got < P) throw EDB8Exception(kMsgShortRead);
     const uint16_t level = Le16(&page[2]);
     version1_ = Le32(&page[4]);
@@ -109,12 +113,12 @@ void TObjectStream::ReadV838() {
         const uint64_t maps = (n + perMap - 1) / perMap;
         if (maps > entries) throw EDB8Exception("Неверная длина объекта: страниц больше, чем помещается в заголовке");
         pages_.resize(n);
-        std::vector<uint8_t> map(P);
+        const TThreadScratch::TUse map(mapScratch, P);
         for (uint64_t m = 0; m < maps; ++m) {
             const uint32_t mp = Le32(&page[24 + 4 * m]);
             checkPage(mp);
             allocPages_.push_back(mp);
-            file_.ReadExact(file_.PageOffset(mp), map);
+            file_.ReadExact(file_.PageOffset(mp), map.Bytes());
             const uint64_t take = std::min<uint64_t>(perMap, n - m * perMap);
             for (uint64_t k = 0; k < take; ++k) {
                 const uint32_t dp = Le32(&map[4 * k]);

@@ -3,9 +3,12 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <exception>
+#include <utility>
 #include <vector>
 
 #include "lowlevel/AsciiCase.h"
+#include "lowlevel/ParallelBlocks.h"
 #include "meta/MetaInfoMngr.h"
 
 namespace morvane {
@@ -30,6 +33,41 @@ constexpr std::array<std::string_view, 5> kNotTables = {"Fld", "LineNo", "ByOwne
 std::string DisplayName(const TMetaInfoMngr* mngr, const std::string& guid) {
     if (!mngr) return "." + guid;
     return mngr->GetOwnerPath(guid) + "." + mngr->GetLocalName(guid);
+}
+
+// The entries make(line) gives for the lines, added to out in the lines'
+// order. Made in blocks of lines on the threads when there are several; a
+// failure keeps the entries of the lines before it, as one pass would.
+template <class TMake>
+void AddInLineOrder(const std::vector<std::string_view>& lines, unsigned threads, THashedStringList& out,
+                    const TMake& make) {
+    if (threads <= 1) {
+        for (std::string_view line : lines)
+            if (auto e = make(line)) out.Add(e->first, e->second);
+        return;
+    }
+    constexpr std::size_t kBlockLines = 2048;
+    struct TBlock {
+        std::vector<std::pair<std::string, std::string>> entries;
+        std::exception_ptr error;
+    };
+    std::vector<TBlock> blocks((lines.size() + kBlockLines - 1) / kBlockLines);
+    ParallelBlocks(blocks.size(), threads, 1, [&](std::size_t first, std::size_t last) {
+        for (std::size_t b = first; b < last; ++b) {
+            try {
+                const std::size_t end = std::min(lines.size(), (b + 1) * kBlockLines);
+                for (std::size_t i = b * kBlockLines; i < end; ++i)
+                    if (auto e = make(lines[i])) blocks[b].entries.push_back(std::move(*e));
+            } catch (...) {
+                blocks[b].error = std::current_exception();
+            }
+        }
+    });
+    for (TBlock& block : blocks) {
+        for (const auto& [key, value] : block.entries) out.Add(key, value);
+        if (block.error) std::rethrow_exception(block.error);
+        block = {};
+    }
 }
 
 std::size_t ObjectUnderscore(std::string_view tableName) {
@@ -84,34 +122,40 @@ std::optional<std::uint32_t> DBNamesFieldNumber(const TDBNamesEntry& entry) {
     return n;
 }
 
-void ParseDBNamesText(std::string_view text, const TMetaInfoMngr* mngr, THashedStringList& out, TDBNamesStats* stats) {
-    for (std::string_view line : DBNamesLines(text)) {
+void ParseDBNamesText(std::string_view text, const TMetaInfoMngr* mngr, THashedStringList& out, TDBNamesStats* stats,
+                      unsigned threads) {
+    // The counts are kept in one pass.
+    if (stats) threads = 1;
+    using TEntry = std::optional<std::pair<std::string, std::string>>;
+    AddInLineOrder(DBNamesLines(text), threads, out, [&](std::string_view line) -> TEntry {
         if (stats) ++stats->Lines;
         const std::optional<TDBNamesEntry> e = ParseDBNamesLine(line);
-        if (!e) continue;
+        if (!e) return std::nullopt;
         TDBNamesStats::TTypeCount* count = stats ? &stats->Types[std::string(e->Type)] : nullptr;
         bool table = true;
         for (std::string_view word : kNotTables)
             if (EqualsIgnoreAsciiCase(e->Type, word)) table = false;
         if (!table || !IsDBNamesNumber(e->Number)) {
             if (count) ++count->Skipped;
-            continue;
+            return std::nullopt;
         }
         std::string key;
         key.reserve(1 + e->Type.size() + e->Number.size());
         key.append("_").append(e->Type).append(e->Number);
-        out.Add(key, DisplayName(mngr, AsciiUpper(e->Guid)));
+        TEntry entry{std::in_place, std::move(key), DisplayName(mngr, AsciiUpper(e->Guid))};
         if (count) ++count->Entries;
         if (stats) ++stats->Entries;
-    }
+        return entry;
+    });
 }
 
-void ParseDBNamesFields(std::string_view text, const TMetaInfoMngr* mngr, THashedStringList& out) {
-    for (std::string_view line : DBNamesLines(text)) {
+void ParseDBNamesFields(std::string_view text, const TMetaInfoMngr* mngr, THashedStringList& out, unsigned threads) {
+    using TEntry = std::optional<std::pair<std::string, std::string>>;
+    AddInLineOrder(DBNamesLines(text), threads, out, [&](std::string_view line) -> TEntry {
         const std::optional<TDBNamesEntry> e = ParseDBNamesLine(line);
-        if (e && DBNamesFieldNumber(*e))
-            out.Add("_Fld" + std::string(e->Number), DisplayName(mngr, AsciiUpper(e->Guid)));
-    }
+        if (!e || !DBNamesFieldNumber(*e)) return std::nullopt;
+        return TEntry{std::in_place, "_Fld" + std::string(e->Number), DisplayName(mngr, AsciiUpper(e->Guid))};
+    });
 }
 
 std::string FindObjectName(const THashedStringList& tableNames, std::string_view tableName) {

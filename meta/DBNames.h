@@ -47,13 +47,15 @@ std::optional<std::uint32_t> DBNamesFieldNumber(const TDBNamesEntry& entry);
 
 // Appends one line to out per entry. The bytes are taken as they stand (no
 // decoding). Without a manager, a GUID's display name is "." and the GUID.
+// The entries may be made on threads threads (not with stats); they are
+// added in the lines' order all the same.
 void ParseDBNamesText(std::string_view text, const TMetaInfoMngr* mngr, THashedStringList& out,
-                      TDBNamesStats* stats = nullptr);
+                      TDBNamesStats* stats = nullptr, unsigned threads = 1);
 
 // The fields that DBNames names ({GUID,"Fld",N}): one line per entry,
 // _Fld<N>=<owner path>.<local name>. A column _FldN of the shared constants
 // table holds the constant that line names.
-void ParseDBNamesFields(std::string_view text, const TMetaInfoMngr* mngr, THashedStringList& out);
+void ParseDBNamesFields(std::string_view text, const TMetaInfoMngr* mngr, THashedStringList& out, unsigned threads = 1);
 
 // The display name of a database table's own object: the key is the name from
 // its first underscore after the first character on (_Reference13_VT22 ->

@@ -106,6 +106,9 @@ struct TExportView {
     std::string DecimalPoint{};
     // The plain build's variant of the renderings.
     bool Plain = false;
+    // Threads that may make the text report's lines at once (1: the calling
+    // thread alone); the lines come out the same either way.
+    unsigned Threads = 1;
     // The flat table for spreadsheets (MakeFlatView): one row per table,
     // the object, its kind, the role and the purpose in columns of their own.
     bool Flat = false;

@@ -40,6 +40,23 @@ public:
     void Spill() {
         if (sink_ && text_.size() >= kPiece) Flush();
     }
+    // Whole lines made elsewhere (several rows at once): passed on where a
+    // Spill after each line would have cut them, so a piece still ends at a
+    // line's end and is never much more than a piece.
+    void AppendLines(std::string_view lines) {
+        if (!sink_) {
+            text_ += lines;
+            return;
+        }
+        while (!lines.empty()) {
+            const std::size_t room = kPiece > text_.size() ? kPiece - text_.size() : 0;
+            const std::size_t end = lines.find('\n', room > 0 ? room - 1 : 0);
+            const std::size_t take = end == std::string_view::npos ? lines.size() : end + 1;
+            text_.append(lines.substr(0, take));
+            lines.remove_prefix(take);
+            Spill();
+        }
+    }
     // Passes on whatever is gathered (the end of the text).
     void Flush() {
         if (!sink_ || text_.empty()) return;

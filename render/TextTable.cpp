@@ -1,8 +1,10 @@
 #include "render/TextTable.h"
 
 #include <algorithm>
+#include <mutex>
 #include <vector>
 
+#include "lowlevel/ParallelBlocks.h"
 #include "render/PieceText.h"
 #include "lowlevel/Utf8.h"
 
@@ -58,8 +60,11 @@ void RowCells(const TExportView& view, const TExportRow& row, std::vector<std::s
 } // namespace
 
 // Two passes over the rows: the first measures the columns, the second writes
-// the lines; a row's cells are made again rather than kept for all rows.
+// the lines; a row's cells are made again rather than kept for all rows. Both
+// passes go over blocks of rows on the view's threads; the second makes a few
+// blocks at a time and hands them on in order, so the text is never whole.
 void WriteTextTable(const TExportView& view, const TPutPiece& put) {
+    constexpr std::size_t kBlockRows = 512;
     const std::size_t n = view.Columns.size();
     std::vector<std::string> header;
     std::vector<TAlign> aligns;
@@ -70,11 +75,17 @@ void WriteTextTable(const TExportView& view, const TPutPiece& put) {
 
     std::vector<std::size_t> widths(n, 0);
     for (std::size_t i = 0; i < n; ++i) widths[i] = Utf8Length(header[i]);
-    std::vector<std::string> cells;
-    for (const TExportRow& row : view.Rows) {
-        RowCells(view, row, cells);
-        for (std::size_t i = 0; i < n; ++i) widths[i] = std::max(widths[i], Utf8Length(cells[i]));
-    }
+    std::mutex merging;
+    ParallelBlocks(view.Rows.size(), view.Threads, kBlockRows, [&](std::size_t begin, std::size_t end) {
+        std::vector<std::string> cells;
+        std::vector<std::size_t> blockWidths(n, 0);
+        for (std::size_t r = begin; r < end; ++r) {
+            RowCells(view, view.Rows[r], cells);
+            for (std::size_t i = 0; i < n; ++i) blockWidths[i] = std::max(blockWidths[i], Utf8Length(cells[i]));
+        }
+        const std::lock_guard lock(merging);
+        for (std::size_t i = 0; i < n; ++i) widths[i] = std::max(widths[i], blockWidths[i]);
+    });
 
     TPieceText out(&put);
     AppendLine(out.Text(), header, widths, aligns);
@@ -82,10 +93,24 @@ void WriteTextTable(const TExportView& view, const TPutPiece& put) {
     for (std::size_t i = 0; i < n; ++i) ruleLength += widths[i] + (i ? kGap.size() : 0);
     out.Text().append(ruleLength, '-');
     out += '\n';
-    for (const TExportRow& row : view.Rows) {
-        RowCells(view, row, cells);
-        AppendLine(out.Text(), cells, widths, aligns);
-        out.Spill();
+    const std::size_t window = kBlockRows * std::max(view.Threads, 1u) * 2;
+    for (std::size_t start = 0; start < view.Rows.size(); start += window) {
+        const std::size_t stop = std::min(view.Rows.size(), start + window);
+        std::vector<std::string> lines((stop - start + kBlockRows - 1) / kBlockRows);
+        ParallelBlocks(lines.size(), view.Threads, 1, [&](std::size_t first, std::size_t last) {
+            std::vector<std::string> cells;
+            for (std::size_t b = first; b < last; ++b) {
+                const std::size_t end = std::min(stop, start + (b + 1) * kBlockRows);
+                for (std::size_t r = start + b * kBlockRows; r < end; ++r) {
+                    RowCells(view, view.Rows[r], cells);
+                    AppendLine(lines[b], cells, widths, aligns);
+                }
+            }
+        });
+        for (std::string& block : lines) {
+            out.AppendLines(block);
+            block = {};
+        }
     }
     out.Flush();
 }

@@ -1,6 +1,7 @@
 #include "tables/DeletedScan.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "lowlevel/DBException.h"
 #include "lowlevel/DBFile.h"
 #include "lowlevel/ObjectStream.h"
+#include "lowlevel/ThreadScratch.h"
 #include "tables/FieldFigures.h"
 
 namespace morvane {
@@ -20,29 +22,46 @@ constexpr std::size_t kRunBytes = 1 << 20;
 
 // Follows the free-slot chain through the links gathered by the scan: slots
 // holds every slot whose state byte is 1 (slot 0 first), links their bytes 1..4.
+// A member of the chain must be one of those slots; a bit per slot of the
+// object says whether it is, and the bits set before each 64 give its place
+// among them, so each step costs the same however many slots are free.
 void WalkFreeChain(const std::vector<uint32_t>& slots, const std::vector<uint32_t>& links, uint64_t slotCount,
                    TDeletedScan& out) {
     out.FreeChainWalked = true;
     out.FreeChainSlots = 0;
     if (slots.empty() || slots[0] != 0) return;
-    std::vector<bool> seen(slotCount, false);
+    const auto words = static_cast<std::size_t>((slotCount + 63) / 64);
+    std::vector<uint64_t> isFree(words, 0);
+    std::vector<uint32_t> freeBefore(words, 0);
+    // Every slot gathered lies below slotCount (a partial last slot ends the
+    // scan with its error before the walk); the test keeps the bits in bounds.
+    for (const uint32_t s : slots)
+        if (s < slotCount) isFree[s >> 6] |= uint64_t{1} << (s & 63);
+    uint32_t running = 0;
+    for (std::size_t w = 0; w < words; ++w) {
+        freeBefore[w] = running;
+        running += static_cast<uint32_t>(std::popcount(isFree[w]));
+    }
+    std::vector<uint8_t> seen(slots.size(), 0);
     for (uint64_t k = links[0]; k != 0;) {
         if (k >= slotCount) {
             out.FreeChainError = "Номер " + Bracketed(k) + " в цепочке свободных записей за пределами объекта";
             return;
         }
-        if (seen[k]) {
-            out.FreeChainError = "Цепочка свободных записей зациклена " + Bracketed(k);
-            return;
-        }
-        seen[k] = true;
-        const auto it = std::lower_bound(slots.begin(), slots.end(), uint32_t(k));
-        if (it == slots.end() || *it != k) {
+        const uint64_t word = isFree[k >> 6];
+        const uint64_t bit = uint64_t{1} << (k & 63);
+        if ((word & bit) == 0) {
             out.FreeChainError = "Свободная запись " + Bracketed(k) + " не помечена как удалённая";
             return;
         }
+        const std::size_t member = freeBefore[k >> 6] + static_cast<std::size_t>(std::popcount(word & (bit - 1)));
+        if (seen[member]) {
+            out.FreeChainError = "Цепочка свободных записей зациклена " + Bracketed(k);
+            return;
+        }
+        seen[member] = 1;
         ++out.FreeChainSlots;
-        k = links[static_cast<std::size_t>(it - slots.begin())];
+        k = links[member];
     }
 }
 } // namespace
@@ -69,7 +88,9 @@ void ScanDeleted(const TDBFile& file, uint32_t dataPage, uint32_t recordLength, 
     if (wantRecords) runPages = std::max<std::size_t>(runPages, static_cast<std::size_t>(RL / P + 2));
     runPages = std::min<std::size_t>(pages.size(), runPages);
     std::vector<uint8_t> record(wantRecords ? RL : 0);
-    std::vector<uint8_t> buf(runPages * P);
+    // The run's buffer is the thread's own, kept from the table before.
+    thread_local TThreadScratch runScratch;
+    const TThreadScratch::TUse buf(runScratch, runPages * P);
     uint64_t runFirst = 0, runCount = 0; // object pages [runFirst, runFirst + runCount) are in buf
     std::size_t runGot = 0;              // bytes of buf that the file supplied
 
@@ -78,23 +99,9 @@ void ScanDeleted(const TDBFile& file, uint32_t dataPage, uint32_t recordLength, 
     const bool chain = RL >= 5 && L / RL < UINT32_MAX;
     std::vector<uint32_t> freeSlots, freeLinks;
 
-    uint64_t off = 0;
-    while (off < L) {
-        const uint64_t k = off / P;
-        if (k < runFirst || k >= runFirst + runCount) {
-            // Load a run of physically consecutive pages starting at k; a
-            // stop request is honoured between runs.
-            ThrowIfCancelled(file.Stop);
-            uint64_t n = 1;
-            while (n < runPages && k + n < pages.size() && uint64_t(k + n) * P < L && pages[k + n] == pages[k] + n) ++n;
-            runFirst = k;
-            runCount = n;
-            runGot = file.ReadAt(file.PageOffset(pages[k]), std::span<uint8_t>(buf.data(), n * P));
-        }
-        const std::size_t in = static_cast<std::size_t>((k - runFirst) * P + off % P);
-        if (in >= runGot) throw EDB8Exception(kMsgShortRead);
+    // One slot whose state byte is buf[in].
+    auto slot = [&](uint64_t off, std::size_t in) {
         const uint8_t state = buf[in];
-        if (!seekable(off + 1)) throw EDB8Exception(kMsgBadOffset);
         ++out.RecordCount;
         if (state == 1 && off > 0) {
             ++out.DeletedCount;
@@ -119,6 +126,40 @@ void ScanDeleted(const TDBFile& file, uint32_t dataPage, uint32_t recordLength, 
             freeSlots.push_back(static_cast<uint32_t>(off / RL));
             freeLinks.push_back(Le32(link));
         }
+    };
+    // Below this offset every slot and the next slot's start can be
+    // positioned: the checks of the general step below cannot fail there.
+    const uint64_t checkedEnd = std::min(L, limitValid);
+
+    uint64_t off = 0;
+    while (off < L) {
+        const uint64_t k = off / P;
+        if (k < runFirst || k >= runFirst + runCount) {
+            // Load a run of physically consecutive pages starting at k; a
+            // stop request is honoured between runs.
+            ThrowIfCancelled(file.Stop);
+            uint64_t n = 1;
+            while (n < runPages && k + n < pages.size() && uint64_t(k + n) * P < L && pages[k + n] == pages[k] + n) ++n;
+            runFirst = k;
+            runCount = n;
+            runGot = file.ReadAt(file.PageOffset(pages[k]), std::span<uint8_t>(buf.Data(), n * P));
+        }
+        // The slots whose state bytes the run holds, as long as the next
+        // slot still starts inside the checked part: no division, no checks.
+        const uint64_t runStart = runFirst * P; // object offset of buf[0]
+        const uint64_t loadedEnd = runStart + runGot;
+        while (off + RL < checkedEnd && off < loadedEnd) {
+            slot(off, static_cast<std::size_t>(off - runStart));
+            off += RL;
+        }
+        if (off >= loadedEnd) {
+            if (off / P >= runFirst + runCount) continue; // the next run
+            throw EDB8Exception(kMsgShortRead);
+        }
+        // Near the end of the object (or of its page list): each step checked.
+        const std::size_t in = static_cast<std::size_t>(off - runStart);
+        if (!seekable(off + 1)) throw EDB8Exception(kMsgBadOffset);
+        slot(off, in);
         off += RL;
         if (off > L || !seekable(off)) throw EDB8Exception(kMsgBadOffset);
     }

@@ -16,6 +16,23 @@ namespace morvane {
 
 namespace {
 constexpr uint32_t kMinPageCount = 4;
+
+// The order of the deleted-record scans: root order, which the page walk
+// follows and so keeps pace with, except for the few tables large enough to
+// end the run late when begun late (an eighth of a thread's share of all
+// records or more): those go first, the largest first.
+std::vector<std::size_t> ScanOrder(const std::vector<std::unique_ptr<TV8Table>>& items, unsigned threads) {
+    uint64_t total = 0;
+    for (const auto& t : items)
+        if (t) total += t->DataSize;
+    const uint64_t large = total / (uint64_t{threads} * 8);
+    std::vector<std::size_t> order, rest;
+    for (std::size_t i = 0; i < items.size(); ++i) (items[i] && items[i]->DataSize > large ? order : rest).push_back(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return items[a]->DataSize > items[b]->DataSize; });
+    order.insert(order.end(), rest.begin(), rest.end());
+    return order;
+}
 } // namespace
 
 TV8TableList::TV8TableList(const TDBFile& file, const TRootReader& root, bool analyseDeleted,
@@ -87,6 +104,7 @@ void TV8TableList::Build(const TDBFile& file, const TRootReader& root, bool anal
     std::condition_variable cv;
     std::vector<char> done(n, 0);
     std::size_t described = 0;
+    std::vector<std::size_t> scanOrder; // set with the last description
     std::exception_ptr failure;
     bool failed = false;
     auto fail = [&](std::exception_ptr e) {
@@ -108,6 +126,7 @@ void TV8TableList::Build(const TDBFile& file, const TRootReader& root, bool anal
                     std::lock_guard lock(m);
                     ++described;
                     if (!split) done[i] = 1;
+                    if (split && described == n) scanOrder = ScanOrder(Items, threads);
                 }
                 cv.notify_all();
             }
@@ -117,7 +136,8 @@ void TV8TableList::Build(const TDBFile& file, const TRootReader& root, bool anal
                 cv.wait(lock, [&] { return described == n || failed; });
                 if (failed) return;
             }
-            for (std::size_t i; (i = nextScan.fetch_add(1)) < n;) {
+            for (std::size_t k; (k = nextScan.fetch_add(1)) < n;) {
+                const std::size_t i = scanOrder[k];
                 scan(i);
                 {
                     std::lock_guard lock(m);

@@ -1,6 +1,10 @@
 // Record layout and the deleted-record scan.
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include "lowlevel/DBException.h"
+#include "lowlevel/ObjectStream.h"
 #include "tables/DeletedScan.h"
 #include "tests/core/FixtureSupport.h"
 
@@ -184,4 +188,66 @@ TEST(DeletedScan, ReadsPagesNotRecords) {
     ScanDeleted(o->manager->File(), table.DataPage, table.RecordLength, scan);
     EXPECT_EQ(scan.RecordCount, 100001u);
     EXPECT_LE(o->source->calls, pages + 10);
+}
+
+namespace {
+// The image, read as if the file ended at CutAt from some moment on (a file
+// cut short while it is read): reads reaching past it come back short.
+class TCutSource final : public TByteSource {
+public:
+    explicit TCutSource(std::vector<uint8_t> bytes) : inner_(std::move(bytes)) {}
+    uint64_t Size() const override { return inner_.Size(); }
+    std::size_t ReadAt(uint64_t offset, std::span<uint8_t> out) override {
+        if (offset >= CutAt) return 0;
+        return inner_.ReadAt(offset,
+                             out.first(static_cast<std::size_t>(std::min<uint64_t>(out.size(), CutAt - offset))));
+    }
+    uint64_t CutAt = UINT64_MAX;
+
+private:
+    TMemorySource inner_;
+};
+} // namespace
+
+TEST(DeletedScan, AShortReadNeverShowsTheBytesOfTheTableScannedBefore) {
+    // The scan's page buffer is kept by the thread from one table to the
+    // next. Table A marks every slot deleted; B, scanned next on the same
+    // thread, is cut short inside its pages: the slots past the cut must not
+    // take A's state bytes left in the buffer.
+    fx::DbLayout db;
+    db.layout = fx::Layout::Newer;
+    db.pageSize = 8192;
+    for (const char* name : {"A", "B"}) {
+        fx::TableLayout t;
+        t.name = name;
+        t.fields = {{"F", "B", false, 9}};
+        t.bulk = fx::BulkRecords{20000, name[0] == 'A' ? 1u : 1000u, {}, {}};
+        t.index = fx::Presence::Absent;
+        db.tables.push_back(t);
+    }
+    auto source = std::make_shared<TCutSource>(fx::BuildImage(db));
+    T1CDManager m(source, "image", nullptr, nullptr);
+    ASSERT_TRUE(m.Open());
+    const TV8Table& a = *m.Tables().TableByName("A");
+    const TV8Table& b = *m.Tables().TableByName("B");
+    const TPages bPages = TObjectStream(m.File(), b.DataPage).Pages();
+    ASSERT_GT(bPages.size(), 10u);
+    // Cut in the middle of B's sixth page.
+    source->CutAt = m.File().PageOffset(bPages[5]) + 4000;
+
+    TDeletedScan first, reference, again;
+    auto scanB = [&](TDeletedScan& out) {
+        EXPECT_THROW(ScanDeleted(m.File(), b.DataPage, b.RecordLength, out), EDB8Exception);
+    };
+    std::thread([&] { scanB(reference); }).join(); // a thread that scanned nothing before
+    ScanDeleted(m.File(), a.DataPage, a.RecordLength, first);
+    EXPECT_EQ(first.DeletedCount, 20000u);
+    scanB(again);
+    EXPECT_GT(reference.RecordCount, 0u);
+    EXPECT_EQ(again.RecordCount, reference.RecordCount);
+    EXPECT_EQ(again.DeletedCount, reference.DeletedCount);
+    TDeletedScan slow;
+    EXPECT_THROW(ScanDeletedBySlot(m.File(), b.DataPage, b.RecordLength, slow), EDB8Exception);
+    EXPECT_EQ(again.RecordCount, slow.RecordCount);
+    EXPECT_EQ(again.DeletedCount, slow.DeletedCount);
 }

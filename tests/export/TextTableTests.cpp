@@ -39,5 +39,24 @@ TEST(TextTable, NoTrailingSpacesOrControlCharacters) {
     for (const std::string& line : Lines(text)) EXPECT_FALSE(line.ends_with(" ")) << line;
 }
 
+TEST(TextTable, TheSameTextOnOneThreadAndOnMany) {
+    // Enough rows for several blocks and several rounds of blocks, with the
+    // widest cells in the last block, so that every block must wait for the
+    // widths of all the others.
+    TRowTree tree;
+    for (int i = 0; i < 12000; ++i) {
+        const std::string object = "Справочник.Объект" + std::to_string(i / 3);
+        tree.AddTableRow(test::Record("_Reference" + std::to_string(i), object, uint64_t(i) * 977 % 100003), "");
+    }
+    tree.AddTableRow(test::Record("_Самая_длинная_таблица_в_конце", "Документ.ОченьДлинноеИмяОбъекта", 1), "");
+    TExportView v = MakeExportView(tree);
+    const std::string one = RenderTextTable(v);
+    for (unsigned threads : {2u, 8u, 15u}) {
+        v.Threads = threads;
+        EXPECT_EQ(RenderTextTable(v), one) << threads;
+    }
+    EXPECT_GT(Lines(one).size(), 12000u);
+}
+
 } // namespace
 } // namespace morvane

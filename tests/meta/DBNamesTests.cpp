@@ -159,6 +159,37 @@ TEST(DBNames, WithoutCatalogueEveryNameIsTheGuid) {
     EXPECT_EQ(out.Value("_Document10"), "." + kDocUpper);
 }
 
+TEST(DBNames, TheSameListsOnOneThreadAndOnMany) {
+    // Lines of every kind over several blocks of lines, with the same key
+    // given twice far apart (the line added last answers), field lines and
+    // lines that are no entry in between.
+    std::string text;
+    for (int i = 0; i < 9000; ++i) {
+        const std::string number = std::to_string(i % 7000);
+        switch (i % 4) {
+        case 0: text += "{" + kDoc + ",\"Reference\"," + number + "}\r\n"; break;
+        case 1: text += "{" + kDoc + ",\"Fld\"," + number + "}\n"; break;
+        case 2: text += "{" + kDoc + ",\"VT\"," + number + "}\r"; break;
+        default: text += "не строка списка " + number + "\r\n"; break;
+        }
+    }
+    for (unsigned threads : {2u, 8u}) {
+        SCOPED_TRACE(threads);
+        THashedStringList tables1(THashedStringList::TDuplicates::LastAdded), tablesN(tables1.Rule());
+        THashedStringList fields1(tables1.Rule()), fieldsN(tables1.Rule());
+        ParseDBNamesText(text, nullptr, tables1);
+        ParseDBNamesText(text, nullptr, tablesN, nullptr, threads);
+        ParseDBNamesFields(text, nullptr, fields1);
+        ParseDBNamesFields(text, nullptr, fieldsN, threads);
+        ASSERT_EQ(tablesN.Count(), tables1.Count());
+        ASSERT_EQ(fieldsN.Count(), fields1.Count());
+        for (std::size_t i = 0; i < tables1.Count(); ++i) ASSERT_EQ(tablesN.Line(i), tables1.Line(i)) << i;
+        for (std::size_t i = 0; i < fields1.Count(); ++i) ASSERT_EQ(fieldsN.Line(i), fields1.Line(i)) << i;
+        EXPECT_EQ(tablesN.Count(), 4500u);
+        EXPECT_EQ(tablesN.Value("_Reference100"), tables1.Value("_Reference100"));
+    }
+}
+
 TEST(DBNames, GeneratedListNamesEveryTableOfTheConfiguration) {
     ConfigObject doc{"ПродажаТоваров"};
     doc.tabularSections = {{"Товары"}, {"Услуги"}};

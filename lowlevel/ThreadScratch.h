@@ -1,0 +1,79 @@
+#pragma once
+// Scratch space kept per thread and per place of use. The table building
+// reads a header page for every object and a run of pages for every scan on
+// eight threads at once; a fresh buffer each time is allocated, zeroed and
+// freed, and with the C library's arenas shared among the threads (see
+// LimitAllocatorArenas) those calls queue behind one another. A thread that
+// has needed n bytes here once gets them again without any of that.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace morvane {
+
+// Bytes for one use at a time, left as the last use wrote them (never
+// cleared). What a thread keeps is capped: a request above kKeepBytes is
+// served and given back at the end of that use.
+class TThreadScratch {
+public:
+    static constexpr std::size_t kKeepBytes = std::size_t{4} << 20;
+
+    // The buffer of one use; hands the space back when it ends.
+    class TUse {
+    public:
+        TUse(TThreadScratch& owner, std::size_t n) : owner_(owner) {
+            if (owner_.size_ < n) {
+                owner_.bytes_.reset(new uint8_t[n]); // not value-initialised: every byte is read into first
+                owner_.size_ = n;
+            }
+            bytes_ = std::span<uint8_t>(owner_.bytes_.get(), n);
+        }
+        ~TUse() {
+            if (owner_.size_ > kKeepBytes) {
+                owner_.bytes_.reset();
+                owner_.size_ = 0;
+            }
+        }
+        TUse(const TUse&) = delete;
+        TUse& operator=(const TUse&) = delete;
+        std::span<uint8_t> Bytes() const { return bytes_; }
+        uint8_t* Data() const { return bytes_.data(); }
+        uint8_t& operator[](std::size_t i) const { return bytes_[i]; }
+
+    private:
+        TThreadScratch& owner_;
+        std::span<uint8_t> bytes_;
+    };
+
+private:
+    std::unique_ptr<uint8_t[]> bytes_;
+    std::size_t size_ = 0;
+};
+
+// A list of 32-bit values (page numbers) for one use at a time, emptied at
+// the start of each use; its room is kept between uses up to kKeepItems.
+class TThreadList {
+public:
+    static constexpr std::size_t kKeepItems = std::size_t{1} << 20;
+
+    class TUse {
+    public:
+        explicit TUse(TThreadList& owner) : owner_(owner) { owner_.items_.clear(); }
+        ~TUse() {
+            if (owner_.items_.capacity() > kKeepItems) std::vector<uint32_t>().swap(owner_.items_);
+        }
+        TUse(const TUse&) = delete;
+        TUse& operator=(const TUse&) = delete;
+        std::vector<uint32_t>& Items() const { return owner_.items_; }
+
+    private:
+        TThreadList& owner_;
+    };
+
+private:
+    std::vector<uint32_t> items_;
+};
+
+} // namespace morvane
