@@ -18,6 +18,13 @@ std::vector<uint8_t> ReadChunkChain(const TObjectStream& object, uint32_t first,
     uint64_t power = 1, steps = 0;
     uint32_t i = first;
     uint8_t chunk[kChunkSize];
+    // With the length known (a blob's), room for the whole chain at once:
+    // each chunk carries at most kChunkData bytes of the object's
+    // kChunkSize, so a chain never holds more than that share of the object,
+    // whatever length it claims. A chain read to its end grows as it goes.
+    if (limit != UINT64_MAX)
+        out.reserve(static_cast<std::size_t>(
+            std::min<uint64_t>(limit, object.Length() / kChunkSize * kChunkData + kChunkData)));
     while (out.size() < limit) {
         if (uint64_t(i) * kChunkSize + 6 > object.Length()) throw EDB8Exception(kMsgBadOffset);
         const uint64_t at = uint64_t(i) * kChunkSize;

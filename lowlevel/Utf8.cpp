@@ -12,6 +12,30 @@ char32_t Next(std::string_view text, std::size_t& i) {
     i += c.Length;
     return c.Valid ? c.Code : kReplacement;
 }
+
+// The length of the well-formed character at text[i] when it is ASCII or two
+// bytes (the Cyrillic of names), else 0: the common cases without decoding.
+std::size_t ShortCharAt(std::string_view text, std::size_t i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) return 1;
+    if (c >= 0xC2 && c <= 0xDF && i + 1 < text.size() && IsUtf8Continuation(text[i + 1])) return 2;
+    return 0;
+}
+
+// True when every character of text is well-formed: ValidUtf8 would give it
+// back as it is.
+bool WellFormed(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        if (const std::size_t n = ShortCharAt(text, i)) {
+            i += n;
+            continue;
+        }
+        const TUtf8Char c = Utf8CharAt(text, i);
+        if (!c.Valid) return false;
+        i += c.Length;
+    }
+    return true;
+}
 } // namespace
 
 std::size_t Utf8SubpartLength(std::string_view text, std::size_t i) {
@@ -102,6 +126,7 @@ void AppendUtf8(std::string& out, char32_t cp) {
 }
 
 std::string ValidUtf8(std::string_view text) {
+    if (WellFormed(text)) return std::string(text);
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) AppendUtf8(out, Next(text, i));
@@ -110,7 +135,12 @@ std::string ValidUtf8(std::string_view text) {
 
 std::size_t Utf8Length(std::string_view text) {
     std::size_t n = 0;
-    for (std::size_t i = 0; i < text.size(); ++n) Next(text, i);
+    for (std::size_t i = 0; i < text.size(); ++n) {
+        if (const std::size_t k = ShortCharAt(text, i))
+            i += k;
+        else
+            Next(text, i);
+    }
     return n;
 }
 

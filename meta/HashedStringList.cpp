@@ -42,6 +42,34 @@ void AppendOrdered(std::string& out, std::uint32_t cp) {
     }
 }
 
+// A line's sort key: its code points folded (NextFolded) in the byte form
+// of AppendOrdered. ASCII and well-formed two-byte characters (Cyrillic
+// above all) are folded in place; anything else takes the general step.
+std::string OrderedKey(std::string_view t) {
+    std::string key;
+    key.reserve(t.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(t.data());
+    for (std::size_t i = 0; i < t.size();) {
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            key += char(c >= 'A' && c <= 'Z' ? c + 0x20 : c);
+            ++i;
+        } else if (c >= 0xC2 && c <= 0xDF && i + 1 < t.size() && (p[i + 1] & 0xC0) == 0x80) {
+            std::uint32_t cp = (std::uint32_t(c & 0x1F) << 6) | (p[i + 1] & 0x3F);
+            if (cp >= 0x0410 && cp <= 0x042F)
+                cp += 0x20; // А..Я
+            else if (cp >= 0x0400 && cp <= 0x040F)
+                cp += 0x50; // Ѐ..Џ, Ё among them
+            key += char(0xC0 | (cp >> 6));
+            key += char(0x80 | (cp & 0x3F));
+            i += 2;
+        } else {
+            AppendOrdered(key, NextFolded(t, i));
+        }
+    }
+    return key;
+}
+
 // FNV-1a over the key with ASCII letters folded to small ones.
 std::uint64_t FoldedHash(std::string_view key) {
     std::uint64_t h = 0xcbf29ce484222325ULL;
@@ -113,11 +141,7 @@ void THashedStringList::Sort() {
     // where 32-bit code points took four times its length (12 MB at once for
     // the two lists of a 20,000-table configuration).
     std::vector<std::string> keys(lines_.size());
-    for (std::size_t k = 0; k < lines_.size(); ++k) {
-        const std::string_view t = lines_[k].Text;
-        keys[k].reserve(t.size());
-        for (std::size_t i = 0; i < t.size();) AppendOrdered(keys[k], NextFolded(t, i));
-    }
+    for (std::size_t k = 0; k < lines_.size(); ++k) keys[k] = OrderedKey(lines_[k].Text);
     std::vector<std::size_t> order(lines_.size());
     for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });

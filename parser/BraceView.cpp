@@ -100,6 +100,84 @@ void AppendStored(std::string& out, std::string_view text, std::size_t from, std
     out.append(text.data() + run, to - run);
 }
 
+// The braces of text in order, each with whether it stands inside quotes.
+// The quotes are not visited one by one: each 64 bytes' quote mask is turned
+// into the parity of the quotes before every byte (a prefix XOR, carried
+// from the 64 before), so the pass stops only at braces.
+class TBraceEvents {
+public:
+    struct TBrace {
+        std::size_t At;
+        bool Open;
+        bool Quoted;
+    };
+
+    explicit TBraceEvents(std::string_view text) : data_(text.data()), end_(text.size()) { Load(); }
+    // The next brace; At is the text's end when none is left.
+    TBrace Next() {
+        while (braces_ == 0) {
+            base_ += 64;
+            if (base_ >= end_) return {end_, false, false};
+            Load();
+        }
+        const uint64_t bit = braces_ & (~braces_ + 1);
+        const std::size_t at = base_ + static_cast<std::size_t>(__builtin_ctzll(braces_));
+        braces_ &= braces_ - 1;
+        return {at, (opens_ & bit) != 0, (quoted_ & bit) != 0};
+    }
+
+private:
+    void Load() {
+        uint64_t opens = 0, closes = 0, quotes = 0;
+        if (base_ >= end_) return;
+#if defined(__SSE2__)
+        if (base_ + 64 <= end_) {
+            const auto* at = reinterpret_cast<const __m128i*>(data_ + base_);
+            const __m128i v0 = _mm_loadu_si128(at), v1 = _mm_loadu_si128(at + 1), v2 = _mm_loadu_si128(at + 2),
+                          v3 = _mm_loadu_si128(at + 3);
+            const auto mask = [&](char c) {
+                const __m128i x = _mm_set1_epi8(c);
+                const auto bits = [&](__m128i v) {
+                    return uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, x)))};
+                };
+                return bits(v0) | bits(v1) << 16 | bits(v2) << 32 | bits(v3) << 48;
+            };
+            opens = mask('{');
+            closes = mask('}');
+            quotes = mask('"');
+        } else
+#endif
+        {
+            const std::size_t n = end_ - base_ < 64 ? end_ - base_ : 64;
+            for (std::size_t i = 0; i < n; ++i) {
+                const char c = data_[base_ + i];
+                const uint64_t bit = uint64_t{1} << i;
+                if (c == '{') opens |= bit;
+                if (c == '}') closes |= bit;
+                if (c == '"') quotes |= bit;
+            }
+        }
+        uint64_t parity = quotes; // bit i: an odd count of quotes at or before i
+        parity ^= parity << 1;
+        parity ^= parity << 2;
+        parity ^= parity << 4;
+        parity ^= parity << 8;
+        parity ^= parity << 16;
+        parity ^= parity << 32;
+        if (quotedBefore_) parity = ~parity;
+        quotedBefore_ = (parity >> 63) != 0;
+        quoted_ = parity; // a brace is no quote: the count before it is the count up to it
+        opens_ = opens;
+        braces_ = opens | closes;
+    }
+
+    const char* data_;
+    std::size_t end_;
+    std::size_t base_ = 0;
+    uint64_t braces_ = 0, opens_ = 0, quoted_ = 0;
+    bool quotedBefore_ = false; // inside quotes where these 64 bytes begin
+};
+
 // Appends text[from, to) as a node text holds it: "?" and every byte-order
 // mark or broken sequence (which ConfigTextFromUtf8 turns into "?") as a
 // space, control codes 0 to 13 dropped. Neither end cuts a character: both
@@ -154,9 +232,8 @@ TBraceView::TBraceView(std::string_view text, TBraceHook hook, TBraceBytes bytes
     // last one closed, after its brace; the last character never begins one.
     // Text before the opening brace belongs to the group's text; a closing
     // brace before it is an error. Inside quotes braces are text.
-    TStructuralBytes at(text, 0, len);
+    TBraceEvents at(text);
     std::size_t p = 0;
-    bool quoted = false;
     bool first = true;
     while (first || GroupBegins(text, p, bytes)) {
         first = false;
@@ -165,32 +242,28 @@ TBraceView::TBraceView(std::string_view text, TBraceHook hook, TBraceBytes bytes
         std::size_t opener = len, end = len, childOpen = 0, depth = 1;
         bool inside = false, closed = false;
         for (;;) {
-            p = at.Next();
+            const TBraceEvents::TBrace brace = at.Next();
+            p = brace.At;
             if (p >= len) break;
-            const char ch = text[p];
-            if (ch == '{' && hook.Call && p + 42 <= len && text[p + 41] == '}' && text[p + 2] == ',' &&
+            if (brace.Open && hook.Call && p + 42 <= len && text[p + 41] == '}' && text[p + 2] == ',' &&
                 text[p + 3] == '0' && text[p + 4] == ',' && (text[p + 1] == '0' || text[p + 1] == '1'))
                 hook.Call(hook.Context, text, p);
-            if (ch == '"') {
-                quoted = !quoted;
-            } else if (!quoted) {
-                if (ch == '{') {
-                    if (!inside) {
-                        inside = true;
-                        opener = p;
-                    } else if (++depth == 2) {
-                        childOpen = p;
-                    }
-                } else {
-                    if (!inside) throw EParserError("Ошибка разбора метаданных");
-                    if (depth == 2 && firstTop)
-                        firstChildren_.push_back(
-                            TBraceNode(this, TBraceNode::TKind::Nested, childOpen + 1, p, 0, true));
-                    if (--depth == 0) {
-                        closed = true;
-                        end = p;
-                        break;
-                    }
+            if (brace.Quoted) continue;
+            if (brace.Open) {
+                if (!inside) {
+                    inside = true;
+                    opener = p;
+                } else if (++depth == 2) {
+                    childOpen = p;
+                }
+            } else {
+                if (!inside) throw EParserError("Ошибка разбора метаданных");
+                if (depth == 2 && firstTop)
+                    firstChildren_.push_back(TBraceNode(this, TBraceNode::TKind::Nested, childOpen + 1, p, 0, true));
+                if (--depth == 0) {
+                    closed = true;
+                    end = p;
+                    break;
                 }
             }
         }

@@ -61,9 +61,10 @@ void TV8TableList::Build(const TDBFile& file, const TRootReader& root, bool anal
     const bool split = threads > 1 && hooks.Described != nullptr;
     auto describe = [&](std::size_t i) {
         if (stop.stop_requested()) return;
-        Items[i] = std::make_unique<TV8Table>(
-            file, root, analyseDeleted && !split, pages[i],
-            [&messages, i](const std::string& text, const TV8Table&) { messages[i].push_back(text); }, topRecords);
+        TTableLogEvent keep; // none without a log: the table makes no messages then
+        if (log) keep = [&messages, i](const std::string& text, const TV8Table&) { messages[i].push_back(text); };
+        Items[i] =
+            std::make_unique<TV8Table>(file, root, analyseDeleted && !split, pages[i], std::move(keep), topRecords);
     };
     auto scan = [&](std::size_t i) {
         if (stop.stop_requested() || !Items[i] || !analyseDeleted) return;
@@ -234,9 +235,12 @@ bool T1CDManager::OpenRoot() {
 }
 
 void T1CDManager::BuildTables(const TTableBuildHooks& hooks) {
-    TTableLogEvent relay = [this](const std::string& text, const TV8Table& table) {
-        if (OnLog) OnLog(text, table);
-    };
+    // No log wanted: the tables keep no messages for it.
+    TTableLogEvent relay;
+    if (OnLog)
+        relay = [this](const std::string& text, const TV8Table& table) {
+            if (OnLog) OnLog(text, table);
+        };
     // Built in place: the hooks may hand the list out while it grows.
     tables_.Build(*file_, *root_, AnalyseDeleted, root_->TablePages(), OnProgress, relay, Threads, TopRecords, hooks);
 }
