@@ -59,7 +59,7 @@ void TV8Table::Describe(const TDBFile& file, const TRootReader& root) {
     const TDescriptionView description(desc.Text);
     Name = description.Name();
     Fields = std::make_unique<TV8FieldDefList>(description.Fields());
-    Log("Таблица: " + Name + " кол-во полей = " + std::to_string(Fields->Count()));
+    if (onLog_) Log("Таблица: " + Name + " кол-во полей = " + std::to_string(Fields->Count()));
     description.ReadFiles(DataPage, BlobPage, IndexPage);
     Recordlock = description.Recordlock();
     PlaceFields();
