@@ -134,9 +134,9 @@ private:
     // _FldN -> display name of the object whose field it is (the constants).
     std::unique_ptr<THashedStringList> fieldNames_;
     TFieldNumbers fieldNumbers_; // DBNames {GUID,"Fld",N}
-    // DBNames as the configuration's loading read it, kept for the names
-    // read after the configuration (read once a run); dbNamesRead_ is false
-    // until then and when that reading failed.
+    // DBNames as the configuration's loading read it (packed, as stored),
+    // kept for the names read after the configuration: its blob is read once
+    // a run. dbNamesRead_ is false until then and when that reading failed.
     std::optional<std::vector<uint8_t>> dbNames_;
     bool dbNamesRead_ = false;
     TConfigInfo config_;

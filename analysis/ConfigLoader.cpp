@@ -53,22 +53,33 @@ std::string ParseRootFile(std::span<const uint8_t> bytes) {
 }
 
 namespace {
-// The DBNames row of the parameters table, unpacked (or as stored when it is
-// not packed); none when there is no such row.
-std::optional<std::vector<uint8_t>> DBNamesBytes(T1CDManager& manager) {
+// The DBNames row of the parameters table as stored; none when there is no
+// such row.
+std::optional<std::vector<uint8_t>> DBNamesStored(T1CDManager& manager) {
     TV8Table* table = manager.Tables().TableByName("params");
     if (!table) return std::nullopt;
     TConfigTable rows(manager.File(), *table);
     if (!rows.Usable() || table->DataPage == 0) return std::nullopt;
     auto i = rows.FindFirst("DBNames", true);
     if (!i || rows.Rows()[*i].Blob.Length == 0) return std::nullopt;
-    auto stored = TConfigBlobs(manager.File(), *table).ReadFileBytes(rows, *i, true);
-    if (!stored) return std::nullopt;
+    return TConfigBlobs(manager.File(), *table).ReadFileBytes(rows, *i, true);
+}
+
+// The row's bytes unpacked, or as they are when they are not packed.
+std::vector<uint8_t> DBNamesText(const std::vector<uint8_t>& stored) {
     try {
-        return InflateRaw(*stored);
+        return InflateRaw(stored);
     } catch (const EZDecompressionError&) {
         return stored; // stored without compression
     }
+}
+
+// The DBNames row of the parameters table, unpacked (or as stored when it is
+// not packed); none when there is no such row.
+std::optional<std::vector<uint8_t>> DBNamesBytes(T1CDManager& manager) {
+    auto stored = DBNamesStored(manager);
+    if (!stored) return std::nullopt;
+    return DBNamesText(*stored);
 }
 } // namespace
 
@@ -82,11 +93,13 @@ void TAnalysis::LoadConfiguration() {
     dbNamesRead_ = false;
     const auto readFieldNumbers = [this] {
         try {
-            dbNames_ = DBNamesBytes(*manager_);
+            dbNames_ = DBNamesStored(*manager_);
             dbNamesRead_ = true;
-            if (dbNames_)
-                fieldNumbers_ = ParseFieldNumbers(
-                    std::string_view(reinterpret_cast<const char*>(dbNames_->data()), dbNames_->size()));
+            if (dbNames_) {
+                const std::vector<uint8_t> text = DBNamesText(*dbNames_);
+                fieldNumbers_ =
+                    ParseFieldNumbers(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
+            }
         } catch (const std::exception&) {
             // No field names then; the tables are still named below.
         }
@@ -220,11 +233,20 @@ void TAnalysis::LoadConfiguration() {
 void TAnalysis::LoadDBNames() {
     tableNames_->Clear();
     fieldNames_->Clear();
-    // Read once more only when the configuration's loading could not.
-    std::optional<std::vector<uint8_t>> text = std::exchange(dbNames_, std::nullopt);
+    // The row as the configuration's loading read it, unpacked again (it is
+    // megabytes unpacked, a fraction of that packed); read once more only
+    // when that reading failed.
+    const std::optional<std::vector<uint8_t>> stored = std::exchange(dbNames_, std::nullopt);
     const bool read = std::exchange(dbNamesRead_, false);
     if (!metaManager_) return;
-    if (!read) {
+    std::optional<std::vector<uint8_t>> text;
+    if (read && stored) {
+        try {
+            text = DBNamesText(*stored);
+        } catch (const std::exception&) {
+            return;
+        }
+    } else if (!read) {
         try {
             text = DBNamesBytes(*manager_);
         } catch (const std::exception&) {

@@ -46,27 +46,34 @@ void AddInLineOrder(const std::vector<std::string_view>& lines, unsigned threads
             if (auto e = make(line)) out.Add(e->first, e->second);
         return;
     }
-    constexpr std::size_t kBlockLines = 2048;
+    // A few blocks per thread at a time, so that the entries waiting for
+    // their turn stay a small part of the list.
+    constexpr std::size_t kBlockLines = 1024;
     struct TBlock {
         std::vector<std::pair<std::string, std::string>> entries;
         std::exception_ptr error;
     };
-    std::vector<TBlock> blocks((lines.size() + kBlockLines - 1) / kBlockLines);
-    ParallelBlocks(blocks.size(), threads, 1, [&](std::size_t first, std::size_t last) {
-        for (std::size_t b = first; b < last; ++b) {
-            try {
-                const std::size_t end = std::min(lines.size(), (b + 1) * kBlockLines);
-                for (std::size_t i = b * kBlockLines; i < end; ++i)
-                    if (auto e = make(lines[i])) blocks[b].entries.push_back(std::move(*e));
-            } catch (...) {
-                blocks[b].error = std::current_exception();
+    const std::size_t blockCount = (lines.size() + kBlockLines - 1) / kBlockLines;
+    const std::size_t window = std::size_t{2} * threads;
+    std::vector<TBlock> blocks;
+    for (std::size_t start = 0; start < blockCount; start += window) {
+        blocks.assign(std::min(window, blockCount - start), TBlock{});
+        ParallelBlocks(blocks.size(), threads, 1, [&](std::size_t first, std::size_t last) {
+            for (std::size_t b = first; b < last; ++b) {
+                try {
+                    const std::size_t end = std::min(lines.size(), (start + b + 1) * kBlockLines);
+                    for (std::size_t i = (start + b) * kBlockLines; i < end; ++i)
+                        if (auto e = make(lines[i])) blocks[b].entries.push_back(std::move(*e));
+                } catch (...) {
+                    blocks[b].error = std::current_exception();
+                }
             }
+        });
+        for (TBlock& block : blocks) {
+            for (const auto& [key, value] : block.entries) out.Add(key, value);
+            if (block.error) std::rethrow_exception(block.error);
+            block = {};
         }
-    });
-    for (TBlock& block : blocks) {
-        for (const auto& [key, value] : block.entries) out.Add(key, value);
-        if (block.error) std::rethrow_exception(block.error);
-        block = {};
     }
 }
 

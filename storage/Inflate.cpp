@@ -28,7 +28,7 @@ struct InflateStream {
 // bytes; larger room is let go when the file is done.
 class TInflateRoom {
 public:
-    static constexpr uint64_t kKeep = uint64_t{1} << 20;
+    static constexpr uint64_t kKeep = uint64_t{256} << 10;
 
     class TUse {
     public:
@@ -71,7 +71,7 @@ std::string LimitMessage(uint64_t limit) {
 std::vector<uint8_t> InflateRaw(std::span<const uint8_t> input, uint64_t maxOutput, const std::stop_token& stop) {
     InflateStream s;
     // The output is gathered in the thread's own room, kept from the file
-    // before (up to a megabyte), and copied once into a result of its
+    // before (up to 256 KB), and copied once into a result of its
     // exact size: no buffer grown and copied in steps, no zeroing, and one
     // allocation per file for the allocator shared by all threads. Room
     // that must grow starts at the input size rounded up to 256 times four
