@@ -18,6 +18,7 @@
 #include "analysis/OpenFailure.h"
 #include "lowlevel/OutOfMemory.h"
 #include "lowlevel/ParallelBlocks.h"
+#include "lowlevel/Threads.h"
 #include "tablerows/SharedTableRows.h"
 #include "analysis/space/SpaceReport.h"
 #include "analysis/naming/TableNaming.h"
@@ -194,6 +195,7 @@ void TAnalysis::BuildBeside(bool analyseDeleted) {
         if (OnStatus) OnStatus("Чтение конфигурации 1С");
         beside.Start([this] {
             LoadConfiguration();
+            ReturnFreedMemory(); // the configuration's texts, before the names and rows
             LoadDBNames();
         });
     };
@@ -211,6 +213,7 @@ void TAnalysis::BuildBeside(bool analyseDeleted) {
     ThrowIfCancelled(Stop);
     if (OnStatus) OnStatus("Чтение конфигурации 1С");
     LoadConfiguration();
+    ReturnFreedMemory();
     ThrowIfCancelled(Stop);
     if (OnStatus) OnStatus("Чтение схемы данных");
     LoadDBNames();

@@ -15,9 +15,10 @@ unsigned WorkerThreads(const char* setting);
 void LimitAllocatorArenas();
 
 // An analysis frees most of what its workers held (the configuration's text
-// above all) in pieces scattered over the allocator's arenas: the programs
-// give them back to the system before a report is made, so that its own
-// memory comes on top of what is still held rather than of the run's peak
+// above all) in pieces scattered over the allocator's arenas: they are given
+// back to the system once the configuration is read (before the names and
+// rows are made) and by the programs before a report is made, so that what
+// follows comes on top of what is still held rather than of the peak so far
 // (glibc only).
 void ReturnFreedMemory();
 } // namespace morvane

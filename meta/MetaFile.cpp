@@ -82,15 +82,23 @@ TBraceNode FileNode(const TConfigFile& file, const TNodePath& path) {
 }
 
 std::optional<TBraceNode> FindChildByGuid(const TBraceNode& parent, std::string_view guid) {
+    std::string prefix;
     for (const TBraceNode& child : parent.Children())
-        if (BeginsWithGuid(child.TextPrefix(36), guid)) return child;
+        if (BeginsWithGuid(child.TextPrefixIn(36, prefix), guid)) return child;
     return std::nullopt;
 }
 
 std::string NodeField(const TBraceNode& node, std::size_t i) {
-    auto items = SplitValueList(node.Text());
-    if (i >= items.size()) throw EInvalidOperation("Wrong index");
-    return std::move(items[i]);
+    // The text and its items in the thread's own room: the catalogue's
+    // workers take a field of hundreds of thousands of nodes, each of which
+    // would otherwise cost a text and a string per item.
+    thread_local std::string text;
+    thread_local TValueItems items;
+    items.Split(node.TextIn(text));
+    if (i >= items.Count()) throw EInvalidOperation("Wrong index");
+    std::string field(items[i]);
+    if (text.capacity() > (std::size_t{1} << 20)) std::string().swap(text); // a rare large node keeps no room
+    return field;
 }
 
 const TTextTreeNode* FindChildByGuid(const TTextTreeNode& parent, std::string_view guid) {

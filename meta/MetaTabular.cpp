@@ -27,8 +27,9 @@ TMetaTabularSection::TMetaTabularSection(const TBraceNode& node)
 TMetaTableOwner::TMetaTableOwner(const TMetaKindInfo& kind, std::string_view fileName, const TConfigFile& file,
                                  std::string_view tablesGuid)
     : TMetaKindObject(kind, fileName, file) {
+    std::string prefix; // one room for every child's first 36 bytes
     for (const TBraceNode& child : NodeAt(TreeRoot(file), {0}).Children())
-        if (BeginsWithGuid(child.TextPrefix(36), tablesGuid)) TabularSections = ReadSections(child);
+        if (BeginsWithGuid(child.TextPrefixIn(36, prefix), tablesGuid)) TabularSections = ReadSections(child);
 }
 
 void TMetaTableOwner::RegisterNames(THashedStringList& names, THashedStringList& owners) const {

@@ -368,6 +368,12 @@ std::string TBraceNode::TextPrefix(std::size_t n) const {
     return out;
 }
 
+std::string_view TBraceNode::TextPrefixIn(std::size_t n, std::string& scratch) const {
+    scratch.clear();
+    TextUpTo(n, scratch);
+    return std::string_view(scratch).substr(0, n);
+}
+
 std::string TBraceNode::LeadingText(std::size_t n) const {
     std::string out;
     TextUpTo(n, out, true);

@@ -43,6 +43,9 @@ public:
     std::string Text() const;
     // The first n bytes of Text (all of it when shorter).
     std::string TextPrefix(std::size_t n) const;
+    // The same in scratch, whose room is reused (a GUID looked for among
+    // thousands of groups).
+    std::string_view TextPrefixIn(std::size_t n, std::string& scratch) const;
     // Text into out, in place of what out held (its room is reused).
     void TextInto(std::string& out) const;
     // Text as a view: of the bytes themselves when it is them (a nested

@@ -75,6 +75,9 @@ TEST_P(BraceViewCases, NodesAndTexts) {
         // Past the last child there is none, as in the tree.
         EXPECT_THROW(node.Child(n.children), EInvalidOperation);
         EXPECT_EQ(node.TextPrefix(3), n.text.substr(0, 3));
+        std::string room = "left from before";
+        EXPECT_EQ(node.TextPrefixIn(3, room), n.text.substr(0, 3));
+        EXPECT_EQ(node.TextIn(room), n.text);
         // The leading text is the part before the first child.
         const std::string leading = node.LeadingText(64);
         EXPECT_TRUE(n.text.starts_with(leading)) << leading;
