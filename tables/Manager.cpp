@@ -104,6 +104,9 @@ void TV8TableList::Build(const TDBFile& file, const TRootReader& root, bool anal
     std::mutex m;
     std::condition_variable cv;
     std::vector<char> done(n, 0);
+    // The table the caller's thread waits for: a worker wakes it only for
+    // that one, not for each of thousands of tables.
+    std::size_t awaited = 0;
     std::size_t described = 0;
     std::vector<std::size_t> scanOrder; // set with the last description
     std::exception_ptr failure;
@@ -123,13 +126,16 @@ void TV8TableList::Build(const TDBFile& file, const TRootReader& root, bool anal
         try {
             for (std::size_t i; (i = next.fetch_add(1)) < n;) {
                 describe(i);
+                bool wake = false;
                 {
                     std::lock_guard lock(m);
                     ++described;
                     if (!split) done[i] = 1;
                     if (split && described == n) scanOrder = ScanOrder(Items, threads);
+                    // Split, everybody waits for the last description.
+                    wake = split ? described == n : i == awaited;
                 }
-                cv.notify_all();
+                if (wake) cv.notify_all();
             }
             if (!split) return;
             {
@@ -140,11 +146,13 @@ void TV8TableList::Build(const TDBFile& file, const TRootReader& root, bool anal
             for (std::size_t k; (k = nextScan.fetch_add(1)) < n;) {
                 const std::size_t i = scanOrder[k];
                 scan(i);
+                bool wake = false;
                 {
                     std::lock_guard lock(m);
                     done[i] = 1;
+                    wake = i == awaited;
                 }
-                cv.notify_all();
+                if (wake) cv.notify_all();
             }
         } catch (...) {
             fail(std::current_exception());
@@ -164,6 +172,7 @@ void TV8TableList::Build(const TDBFile& file, const TRootReader& root, bool anal
         for (std::size_t i = 0; ok && i < n; ++i) {
             {
                 std::unique_lock lock(m);
+                awaited = i;
                 cv.wait(lock, [&] { return done[i] != 0 || failed; });
                 if (failed) break;
             }
