@@ -20,7 +20,7 @@ TObjectStream::TObjectStream(const TDBFile& file, uint32_t headerPage) : file_(f
 }
 
 void RefuseRepeatedPages(uint32_t headerPage, const TPages& allocation, const TPages& data) {
-    thread_local TThreadList scratch;
+    MORVANE_THREAD_ROOM TThreadList scratch;
     const TThreadList::TUse use(scratch);
     TPages& all = use.Items();
     all.reserve(1 + allocation.size() + data.size());
@@ -83,7 +83,7 @@ void TObjectStream::ReadLegacy() {
 void TObjectStream::ReadV838() {
     const uint32_t P = file_.PageSize;
     const uint64_t base = file_.PageOffset(headerPage_);
-    thread_local TThreadScratch headerScratch, mapScratch;
+    MORVANE_THREAD_ROOM TThreadScratch headerScratch, mapScratch;
     const TThreadScratch::TUse page(headerScratch, P);
     const std::size_t got = file_.ReadAt(base, page.Bytes());
     if (got < 2) throw EDB8Exception(kMsgShortRead);

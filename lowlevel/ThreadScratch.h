@@ -11,6 +11,17 @@
 #include <span>
 #include <vector>
 
+// Where the room is kept: per thread, where the platform's thread-local
+// objects are sound. With the MinGW-w64 runtime, thread_local objects that
+// free memory at a thread's end crashed the window's test of the page map
+// now and then (its worker thread ending), so there each use gets room of
+// its own, as a local object.
+#if defined(_WIN32)
+#define MORVANE_THREAD_ROOM
+#else
+#define MORVANE_THREAD_ROOM thread_local
+#endif
+
 namespace morvane {
 
 // Bytes for one use at a time, left as the last use wrote them (never

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "lowlevel/AsciiCase.h"
+#include "lowlevel/ThreadScratch.h"
 #include "storage/ConfigFileSource.h"
 #include "meta/ConfigText.h"
 #include "meta/MetaError.h"
@@ -92,8 +93,8 @@ std::string NodeField(const TBraceNode& node, std::size_t i) {
     // The text and its items in the thread's own room: the catalogue's
     // workers take a field of hundreds of thousands of nodes, each of which
     // would otherwise cost a text and a string per item.
-    thread_local std::string text;
-    thread_local TValueItems items;
+    MORVANE_THREAD_ROOM std::string text;
+    MORVANE_THREAD_ROOM TValueItems items;
     items.Split(node.TextIn(text));
     if (i >= items.Count()) throw EInvalidOperation("Wrong index");
     std::string field(items[i]);

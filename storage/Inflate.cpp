@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include "lowlevel/Cancel.h"
+#include "lowlevel/ThreadScratch.h"
 
 #include <algorithm>
 #include <cstring>
@@ -76,7 +77,7 @@ std::vector<uint8_t> InflateRaw(std::span<const uint8_t> input, uint64_t maxOutp
     // allocation per file for the allocator shared by all threads. Room
     // that must grow starts at the input size rounded up to 256 times four
     // (configuration text packs about five to one) and then doubles.
-    thread_local TInflateRoom room;
+    MORVANE_THREAD_ROOM TInflateRoom room;
     const uint64_t step = std::max<uint64_t>(256, (uint64_t(input.size()) + 255) & ~uint64_t(255));
     const TInflateRoom::TUse use(room);
     room.Reserve(std::min(step * 4, maxOutput), 0);

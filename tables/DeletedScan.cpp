@@ -89,7 +89,7 @@ void ScanDeleted(const TDBFile& file, uint32_t dataPage, uint32_t recordLength, 
     runPages = std::min<std::size_t>(pages.size(), runPages);
     std::vector<uint8_t> record(wantRecords ? RL : 0);
     // The run's buffer is the thread's own, kept from the table before.
-    thread_local TThreadScratch runScratch;
+    MORVANE_THREAD_ROOM TThreadScratch runScratch;
     const TThreadScratch::TUse buf(runScratch, runPages * P);
     uint64_t runFirst = 0, runCount = 0; // object pages [runFirst, runFirst + runCount) are in buf
     std::size_t runGot = 0;              // bytes of buf that the file supplied
