@@ -277,31 +277,38 @@ void TAnalysis::BuildRows() {
     }
     breakdown_ =
         std::make_unique<TFileBreakdown>(MakeBreakdown(*space_, [this](std::size_t i) { return naming_[i].Platform; }));
-    // The rows' records made on the threads too; only their places in the
-    // tree are found one after another.
-    std::vector<TRowRecord> records(n);
-    ParallelBlocks(n, Threads, 256, [&](std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i) {
-            const TV8Table& t = tables[i];
-            TRowRecord& r = records[i];
-            r.TableName = t.Name;
-            r.ObjectName = std::move(objects[i]);
-            r.DataSize = t.DataSize;
-            r.IndexSize = t.IndexSize;
-            r.BlobSize = t.BlobSize;
-            r.DeletedSize = t.DeletedSize;
-            r.DeletedCount = t.DeletedCount;
-            r.RecordCount = t.RecordCount;
-            r.RecordLength = t.RecordLength;
-            r.FreeSize = analysedDeleted_ ? space_->Tables[i].FreeBytes() : t.DeletedSize;
-            r.Pages = space_->Tables[i].Pages();
-            r.DiskSize = r.Pages * space_->PageSize;
-            r.FileBytes = space_->FileBytes;
-            r.Naming = naming_[i];
-            r.TableIndex = static_cast<int>(i);
-        }
-    });
-    for (std::size_t i = 0; i < n; ++i) rows_.AddTableRow(std::move(records[i]), owners[i]);
+    // The rows' records made on the threads too, a window of them at a time
+    // (all at once they would be megabytes beside the tree they go to); only
+    // their places in the tree are found one after another.
+    const std::size_t window = std::size_t{256} * 4 * std::max(Threads, 1u);
+    std::vector<TRowRecord> records;
+    for (std::size_t first = 0; first < n; first += window) {
+        const std::size_t count = std::min(window, n - first);
+        records.assign(count, TRowRecord{});
+        ParallelBlocks(count, Threads, 256, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t k = begin; k < end; ++k) {
+                const std::size_t i = first + k;
+                const TV8Table& t = tables[i];
+                TRowRecord& r = records[k];
+                r.TableName = t.Name;
+                r.ObjectName = std::move(objects[i]);
+                r.DataSize = t.DataSize;
+                r.IndexSize = t.IndexSize;
+                r.BlobSize = t.BlobSize;
+                r.DeletedSize = t.DeletedSize;
+                r.DeletedCount = t.DeletedCount;
+                r.RecordCount = t.RecordCount;
+                r.RecordLength = t.RecordLength;
+                r.FreeSize = analysedDeleted_ ? space_->Tables[i].FreeBytes() : t.DeletedSize;
+                r.Pages = space_->Tables[i].Pages();
+                r.DiskSize = r.Pages * space_->PageSize;
+                r.FileBytes = space_->FileBytes;
+                r.Naming = naming_[i];
+                r.TableIndex = static_cast<int>(i);
+            }
+        });
+        for (std::size_t k = 0; k < count; ++k) rows_.AddTableRow(std::move(records[k]), owners[first + k]);
+    }
     rows_.Sort(colTotal, true);
 }
 

@@ -113,16 +113,17 @@ void TAnalysis::LoadConfiguration() {
         } catch (const std::system_error&) {}
     }
     if (!fieldNumbersRead.valid()) readFieldNumbers();
+    // The wanted attribute names, made once the field numbers are there.
     TGuidSet wanted;
+    bool wantedMade = false;
     const auto wantedNames = [&]() -> const TGuidSet* {
-        if (fieldNumbersRead.valid()) {
-            fieldNumbersRead.get();
+        if (!wantedMade) {
+            if (fieldNumbersRead.valid()) fieldNumbersRead.get();
             for (const auto& [number, guid] : fieldNumbers_) wanted.Insert(guid);
+            wantedMade = true;
         }
         return &wanted;
     };
-    if (!fieldNumbersRead.valid())
-        for (const auto& [number, guid] : fieldNumbers_) wanted.Insert(guid);
     // Joined however the loading ends, before what it reads goes.
     const struct TJoin {
         std::future<void>& Work;
@@ -240,18 +241,13 @@ void TAnalysis::LoadDBNames() {
     const bool read = std::exchange(dbNamesRead_, false);
     if (!metaManager_) return;
     std::optional<std::vector<uint8_t>> text;
-    if (read && stored) {
-        try {
-            text = DBNamesText(*stored);
-        } catch (const std::exception&) {
-            return;
-        }
-    } else if (!read) {
-        try {
+    try {
+        if (!read)
             text = DBNamesBytes(*manager_);
-        } catch (const std::exception&) {
-            return;
-        }
+        else if (stored)
+            text = DBNamesText(*stored);
+    } catch (const std::exception&) {
+        return;
     }
     if (!text) return;
     const std::string_view lines(reinterpret_cast<const char*>(text->data()), text->size());

@@ -7,6 +7,7 @@
 // has needed n bytes here once gets them again without any of that.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <vector>
@@ -25,32 +26,41 @@
 namespace morvane {
 
 // Bytes for one use at a time, left as the last use wrote them (never
-// cleared). What a thread keeps is capped: a request above kKeepBytes is
-// served and given back at the end of that use.
+// cleared). What a thread keeps is capped: room above the keep given at
+// construction (4 MB unless said) is given back at the end of the use that
+// needed it.
 class TThreadScratch {
 public:
     static constexpr std::size_t kKeepBytes = std::size_t{4} << 20;
 
+    explicit TThreadScratch(std::size_t keep = kKeepBytes) : keep_(keep) {}
+
     // The buffer of one use; hands the space back when it ends.
     class TUse {
     public:
-        TUse(TThreadScratch& owner, std::size_t n) : owner_(owner) {
-            if (owner_.size_ < n) {
-                owner_.bytes_.reset(new uint8_t[n]); // not value-initialised: every byte is read into first
-                owner_.size_ = n;
-            }
-            bytes_ = std::span<uint8_t>(owner_.bytes_.get(), n);
-        }
+        TUse(TThreadScratch& owner, std::size_t n) : owner_(owner) { Grow(n, 0); }
         ~TUse() {
-            if (owner_.size_ > kKeepBytes) {
+            if (owner_.size_ > owner_.keep_) {
                 owner_.bytes_.reset();
                 owner_.size_ = 0;
             }
         }
         TUse(const TUse&) = delete;
         TUse& operator=(const TUse&) = delete;
+        // n bytes from here on, the first keep of them as they were.
+        void Grow(std::size_t n, std::size_t keep) {
+            if (owner_.size_ < n) {
+                // Not value-initialised: every byte is written before it is read.
+                std::unique_ptr<uint8_t[]> grown(new uint8_t[n]);
+                if (keep) std::memcpy(grown.get(), owner_.bytes_.get(), keep);
+                owner_.bytes_ = std::move(grown);
+                owner_.size_ = n;
+            }
+            bytes_ = std::span<uint8_t>(owner_.bytes_.get(), n);
+        }
         std::span<uint8_t> Bytes() const { return bytes_; }
         uint8_t* Data() const { return bytes_.data(); }
+        std::size_t Size() const { return bytes_.size(); }
         uint8_t& operator[](std::size_t i) const { return bytes_[i]; }
 
     private:
@@ -61,6 +71,7 @@ public:
 private:
     std::unique_ptr<uint8_t[]> bytes_;
     std::size_t size_ = 0;
+    std::size_t keep_;
 };
 
 // A list of 32-bit values (page numbers) for one use at a time, emptied at

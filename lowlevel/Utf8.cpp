@@ -13,20 +13,11 @@ char32_t Next(std::string_view text, std::size_t& i) {
     return c.Valid ? c.Code : kReplacement;
 }
 
-// The length of the well-formed character at text[i] when it is ASCII or two
-// bytes (the Cyrillic of names), else 0: the common cases without decoding.
-std::size_t ShortCharAt(std::string_view text, std::size_t i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x80) return 1;
-    if (c >= 0xC2 && c <= 0xDF && i + 1 < text.size() && IsUtf8Continuation(text[i + 1])) return 2;
-    return 0;
-}
-
 // True when every character of text is well-formed: ValidUtf8 would give it
 // back as it is.
 bool WellFormed(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
-        if (const std::size_t n = ShortCharAt(text, i)) {
+        if (const std::size_t n = Utf8ShortCharLength(text, i)) {
             i += n;
             continue;
         }
@@ -136,7 +127,7 @@ std::string ValidUtf8(std::string_view text) {
 std::size_t Utf8Length(std::string_view text) {
     std::size_t n = 0;
     for (std::size_t i = 0; i < text.size(); ++n) {
-        if (const std::size_t k = ShortCharAt(text, i))
+        if (const std::size_t k = Utf8ShortCharLength(text, i))
             i += k;
         else
             Next(text, i);

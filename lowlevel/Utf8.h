@@ -72,6 +72,16 @@ constexpr std::size_t Utf8LeadLength(unsigned char lead) {
 
 constexpr bool IsUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
+// The length of the well-formed character at text[i] when it is ASCII (1) or
+// two bytes long (2: Cyrillic among them), else 0: the common characters of
+// names without a full decoding.
+inline std::size_t Utf8ShortCharLength(std::string_view text, std::size_t i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) return 1;
+    if (c >= 0xC2 && c <= 0xDF && i + 1 < text.size() && IsUtf8Continuation(text[i + 1])) return 2;
+    return 0;
+}
+
 // Byte offset n characters on from byte from, where a character is one byte
 // and the continuation bytes after it (no other check); stops at the end.
 std::size_t Utf8Skip(std::string_view text, std::size_t from, std::size_t n);

@@ -12,14 +12,18 @@ namespace {
 // Next code point of s from position i, folded to small letters; bytes that
 // are not valid UTF-8 come back one at a time, above every code point, so the
 // order stays total.
-std::uint32_t NextFolded(std::string_view s, std::size_t& i) {
-    const TUtf8Char c = Utf8CharAt(s, i, TUtf8Rule::AnyLead);
-    const std::uint32_t cp = c.Valid ? std::uint32_t(c.Code) : 0x110000u + c.Code;
-    i += c.Length;
+std::uint32_t FoldedCode(std::uint32_t cp) {
     if (cp >= 'A' && cp <= 'Z') return cp + 0x20;
     if (cp >= 0x0410 && cp <= 0x042F) return cp + 0x20; // А..Я
     if (cp >= 0x0400 && cp <= 0x040F) return cp + 0x50; // Ѐ..Џ, Ё among them
     return cp;
+}
+
+std::uint32_t NextFolded(std::string_view s, std::size_t& i) {
+    const TUtf8Char c = Utf8CharAt(s, i, TUtf8Rule::AnyLead);
+    const std::uint32_t cp = c.Valid ? std::uint32_t(c.Code) : 0x110000u + c.Code;
+    i += c.Length;
+    return FoldedCode(cp);
 }
 
 // A code point up to 0x1FFFFF in UTF-8's form (the 4-byte form carries 21
@@ -44,28 +48,21 @@ void AppendOrdered(std::string& out, std::uint32_t cp) {
 
 // A line's sort key: its code points folded (NextFolded) in the byte form
 // of AppendOrdered. ASCII and well-formed two-byte characters (Cyrillic
-// above all) are folded in place; anything else takes the general step.
+// above all) are decoded in place; anything else takes the general step.
 std::string OrderedKey(std::string_view t) {
     std::string key;
     key.reserve(t.size());
-    const auto* p = reinterpret_cast<const unsigned char*>(t.data());
     for (std::size_t i = 0; i < t.size();) {
-        const unsigned char c = p[i];
-        if (c < 0x80) {
-            key += char(c >= 'A' && c <= 'Z' ? c + 0x20 : c);
-            ++i;
-        } else if (c >= 0xC2 && c <= 0xDF && i + 1 < t.size() && (p[i + 1] & 0xC0) == 0x80) {
-            std::uint32_t cp = (std::uint32_t(c & 0x1F) << 6) | (p[i + 1] & 0x3F);
-            if (cp >= 0x0410 && cp <= 0x042F)
-                cp += 0x20; // А..Я
-            else if (cp >= 0x0400 && cp <= 0x040F)
-                cp += 0x50; // Ѐ..Џ, Ё among them
-            key += char(0xC0 | (cp >> 6));
-            key += char(0x80 | (cp & 0x3F));
-            i += 2;
-        } else {
+        const std::size_t n = Utf8ShortCharLength(t, i);
+        if (n == 0) {
             AppendOrdered(key, NextFolded(t, i));
+            continue;
         }
+        const auto c = static_cast<unsigned char>(t[i]);
+        const std::uint32_t cp =
+            n == 1 ? c : (std::uint32_t(c & 0x1F) << 6) | (static_cast<unsigned char>(t[i + 1]) & 0x3F);
+        AppendOrdered(key, FoldedCode(cp));
+        i += n;
     }
     return key;
 }

@@ -15,7 +15,42 @@ namespace morvane {
 
 namespace {
 
-bool IsStructural(char c) { return c == '{' || c == '}' || c == '"'; }
+// The braces and quotes of data[base, min(base + 64, end)), a bit per byte.
+struct TStructuralMasks {
+    uint64_t Opens = 0, Closes = 0, Quotes = 0;
+};
+
+TStructuralMasks StructuralMasks(const char* data, std::size_t base, std::size_t end) {
+    TStructuralMasks m;
+    if (base >= end) return m;
+#if defined(__SSE2__)
+    if (base + 64 <= end) {
+        const auto* at = reinterpret_cast<const __m128i*>(data + base);
+        const __m128i v0 = _mm_loadu_si128(at), v1 = _mm_loadu_si128(at + 1), v2 = _mm_loadu_si128(at + 2),
+                      v3 = _mm_loadu_si128(at + 3);
+        const auto mask = [&](char c) {
+            const __m128i x = _mm_set1_epi8(c);
+            const auto bits = [&](__m128i v) {
+                return uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, x)))};
+            };
+            return bits(v0) | bits(v1) << 16 | bits(v2) << 32 | bits(v3) << 48;
+        };
+        m.Opens = mask('{');
+        m.Closes = mask('}');
+        m.Quotes = mask('"');
+        return m;
+    }
+#endif
+    const std::size_t n = end - base < 64 ? end - base : 64;
+    for (std::size_t i = 0; i < n; ++i) {
+        const char c = data[base + i];
+        const uint64_t bit = uint64_t{1} << i;
+        if (c == '{') m.Opens |= bit;
+        if (c == '}') m.Closes |= bit;
+        if (c == '"') m.Quotes |= bit;
+    }
+    return m;
+}
 
 // The positions of the braces and quotes of text[from, end), in order: the
 // bytes are tested 64 at a time into a mask, so a run of ordinary text costs
@@ -40,24 +75,8 @@ public:
 
 private:
     void Load() {
-        mask_ = 0;
-        if (base_ >= end_) return;
-#if defined(__SSE2__)
-        if (base_ + 64 <= end_) {
-            const __m128i open = _mm_set1_epi8('{'), close = _mm_set1_epi8('}'), quote = _mm_set1_epi8('"');
-            for (int k = 0; k < 4; ++k) {
-                const __m128i v =
-                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(data_ + base_ + std::size_t{16} * std::size_t(k)));
-                const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, open), _mm_cmpeq_epi8(v, close)),
-                                                 _mm_cmpeq_epi8(v, quote));
-                mask_ |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(hit))) << (16 * k);
-            }
-            return;
-        }
-#endif
-        const std::size_t n = end_ - base_ < 64 ? end_ - base_ : 64;
-        for (std::size_t i = 0; i < n; ++i)
-            if (IsStructural(data_[base_ + i])) mask_ |= uint64_t(1) << i;
+        const TStructuralMasks m = StructuralMasks(data_, base_, end_);
+        mask_ = m.Opens | m.Closes | m.Quotes;
     }
 
     const char* data_;
@@ -128,36 +147,8 @@ public:
 
 private:
     void Load() {
-        uint64_t opens = 0, closes = 0, quotes = 0;
-        if (base_ >= end_) return;
-#if defined(__SSE2__)
-        if (base_ + 64 <= end_) {
-            const auto* at = reinterpret_cast<const __m128i*>(data_ + base_);
-            const __m128i v0 = _mm_loadu_si128(at), v1 = _mm_loadu_si128(at + 1), v2 = _mm_loadu_si128(at + 2),
-                          v3 = _mm_loadu_si128(at + 3);
-            const auto mask = [&](char c) {
-                const __m128i x = _mm_set1_epi8(c);
-                const auto bits = [&](__m128i v) {
-                    return uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, x)))};
-                };
-                return bits(v0) | bits(v1) << 16 | bits(v2) << 32 | bits(v3) << 48;
-            };
-            opens = mask('{');
-            closes = mask('}');
-            quotes = mask('"');
-        } else
-#endif
-        {
-            const std::size_t n = end_ - base_ < 64 ? end_ - base_ : 64;
-            for (std::size_t i = 0; i < n; ++i) {
-                const char c = data_[base_ + i];
-                const uint64_t bit = uint64_t{1} << i;
-                if (c == '{') opens |= bit;
-                if (c == '}') closes |= bit;
-                if (c == '"') quotes |= bit;
-            }
-        }
-        uint64_t parity = quotes; // bit i: an odd count of quotes at or before i
+        const TStructuralMasks m = StructuralMasks(data_, base_, end_);
+        uint64_t parity = m.Quotes; // bit i: an odd count of quotes at or before i
         parity ^= parity << 1;
         parity ^= parity << 2;
         parity ^= parity << 4;
@@ -167,8 +158,8 @@ private:
         if (quotedBefore_) parity = ~parity;
         quotedBefore_ = (parity >> 63) != 0;
         quoted_ = parity; // a brace is no quote: the count before it is the count up to it
-        opens_ = opens;
-        braces_ = opens | closes;
+        opens_ = m.Opens;
+        braces_ = m.Opens | m.Closes;
     }
 
     const char* data_;

@@ -6,9 +6,7 @@
 #include "lowlevel/ThreadScratch.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
-#include <memory>
 
 namespace morvane {
 namespace {
@@ -25,44 +23,6 @@ struct InflateStream {
     InflateStream& operator=(const InflateStream&) = delete;
 };
 
-// Output room of one thread's unpacking, kept between files up to kKeep
-// bytes; larger room is let go when the file is done.
-class TInflateRoom {
-public:
-    static constexpr uint64_t kKeep = uint64_t{256} << 10;
-
-    class TUse {
-    public:
-        explicit TUse(TInflateRoom& room) : room_(room) {}
-        ~TUse() {
-            if (room_.size_ > kKeep) {
-                room_.bytes_.reset();
-                room_.size_ = 0;
-            }
-        }
-        TUse(const TUse&) = delete;
-        TUse& operator=(const TUse&) = delete;
-
-    private:
-        TInflateRoom& room_;
-    };
-
-    uint8_t* Data() const { return bytes_.get(); }
-    uint64_t Size() const { return size_; }
-    // At least n bytes of room, the first keep bytes kept.
-    void Reserve(uint64_t n, uint64_t keep) {
-        if (n <= size_) return;
-        std::unique_ptr<uint8_t[]> grown(new uint8_t[static_cast<std::size_t>(n)]); // not zeroed: inflate writes first
-        if (keep) std::memcpy(grown.get(), bytes_.get(), static_cast<std::size_t>(keep));
-        bytes_ = std::move(grown);
-        size_ = n;
-    }
-
-private:
-    std::unique_ptr<uint8_t[]> bytes_;
-    uint64_t size_ = 0;
-};
-
 std::string LimitMessage(uint64_t limit) {
     return "Распакованные данные превышают допустимый размер [" + std::to_string(limit) + " байт]";
 }
@@ -77,10 +37,9 @@ std::vector<uint8_t> InflateRaw(std::span<const uint8_t> input, uint64_t maxOutp
     // allocation per file for the allocator shared by all threads. Room
     // that must grow starts at the input size rounded up to 256 times four
     // (configuration text packs about five to one) and then doubles.
-    MORVANE_THREAD_ROOM TInflateRoom room;
+    MORVANE_THREAD_ROOM TThreadScratch room(std::size_t{256} << 10);
     const uint64_t step = std::max<uint64_t>(256, (uint64_t(input.size()) + 255) & ~uint64_t(255));
-    const TInflateRoom::TUse use(room);
-    room.Reserve(std::min(step * 4, maxOutput), 0);
+    TThreadScratch::TUse out(room, static_cast<std::size_t>(std::min(step * 4, maxOutput)));
 
     // With a stop to heed, inflate gets a few megabytes of room per call and
     // the stop is looked at between calls; the output is the same.
@@ -96,17 +55,17 @@ std::vector<uint8_t> InflateRaw(std::span<const uint8_t> input, uint64_t maxOutp
         }
         // At the ceiling inflate still runs with no output room: it may yet
         // reach the stream's end without producing another byte.
-        // The room kept from an earlier file may be larger than this one's ceiling.
         bool full = false;
-        if (produced == std::min(room.Size(), maxOutput)) {
-            if (produced < maxOutput)
-                room.Reserve(std::min<uint64_t>(std::max<uint64_t>(room.Size() * 2, step), maxOutput), produced);
+        if (produced == out.Size()) {
+            if (out.Size() < maxOutput)
+                out.Grow(
+                    static_cast<std::size_t>(std::min<uint64_t>(std::max<uint64_t>(out.Size() * 2, step), maxOutput)),
+                    static_cast<std::size_t>(produced));
             else
                 full = true;
         }
-        const uint64_t roomEnd = std::min(room.Size(), maxOutput);
-        s.z.next_out = full ? &noRoom : room.Data() + produced;
-        s.z.avail_out = full ? 0 : uInt(std::min<uint64_t>(roomEnd - produced, maxChunk));
+        s.z.next_out = full ? &noRoom : out.Data() + produced;
+        s.z.avail_out = full ? 0 : uInt(std::min<uint64_t>(out.Size() - produced, maxChunk));
         const uInt inBefore = s.z.avail_in;
         const uInt outBefore = s.z.avail_out;
 
@@ -124,7 +83,7 @@ std::vector<uint8_t> InflateRaw(std::span<const uint8_t> input, uint64_t maxOutp
             throw EZDecompressionError(Z_DATA_ERROR, zError(Z_DATA_ERROR));
         if (rc < 0) throw EZDecompressionError(rc, zError(rc), s.z.msg ? s.z.msg : "");
     }
-    return std::vector<uint8_t>(room.Data(), room.Data() + produced);
+    return std::vector<uint8_t>(out.Data(), out.Data() + produced);
 }
 
 } // namespace morvane

@@ -244,14 +244,9 @@ bool T1CDManager::OpenRoot() {
 }
 
 void T1CDManager::BuildTables(const TTableBuildHooks& hooks) {
-    // No log wanted: the tables keep no messages for it.
-    TTableLogEvent relay;
-    if (OnLog)
-        relay = [this](const std::string& text, const TV8Table& table) {
-            if (OnLog) OnLog(text, table);
-        };
-    // Built in place: the hooks may hand the list out while it grows.
-    tables_.Build(*file_, *root_, AnalyseDeleted, root_->TablePages(), OnProgress, relay, Threads, TopRecords, hooks);
+    // Built in place: the hooks may hand the list out while it grows. With
+    // no log wanted the tables keep no messages for it.
+    tables_.Build(*file_, *root_, AnalyseDeleted, root_->TablePages(), OnProgress, OnLog, Threads, TopRecords, hooks);
 }
 
 } // namespace morvane
