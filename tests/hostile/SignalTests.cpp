@@ -23,7 +23,23 @@ std::vector<std::string> Entries(const TTempFolder& dir) {
     return names;
 }
 
+#if defined(__SANITIZE_THREAD__)
+#define MORVANE_UNDER_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define MORVANE_UNDER_TSAN 1
+#endif
+#endif
+
 TEST(Signals, ASignalDuringAWriteRemovesTheTemporaryFile) {
+#if defined(MORVANE_UNDER_TSAN)
+    // ThreadSanitizer's runtime holds back a signal that comes outside the
+    // calls it watches, and in a forked child under load it now and then
+    // never hands it on: the child waits for ever (about one run in 200 with
+    // 60 at once on 15 cores). What this test checks (files and exit status)
+    // runs in every other build, AddressSanitizer's included.
+    GTEST_SKIP() << "signals are held back by ThreadSanitizer's runtime";
+#endif
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(strsignal(signal));
         for (bool withWriter : {false, true}) {
