@@ -19,7 +19,16 @@ unsigned WorkerThreads(const char* setting) {
 
 void LimitAllocatorArenas() {
 #if defined(__GLIBC__)
-    mallopt(M_ARENA_MAX, 4);
+    // An arena per worker (eight at most): fewer made the configuration's
+    // workers queue for the arena locks, about a twentieth of a run's CPU
+    // on a large configuration. What more arenas would keep resident is
+    // given back instead: freed room at the top of a heap above 4 MB goes
+    // back to the system, and blocks of 1 MB or more (unpacked files, output
+    // pieces) are mapped on their own and unmapped when freed. Setting them
+    // fixes both limits, which the library otherwise raises as it goes.
+    mallopt(M_ARENA_MAX, 8);
+    mallopt(M_TRIM_THRESHOLD, 4 << 20);
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
 #endif
 }
 

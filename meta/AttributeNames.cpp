@@ -89,22 +89,57 @@ uint32_t FoldedHash(std::string_view s) {
 }
 } // namespace
 
+void TGuidSet::Grow() {
+    std::vector<TKey> old = std::move(slots_);
+    const unsigned bits = old.empty() ? 4 : 65 - shift_;
+    slots_.assign(std::size_t{1} << bits, TKey{0, 0});
+    shift_ = 64 - bits;
+    const std::size_t mask = slots_.size() - 1;
+    for (const TKey& k : old) {
+        if (k == TKey{0, 0}) continue;
+        std::size_t i = SlotOf(k);
+        while (slots_[i] != TKey{0, 0}) i = (i + 1) & mask;
+        slots_[i] = k;
+    }
+}
+
 void TGuidSet::Insert(std::string_view guid) {
-    if (auto k = GuidKey(guid)) {
-        set_.insert(*k);
-        const uint32_t bit = FoldedHash(guid) & (kFilterBits - 1);
-        filter_[bit / 64] |= uint64_t(1) << (bit % 64);
+    const auto k = GuidKey(guid);
+    if (!k) return;
+    const uint32_t bit = FoldedHash(guid) & (kFilterBits - 1);
+    filter_[bit / 64] |= uint64_t(1) << (bit % 64);
+    if (*k == TKey{0, 0}) {
+        size_ += hasZero_ ? 0 : 1;
+        hasZero_ = true;
+        return;
+    }
+    if (2 * (size_ + 1) > slots_.size()) Grow();
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = SlotOf(*k);; i = (i + 1) & mask) {
+        if (slots_[i] == *k) return;
+        if (slots_[i] == TKey{0, 0}) {
+            slots_[i] = *k;
+            ++size_;
+            return;
+        }
     }
 }
 
 bool TGuidSet::Contains(std::string_view guid) const {
-    if (guid.size() != 36) return false;
+    if (guid.size() != 36 || size_ == 0) return false;
     // Most candidates of a large configuration are not wanted: a bit per
     // value of a hash of the text turns them away before its digits are read.
     const uint32_t bit = FoldedHash(guid) & (kFilterBits - 1);
     if (!(filter_[bit / 64] >> (bit % 64) & 1)) return false;
     const auto k = GuidKey(guid);
-    return k && set_.count(*k) != 0;
+    if (!k) return false;
+    if (*k == TKey{0, 0}) return hasZero_;
+    if (slots_.empty()) return false;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = SlotOf(*k);; i = (i + 1) & mask) {
+        if (slots_[i] == *k) return true;
+        if (slots_[i] == TKey{0, 0}) return false;
+    }
 }
 
 void CollectAttributeNames(const TMetaStringTree& file, const TAttributeCollector& collector) {

@@ -10,7 +10,6 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
-#include <unordered_set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,16 +29,23 @@ public:
     // Texts that are not GUIDs are ignored.
     void Insert(std::string_view guid);
     bool Contains(std::string_view guid) const;
-    bool Empty() const { return set_.empty(); }
-    std::size_t Size() const { return set_.size(); }
+    bool Empty() const { return size_ == 0; }
+    std::size_t Size() const { return size_; }
 
 private:
     using TKey = std::pair<uint64_t, uint64_t>;
-    struct THash {
-        std::size_t operator()(const TKey& k) const { return std::size_t(k.first * 0x9E3779B97F4A7C15ull ^ k.second); }
-    };
+    // Open addressing over a power-of-two table at most half full: a lookup
+    // is one probe of a few adjacent keys, not a walk to a node of its own.
+    // The all-zero GUID marks an empty slot and is kept aside.
+    std::size_t SlotOf(const TKey& k) const {
+        return std::size_t((k.first * 0x9E3779B97F4A7C15ull ^ k.second) * 0xC2B2AE3D27D4EB4Full >> shift_);
+    }
+    void Grow();
     static constexpr uint32_t kFilterBits = 1u << 20; // 128 KB
-    std::unordered_set<TKey, THash> set_;
+    std::vector<TKey> slots_;
+    unsigned shift_ = 64;
+    std::size_t size_ = 0;
+    bool hasZero_ = false;
     std::vector<uint64_t> filter_ = std::vector<uint64_t>(kFilterBits / 64);
 };
 

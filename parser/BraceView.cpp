@@ -4,53 +4,13 @@
 #include <cstring>
 
 #include "parser/MetaParser.h"
+#include "parser/StructuralMasks.h"
 #include "parser/TextTree.h"
 #include "lowlevel/Utf8.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace morvane {
 
 namespace {
-
-// The braces and quotes of data[base, min(base + 64, end)), a bit per byte.
-struct TStructuralMasks {
-    uint64_t Opens = 0, Closes = 0, Quotes = 0;
-};
-
-TStructuralMasks StructuralMasks(const char* data, std::size_t base, std::size_t end) {
-    TStructuralMasks m;
-    if (base >= end) return m;
-#if defined(__SSE2__)
-    if (base + 64 <= end) {
-        const auto* at = reinterpret_cast<const __m128i*>(data + base);
-        const __m128i v0 = _mm_loadu_si128(at), v1 = _mm_loadu_si128(at + 1), v2 = _mm_loadu_si128(at + 2),
-                      v3 = _mm_loadu_si128(at + 3);
-        const auto mask = [&](char c) {
-            const __m128i x = _mm_set1_epi8(c);
-            const auto bits = [&](__m128i v) {
-                return uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, x)))};
-            };
-            return bits(v0) | bits(v1) << 16 | bits(v2) << 32 | bits(v3) << 48;
-        };
-        m.Opens = mask('{');
-        m.Closes = mask('}');
-        m.Quotes = mask('"');
-        return m;
-    }
-#endif
-    const std::size_t n = end - base < 64 ? end - base : 64;
-    for (std::size_t i = 0; i < n; ++i) {
-        const char c = data[base + i];
-        const uint64_t bit = uint64_t{1} << i;
-        if (c == '{') m.Opens |= bit;
-        if (c == '}') m.Closes |= bit;
-        if (c == '"') m.Quotes |= bit;
-    }
-    return m;
-}
 
 // The positions of the braces and quotes of text[from, end), in order: the
 // bytes are tested 64 at a time into a mask, so a run of ordinary text costs
@@ -249,8 +209,10 @@ TBraceView::TBraceView(std::string_view text, TBraceHook hook, TBraceBytes bytes
                 }
             } else {
                 if (!inside) throw EParserError("Ошибка разбора метаданных");
-                if (depth == 2 && firstTop)
+                if (depth == 2 && firstTop) {
+                    if (firstChildren_.empty()) firstChildren_.reserve(8);
                     firstChildren_.push_back(TBraceNode(this, TBraceNode::TKind::Nested, childOpen + 1, p, 0, true));
+                }
                 if (--depth == 0) {
                     closed = true;
                     end = p;
@@ -304,6 +266,7 @@ void TBraceNode::EachChild(F&& f) const {
 std::vector<TBraceNode> TBraceNode::Children() const {
     std::vector<TBraceNode> out;
     EachChild([&](const TBraceNode& child) {
+        if (out.empty()) out.reserve(8); // room for a few in one allocation, not four
         out.push_back(child);
         return true;
     });

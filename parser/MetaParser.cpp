@@ -308,6 +308,7 @@ void TValueItems::Split(std::string_view text) {
     text_ = {};
     own_.clear();
     items_.clear();
+    if (items_.capacity() == 0) items_.reserve(8); // a field's six items in one allocation
     TSink sink(*this);
     try {
         SplitItems(text, sink);

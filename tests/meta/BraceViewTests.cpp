@@ -4,7 +4,10 @@
 // text after ConfigTextFromUtf8.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <optional>
+#include <set>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "meta/ConfigText.h"
 #include "meta/MetaFile.h"
 #include "parser/MetaParser.h"
+#include "parser/StructuralMasks.h"
 
 namespace morvane {
 namespace {
@@ -232,6 +236,31 @@ TEST(BraceView, WantedNamesGatheredInThePass) {
     EXPECT_FALSE(TConfigFile(std::vector<uint8_t>(text.begin(), text.end())).Attributes);
 }
 
+// Every way of finding the braces and quotes gives the masks of the byte by
+// byte way, at every start and every length up to and past 64, over text
+// thick with them and with bytes that differ from them only in the high bit.
+TEST(StructuralMasks, EveryWayGivesTheSameMasks) {
+    std::string text;
+    uint32_t x = 12345;
+    const char pick[] = {'{', '}', '"', 'a', ',', char(0xFB), char(0xFD), char(0xA2), '\0', '\n'};
+    for (int i = 0; i < 400; ++i) {
+        x = x * 1103515245u + 12345u;
+        text.push_back(pick[(x >> 16) % sizeof pick]);
+    }
+    for (TMaskWay way : {TMaskWay::Sse2, TMaskWay::Avx2}) {
+        if (!MaskWayAvailable(way)) continue;
+        for (std::size_t base = 0; base < 140; ++base)
+            for (std::size_t end : {base, base + 1, base + 31, base + 63, base + 64, base + 65, text.size()}) {
+                const auto bits = [](const TStructuralMasks& m) { return std::tuple(m.Opens, m.Closes, m.Quotes); };
+                const auto want = bits(StructuralMasksBy(TMaskWay::Bytes, text.data(), base, end));
+                ASSERT_EQ(bits(StructuralMasksBy(way, text.data(), base, end)), want)
+                    << "way " << int(way) << ", bytes " << base << " to " << end;
+                ASSERT_EQ(bits(StructuralMasks(text.data(), base, end)), want) << base << " to " << end;
+            }
+    }
+    EXPECT_TRUE(MaskWayAvailable(TMaskWay::Bytes));
+}
+
 // Either spelling of a GUID is found, and texts that only look alike to the
 // quick test are turned away by the exact one.
 TEST(GuidSet, LetterCaseAndLookAlikes) {
@@ -243,6 +272,47 @@ TEST(GuidSet, LetterCaseAndLookAlikes) {
     EXPECT_FALSE(set.Contains("4f1a4392\r38c4-4665-b97f-68517698d8bf"));
     EXPECT_FALSE(set.Contains("4f1a4392-38c4-4665-b97f-68517698d8b"));
     EXPECT_FALSE(set.Contains("5f1a4392-38c4-4665-b97f-68517698d8bf"));
+}
+
+// The set grows from empty through many doublings and keeps every member:
+// the same answers as a plain set for members, near misses (one digit off,
+// which land in the same neighbourhood of the table), the all-zero GUID and
+// texts inserted twice.
+TEST(GuidSet, AgreesWithAPlainSetWhileItGrows) {
+    const auto guid = [](uint64_t hi, uint64_t lo) {
+        char text[40];
+        std::snprintf(text, sizeof text, "%08llx-%04llx-%04llx-%04llx-%012llx", (unsigned long long)(hi >> 32),
+                      (unsigned long long)(hi >> 16 & 0xFFFF), (unsigned long long)(hi & 0xFFFF),
+                      (unsigned long long)(lo >> 48), (unsigned long long)(lo & 0xFFFFFFFFFFFFull));
+        return std::string(text);
+    };
+    TGuidSet set;
+    std::set<std::string> plain;
+    EXPECT_FALSE(set.Contains(guid(0, 0)));
+    uint64_t x = 0x243F6A8885A308D3ull;
+    for (int i = 0; i < 5000; ++i) {
+        x = x * 6364136223846793005ull + 1442695040888963407ull;
+        const uint64_t hi = i % 3 == 0 ? uint64_t(i) : x, lo = i % 3 == 0 ? 0 : x * 31 + uint64_t(i);
+        const std::string g = guid(hi, lo);
+        set.Insert(g);
+        if (i % 7 == 0) set.Insert(g); // twice
+        plain.insert(g);
+        if (i % 500 == 0 || i == 4999) {
+            EXPECT_EQ(set.Size(), plain.size());
+            for (const std::string& m : plain) ASSERT_TRUE(set.Contains(m)) << m;
+        }
+    }
+    std::size_t wrongly = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const std::string g = guid(uint64_t(i) + 5000, uint64_t(i % 3));
+        wrongly += set.Contains(g) != (plain.count(g) != 0);
+    }
+    EXPECT_EQ(wrongly, 0u);
+    set.Insert(guid(0, 0));
+    EXPECT_TRUE(set.Contains("00000000-0000-0000-0000-000000000000"));
+    EXPECT_EQ(set.Size(), plain.size() + (plain.count(guid(0, 0)) ? 0 : 1));
+    EXPECT_FALSE(set.Contains("00000000-0000-0000-0000-00000000000"));
+    EXPECT_FALSE(set.Contains("not a GUID at all, but 36 bytes long"));
 }
 
 } // namespace
