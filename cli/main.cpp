@@ -262,7 +262,7 @@ int main(int argc, char** argv) {
     const TConsoleSession console; // UTF-8 on the Windows console, put back at the end
     GuardStandardStreams();
     RemoveTemporaryFilesOnSignals();
-    LimitAllocatorArenas();
+    TuneAllocator();
     const std::vector<std::string> args = ProgramArguments(argc, argv);
     std::string error;
     const auto opts = ParseOptions(args, error);

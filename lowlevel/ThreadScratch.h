@@ -2,9 +2,9 @@
 // Scratch space kept per thread and per place of use. The table building
 // reads a header page for every object and a run of pages for every scan on
 // eight threads at once; a fresh buffer each time is allocated, zeroed and
-// freed, and with the C library's arenas shared among the threads (see
-// LimitAllocatorArenas) those calls queue behind one another. A thread that
-// has needed n bytes here once gets them again without any of that.
+// freed, and a block above the mapping limit (see TuneAllocator) is mapped
+// and unmapped every time. A thread that has needed n bytes here once gets
+// them again without any of that.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>

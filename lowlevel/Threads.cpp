@@ -17,7 +17,7 @@ unsigned WorkerThreads(const char* setting) {
     return std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
 }
 
-void LimitAllocatorArenas() {
+void TuneAllocator() {
 #if defined(__GLIBC__)
     // An arena per worker (eight at most): fewer made the configuration's
     // workers queue for the arena locks, about a twentieth of a run's CPU

@@ -8,11 +8,12 @@ namespace morvane {
 // hand the count on.
 unsigned WorkerThreads(const char* setting);
 
-// The C library gives each thread that allocates an arena of its own, and an
-// arena keeps what was freed in it: the parse trees the worker threads build
-// and hand over then stay resident in up to eight arenas. The programs call
-// this once at start to share a few arenas among all threads (glibc only).
-void LimitAllocatorArenas();
+// The C library's arenas: one per worker thread, up to eight, each giving
+// back what is freed at its top above a few megabytes, and large blocks
+// mapped on their own, so that memory held stays near what is in use while
+// the workers never wait for one another's arena. The programs call this
+// once at start (glibc only).
+void TuneAllocator();
 
 // An analysis frees most of what its workers held (the configuration's text
 // above all) in pieces scattered over the allocator's arenas: they are given

@@ -87,7 +87,7 @@ int RunProgram(int argc, char** argv, const TVariant& variant) {
         parser.process(core); // prints the text and ends the program
         return 0;
     }
-    LimitAllocatorArenas();
+    TuneAllocator();
     TApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Morvane"));
     QApplication::setApplicationVersion(QStringLiteral(MORVANE_VERSION));
