@@ -67,8 +67,10 @@ case "$cmd" in
     cmake/wine-run.sh wineboot --init >/dev/null 2>&1
     cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
       -DMORVANE_WIN_DEPS="$PWD/build-win/deps" -DCMAKE_BUILD_TYPE=Release "${gui_args[@]}" -DMORVANE_BENCH=OFF >/dev/null
-    cmake --build build-win --parallel "$jobs"
-    ctest --test-dir build-win --output-on-failure --parallel "$jobs"
+    # The tests' discovery and runs start each program once more when Wine
+    # ended it before it wrote anything (cmake/wine-run.sh).
+    MORVANE_WINE_RETRY=1 cmake --build build-win --parallel "$jobs"
+    MORVANE_WINE_RETRY=1 ctest --test-dir build-win --output-on-failure --parallel "$jobs"
     bash tests/windows/check-wine.sh build-win/bin/morvane-cli.exe build/bin/morvane-cli ../shared/realdb
     if [ "${MORVANE_WINDOWS_GUI:-1}" = 1 ]; then
       bash scripts/windows-dist.sh build-win
