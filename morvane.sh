@@ -69,8 +69,14 @@ case "$cmd" in
       -DMORVANE_WIN_DEPS="$PWD/build-win/deps" -DCMAKE_BUILD_TYPE=Release "${gui_args[@]}" -DMORVANE_BENCH=OFF >/dev/null
     # The tests' discovery and runs start each program once more when Wine
     # ended it before it wrote anything (cmake/wine-run.sh).
+    export MORVANE_WINE_RETRY_LOG="$PWD/build-win/wine-retries.log"
+    rm -f "$MORVANE_WINE_RETRY_LOG"
     MORVANE_WINE_RETRY=1 cmake --build build-win --parallel "$jobs"
     MORVANE_WINE_RETRY=1 ctest --test-dir build-win --output-on-failure --parallel "$jobs"
+    if [ -s "$MORVANE_WINE_RETRY_LOG" ]; then
+      echo "Wine ended $(wc -l <"$MORVANE_WINE_RETRY_LOG") program(s) before they wrote anything; each was started once more:"
+      cat "$MORVANE_WINE_RETRY_LOG"
+    fi
     bash tests/windows/check-wine.sh build-win/bin/morvane-cli.exe build/bin/morvane-cli ../shared/realdb
     if [ "${MORVANE_WINDOWS_GUI:-1}" = 1 ]; then
       bash scripts/windows-dist.sh build-win

@@ -28,6 +28,7 @@ for attempt in 1 2; do
   "$wine" "$@" >"$tmp/out" 2>"$tmp/err" || rc=$?
   if [ "$rc" = 0 ] || [ -s "$tmp/out" ] || [ -s "$tmp/err" ] || [ "$attempt" = 2 ]; then break; fi
   echo "wine-run: $1 ended ($rc) before it wrote anything; started once more" >>"$tmp/note"
+  [ -n "${MORVANE_WINE_RETRY_LOG:-}" ] && cat "$tmp/note" >>"$MORVANE_WINE_RETRY_LOG"
 done
 cat "$tmp/out"
 cat "$tmp/err" >&2
