@@ -44,8 +44,6 @@ using namespace morvane::cli;
 
 namespace {
 
-unsigned AnalysisThreads();
-
 // The view the exports render: all rows (or, with --tables, every table once
 // without the group rows), the columns the report shows.
 TExportView ReportView(const TAnalysis& a, const TOptions& o, const TRunAdvice& advice) {
@@ -70,7 +68,7 @@ TExportView ReportView(const TAnalysis& a, const TOptions& o, const TRunAdvice& 
         view.DeepestLevel = 0;
     }
     if (o.Flat) view = MakeFlatView(view);
-    view.Threads = AnalysisThreads();
+    view.Threads = a.Threads;
     return view;
 }
 

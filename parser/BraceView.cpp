@@ -134,19 +134,20 @@ private:
 // space, control codes 0 to 13 dropped. Neither end cuts a character: both
 // are next to ASCII bytes or the ends of the text.
 void AppendPlain(std::string& out, std::string_view text, std::size_t from, std::size_t to) {
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::string_view part = text.substr(0, to);
     std::size_t i = from;
     while (i < to) {
-        const unsigned char c = p[i];
-        if (c < 0x80) {
+        const std::size_t n = Utf8ShortCharLength(part, i);
+        if (n == 1) {
+            const char c = text[i];
             if (c == '?')
                 out.push_back(' ');
-            else if (c > 13)
-                out.push_back(char(c));
+            else if (static_cast<unsigned char>(c) > 13)
+                out.push_back(c);
             ++i;
             continue;
         }
-        if (c >= 0xC2 && c <= 0xDF && i + 1 < to && (p[i + 1] & 0xC0) == 0x80) {
+        if (n == 2) {
             out.append(text.data() + i, 2);
             i += 2;
             continue;

@@ -65,6 +65,15 @@ bool ProcessorHasAvx2() {
 const bool kHasAvx2 = ProcessorHasAvx2();
 #endif
 
+// The widest way this processor has, chosen once.
+#if defined(MORVANE_MASKS_AVX2)
+const TMaskWay kBestWay = kHasAvx2 ? TMaskWay::Avx2 : TMaskWay::Sse2;
+#elif defined(__SSE2__)
+constexpr TMaskWay kBestWay = TMaskWay::Sse2;
+#else
+constexpr TMaskWay kBestWay = TMaskWay::Bytes;
+#endif
+
 } // namespace
 
 bool MaskWayAvailable(TMaskWay way) {
@@ -94,13 +103,7 @@ TStructuralMasks StructuralMasksBy(TMaskWay way, const char* data, std::size_t b
 }
 
 TStructuralMasks StructuralMasks(const char* data, std::size_t base, std::size_t end) {
-#if defined(MORVANE_MASKS_AVX2)
-    if (kHasAvx2 && base + 64 <= end) return MasksByAvx2(data + base);
-#endif
-#if defined(__SSE2__)
-    if (base + 64 <= end) return MasksBySse2(data + base);
-#endif
-    return base >= end ? TStructuralMasks{} : MasksByBytes(data, base, end);
+    return StructuralMasksBy(kBestWay, data, base, end);
 }
 
 } // namespace morvane
